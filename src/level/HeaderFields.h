@@ -1,0 +1,54 @@
+// The seven header fields the header editor shows, mapped onto the bytes of the area's header
+// file: each an unsigned 16-bit little-endian value, some stored in more than one place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessary {
+
+enum class HeaderField { TimeLimit, StartX, StartY, Tileset, BGFar, BGNear, SP };
+
+struct HeaderFieldDef {
+    HeaderField Field;
+    std::string_view Key;            // as the command line's JSON names it: "timeLimit", ...
+    std::string_view Label;          // as the header editor labels it
+    std::size_t ReadOffset;          // the copy that is read
+    std::array<std::size_t, 3> WriteOffsets;
+    std::size_t WriteCount;          // how many of WriteOffsets are used
+    bool InSixteenths;               // shown divided by 16, written multiplied by 16
+};
+
+// The seven fields in the order the header editor writes them.
+extern const std::array<HeaderFieldDef, 7> HeaderFieldDefs;
+
+const HeaderFieldDef& GetHeaderFieldDef(HeaderField field);
+
+// The field as the header editor shows it (divided by 16 for the start position), or nothing
+// when the header is too short to hold the field's first copy.
+std::optional<double> ReadHeaderField(std::span<const std::uint8_t> header, HeaderField field);
+
+// The 16-bit value that storing `shown` writes: times 16 for the start position, rounded half
+// to even. Throws HeaderValueError when it lies outside 0..65535.
+std::int32_t StoredHeaderValue(HeaderField field, double shown);
+
+class HeaderValueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes one field into every copy the header holds (copies beyond its end are skipped).
+// Throws HeaderValueError, writing nothing, when the value does not fit.
+void WriteHeaderField(std::vector<std::uint8_t>& header, HeaderField field, double shown);
+
+// Writes all seven fields, in the editor's order, after checking every value first: a value
+// that does not fit leaves the header untouched. Fields the header is too short for are skipped.
+void WriteHeaderFields(std::vector<std::uint8_t>& header, const std::array<double, 7>& shown);
+
+}  // namespace tessary

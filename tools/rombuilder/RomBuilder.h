@@ -1,0 +1,72 @@
+// Builds small DS ROM images for tests, fuzz seeds, benchmarks and the sample ROM: the four
+// header fields at 0x40-0x4F, the file-name table, the file-allocation table and the file data.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessary::tools {
+
+// One folder of the tree. Files and folders appear in the FNT subtable in the order given here,
+// files first, then folders.
+struct RomFolder {
+    struct File {
+        std::string Name;
+        std::vector<std::uint8_t> Data;
+    };
+    std::string Name;  // ignored for the root
+    std::vector<File> Files;
+    std::vector<RomFolder> Folders;
+
+    // Convenience: adds a file and returns *this.
+    RomFolder& AddFile(std::string name, std::vector<std::uint8_t> data);
+    // Adds a sub-folder and returns a reference to it.
+    RomFolder& AddFolder(std::string name);
+};
+
+struct RomBuildOptions {
+    // File ids below this are left to unnamed files (like the overlays of a real game); the
+    // root's first file then has this id. Unnamed ids get FAT entries of 0/0.
+    std::uint16_t FirstFileId = 0;
+    // File ids whose FAT entry is written as FF FF FF FF (start) 00 00 00 00 (end); with
+    // TerminateFat the walk stops there.
+    std::optional<std::uint16_t> TerminateFatAtFileId;
+    // File ids whose FAT end offset is written as 0.
+    std::vector<std::uint16_t> ZeroEndOffsetFileIds;
+    // Writes the FNT subtables in reverse folder order (the main table's stored subtable
+    // offsets still point at the right places), as some rebuilt ROMs have them.
+    bool ReverseSubtables = false;
+    // Alignment of each file's data in the image.
+    std::uint32_t DataAlignment = 4;
+    // Total image size; the image is padded with 0xFF up to it (never cut). 0: no padding.
+    std::uint32_t PadToSize = 0;
+};
+
+// The built image and where everything went, so that tests can check offsets.
+struct BuiltRom {
+    std::vector<std::uint8_t> Image;
+    std::uint32_t FntOffset = 0, FntSize = 0, FatOffset = 0, FatSize = 0;
+    struct Placed {
+        std::string Path;  // "folder/sub/name"
+        std::uint16_t FileId = 0;
+        std::uint32_t StartOffset = 0, EndOffset = 0;
+    };
+    std::vector<Placed> Files;  // in file-id order
+
+    // Where the named file went; throws std::out_of_range if there is no such file.
+    const Placed& Find(const std::string& path) const;
+};
+
+// Builds the image. Folder ids are 0xF000 + n in breadth-first order as on real cartridges;
+// file ids are handed out folder by folder in the same order.
+BuiltRom BuildRom(const RomFolder& root, const RomBuildOptions& options = {});
+
+// Writes bytes to a file, throwing std::runtime_error on failure.
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// Reads a whole file, throwing std::runtime_error on failure.
+std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
+
+}  // namespace tessary::tools
