@@ -34,24 +34,29 @@ struct Rom {
 // what() describes it in words, for "An error #N occured while loading the ROM:".
 class RomError : public std::runtime_error {
 public:
-    RomError(int number, const std::string& description)
-        : std::runtime_error(description), Number(number) {}
+    RomError(int number, const std::string& description) : std::runtime_error(description), Number(number) {}
     int Number;
 };
 
-// The numbers RomError carries.
+// The numbers RomError carries. They are shown to the user and stay as they are; new kinds of
+// failure get new numbers.
 enum RomErrorNumber : int {
-    RomErrorOpen = 1,               // the file exists but cannot be opened
-    RomErrorRead = 2,               // reading the file failed
-    RomErrorHeader = 3,             // the image is too short to hold the header fields 0x40-0x4F
-    RomErrorFntBeyondEnd = 4,       // the FNT main table lies (partly) beyond the end of the file
-    RomErrorFolderCount = 5,        // the root's folder count is 0 or above 32767
-    RomErrorSubtable = 6,           // a subtable starts or runs beyond the end of the file
-    RomErrorFileIndex = 7,          // a file index beyond 32767
-    RomErrorFatBeyondEnd = 8,       // the FAT lies (partly) beyond the end of the file
-    RomErrorFileOffsets = 9,        // a file's offsets are beyond the image or end before they start
-    RomErrorTooLarge = 10,          // the image is larger than signed 32-bit offsets can address
-    RomErrorOverlap = 11,           // the named files add up to more bytes than the image holds
+    RomErrorOpen = 1,            // the file exists but cannot be opened (or is a folder)
+    RomErrorRead = 2,            // reading the file failed or ended early
+    RomErrorHeader = 3,          // the image is too short to hold the header fields 0x40-0x4F
+    RomErrorFntBeyondEnd = 4,    // the FNT main table lies (partly) beyond the end of the image
+    RomErrorFolderCount = 5,     // the root's folder count is 0 or above 32767
+    RomErrorSubtable = 6,        // a subtable starts beyond the end of the image, or runs past it
+                                 // without its end marker
+    RomErrorFileIndex = 7,       // a named file would get a RomFiles index above 32767
+    RomErrorFatBeyondEnd = 8,    // a FAT entry the walk needs lies (partly) beyond the end of the image
+    RomErrorFileOffsets = 9,     // a FAT offset does not fit signed 32 bits, or a named file ends
+                                 // before it starts or beyond the end of the image
+    RomErrorTooLarge = 10,       // the image has 2 GiB or more, beyond signed 32-bit offsets
+    RomErrorOverlap = 11,        // the named files add up to more bytes than the image holds (the
+                                 // files of a DS file system do not overlap)
+    RomErrorFolderEntries = 12,  // the subtables hold more folder entries than the main table has
+                                 // folders besides the root
 };
 
 // Reads the ROM at `path` and rebuilds `rom`. The tables are emptied first, whatever happens.
@@ -61,11 +66,20 @@ enum RomErrorNumber : int {
 void LoadRomFileSystem(Rom& rom, const std::filesystem::path& path);
 
 // Parses the FNT and FAT of an in-memory image into rom.RomFiles and rom.RomFileIndex and
-// copies every named file's bytes. Never reads outside `image`, always terminates, and
-// allocates at most about the image's size; throws RomError on malformed tables.
+// copies every named file's bytes; RomPath and RomLoaded are left alone.
+// The walk: folders in main-table order, each folder's subtable found by its stored offset; the
+// next file index k rises to the folder's FirstFileId + 1 on entering it and never falls; each
+// file entry names index k (a later name replaces an earlier one in RomFileIndex); the table
+// reaches index k (at most 32767) at every file entry and end marker. RomFiles(n) then gets FAT
+// entry n - 1 for n = 1 up to the highest index, at most FatSize / 8 entries, stopping at start
+// bytes FF FF FF FF. A named file with EndOffset 0 gets no Contents; one with EndOffset equal to
+// StartOffset gets empty Contents.
+// Never reads outside `image`, always terminates, and allocates at most the image's size plus a
+// table of at most 32768 entries. Throws RomError on malformed tables; the tables are then empty.
 void ParseRomFileSystem(Rom& rom, std::span<const std::uint8_t> image);
 
-// The RomFiles index of the file with this exact name, if the ROM has one.
+// The RomFiles index of the file with this exact (case-sensitive) name, if the ROM has one.
+// One hash lookup.
 std::optional<std::int32_t> FindRomFile(const Rom& rom, std::string_view name);
 
 }  // namespace tessary

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ struct RomFolder {
 
     // Convenience: adds a file and returns *this.
     RomFolder& AddFile(std::string name, std::vector<std::uint8_t> data);
-    // Adds a sub-folder and returns a reference to it.
+    // Adds a sub-folder and returns a reference to it (valid until the next AddFolder here).
     RomFolder& AddFolder(std::string name);
 };
 
@@ -31,15 +32,18 @@ struct RomBuildOptions {
     // File ids below this are left to unnamed files (like the overlays of a real game); the
     // root's first file then has this id. Unnamed ids get FAT entries of 0/0.
     std::uint16_t FirstFileId = 0;
-    // File ids whose FAT entry is written as FF FF FF FF (start) 00 00 00 00 (end); with
-    // TerminateFat the walk stops there.
+    // The file id whose FAT entry is written as FF FF FF FF (start) 00 00 00 00 (end), which
+    // ends the reader's FAT walk there.
     std::optional<std::uint16_t> TerminateFatAtFileId;
     // File ids whose FAT end offset is written as 0.
     std::vector<std::uint16_t> ZeroEndOffsetFileIds;
+    // Unnamed file ids left before a folder's first file, by folder number (0 the root, then
+    // breadth-first), so that folders' FirstFileIds have gaps. Unnamed ids get FAT entries of 0/0.
+    std::map<std::uint16_t, std::uint16_t> UnusedIdsBeforeFolder;
     // Writes the FNT subtables in reverse folder order (the main table's stored subtable
     // offsets still point at the right places), as some rebuilt ROMs have them.
     bool ReverseSubtables = false;
-    // Alignment of each file's data in the image.
+    // Alignment of each file's data in the image (0 or 1: none).
     std::uint32_t DataAlignment = 4;
     // Total image size; the image is padded with 0xFF up to it (never cut). 0: no padding.
     std::uint32_t PadToSize = 0;
@@ -61,7 +65,12 @@ struct BuiltRom {
 };
 
 // Builds the image. Folder ids are 0xF000 + n in breadth-first order as on real cartridges;
-// file ids are handed out folder by folder in the same order.
+// file ids are handed out folder by folder in the same order. Layout: a 0x200-byte header region
+// (title, game code, and the table fields at 0x40-0x4F), the FNT at 0x200, the FAT after it
+// (4-aligned), then the file data; gaps and padding are 0xFF.
+// Throws std::invalid_argument for a name of 0 or more than 127 bytes or an option naming a file
+// id the image does not have, and std::length_error for more than 4096 folders, file ids beyond
+// 0xFFFF or an image beyond 4 GiB.
 BuiltRom BuildRom(const RomFolder& root, const RomBuildOptions& options = {});
 
 // Writes bytes to a file, throwing std::runtime_error on failure.
