@@ -17,12 +17,12 @@ enum class HeaderField { TimeLimit, StartX, StartY, Tileset, BGFar, BGNear, SP }
 
 struct HeaderFieldDef {
     HeaderField Field;
-    std::string_view Key;            // as the command line's JSON names it: "timeLimit", ...
-    std::string_view Label;          // as the header editor labels it
-    std::size_t ReadOffset;          // the copy that is read
+    std::string_view Key;    // as the command line's JSON names it: "timeLimit", ...
+    std::string_view Label;  // as the header editor labels it
+    std::size_t ReadOffset;  // the copy that is read
     std::array<std::size_t, 3> WriteOffsets;
-    std::size_t WriteCount;          // how many of WriteOffsets are used
-    bool InSixteenths;               // shown divided by 16, written multiplied by 16
+    std::size_t WriteCount;  // how many of WriteOffsets are used
+    bool InSixteenths;       // shown divided by 16, written multiplied by 16
 };
 
 // The seven fields in the order the header editor writes them.
@@ -35,7 +35,8 @@ const HeaderFieldDef& GetHeaderFieldDef(HeaderField field);
 std::optional<double> ReadHeaderField(std::span<const std::uint8_t> header, HeaderField field);
 
 // The 16-bit value that storing `shown` writes: times 16 for the start position, rounded half
-// to even. Throws HeaderValueError when it lies outside 0..65535.
+// to even. Throws HeaderValueError, naming the field's label and the range, when it lies outside
+// 0..65535 (or is not a number).
 std::int32_t StoredHeaderValue(HeaderField field, double shown);
 
 class HeaderValueError : public std::runtime_error {
@@ -47,8 +48,9 @@ public:
 // Throws HeaderValueError, writing nothing, when the value does not fit.
 void WriteHeaderField(std::vector<std::uint8_t>& header, HeaderField field, double shown);
 
-// Writes all seven fields, in the editor's order, after checking every value first: a value
-// that does not fit leaves the header untouched. Fields the header is too short for are skipped.
+// Writes all seven fields (shown[i] for HeaderFieldDefs[i]), in the editor's order, after checking
+// every value first: a value that does not fit leaves the header untouched. Fields the header is too short
+// for are skipped.
 void WriteHeaderFields(std::vector<std::uint8_t>& header, const std::array<double, 7>& shown);
 
 }  // namespace tessary

@@ -13,7 +13,8 @@ namespace tessary {
 // True when the whole name matches [A-J][0-9][0-9]_[0-9]_bgdat.bin, case-sensitively.
 bool IsLevelFileName(std::string_view name);
 
-// "World 1-1 area 1" for A01_1_bgdat.bin; the name must be a level file name.
+// "World 1-1 area 1" for A01_1_bgdat.bin, "World 2-0 area 3" for B00_3_bgdat.bin.
+// Throws std::invalid_argument for a name that is not a level file name.
 std::string LevelDisplayName(std::string_view objectFileName);
 
 struct LevelListEntry {
