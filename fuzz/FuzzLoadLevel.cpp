@@ -1,3 +1,113 @@
+// libFuzzer target for LoadLevel: the input is an area's object file and header file, loaded
+// from an in-memory ROM; a loaded level must re-encode to its own bytes.
+//
+// Input: two bytes (little-endian) give the object file's length, clamped to what follows;
+// those bytes are the object file and the rest is the header file.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "level/ItemCaptions.h"
+#include "level/Level.h"
+#include "rom/Codecs.h"
+
+namespace {
+
+using namespace tessary;
+
+// A small definitions file in a folder of its own, written once per process.
+Definitions& FuzzDefinitions() {
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                           ("tessary-fuzz-level-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(path);
+        std::ofstream(path / "objdef.ini", std::ios::binary)
+            << "[0]\nsectcolour=2\n0=Ground\n0colour=10\n1=Brick\n1colour=15\n[1]\n5=Pipe\n5colour=99\n"
+               "[sprites]\n0=Goomba\n94=Koopa\n";
+        // Dated back, so that the definitions cache keeps the parsed file between lookups.
+        std::filesystem::last_write_time(
+            path / "objdef.ini", std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+        return path;
+    }();
+    static Definitions defs(folder / "objdef.ini");
+    return defs;
+}
+
+std::int32_t AddFile(Rom& rom, const char* name, const std::uint8_t* data, std::size_t size,
+                     std::int32_t start) {
+    RomFileEntry entry;
+    entry.Name = name;
+    entry.StartOffset = start;
+    entry.EndOffset = start + static_cast<std::int32_t>(size);
+    entry.Contents.assign(data, data + size);
+    rom.RomFiles.push_back(std::move(entry));
+    const auto index = static_cast<std::int32_t>(rom.RomFiles.size() - 1);
+    rom.RomFileIndex[name] = index;
+    return index;
+}
+
+void Check(bool holds) {
+    if (!holds) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const std::size_t rest = size - 2;
+    const std::size_t objectSize = std::min<std::size_t>(data[0] | (data[1] << 8), rest);
+    const std::uint8_t* objects = data + 2;
+    const std::uint8_t* header = objects + objectSize;
+    const std::size_t headerSize = rest - objectSize;
+
+    Rom rom;
+    rom.RomFiles.emplace_back();
+    const std::int32_t objectIndex = AddFile(rom, "A01_1_bgdat.bin", objects, objectSize, 0x4000);
+    AddFile(rom, "A01_1.bin", header, headerSize, 0x14000);
+
+    Definitions& defs = FuzzDefinitions();
+    // A refused level must leave the open one as it was.
+    Level open;
+    open.LevelName = "the level open before";
+    open.HeaderBytes = {1, 2, 3};
+    Level level = open;
+    try {
+        LoadLevel(level, rom, defs, objectIndex, "World 1-1 area 1");
+    } catch (const LevelLoadError&) {
+        Check(level == open);
+        return 0;
+    }
+
+    Check(level.ObjectCount >= 0 &&
+          level.LevelObjects.size() == static_cast<std::size_t>(level.ObjectCount) + 1);
+    Check(level.SpriteCount >= 0 &&
+          level.LevelSprites.size() == static_cast<std::size_t>(level.SpriteCount) + 1);
+    Check(level.HeaderBytes == std::vector<std::uint8_t>(header, header + headerSize));
+    for (std::size_t n = 1; n < level.LevelObjects.size(); ++n) {
+        const LevelObject& object = level.LevelObjects[n];
+        const std::uint8_t* record = objects + (n - 1) * ObjectRecordSize;
+        Check(object.Tile1 == record[0] && object.Tile2 == record[1]);
+        Check(Int16Pattern(object.X) == (record[2] | (record[3] << 8)));
+        Check(Int16Pattern(object.Height) == (record[8] | (record[9] << 8)));
+    }
+
+    (void)GetItemCaptions(level, defs, false);
+    (void)GetItemCaptions(level, defs, true);
+
+    // Storing an untouched sprite writes back the very bytes it was read from.
+    const std::vector<std::uint8_t> loaded = level.HeaderBytes;
+    for (std::int16_t s = 1; s <= level.SpriteCount; ++s) StoreSprite(level, s);
+    Check(level.HeaderBytes == loaded);
+    return 0;
+}
