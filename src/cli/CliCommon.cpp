@@ -1,1 +1,100 @@
-// placeholder
+// Shared pieces of tessary-cli: error texts, opening the ROM and the definitions file, and finding
+// a level by either of its names.
+#include "cli/CliCommon.h"
+
+#include <CLI/CLI.hpp>
+#include <system_error>
+#include <vector>
+
+#include "rom/Codecs.h"
+
+namespace tessary::cli {
+
+namespace {
+
+bool IsLineBreak(char c) {
+    return c == '\n' || c == '\r';
+}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
+std::string OneLine(std::string_view message) {
+    std::string line;
+    line.reserve(message.size());
+    std::size_t i = 0;
+    while (i < message.size()) {
+        if (!IsLineBreak(message[i])) {
+            line.push_back(message[i++]);
+            continue;
+        }
+        while (!line.empty() && IsBlank(line.back())) line.pop_back();
+        while (i < message.size() && (IsLineBreak(message[i]) || IsBlank(message[i]))) ++i;
+        if (!line.empty() && i < message.size()) line.push_back(' ');
+    }
+    return line;
+}
+
+std::string ErrorMessage(const std::exception& error) {
+    if (const auto* romError = dynamic_cast<const RomError*>(&error)) {
+        // The ROM window's wording, with its line break and indent turned into one blank.
+        return "An error #" + DecimalText(romError->Number) +
+               " occured while loading the ROM: " + OneLine(romError->what());
+    }
+    return OneLine(error.what());
+}
+
+void OpenRom(Rom& rom, const std::string& path) {
+    LoadRomFileSystem(rom, path);
+    if (!rom.RomLoaded) throw CliError("The ROM wasn't found!");
+}
+
+std::filesystem::path DefinitionsPath(const std::string& option) {
+    if (option.empty()) return ProgramFolder() / DefinitionsFileName;
+    // An explicitly named file that is not there is most likely a typo; looking it up would
+    // create it empty and turn every caption into "Unknown ...", so it is refused instead.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(option, error)) {
+        throw CliError("The definitions file \"" + option + "\" wasn't found!");
+    }
+    return option;
+}
+
+void AddDefinitionsOption(CLI::App& command, std::string& target) {
+    command.add_option("--defs", target, "Definitions file to use instead of objdef.ini beside the program")
+        ->type_name("FILE");
+}
+
+LevelListEntry FindLevel(const Rom& rom, std::string_view levelName) {
+    std::vector<LevelListEntry> matches;
+    for (const auto& entry : ListLevels(rom)) {
+        const auto& fileName = rom.RomFiles[static_cast<std::size_t>(entry.FileIndex)].Name;
+        if (fileName == levelName || entry.DisplayName == levelName) matches.push_back(entry);
+    }
+    const std::string quoted = "\"" + std::string(levelName) + "\"";
+    if (matches.empty()) {
+        throw CliError(
+            "The ROM has no level " + quoted +
+            " (give an object file name like A01_1_bgdat.bin or a name like \"World 1-1 area 1\")");
+    }
+    if (matches.size() > 1) {
+        // Two object files of the same name in different folders: refuse rather than guess which
+        // one is meant, since import writes into it.
+        std::string indexes;
+        for (const auto& match : matches) {
+            indexes += (indexes.empty() ? "" : ", ") + DecimalText(match.FileIndex);
+        }
+        throw CliError("The ROM lists the level " + quoted + " more than once (file indexes " + indexes +
+                       ")");
+    }
+    return matches.front();
+}
+
+void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, std::string_view levelName) {
+    const LevelListEntry entry = FindLevel(rom, levelName);
+    LoadLevel(level, rom, defs, entry.FileIndex, entry.DisplayName);
+}
+
+}  // namespace tessary::cli

@@ -1,1 +1,72 @@
-// placeholder
+// The "import" subcommand: reads a level area's JSON, as export writes it, checks every value and
+// saves the level into the ROM in place.
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "cli/CliCommon.h"
+#include "cli/LevelJson.h"
+
+namespace tessary::cli {
+
+namespace {
+
+struct ImportOptions {
+    std::string RomPath;
+    std::string LevelName;
+    std::string JsonPath;  // "-" for standard input
+    std::string DefsPath;
+};
+
+nlohmann::ordered_json ReadJsonFile(const std::string& path) {
+    std::string text;
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw CliError("The file \"" + path + "\" could not be read");
+        std::ostringstream contents;
+        contents << in.rdbuf();
+        if (in.bad()) throw CliError("The file \"" + path + "\" could not be read");
+        text = std::move(contents).str();
+    }
+    try {
+        return nlohmann::ordered_json::parse(text);
+    } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large for a double
+        const std::string name = path == "-" ? "The standard input" : "The file \"" + path + "\"";
+        throw CliError(name + " is not valid JSON: " + OneLine(e.what()));
+    }
+}
+
+void RunImport(const ImportOptions& options) {
+    Rom rom;
+    OpenRom(rom, options.RomPath);
+    Definitions defs(DefinitionsPath(options.DefsPath));
+    Level level;
+    LoadNamedLevel(level, rom, defs, options.LevelName);
+    ApplyLevelJson(level, defs, ReadJsonFile(options.JsonPath));
+    SaveLevel(level, rom);
+    std::cout << SaveSuccessMessage(level, rom) << '\n';
+}
+
+}  // namespace
+
+Command AddImportCommand(CLI::App& app) {
+    auto* command = app.add_subcommand(
+        "import", "Check a level area's JSON (as export writes it) and save it into the ROM");
+    auto options = std::make_shared<ImportOptions>();
+    command->add_option("ROM", options->RomPath, "The ROM image (.nds), changed in place")->required();
+    command
+        ->add_option("LEVEL", options->LevelName,
+                     "The level: its object file (A01_1_bgdat.bin) or its name (\"World 1-1 area 1\")")
+        ->required();
+    command->add_option("FILE", options->JsonPath, "The JSON file to import (\"-\" for standard input)")
+        ->required();
+    AddDefinitionsOption(*command, options->DefsPath);
+    return {command, [options] { RunImport(*options); }};
+}
+
+}  // namespace tessary::cli

@@ -56,6 +56,8 @@ double RoundHalfEven(double value);
 // (0.5 gives ".5", -0.0625 gives "-.0625"). Independent of the locale.
 std::string DecimalText(double value);
 std::string DecimalText(std::int64_t value);
-inline std::string DecimalText(int value) { return DecimalText(static_cast<std::int64_t>(value)); }
+inline std::string DecimalText(int value) {
+    return DecimalText(static_cast<std::int64_t>(value));
+}
 
 }  // namespace tessary

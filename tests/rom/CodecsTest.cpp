@@ -1,11 +1,11 @@
 // Tests of the byte and number codecs, as tables of cases.
-#include "rom/Codecs.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <stdexcept>
 #include <vector>
+
+#include "rom/Codecs.h"
 
 namespace tessary {
 namespace {
@@ -17,12 +17,9 @@ TEST(Codecs, BytesToLong) {
         Bytes In;
         std::uint32_t Out;
     } cases[] = {
-        {{0x01, 0x02, 0x03, 0x04}, 67305985u},
-        {{0xFF, 0xFF, 0xFF, 0xFF}, 4294967295u},
-        {{0x00, 0x00, 0x00, 0x80}, 2147483648u},
-        {{0x01, 0x02, 0x03}, 0},
-        {{0x01, 0x02, 0x03, 0x04, 0x05}, 0},
-        {{}, 0},
+        {{0x01, 0x02, 0x03, 0x04}, 67305985u},   {{0xFF, 0xFF, 0xFF, 0xFF}, 4294967295u},
+        {{0x00, 0x00, 0x00, 0x80}, 2147483648u}, {{0x01, 0x02, 0x03}, 0},
+        {{0x01, 0x02, 0x03, 0x04, 0x05}, 0},     {{}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.In));
@@ -41,8 +38,11 @@ TEST(Codecs, IntToBytesEncodesAndRefusesOutOfRange) {
     const struct {
         std::int32_t In;
         std::array<std::uint8_t, 2> Out;
-    } cases[] = {{4660, {0x34, 0x12}}, {255, {0xFF, 0x00}}, {256, {0x00, 0x01}},
-                 {0, {0x00, 0x00}},    {65535, {0xFF, 0xFF}}};
+    } cases[] = {{4660, {0x34, 0x12}},
+                 {255, {0xFF, 0x00}},
+                 {256, {0x00, 0x01}},
+                 {0, {0x00, 0x00}},
+                 {65535, {0xFF, 0xFF}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.In);
         EXPECT_EQ(IntToBytes(c.In), c.Out);
@@ -69,7 +69,7 @@ TEST(Codecs, ZeroPadHex) {
         int Width;
         const char* Out;
     } cases[] = {
-        {10, 2, "0A"}, {255, 2, "FF"},  {256, 2, "00"},      {-1, 4, "FFFF"}, {5, 0, ""},
+        {10, 2, "0A"}, {255, 2, "FF"},         {256, 2, "00"},       {-1, 4, "FFFF"}, {5, 0, ""},
         {0, 2, "00"},  {-1, 10, "00FFFFFFFF"}, {0xABC, 6, "000ABC"}, {5, -1, ""},
     };
     for (const auto& c : cases) {
@@ -93,11 +93,15 @@ TEST(Codecs, NumberFromText) {
         const char* In;
         double Out;
     } cases[] = {
-        {"12abc", 12},   {"  3.5  ", 3.5}, {"-7", -7},     {"1.5E3", 1500}, {"x12", 0},
-        {"", 0},         {"abc", 0},       {"1 2", 12},    {"\t4\n2", 42},  {"+5", 5},
-        {".5", 0.5},     {"-.0625", -0.0625}, {"5.", 5},   {"1e", 1},       {"2e-1", 0.2},
-        {"1.5e+2x", 150}, {"-", 0},        {".", 0},       {"&H0A", 10},    {"&hff", 255},
-        {"&H", 0},       {"&HFFFF", 65535}, {"&O17", 15},  {"3,5", 3},      {"1e999", INFINITY},
+        {"12abc", 12},       {"  3.5  ", 3.5}, {"-7", -7},
+        {"1.5E3", 1500},     {"x12", 0},       {"", 0},
+        {"abc", 0},          {"1 2", 12},      {"\t4\n2", 42},
+        {"+5", 5},           {".5", 0.5},      {"-.0625", -0.0625},
+        {"5.", 5},           {"1e", 1},        {"2e-1", 0.2},
+        {"1.5e+2x", 150},    {"-", 0},         {".", 0},
+        {"&H0A", 10},        {"&hff", 255},    {"&H", 0},
+        {"&HFFFF", 65535},   {"&O17", 15},     {"3,5", 3},
+        {"1e999", INFINITY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.In);
@@ -108,8 +112,8 @@ TEST(Codecs, NumberFromText) {
 TEST(Codecs, RoundHalfEven) {
     const struct {
         double In, Out;
-    } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2},
-                 {2.4999, 2}, {2.5001, 3}, {-0.4, 0}, {200.48, 200}, {7, 7}};
+    } cases[] = {{2.5, 2},    {3.5, 4},    {-2.5, -2}, {-3.5, -4},    {0.5, 0}, {1.5, 2},
+                 {2.4999, 2}, {2.5001, 3}, {-0.4, 0},  {200.48, 200}, {7, 7}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.In);
         EXPECT_EQ(RoundHalfEven(c.In), c.Out);
@@ -120,8 +124,9 @@ TEST(Codecs, DecimalText) {
     const struct {
         double In;
         const char* Out;
-    } cases[] = {{400, "400"}, {-3, "-3"}, {12.5, "12.5"}, {0.5, ".5"}, {12.0, "12"},
-                 {-0.0625, "-.0625"}, {0, "0"}, {0.1, ".1"}, {1.0 / 3, ".333333333333333"},
+    } cases[] = {{400, "400"},    {-3, "-3"},   {12.5, "12.5"},
+                 {0.5, ".5"},     {12.0, "12"}, {-0.0625, "-.0625"},
+                 {0, "0"},        {0.1, ".1"},  {1.0 / 3, ".333333333333333"},
                  {12.53, "12.53"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Out);

@@ -55,7 +55,7 @@ TEST(RomBuilder, WritesHeaderFntFatAndDataToTheByte) {
                        0x18, 0, 0, 0, 1, 0, 3, 0,     //
                        0x1F, 0, 0, 0, 2, 0, 0, 0xF0,  //
                        0x27, 0, 0, 0, 3, 0, 1, 0xF0,  //
-                       // Root: file "r", folder "d" (0xF001), end.
+                                                      // Root: file "r", folder "d" (0xF001), end.
                        1, 'r', 0x81, 'd', 0x01, 0xF0, 0,
                        // d: file "f1", folder "e" (0xF002), end.
                        2, 'f', '1', 0x81, 'e', 0x02, 0xF0, 0,

@@ -1,1 +1,460 @@
-// placeholder
+// The sample ROM and its definitions file. Every byte is our own: filler files in a folder tree like
+// a game's, and five level areas built from ground runs, pipes, block rows, platforms and stairs.
+#include "samplegen/SampleRom.h"
+
+#include <array>
+#include <fstream>
+#include <stdexcept>
+
+#include "rombuilder/RomBuilder.h"
+
+namespace tessary::tools {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Object and sprite types, with the names, descriptions and colours objdef.ini gives them.
+
+struct ObjectType {
+    std::uint8_t Tile1;
+    std::uint8_t Tile2;
+};
+
+// Section [0]: blocks shared by every area.
+constexpr ObjectType BrickBlock{0, 0};
+constexpr ObjectType QuestionBlock{1, 0};
+constexpr ObjectType Coin{2, 0};
+constexpr ObjectType HardBlock{3, 0};
+constexpr ObjectType HiddenBlock{4, 0};
+// Section [1]: scenery of the areas' tilesets.
+constexpr ObjectType Ground{0, 1};
+constexpr ObjectType Pipe{1, 1};
+constexpr ObjectType FloatingPlatform{2, 1};
+constexpr ObjectType Bush{3, 1};
+constexpr ObjectType Hill{4, 1};
+constexpr ObjectType Cloud{5, 1};
+constexpr ObjectType Water{6, 1};
+constexpr ObjectType Lava{7, 1};
+constexpr ObjectType CastleWall{8, 1};
+constexpr ObjectType Bridge{9, 1};
+
+struct ObjectDefinition {
+    ObjectType Type;
+    const char* Name;
+    const char* Description;
+    int Colour;  // a Palette16 entry; -1: the section's colour
+};
+
+struct SectionDefinition {
+    std::uint8_t Tile2;
+    const char* Comment;
+    int SectionColour;
+    std::vector<ObjectDefinition> Objects;
+};
+
+const std::vector<SectionDefinition>& ObjectSections() {
+    static const std::vector<SectionDefinition> sections = {
+        {0,
+         "Blocks every area shares.",
+         14,
+         {
+             {BrickBlock, "Brick block", "A block of bricks that breaks when hit from below.", 4},
+             {QuestionBlock, "Question block", "Hit it from below to get what is inside.", -1},
+             {Coin, "Coin", "A row of coins floating in the air.", -1},
+             {HardBlock, "Hard block", "A solid block that cannot be broken. Stairs are built from it.", 8},
+             {HiddenBlock, "Hidden block", "An invisible block that appears when hit from below.", 15},
+         }},
+        {1,
+         "Scenery of the areas' tilesets.",
+         2,
+         {
+             {Ground, "Ground", "Solid ground; the top row is the surface the player walks on.", 6},
+             {Pipe, "Pipe", "A pipe standing on the ground, two units wide.", 10},
+             {FloatingPlatform, "Floating platform", "A thin platform that floats in the air.", 3},
+             {Bush, "Bush", "A bush in the background; purely decoration.", -1},
+             {Hill, "Hill", "A rounded hill in the background; purely decoration.", -1},
+             {Cloud, "Cloud", "A cloud in the sky; purely decoration.", 7},
+             {Water, "Water", "Deep water at the bottom of a pit.", 9},
+             {Lava, "Lava", "A pool of lava; touching it costs a life.", 12},
+             {CastleWall, "Castle wall", "Grey stone for castle floors, walls and ceilings.", 8},
+             {Bridge, "Bridge", "A wooden bridge over a pit.", 5},
+         }},
+    };
+    return sections;
+}
+
+constexpr std::int16_t Walker = 5;
+constexpr std::int16_t ShellCreeper = 6;
+constexpr std::int16_t Hopper = 12;
+constexpr std::int16_t WingedWalker = 20;
+constexpr std::int16_t PipeBiter = 31;
+constexpr std::int16_t SpikedRoller = 44;
+constexpr std::int16_t FireBar = 57;
+constexpr std::int16_t Thwacker = 63;
+constexpr std::int16_t MidwayFlag = 90;
+constexpr std::int16_t GoalPole = 91;
+
+struct SpriteDefinition {
+    std::int16_t Type;
+    const char* Name;
+    const char* Description;
+};
+
+const std::vector<SpriteDefinition>& SpriteDefinitions() {
+    static const std::vector<SpriteDefinition> sprites = {
+        {Walker, "Walker", "Walks along the ground and turns round at walls."},
+        {ShellCreeper, "Shell creeper", "Walks along; a stomp leaves a shell that can be kicked."},
+        {Hopper, "Hopper", "Hops towards the player in short jumps."},
+        {WingedWalker, "Winged walker", "A walker with wings that flutters up and down."},
+        {PipeBiter, "Pipe biter", "Rises out of the pipe it sits on and snaps."},
+        {SpikedRoller, "Spiked roller", "Rolls along the ground and cannot be stomped."},
+        {FireBar, "Fire bar",
+         "A chain of fireballs turning round a block; the fifth other byte is its length."},
+        {Thwacker, "Thwacker", "A heavy stone face that drops when the player passes below."},
+        {MidwayFlag, "Midway flag", "The restart point halfway through the area."},
+        {GoalPole, "Goal pole", "The end of the level."},
+    };
+    return sprites;
+}
+
+std::string DefinitionsText() {
+    std::vector<std::string> lines = {
+        "; Definitions for the Tessary Editor sample ROM.",
+        "; Section [N] holds the object types whose second type byte (Tile2) is N, keyed by the first",
+        "; type byte (Tile1); [sprites] holds the sprite types. Colours are Palette16 entries 0 to 14;",
+        "; 15 draws an object in the view's background colour.",
+        "",
+    };
+    for (const SectionDefinition& section : ObjectSections()) {
+        lines.push_back("; " + std::string(section.Comment));
+        lines.push_back("[" + std::to_string(section.Tile2) + "]");
+        lines.push_back("sectcolour=" + std::to_string(section.SectionColour));
+        for (const ObjectDefinition& object : section.Objects) {
+            const std::string key = std::to_string(object.Type.Tile1);
+            lines.push_back(key + "=" + object.Name);
+            lines.push_back(key + "desc=" + object.Description);
+            if (object.Colour >= 0) lines.push_back(key + "colour=" + std::to_string(object.Colour));
+        }
+        lines.push_back("");
+    }
+    lines.push_back("; Sprites take no colour from this file; the editor draws every sprite in magenta.");
+    lines.push_back("[sprites]");
+    for (const SpriteDefinition& sprite : SpriteDefinitions()) {
+        const std::string key = std::to_string(sprite.Type);
+        lines.push_back(key + "=" + sprite.Name);
+        lines.push_back(key + "desc=" + sprite.Description);
+    }
+
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Level areas.
+
+void Put16(std::vector<std::uint8_t>& bytes, std::size_t offset, int value) {
+    const auto pattern = static_cast<std::uint16_t>(value);
+    bytes.at(offset) = static_cast<std::uint8_t>(pattern & 0xFF);
+    bytes.at(offset + 1) = static_cast<std::uint8_t>(pattern >> 8);
+}
+
+void Append16(std::vector<std::uint8_t>& bytes, int value) {
+    bytes.resize(bytes.size() + 2);
+    Put16(bytes, bytes.size() - 2, value);
+}
+
+// The seven header fields; the start position in level units (stored in sixteenths).
+struct HeaderSettings {
+    int TimeLimit;
+    double StartX, StartY;
+    int Tileset, BGFar, BGNear, SP;
+};
+
+constexpr std::size_t HeaderFieldsSize = 256;  // the sprite block follows the fields
+constexpr std::size_t SpriteBlockOffsetAt = 48;
+constexpr int GroundTop = 24;  // the row the player walks on
+constexpr int GroundDepth = 3;
+
+class AreaBuilder {
+public:
+    AreaBuilder& Put(ObjectType type, int x, int y, int width, int height) {
+        Objects.push_back({type, x, y, width, height});
+        return *this;
+    }
+    AreaBuilder& Row(ObjectType type, int x, int y, int width) { return Put(type, x, y, width, 1); }
+    AreaBuilder& GroundRun(int x, int width) { return Put(Ground, x, GroundTop, width, GroundDepth); }
+    // A pipe of `height` units standing on the ground.
+    AreaBuilder& PipeOnGround(int x, int height) { return Put(Pipe, x, GroundTop - height, 2, height); }
+    // Columns of hard blocks, one per step, rising to the right (or falling when !isRising).
+    AreaBuilder& Stairs(int x, int steps, bool isRising) {
+        for (int i = 0; i < steps; ++i) {
+            const int height = isRising ? i + 1 : steps - i;
+            Put(HardBlock, x + i, GroundTop - height, 1, height);
+        }
+        return *this;
+    }
+    AreaBuilder& Sprite(std::int16_t type, int x, int y, std::array<std::uint8_t, 6> other = {}) {
+        Sprites.push_back({type, x, y, other});
+        return *this;
+    }
+
+    std::vector<std::uint8_t> ObjectFile() const {
+        std::vector<std::uint8_t> bytes;
+        for (const PlacedObject& object : Objects) {
+            bytes.push_back(object.Type.Tile1);
+            bytes.push_back(object.Type.Tile2);
+            Append16(bytes, object.X);
+            Append16(bytes, object.Y);
+            Append16(bytes, object.Width);
+            Append16(bytes, object.Height);
+        }
+        bytes.push_back(0xFF);
+        bytes.push_back(0xFF);
+        return bytes;
+    }
+
+    std::vector<std::uint8_t> HeaderFile(const HeaderSettings& settings) const {
+        std::vector<std::uint8_t> bytes(HeaderFieldsSize, 0);
+        Put16(bytes, SpriteBlockOffsetAt, static_cast<int>(HeaderFieldsSize));
+        Put16(bytes, 116, settings.TimeLimit);
+        for (const std::size_t offset : {118, 170, 172}) Put16(bytes, offset, settings.BGFar);
+        for (const std::size_t offset : {124, 192}) Put16(bytes, offset, settings.Tileset);
+        for (const std::size_t offset : {130, 210, 212}) Put16(bytes, offset, settings.BGNear);
+        Put16(bytes, 228, static_cast<int>(settings.StartX * 16));
+        Put16(bytes, 230, static_cast<int>(settings.StartY * 16));
+        Put16(bytes, 242, settings.SP);
+        for (const PlacedSprite& sprite : Sprites) {
+            Append16(bytes, sprite.Type);
+            Append16(bytes, sprite.X);
+            Append16(bytes, sprite.Y);
+            bytes.insert(bytes.end(), sprite.Other.begin(), sprite.Other.end());
+        }
+        // The end record: a record whose type is FF FF.
+        bytes.insert(bytes.end(), {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        return bytes;
+    }
+
+private:
+    struct PlacedObject {
+        ObjectType Type;
+        int X, Y, Width, Height;
+    };
+    struct PlacedSprite {
+        std::int16_t Type;
+        int X, Y;
+        std::array<std::uint8_t, 6> Other;
+    };
+    std::vector<PlacedObject> Objects;
+    std::vector<PlacedSprite> Sprites;
+};
+
+struct Area {
+    std::string Code;  // "A01_1": the object file is A01_1_bgdat.bin, the header file A01_1.bin
+    AreaBuilder Layout;
+    HeaderSettings Header;
+};
+
+// World 1-1: an open field with pipes, block rows and two staircases before the goal.
+Area FieldArea() {
+    AreaBuilder a;
+    a.GroundRun(0, 70).GroundRun(73, 57).GroundRun(134, 60).GroundRun(196, 60);
+    a.Put(Hill, 0, 21, 6, 3).Put(Bush, 11, 23, 3, 1).Put(Cloud, 8, 6, 3, 2).Put(Cloud, 19, 5, 4, 2);
+    a.Put(Cloud, 36, 7, 3, 2).Put(Bush, 41, 23, 4, 1).Put(Hill, 48, 22, 4, 2).Put(Cloud, 60, 6, 4, 2);
+    a.Put(QuestionBlock, 16, 20, 1, 1).Row(BrickBlock, 20, 20, 5).Put(QuestionBlock, 22, 16, 1, 1);
+    a.PipeOnGround(28, 2).PipeOnGround(38, 3).PipeOnGround(46, 4).PipeOnGround(57, 4);
+    a.Put(HiddenBlock, 64, 19, 1, 1);
+    a.Row(BrickBlock, 77, 20, 3).Row(BrickBlock, 80, 16, 8).Row(BrickBlock, 91, 16, 3);
+    a.Put(QuestionBlock, 94, 16, 1, 1).Row(Coin, 99, 18, 5);
+    a.Put(QuestionBlock, 106, 20, 1, 1).Put(QuestionBlock, 109, 20, 1, 1).Put(QuestionBlock, 112, 20, 1, 1);
+    a.Put(QuestionBlock, 109, 16, 1, 1).Row(BrickBlock, 118, 20, 1).Row(BrickBlock, 121, 16, 3);
+    a.Row(BrickBlock, 128, 16, 4);
+    a.Stairs(134, 4, true).Stairs(140, 4, false).Stairs(150, 4, true).Put(HardBlock, 154, 20, 1, 4);
+    a.PipeOnGround(163, 2).Row(BrickBlock, 168, 20, 4).PipeOnGround(179, 2);
+    a.Stairs(182, 8, true).Put(HardBlock, 190, 16, 1, 8);
+    a.Put(HardBlock, 203, 23, 1, 1).Put(Cloud, 206, 5, 3, 2).Put(Hill, 214, 21, 6, 3);
+
+    a.Sprite(Walker, 22, 23).Sprite(Walker, 40, 23).Sprite(Walker, 51, 23).Sprite(Walker, 53, 23);
+    a.Sprite(Walker, 80, 15).Sprite(Walker, 82, 15).Sprite(MidwayFlag, 98, 23);
+    a.Sprite(ShellCreeper, 107, 23, {0, 0, 0, 0, 0, 1}).Sprite(Walker, 114, 23).Sprite(Walker, 116, 23);
+    a.Sprite(Walker, 124, 23).Sprite(Walker, 126, 23).Sprite(Walker, 174, 23).Sprite(Walker, 176, 23);
+    a.Sprite(GoalPole, 203, 13);
+    return {"A01_1", a, {400, 3, 22, 0, 1, 1, 0}};
+}
+
+// World 1-1, second area: an underground bonus room under a brick ceiling, entered by pipe.
+Area CaveArea() {
+    AreaBuilder a;
+    a.GroundRun(0, 80).GroundRun(83, 40).GroundRun(126, 60);
+    a.Put(BrickBlock, 0, 3, 1, 21).Put(BrickBlock, 6, 2, 110, 1).Put(BrickBlock, 120, 2, 60, 1);
+    a.Row(QuestionBlock, 10, 20, 5)
+        .Put(BrickBlock, 22, 20, 2, 4)
+        .Row(BrickBlock, 29, 20, 8)
+        .Row(Coin, 30, 18, 6);
+    a.Put(BrickBlock, 40, 14, 2, 6)
+        .Put(BrickBlock, 44, 14, 6, 2)
+        .Row(Coin, 45, 12, 4)
+        .Row(BrickBlock, 44, 19, 6);
+    a.PipeOnGround(60, 3).PipeOnGround(66, 4).PipeOnGround(72, 2);
+    a.Row(BrickBlock, 86, 17, 10).Row(Coin, 86, 15, 10).Put(HiddenBlock, 98, 20, 1, 1);
+    a.Stairs(100, 4, true).Row(Coin, 106, 19, 4).Put(QuestionBlock, 112, 20, 1, 1);
+    a.Put(BrickBlock, 130, 8, 4, 12).Row(Coin, 135, 10, 6).Row(Coin, 135, 14, 6);
+    a.PipeOnGround(150, 6).Put(BrickBlock, 172, 3, 8, 21);
+
+    a.Sprite(Walker, 20, 23).Sprite(Walker, 25, 19).Sprite(ShellCreeper, 35, 23);
+    a.Sprite(Walker, 52, 23).Sprite(PipeBiter, 66, 19, {0, 0, 0, 0, 0, 0}).Sprite(ShellCreeper, 90, 16);
+    a.Sprite(Walker, 104, 23).Sprite(Hopper, 118, 23).Sprite(PipeBiter, 150, 17).Sprite(Walker, 160, 23);
+    return {"A01_2", a, {300, 2, 10, 1, 3, 4, 1}};
+}
+
+// World 1-2: platforms over water, crossed on bridges and floating platforms.
+Area LakeArea() {
+    AreaBuilder a;
+    a.GroundRun(0, 20).Put(Water, 20, 25, 150, 2);
+    a.Put(Cloud, 5, 6, 4, 2).Put(Bush, 8, 23, 3, 1);
+    a.Put(FloatingPlatform, 24, 20, 4, 1)
+        .Put(FloatingPlatform, 31, 17, 4, 1)
+        .Put(FloatingPlatform, 38, 20, 3, 1);
+    a.GroundRun(44, 10).PipeOnGround(48, 3).Put(Bridge, 54, 24, 16, 1);
+    a.GroundRun(70, 12).Row(QuestionBlock, 74, 20, 3).Put(Cloud, 78, 4, 3, 2);
+    a.Put(FloatingPlatform, 86, 19, 5, 1)
+        .Put(FloatingPlatform, 94, 15, 5, 1)
+        .Put(FloatingPlatform, 102, 19, 5, 1);
+    a.Row(Coin, 95, 13, 3).GroundRun(110, 8).Stairs(112, 3, true);
+    a.Put(FloatingPlatform, 122, 18, 3, 1)
+        .Put(FloatingPlatform, 128, 14, 3, 1)
+        .Put(FloatingPlatform, 134, 18, 3, 1);
+    a.Row(Coin, 128, 12, 3).GroundRun(140, 50).Put(Cloud, 150, 6, 4, 2).Put(Hill, 146, 21, 5, 3);
+    a.Stairs(160, 6, true).Put(HardBlock, 166, 18, 1, 6).Put(HardBlock, 175, 23, 1, 1);
+
+    a.Sprite(WingedWalker, 28, 18, {0, 0, 0, 16, 0, 0}).Sprite(WingedWalker, 40, 16, {0, 0, 0, 16, 0, 0});
+    a.Sprite(MidwayFlag, 72, 23).Sprite(Hopper, 76, 23).Sprite(WingedWalker, 97, 12, {0, 0, 0, 32, 0, 0});
+    a.Sprite(ShellCreeper, 114, 20).Sprite(WingedWalker, 130, 11).Sprite(Walker, 145, 23);
+    a.Sprite(Walker, 148, 23).Sprite(GoalPole, 175, 13);
+    return {"A02_1", a, {300, 4, 22, 2, 5, 6, 0}};
+}
+
+// World 2-1: dunes with pyramids of hard blocks, biting pipes and rolling spikes.
+Area DesertArea() {
+    AreaBuilder a;
+    a.GroundRun(0, 60).Put(Hill, 5, 20, 8, 4).Put(Hill, 44, 21, 6, 3);
+    a.PipeOnGround(20, 3).Stairs(30, 5, true).Stairs(35, 5, false);
+    a.GroundRun(64, 50)
+        .Row(BrickBlock, 70, 19, 6)
+        .Put(QuestionBlock, 72, 15, 1, 1)
+        .Put(QuestionBlock, 75, 19, 1, 1);
+    a.PipeOnGround(85, 4).PipeOnGround(92, 2).Stairs(100, 4, true).Stairs(104, 4, false);
+    a.GroundRun(118, 80).Row(Coin, 120, 18, 8).Put(Hill, 130, 20, 10, 4);
+    a.Row(BrickBlock, 142, 20, 3).Put(QuestionBlock, 145, 20, 1, 1).Row(BrickBlock, 146, 20, 3);
+    a.PipeOnGround(156, 3).Stairs(170, 8, true).Put(HardBlock, 178, 16, 1, 8).Put(HardBlock, 188, 23, 1, 1);
+
+    a.Sprite(PipeBiter, 20, 20).Sprite(Walker, 26, 23).Sprite(SpikedRoller, 50, 23);
+    a.Sprite(Hopper, 68, 23).Sprite(PipeBiter, 85, 19).Sprite(SpikedRoller, 96, 23, {0, 0, 0, 0, 0, 1});
+    a.Sprite(MidwayFlag, 116, 23).Sprite(ShellCreeper, 125, 23).Sprite(SpikedRoller, 135, 23);
+    a.Sprite(PipeBiter, 156, 20).Sprite(Walker, 164, 23).Sprite(GoalPole, 188, 13);
+    return {"B01_1", a, {400, 3, 22, 3, 7, 8, 2}};
+}
+
+// World 10-10: a castle of grey stone over lava, with fire bars and falling stone faces.
+Area CastleArea() {
+    AreaBuilder a;
+    a.Put(CastleWall, 0, 0, 200, 3).Put(CastleWall, 0, 24, 30, 3).Put(CastleWall, 0, 3, 2, 21);
+    a.Put(Lava, 30, 25, 10, 2).Put(CastleWall, 40, 24, 24, 3).Put(HardBlock, 44, 20, 1, 1);
+    a.Put(CastleWall, 50, 3, 10, 6).Put(Lava, 64, 25, 6, 2).Put(CastleWall, 70, 24, 30, 3);
+    a.Put(HardBlock, 80, 18, 1, 1).Put(CastleWall, 84, 3, 6, 8).Row(QuestionBlock, 92, 20, 2);
+    a.Put(Lava, 100, 25, 12, 2).Put(FloatingPlatform, 103, 20, 3, 1).Put(FloatingPlatform, 108, 17, 3, 1);
+    a.Put(CastleWall, 112, 24, 38, 3).Stairs(116, 3, true).Put(HardBlock, 125, 19, 1, 1);
+    a.Put(CastleWall, 130, 3, 8, 7).Put(Lava, 150, 24, 20, 3).Put(Bridge, 150, 22, 20, 1);
+    a.Put(CastleWall, 170, 21, 30, 6).Put(CastleWall, 196, 3, 4, 18);
+
+    a.Sprite(FireBar, 44, 20, {0, 0, 0, 0, 6, 0}).Sprite(Thwacker, 52, 9).Sprite(ShellCreeper, 75, 23);
+    a.Sprite(FireBar, 80, 18, {0, 0, 0, 1, 5, 0}).Sprite(Thwacker, 86, 11);
+    a.Sprite(MidwayFlag, 114, 23).Sprite(FireBar, 125, 19, {0, 0, 0, 0, 4, 0}).Sprite(Thwacker, 132, 10);
+    a.Sprite(SpikedRoller, 140, 23).Sprite(Hopper, 160, 21).Sprite(GoalPole, 190, 10);
+    return {"J10_1", a, {500, 2.5, 20, 4, 9, 10, 3}};
+}
+
+std::vector<Area> Areas() {
+    return {FieldArea(), CaveArea(), LakeArea(), DesertArea(), CastleArea()};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The rest of the file system: filler files whose bytes follow from their names.
+
+std::vector<std::uint8_t> Filler(const std::string& name) {
+    std::uint32_t state = 2166136261U;  // FNV-1a of the name seeds the generator
+    for (const char c : name) state = (state ^ static_cast<std::uint8_t>(c)) * 16777619U;
+    const std::size_t size = 16 + state % 240;
+    std::vector<std::uint8_t> bytes(size);
+    for (auto& byte : bytes) {
+        state = state * 1664525U + 1013904223U;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    return bytes;
+}
+
+std::vector<std::uint8_t> TextBytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+RomFolder SampleTree() {
+    RomFolder root;
+    root.AddFile("readme.txt",
+                 TextBytes("Tessary Editor sample ROM. Every byte is our own; it holds no game.\n"));
+
+    RomFolder& backgrounds = root.AddFolder("BG_ncg");
+    for (const char* name :
+         {"bg_field.ncg", "bg_cave.ncg", "bg_lake.ncg", "bg_desert.ncg", "bg_castle.ncg"}) {
+        backgrounds.AddFile(name, Filler(name));
+    }
+
+    RomFolder& course = root.AddFolder("course");
+    course.AddFile("course_list.bin", Filler("course_list.bin"));
+    for (const Area& area : Areas()) {
+        course.AddFile(area.Code + "_bgdat.bin", area.Layout.ObjectFile());
+        course.AddFile(area.Code + ".bin", area.Layout.HeaderFile(area.Header));
+    }
+
+    RomFolder& enemy = root.AddFolder("enemy");
+    for (const char* name :
+         {"walker.bin", "shell_creeper.bin", "hopper.bin", "pipe_biter.bin", "thwacker.bin"}) {
+        enemy.AddFile(name, Filler(name));
+    }
+
+    RomFolder& objects = root.AddFolder("obj");
+    objects.AddFile("block.bin", Filler("block.bin"));
+    RomFolder& effects = objects.AddFolder("effect");
+    effects.AddFile("sparkle.bin", Filler("sparkle.bin")).AddFile("smoke.bin", Filler("smoke.bin"));
+
+    RomFolder& sound = root.AddFolder("sound");
+    sound.AddFile("sound_data.sdat", Filler("sound_data.sdat"));
+    RomFolder& stream = sound.AddFolder("stream");
+    for (const char* name : {"field.strm", "cave.strm", "castle.strm"}) stream.AddFile(name, Filler(name));
+    return root;
+}
+
+// File ids 0 to 5 are left to unnamed files, as a game's overlays are.
+constexpr std::uint16_t OverlayCount = 6;
+
+}  // namespace
+
+std::vector<std::string> SampleLevelFileNames() {
+    std::vector<std::string> names;
+    for (const Area& area : Areas()) names.push_back(area.Code + "_bgdat.bin");
+    return names;
+}
+
+SampleFiles BuildSample() {
+    RomBuildOptions options;
+    options.FirstFileId = OverlayCount;
+    return {BuildRom(SampleTree(), options).Image, DefinitionsText()};
+}
+
+void WriteSample(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    const SampleFiles sample = BuildSample();
+    WriteFileBytes(folder / SampleRomFileName, sample.RomImage);
+    WriteFileBytes(folder / "objdef.ini", TextBytes(sample.DefinitionsText));
+}
+
+}  // namespace tessary::tools

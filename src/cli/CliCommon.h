@@ -1,0 +1,67 @@
+// Shared pieces of tessary-cli: the subcommand registry, the error type whose message is printed
+// as "Error: ...", and the steps every subcommand takes to open a ROM, a definitions file and a level.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "defs/Definitions.h"
+#include "level/Level.h"
+#include "level/LevelNames.h"
+#include "rom/NitroRom.h"
+
+namespace CLI {
+class App;
+}
+
+namespace tessary::cli {
+
+// A failure the tool reports itself; what() is the one-line text after "Error: ".
+class CliError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One registered subcommand: Run is called after the command line was parsed, when App was chosen.
+// It writes its result to standard output and throws on any failure.
+struct Command {
+    CLI::App* App = nullptr;
+    std::function<void()> Run;
+};
+
+Command AddFilesCommand(CLI::App& app);
+Command AddLevelsCommand(CLI::App& app);
+Command AddDumpCommand(CLI::App& app);
+Command AddExportCommand(CLI::App& app);
+Command AddImportCommand(CLI::App& app);
+
+// The message joined into one line: every line break, with the blanks around it, becomes one blank.
+std::string OneLine(std::string_view message);
+
+// The one-line message for a failure, without the "Error: " prefix: a RomError as the ROM window
+// words it ("An error #3 occured while loading the ROM: ..."), anything else by its own text.
+std::string ErrorMessage(const std::exception& error);
+
+// Loads the ROM's file system. Throws CliError("The ROM wasn't found!") when there is no file at
+// `path`; RomError passes through.
+void OpenRom(Rom& rom, const std::string& path);
+
+// The definitions file to use: `option` when given (it must be an existing file, otherwise
+// CliError), else objdef.ini in the program's folder, which need not exist.
+std::filesystem::path DefinitionsPath(const std::string& option);
+
+// Adds the "--defs FILE" option of every subcommand that reads a level.
+void AddDefinitionsOption(CLI::App& command, std::string& target);
+
+// The ROM window's list entry for LEVEL, given as the object file's name (A01_1_bgdat.bin) or as
+// the display name ("World 1-1 area 1"). Throws CliError naming LEVEL when the ROM lists no such
+// level, or lists it more than once.
+LevelListEntry FindLevel(const Rom& rom, std::string_view levelName);
+
+// FindLevel, then LoadLevel with the entry's index and display name; LevelLoadError passes through.
+void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, std::string_view levelName);
+
+}  // namespace tessary::cli
