@@ -111,8 +111,9 @@ LevelBench& Bench() {
 void BM_LoadLevel(benchmark::State& state) {
     LevelBench& bench = Bench();
     Level level;
+    Graphics gfx;
     for (auto _ : state) {
-        LoadLevel(level, bench.TheRom, *bench.Defs, bench.ObjectFileIndex, "World 1-1 area 1");
+        LoadLevel(level, bench.TheRom, *bench.Defs, gfx, bench.ObjectFileIndex, "World 1-1 area 1");
         benchmark::DoNotOptimize(level.LevelObjects.data());
     }
 }
@@ -122,8 +123,9 @@ BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond);
 void BM_LoadLevelWithCaptions(benchmark::State& state) {
     LevelBench& bench = Bench();
     Level level;
+    Graphics gfx;
     for (auto _ : state) {
-        LoadLevel(level, bench.TheRom, *bench.Defs, bench.ObjectFileIndex, "World 1-1 area 1");
+        LoadLevel(level, bench.TheRom, *bench.Defs, gfx, bench.ObjectFileIndex, "World 1-1 area 1");
         benchmark::DoNotOptimize(GetItemCaptions(level, *bench.Defs, false));
         benchmark::DoNotOptimize(GetItemCaptions(level, *bench.Defs, true));
     }
@@ -133,7 +135,8 @@ BENCHMARK(BM_LoadLevelWithCaptions)->Unit(benchmark::kMillisecond);
 void BM_SaveLevel(benchmark::State& state) {
     LevelBench& bench = Bench();
     Level level;
-    LoadLevel(level, bench.TheRom, *bench.Defs, bench.ObjectFileIndex, "World 1-1 area 1");
+    Graphics gfx;
+    LoadLevel(level, bench.TheRom, *bench.Defs, gfx, bench.ObjectFileIndex, "World 1-1 area 1");
     for (auto _ : state) SaveLevel(level, bench.TheRom);
 }
 BENCHMARK(BM_SaveLevel)->Unit(benchmark::kMillisecond);

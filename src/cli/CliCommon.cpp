@@ -92,9 +92,10 @@ LevelListEntry FindLevel(const Rom& rom, std::string_view levelName) {
     return matches.front();
 }
 
-void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, std::string_view levelName) {
+void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx,
+                    std::string_view levelName) {
     const LevelListEntry entry = FindLevel(rom, levelName);
-    LoadLevel(level, rom, defs, entry.FileIndex, entry.DisplayName);
+    LoadLevel(level, rom, defs, gfx, entry.FileIndex, entry.DisplayName);
 }
 
 }  // namespace tessary::cli

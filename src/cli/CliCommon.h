@@ -62,6 +62,6 @@ void AddDefinitionsOption(CLI::App& command, std::string& target);
 LevelListEntry FindLevel(const Rom& rom, std::string_view levelName);
 
 // FindLevel, then LoadLevel with the entry's index and display name; LevelLoadError passes through.
-void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, std::string_view levelName);
+void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx, std::string_view levelName);
 
 }  // namespace tessary::cli

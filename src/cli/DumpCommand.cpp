@@ -24,7 +24,8 @@ std::string LevelJsonText(const DumpOptions& options) {
     OpenRom(rom, options.RomPath);
     Definitions defs(DefinitionsPath(options.DefsPath));
     Level level;
-    LoadNamedLevel(level, rom, defs, options.LevelName);
+    Graphics gfx;
+    LoadNamedLevel(level, rom, defs, gfx, options.LevelName);
     return JsonText(LevelToJson(level, rom, defs));
 }
 

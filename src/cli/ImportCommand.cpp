@@ -46,7 +46,8 @@ void RunImport(const ImportOptions& options) {
     OpenRom(rom, options.RomPath);
     Definitions defs(DefinitionsPath(options.DefsPath));
     Level level;
-    LoadNamedLevel(level, rom, defs, options.LevelName);
+    Graphics gfx;
+    LoadNamedLevel(level, rom, defs, gfx, options.LevelName);
     ApplyLevelJson(level, defs, ReadJsonFile(options.JsonPath));
     SaveLevel(level, rom);
     std::cout << SaveSuccessMessage(level, rom) << '\n';

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "defs/Definitions.h"
+#include "gfx/Graphics.h"
 #include "rom/NitroRom.h"
 
 namespace tessary {
@@ -71,8 +72,9 @@ std::string HeaderFileName(const std::string& objectFileName);
 // Damaged, naming the file and the fault, when the index names no file, the name holds no
 // "_bgdat", or either file cannot be read as a level (too short for its object count or for a
 // header, more than 32767 objects or sprites, a sprite block outside the header or without its
-// FF FF end record). Never reads outside Contents.
-void LoadLevel(Level& level, const Rom& rom, Definitions& defs, std::int32_t objectFileIndex,
+// FF FF end record). Never reads outside Contents. A level that loads ends by loading both
+// graphics sets into `gfx` (LoadGraphics); a missing graphics file does not refuse the level.
+void LoadLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx, std::int32_t objectFileIndex,
                const std::string& name);
 
 // Writes LevelSprites(index) (1-based) back into HeaderBytes at the sprite block offset stored

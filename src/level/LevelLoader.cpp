@@ -149,7 +149,7 @@ std::string HeaderFileName(const std::string& objectFileName) {
     return name;
 }
 
-void LoadLevel(Level& level, const Rom& rom, Definitions& defs, std::int32_t objectFileIndex,
+void LoadLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx, std::int32_t objectFileIndex,
                const std::string& name) {
     const RomFileEntry& objectFile = ObjectFileAt(rom, objectFileIndex);
 
@@ -177,6 +177,7 @@ void LoadLevel(Level& level, const Rom& rom, Definitions& defs, std::int32_t obj
     ReadSprites(loaded, headerName);
     ReadObjects(loaded, objectFile, defs);
     level = std::move(loaded);
+    LoadGraphics(gfx, rom);
 }
 
 void StoreSprite(Level& level, std::int16_t index) {

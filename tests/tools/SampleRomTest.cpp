@@ -81,7 +81,8 @@ TEST_F(SampleRomTest, EveryLevelLoadsWithEveryTypeNamedAndColoured) {
     for (const auto& entry : ListLevels(TheRom)) {
         SCOPED_TRACE(entry.DisplayName);
         Level level;
-        ASSERT_NO_THROW(LoadLevel(level, TheRom, defs, entry.FileIndex, entry.DisplayName));
+        Graphics gfx;
+        ASSERT_NO_THROW(LoadLevel(level, TheRom, defs, gfx, entry.FileIndex, entry.DisplayName));
         EXPECT_GE(level.ObjectCount, 20);
         EXPECT_GE(level.SpriteCount, 5);
         for (const auto& caption : GetItemCaptions(level, defs, false))
@@ -111,7 +112,8 @@ TEST_F(SampleRomTest, UntouchedLevelsSaveByteIdentical) {
     for (const auto& entry : ListLevels(TheRom)) {
         SCOPED_TRACE(entry.DisplayName);
         Level level;
-        LoadLevel(level, TheRom, defs, entry.FileIndex, entry.DisplayName);
+        Graphics gfx;
+        LoadLevel(level, TheRom, defs, gfx, entry.FileIndex, entry.DisplayName);
         ASSERT_NO_THROW(SaveLevel(level, TheRom));
     }
     EXPECT_EQ(tools::ReadFileBytes(romPath), before);
