@@ -39,12 +39,19 @@ fuzz-smoke: deps
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DTESSARY_SANITIZE=address,undefined -DTESSARY_BUILD_FUZZERS=ON \
 	  -DTESSARY_BUILD_TESTS=OFF -DTESSARY_BUILD_BENCHMARKS=OFF -DTESSARY_BUILD_CLI=OFF $(CMAKE_FLAGS)
-	cmake --build $(FUZZ_DIR) -j $(JOBS) --target FuzzRomFileSystem FuzzLoadLevel tessary-fuzz-seeds
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target FuzzRomFileSystem FuzzLoadLevel FuzzLz77 \
+	  FuzzObjectDefinitions FuzzBlockMap tessary-fuzz-seeds
 	rm -rf $(FUZZ_DIR)/corpus && $(FUZZ_DIR)/bin/tessary-fuzz-seeds $(FUZZ_DIR)/corpus
 	$(FUZZ_DIR)/bin/FuzzRomFileSystem -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	  -max_len=65536 $(FUZZ_DIR)/corpus/rom
 	$(FUZZ_DIR)/bin/FuzzLoadLevel -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	  -max_len=65536 $(FUZZ_DIR)/corpus/level
+	$(FUZZ_DIR)/bin/FuzzLz77 -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	  -max_len=65536 $(FUZZ_DIR)/corpus/lz77
+	$(FUZZ_DIR)/bin/FuzzObjectDefinitions -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	  -max_len=65536 $(FUZZ_DIR)/corpus/objdefs
+	$(FUZZ_DIR)/bin/FuzzBlockMap -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	  -max_len=65536 $(FUZZ_DIR)/corpus/blockmap
 
 bench: build
 	$(BUILD_DIR)/bin/tessary-bench

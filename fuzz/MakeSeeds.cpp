@@ -1,5 +1,7 @@
 // tessary-fuzz-seeds DIR: writes the fuzzers' seed corpora, DIR/rom/* (small ROM images built
-// with the ROM builder) and DIR/level/* (object file + header file inputs of FuzzLoadLevel).
+// with the ROM builder), DIR/level/* (object file + header file inputs of FuzzLoadLevel),
+// DIR/lz77/* (buffer size + compressed stream), DIR/objdefs/* (object definition files) and
+// DIR/blockmap/* (block maps).
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -60,6 +62,38 @@ Bytes LevelInput(const Bytes& objects, const Bytes& header) {
     return input;
 }
 
+// FuzzLz77's input: the buffer size, then a stream of `size` decoded bytes made of groups of
+// the given flag bytes and step bytes.
+Bytes Lz77Input(std::uint16_t bufferSize, std::uint32_t size, const Bytes& groups) {
+    Bytes input;
+    AppendWord(input, bufferSize);
+    input.insert(input.end(), {0x10, static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+                               static_cast<std::uint8_t>(size >> 16)});
+    input.insert(input.end(), groups.begin(), groups.end());
+    return input;
+}
+
+// A stream of literals and references of varied lengths and distances, as tile files have.
+Bytes MixedGroups(int groupCount) {
+    Bytes groups;
+    std::uint32_t seed = 3;
+    for (int g = 0; g < groupCount; ++g) {
+        seed = seed * 1103515245U + 12345U;
+        const auto flags = static_cast<std::uint8_t>(g == 0 ? 0 : (seed >> 16) & 0xFF);
+        groups.push_back(flags);
+        for (int bit = 7; bit >= 0; --bit) {
+            seed = seed * 1103515245U + 12345U;
+            if ((flags >> bit) & 1) {
+                groups.push_back(static_cast<std::uint8_t>((seed >> 12) & 0xF0));
+                groups.push_back(static_cast<std::uint8_t>((seed >> 20) % 8));
+            } else {
+                groups.push_back(static_cast<std::uint8_t>((seed >> 16) % 16));
+            }
+        }
+    }
+    return groups;
+}
+
 RomFolder LevelFolders() {
     RomFolder root;
     RomFolder& course = root.AddFolder("BG_DAT").AddFolder("course");
@@ -106,6 +140,42 @@ int main(int argc, char** argv) {
         Bytes unterminated = HeaderFile(1);
         unterminated.resize(unterminated.size() - 2);
         WriteFileBytes(dir / "level" / "no-end", LevelInput(ObjectFile(1), unterminated));
+
+        for (const char* folder : {"lz77", "objdefs", "blockmap"})
+            std::filesystem::create_directories(dir / folder);
+        WriteFileBytes(
+            dir / "lz77" / "literals",
+            Lz77Input(12, 12, {0x00, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0x00, 'i', 'j', 'k', 'l'}));
+        // A literal repeated by distance 1, then a copy of distance 2 overlapping itself.
+        WriteFileBytes(dir / "lz77" / "references",
+                       Lz77Input(40, 30, {0x44, 'A', 0xF0, 0x00, 'B', 'C', 'D', 0x30, 0x01, 'E', 'F'}));
+        WriteFileBytes(dir / "lz77" / "short-buffer", Lz77Input(4, 10, {0x40, 'A', 0x60, 0x00}));
+        WriteFileBytes(dir / "lz77" / "truncated", Lz77Input(16, 16, {0x50, 'A', 0x00, 0x00}));
+        WriteFileBytes(dir / "lz77" / "tiles", Lz77Input(0x3000, 0x3000, MixedGroups(900)));
+
+        WriteFileBytes(dir / "objdefs" / "one-row", {0x00, 0x05, 0x00, 0x00, 0x06, 0x00, 0xFE, 0xFF});
+        WriteFileBytes(dir / "objdefs" / "row-ends",
+                       {0x00, 0x05, 0x00, 0x80, 0xFE, 0x00, 0x06, 0x00, 0xFE, 0xFE, 0x01, 0x07,
+                        0x00, 0xFE, 0xFF, 0xFF, 0x00, 0x08, 0x00, 0xFF, 0x09, 0x01, 0xFE, 0xFF});
+        Bytes objects;
+        for (int n = 0; n < 90; ++n) {
+            for (int r = 0; r <= n % 4; ++r) {
+                for (int c = 0; c <= (n + r) % 5; ++c)
+                    objects.insert(objects.end(), {0x00, static_cast<std::uint8_t>((n * 7 + c) % 112), 0x00});
+                objects.push_back(0xFE);
+            }
+            objects.push_back(0xFF);
+        }
+        WriteFileBytes(dir / "objdefs" / "ninety-objects", objects);
+
+        WriteFileBytes(dir / "blockmap" / "flips", {0x00, 0x01, 0x05, 0x04, 0x10, 0x08, 0xFF, 0x0C, 0xC0,
+                                                    0x00, 0xC1, 0x04, 0x21, 0x00, 0x22, 0x0F});
+        Bytes blocks;
+        for (int n = 0; n < 2048; ++n)
+            blocks.push_back(static_cast<std::uint8_t>(n % 2 == 0 ? n / 2 : (n / 2) % 16));
+        WriteFileBytes(dir / "blockmap" / "256-blocks", blocks);
+        WriteFileBytes(dir / "blockmap" / "partial",
+                       {0x01, 0x00, 0x02, 0x04, 0x03, 0x08, 0x04, 0x0C, 0x05, 0x00, 0x06});
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "Error: " << error.what() << "\n";

@@ -35,8 +35,9 @@ void DrawSheetBlock(const Graphics& gfx, std::int16_t block, std::int64_t x, std
                     Canvas& target, bool UseAltPalette);
 // Fills width × height blocks at (x, y) from object `object` of JyotyuObjectDefs or
 // LevelObjectDefs, repeating the definition across the rectangle; empty cells leave the target as
-// it was. Numbers above 80, negative numbers, numbers beyond the table, objects without rows and
-// sizes of 0 or less draw nothing. Costs only the blocks that reach the target's rectangle.
+// it was. Numbers above 80, negative numbers, numbers beyond the table, objects without rows,
+// definitions whose Cells do not fill their rectangle and sizes of 0 or less draw nothing. Costs
+// only the blocks that reach the target's rectangle.
 void DrawObjectGraphics(const Graphics& gfx, std::int16_t object, std::int64_t x, std::int64_t y,
                         std::int32_t width, std::int32_t height, bool IsJyotyu, Canvas& target);
 

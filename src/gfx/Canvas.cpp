@@ -37,7 +37,7 @@ void Canvas::Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_
         FillRect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1, colour);
         return;
     }
-    // Any other line: Bresenham, skipping the steps before the rectangle and stopping after it.
+    // Any other line: Bresenham, point by point (SetPixel clips each one).
     const std::int64_t dx = std::llabs(x2 - x1), dy = -std::llabs(y2 - y1);
     const std::int64_t stepX = x1 < x2 ? 1 : -1, stepY = y1 < y2 ? 1 : -1;
     std::int64_t error = dx + dy;
@@ -88,6 +88,8 @@ void Canvas::CopyArea(const Canvas& source, std::int64_t sx, std::int64_t sy, st
     const std::int64_t tx = x - originX_, ty = y - originY_;
     const std::int64_t c0 = std::max(std::int64_t{0}, -tx), c1 = std::min<std::int64_t>(size, width_ - tx);
     const std::int64_t r0 = std::max(std::int64_t{0}, -ty), r1 = std::min<std::int64_t>(size, height_ - ty);
+    // An area wholly beside or above/below the canvas leaves an empty (or reversed) range.
+    if (c0 >= c1 || r0 >= r1) return;
     for (std::int64_t r = r0; r < r1; ++r) {
         const std::int64_t sourceRow = sy + (flipY ? size - 1 - r : r);
         const Colour* from = source.pixels_.data() + sourceRow * source.width_ + sx;

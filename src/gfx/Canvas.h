@@ -30,7 +30,8 @@ public:
     void Clear();
     // Every pixel (px, py) with left <= px < right and top <= py < bottom; nothing when right <= left
     // or bottom <= top.
-    void FillRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, Colour colour);
+    void FillRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,
+                  Colour colour);
     // A one-pixel line joining the two points, both end points included.
     void Line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, Colour colour);
     // A one-pixel unfilled rectangle outline with corners (x1, y1) and (x2, y2), corners included.

@@ -28,14 +28,17 @@ struct ObjectCell {
 // One object definition: the rectangle of cells rows 0..MaxRow × columns 0..MaxCol. Cells that the
 // object's own rows did not reach hold what the parse buffer held there (an earlier object's cell
 // of the same load, or an empty cell). MaxRow is -1 for an object with no rows, which draws nothing.
+// MaxCol is -1 when the object's last row is empty; drawing then repeats column 0, so the
+// rectangle keeps that one column.
 struct ObjectDef {
     std::int16_t MaxCol = 0;
     std::int16_t MaxRow = -1;
-    std::vector<ObjectCell> Cells;  // (MaxRow + 1) × (MaxCol + 1), row by row; empty when MaxRow < 0
-                                    // or MaxCol < 0
-    // Cell (row, column) of the rectangle; the caller keeps to 0..MaxRow and 0..MaxCol.
+    std::vector<ObjectCell> Cells;  // (MaxRow + 1) × ColumnCount(), row by row; empty when MaxRow < 0
+    // The columns the rectangle holds: MaxCol + 1, and 1 when MaxCol is -1.
+    std::int32_t ColumnCount() const { return MaxCol < 0 ? 1 : MaxCol + 1; }
+    // Cell (row, column) of the rectangle; the caller keeps to 0..MaxRow and 0..ColumnCount() - 1.
     const ObjectCell& Cell(std::int32_t row, std::int32_t column) const {
-        return Cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(MaxCol + 1) +
+        return Cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(ColumnCount()) +
                      static_cast<std::size_t>(column)];
     }
     bool operator==(const ObjectDef&) const = default;
@@ -73,8 +76,8 @@ struct GraphicsFileNames {
 inline constexpr GraphicsFileNames JyotyuFileNames = {"d_2d_A_J_jyotyu_ncl.bin", "d_2d_A_J_jyotyu_ncg.bin",
                                                       "d_2d_PA_A_J_jyotyu.bin", "A_J_jyotyu.bin"};
 inline constexpr GraphicsFileNames LevelFileNames = {"d_2d_I_M_tikei_nohara_ncl.bin",
-                                                     "d_2d_I_M_tikei_nohara_ncg.bin", "d_2d_PA_I_M_nohara.bin",
-                                                     "I_M_nohara.bin"};
+                                                     "d_2d_I_M_tikei_nohara_ncg.bin",
+                                                     "d_2d_PA_I_M_nohara.bin", "I_M_nohara.bin"};
 
 // Decodes the palette file RomFiles(fileIndex) (1,024 decoded bytes, 15-bit colours) into the
 // set's palette.
