@@ -13,9 +13,9 @@ namespace tessary {
 
 // What the editor window's state says about the picture.
 struct ViewState {
-    std::int16_t ZoomLevel = 1;        // 1, 2, 4, 8 or 16
-    bool CurrentEditor = false;        // false: layout mode, true: sprite mode
-    bool DisplayLines = true;          // separators on
+    std::int16_t ZoomLevel = 1;            // 1, 2, 4, 8 or 16
+    bool CurrentEditor = false;            // false: layout mode, true: sprite mode
+    bool DisplayLines = true;              // separators on
     std::int32_t SelectedObjectLine = -1;  // selected line of lstObjects (item line + 1), -1 for none
     std::int32_t SelectedSpriteLine = -1;  // selected line of lstSprites, -1 for none
 };
@@ -30,7 +30,8 @@ public:
     LevelPainter(const Level& level, const Graphics& gfx, const ViewState& view, Canvas& canvas)
         : level_(level), gfx_(gfx), view_(view), canvas_(canvas) {}
 
-    void DrawObjectGFX(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height, Colour colour);
+    void DrawObjectGFX(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
+                       Colour colour);
     void DrawObject(std::int16_t ObjNum, bool OverrideColour, Colour colour);
     void DrawSprite(std::int16_t ObjNum, bool OverrideColour, Colour colour);
     void DrawObjectTile(std::int16_t ObjNum);
