@@ -1,17 +1,26 @@
-// Tests of the sample ROM generator: the sample parses, lists its levels, loads every level with
-// every type named and coloured by its objdef.ini, and saves untouched levels byte-identical.
+// Tests of the sample ROM generator: the sample parses, lists and loads its levels with every type
+// named and coloured, saves them byte-identical, and holds whole block graphics for every object.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "defs/Definitions.h"
+#include "gfx/BlockDrawing.h"
+#include "gfx/Graphics.h"
+#include "gfx/Lz77.h"
 #include "level/HeaderFields.h"
 #include "level/ItemCaptions.h"
 #include "level/Level.h"
 #include "level/LevelNames.h"
 #include "rombuilder/RomBuilder.h"
+#include "samplegen/SampleGraphics.h"
 #include "samplegen/SampleRom.h"
 #include "support/TempDir.h"
 
@@ -31,6 +40,12 @@ protected:
     }
 
     std::filesystem::path DefsPath() const { return Dir / "objdef.ini"; }
+
+    const RomFileEntry& File(const char* name) const {
+        const std::optional<std::int32_t> index = FindRomFile(TheRom, name);
+        if (!index) throw std::runtime_error(std::string("the sample has no ") + name);
+        return TheRom.RomFiles.at(static_cast<std::size_t>(*index));
+    }
 
     testing::TempDir Dir;
     Rom TheRom;
@@ -117,6 +132,152 @@ TEST_F(SampleRomTest, UntouchedLevelsSaveByteIdentical) {
         ASSERT_NO_THROW(SaveLevel(level, TheRom));
     }
     EXPECT_EQ(tools::ReadFileBytes(romPath), before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Block graphics.
+
+TEST_F(SampleRomTest, CompressedGraphicsDecodeToTheirWholeBuffers) {
+    const struct {
+        const char* Name;
+        std::int32_t Size;
+    } files[] = {
+        {JyotyuFileNames.Palette, 1024},
+        {JyotyuFileNames.Tiles, 12288},
+        {LevelFileNames.Palette, 1024},
+        {LevelFileNames.Tiles, 28672},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.Name);
+        const RomFileEntry& entry = File(f.Name);
+        ASSERT_FALSE(entry.Contents.empty());
+        EXPECT_EQ(entry.Contents[0], 0x10);
+        EXPECT_EQ(Lz77DecodedSize(entry.Contents), f.Size);
+        EXPECT_LT(entry.Contents.size(), static_cast<std::size_t>(f.Size)) << "compression saves space";
+        // Decoded over two different fillings, every byte comes out the same: the stream itself
+        // writes all of the buffer, none of it is left as it was.
+        std::vector<std::uint8_t> overZeros(static_cast<std::size_t>(f.Size), 0x00);
+        std::vector<std::uint8_t> overOnes(static_cast<std::size_t>(f.Size), 0xFF);
+        EXPECT_EQ(DecompressLZ77(entry, overZeros), f.Size);
+        DecompressLZ77(entry, overOnes);
+        EXPECT_EQ(overZeros, overOnes);
+        EXPECT_TRUE(std::any_of(overZeros.begin(), overZeros.end(), [](std::uint8_t b) { return b != 0; }));
+    }
+}
+
+TEST_F(SampleRomTest, PaletteHalvesDiffer) {
+    Graphics gfx;
+    LoadGraphics(gfx, TheRom);
+    ASSERT_TRUE(gfx.Problems.empty()) << gfx.Problems.front();
+    for (const bool isJyotyu : {true, false}) {
+        SCOPED_TRACE(isJyotyu ? "Jyotyu set" : "level set");
+        const std::array<Colour, 512>& palette = isJyotyu ? gfx.JyotyuPalette : gfx.LevelPalette;
+        int differing = 0;
+        for (std::size_t k = 0; k < 256; ++k) differing += palette[k] != palette[k + 256] ? 1 : 0;
+        EXPECT_GE(differing, 100);
+        // So the two sheets of a set show the same tiles in other colours.
+        EXPECT_NE(isJyotyu ? gfx.JyotyuTiles : gfx.LevelTiles, isJyotyu ? gfx.JyotyuTiles2 : gfx.LevelTiles2);
+    }
+}
+
+TEST_F(SampleRomTest, BlockMapsAreWholeRecordsWithMirroredTiles) {
+    Graphics gfx;
+    LoadGraphics(gfx, TheRom);
+    for (const bool isJyotyu : {true, false}) {
+        SCOPED_TRACE(isJyotyu ? "Jyotyu set" : "level set");
+        const RomFileEntry& map = File(isJyotyu ? JyotyuFileNames.BlockMap : LevelFileNames.BlockMap);
+        ASSERT_FALSE(map.Contents.empty());
+        EXPECT_EQ(map.Contents.size() % 8, 0u);
+        EXPECT_EQ((isJyotyu ? gfx.JyotyuBlocks : gfx.LevelBlocks).size(), map.Contents.size() / 8);
+        int xOnly = 0, yOnly = 0, both = 0;
+        for (std::size_t i = 0; i + 1 < map.Contents.size(); i += 2) {
+            const int entry = map.Contents[i] | map.Contents[i + 1] << 8;
+            const bool flipX = (entry & 0x400) != 0, flipY = (entry & 0x800) != 0;
+            xOnly += flipX && !flipY ? 1 : 0;
+            yOnly += flipY && !flipX ? 1 : 0;
+            both += flipX && flipY ? 1 : 0;
+            // The shared sheet has 6 rows of 32 tiles.
+            if (isJyotyu) {
+                EXPECT_LT(entry & 0xFF, 192) << "entry " << i / 2;
+            }
+        }
+        EXPECT_GT(xOnly, 0);
+        EXPECT_GT(yOnly, 0);
+        EXPECT_GT(both, 0);
+    }
+}
+
+TEST_F(SampleRomTest, ObjectDefinitionsHaveSeveralRowsEmptyCellsAndValidBlocks) {
+    Graphics gfx;
+    LoadGraphics(gfx, TheRom);
+    ASSERT_TRUE(gfx.Problems.empty()) << gfx.Problems.front();
+    EXPECT_EQ(gfx.JyotyuObjectDefs.size(), tools::JyotyuObjects::Count);
+    EXPECT_EQ(gfx.LevelObjectDefs.size(), tools::LevelSetObjects::Count);
+    for (const bool isJyotyu : {true, false}) {
+        SCOPED_TRACE(isJyotyu ? "Jyotyu set" : "level set");
+        const std::vector<ObjectDef>& defs = isJyotyu ? gfx.JyotyuObjectDefs : gfx.LevelObjectDefs;
+        EXPECT_LE(defs.size(), static_cast<std::size_t>(MaxObjectNumber + 1))
+            << "only objects 0 to 80 are drawn";
+        bool hasSeveralRows = false, hasEmptyCells = false;
+        for (std::size_t n = 0; n < defs.size(); ++n) {
+            const ObjectDef& def = defs[n];
+            ASSERT_GE(def.MaxRow, 0) << "object " << n;
+            ASSERT_GE(def.MaxCol, 0) << "object " << n;
+            hasSeveralRows = hasSeveralRows || def.MaxRow >= 1;
+            for (std::int32_t r = 0; r <= def.MaxRow; ++r) {
+                for (std::int32_t c = 0; c <= def.MaxCol; ++c) {
+                    const ObjectCell& cell = def.Cell(r, c);
+                    if (cell.IsEmpty()) {
+                        hasEmptyCells = true;
+                        continue;
+                    }
+                    // Shared-set cells name a block of the block map; level-set cells a 16 × 16 area
+                    // of the 16 × 7 areas of the level sheet.
+                    const std::size_t limit = isJyotyu ? gfx.JyotyuBlocks.size() : 112;
+                    EXPECT_LT(cell.Block, limit) << "object " << n << " cell " << r << "," << c;
+                }
+            }
+        }
+        EXPECT_TRUE(hasSeveralRows);
+        EXPECT_TRUE(hasEmptyCells);
+    }
+    // Ground and pipes keep their top row at the top however deep they are drawn in the levels.
+    for (const std::uint8_t n : {tools::LevelSetObjects::Ground, tools::LevelSetObjects::Pipe}) {
+        SCOPED_TRACE(static_cast<int>(n));
+        const ObjectDef& def = gfx.LevelObjectDefs.at(n);
+        EXPECT_GE(def.MaxRow, 7);
+        EXPECT_EQ(def.MaxCol, 1);
+        for (std::int32_t r = 1; r <= def.MaxRow; ++r)
+            EXPECT_NE(def.Cell(r, 0), def.Cell(0, 0)) << "row " << r;
+    }
+}
+
+TEST_F(SampleRomTest, EveryLevelObjectIsDrawnFromAnObjectOfItsSet) {
+    Definitions defs(DefsPath());
+    for (const auto& entry : ListLevels(TheRom)) {
+        SCOPED_TRACE(entry.DisplayName);
+        Level level;
+        Graphics gfx;
+        LoadLevel(level, TheRom, defs, gfx, entry.FileIndex, entry.DisplayName);
+        ASSERT_TRUE(gfx.Problems.empty()) << gfx.Problems.front();
+        bool usesShared = false, usesLevelSet = false;
+        for (std::int16_t n = 1; n <= level.ObjectCount; ++n) {
+            const LevelObject& object = level.LevelObjects[static_cast<std::size_t>(n)];
+            SCOPED_TRACE("object " + std::to_string(n));
+            // objdef.ini's section [0] is the shared set (Tile2 0) and [1] the level set.
+            ASSERT_LE(object.Tile2, 1);
+            const bool isJyotyu = object.Tile2 == 0;
+            (isJyotyu ? usesShared : usesLevelSet) = true;
+            const std::vector<ObjectDef>& set = isJyotyu ? gfx.JyotyuObjectDefs : gfx.LevelObjectDefs;
+            ASSERT_LT(object.Tile1, set.size());
+            // At 16× the object shows blocks: some pixel of its rectangle is not the background.
+            Canvas canvas(16 * object.Width, 16 * object.Height);
+            DrawObjectGraphics(gfx, object.Tile1, 0, 0, object.Width, object.Height, isJyotyu, canvas);
+            EXPECT_TRUE(std::any_of(canvas.Pixels().begin(), canvas.Pixels().end(),
+                                    [&](Colour c) { return c != canvas.Background(); }));
+        }
+        EXPECT_TRUE(usesShared && usesLevelSet);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The sample ROM and its definitions file. Every byte is our own: filler files in a folder tree like
-// a game's, and five level areas built from ground runs, pipes, block rows, platforms and stairs.
+// a game's, the block graphics, and five level areas built from those blocks' objects.
 #include "samplegen/SampleRom.h"
 
 #include <array>
 #include <fstream>
 #include <stdexcept>
 
+#include "gfx/Graphics.h"
 #include "rombuilder/RomBuilder.h"
+#include "samplegen/SampleGraphics.h"
 
 namespace tessary::tools {
 
@@ -20,23 +22,42 @@ struct ObjectType {
     std::uint8_t Tile2;
 };
 
-// Section [0]: blocks shared by every area.
-constexpr ObjectType BrickBlock{0, 0};
-constexpr ObjectType QuestionBlock{1, 0};
-constexpr ObjectType Coin{2, 0};
-constexpr ObjectType HardBlock{3, 0};
-constexpr ObjectType HiddenBlock{4, 0};
-// Section [1]: scenery of the areas' tilesets.
-constexpr ObjectType Ground{0, 1};
-constexpr ObjectType Pipe{1, 1};
-constexpr ObjectType FloatingPlatform{2, 1};
-constexpr ObjectType Bush{3, 1};
-constexpr ObjectType Hill{4, 1};
-constexpr ObjectType Cloud{5, 1};
-constexpr ObjectType Water{6, 1};
-constexpr ObjectType Lava{7, 1};
-constexpr ObjectType CastleWall{8, 1};
-constexpr ObjectType Bridge{9, 1};
+// Section [0]: blocks shared by every area, drawn from the shared block set (Tile2 0); Tile1 is the
+// object's number in that set's definition file.
+constexpr ObjectType BrickBlock{JyotyuObjects::BrickBlock, 0};
+constexpr ObjectType QuestionBlock{JyotyuObjects::QuestionBlock, 0};
+constexpr ObjectType Coin{JyotyuObjects::Coin, 0};
+constexpr ObjectType HardBlock{JyotyuObjects::HardBlock, 0};
+constexpr ObjectType HiddenBlock{JyotyuObjects::HiddenBlock, 0};
+constexpr ObjectType UsedBlock{JyotyuObjects::UsedBlock, 0};
+constexpr ObjectType WoodBlock{JyotyuObjects::WoodBlock, 0};
+constexpr ObjectType IceBlock{JyotyuObjects::IceBlock, 0};
+constexpr ObjectType NoteBlock{JyotyuObjects::NoteBlock, 0};
+constexpr ObjectType SwitchBlock{JyotyuObjects::SwitchBlock, 0};
+constexpr ObjectType CaveBrick{JyotyuObjects::CaveBrick, 0};
+constexpr ObjectType CastleBrick{JyotyuObjects::CastleBrick, 0};
+constexpr ObjectType DonutBlock{JyotyuObjects::DonutBlock, 0};
+constexpr ObjectType CloudBlock{JyotyuObjects::CloudBlock, 0};
+constexpr ObjectType CoinRing{JyotyuObjects::CoinRing, 0};
+constexpr ObjectType BigCoin{JyotyuObjects::BigCoin, 0};
+// Section [1]: scenery of the areas' tileset (Tile2 1), numbered as in the tileset's definitions.
+constexpr ObjectType Ground{LevelSetObjects::Ground, 1};
+constexpr ObjectType Pipe{LevelSetObjects::Pipe, 1};
+constexpr ObjectType FloatingPlatform{LevelSetObjects::FloatingPlatform, 1};
+constexpr ObjectType Bush{LevelSetObjects::Bush, 1};
+constexpr ObjectType Hill{LevelSetObjects::Hill, 1};
+constexpr ObjectType Cloud{LevelSetObjects::Cloud, 1};
+constexpr ObjectType Water{LevelSetObjects::Water, 1};
+constexpr ObjectType Lava{LevelSetObjects::Lava, 1};
+constexpr ObjectType CastleWall{LevelSetObjects::CastleWall, 1};
+constexpr ObjectType Bridge{LevelSetObjects::Bridge, 1};
+constexpr ObjectType GroundLeftEdge{LevelSetObjects::GroundLeftEdge, 1};
+constexpr ObjectType GroundRightEdge{LevelSetObjects::GroundRightEdge, 1};
+constexpr ObjectType MushroomPlatform{LevelSetObjects::MushroomPlatform, 1};
+constexpr ObjectType SandGround{LevelSetObjects::SandGround, 1};
+constexpr ObjectType Dune{LevelSetObjects::Dune, 1};
+constexpr ObjectType RockGround{LevelSetObjects::RockGround, 1};
+constexpr ObjectType StoneBlock{LevelSetObjects::StoneBlock, 1};
 
 struct ObjectDefinition {
     ObjectType Type;
@@ -63,6 +84,17 @@ const std::vector<SectionDefinition>& ObjectSections() {
              {Coin, "Coin", "A row of coins floating in the air.", -1},
              {HardBlock, "Hard block", "A solid block that cannot be broken. Stairs are built from it.", 8},
              {HiddenBlock, "Hidden block", "An invisible block that appears when hit from below.", 15},
+             {UsedBlock, "Used block", "An empty block that has already given what it held.", 6},
+             {WoodBlock, "Wood block", "A solid block of wood.", 6},
+             {IceBlock, "Ice block", "A slippery block of ice.", 11},
+             {NoteBlock, "Note block", "A springy block that bounces the player up.", 7},
+             {SwitchBlock, "Switch block", "Hit it to turn the area's switches on or off.", 12},
+             {CaveBrick, "Cave brick", "Blue bricks of the underground; they break like brick blocks.", 1},
+             {CastleBrick, "Castle brick", "Grey bricks for castle pillars; they cannot be broken.", 8},
+             {DonutBlock, "Donut block", "A block that falls a moment after the player steps on it.", -1},
+             {CloudBlock, "Cloud block", "A soft cloud to stand on, high in the sky.", 7},
+             {CoinRing, "Coin ring", "Eight coins in a ring round an empty middle; four units square.", -1},
+             {BigCoin, "Big coin", "A large coin worth many, two units square.", -1},
          }},
         {1,
          "Scenery of the areas' tilesets.",
@@ -71,13 +103,22 @@ const std::vector<SectionDefinition>& ObjectSections() {
              {Ground, "Ground", "Solid ground; the top row is the surface the player walks on.", 6},
              {Pipe, "Pipe", "A pipe standing on the ground, two units wide.", 10},
              {FloatingPlatform, "Floating platform", "A thin platform that floats in the air.", 3},
-             {Bush, "Bush", "A bush in the background; purely decoration.", -1},
-             {Hill, "Hill", "A rounded hill in the background; purely decoration.", -1},
-             {Cloud, "Cloud", "A cloud in the sky; purely decoration.", 7},
+             {Bush, "Bush", "A bush in the background, three units wide; purely decoration.", -1},
+             {Hill, "Hill", "A rounded hill in the background, five units wide and three high.", -1},
+             {Cloud, "Cloud", "A cloud in the sky, three units wide and two high; purely decoration.", 7},
              {Water, "Water", "Deep water at the bottom of a pit.", 9},
              {Lava, "Lava", "A pool of lava; touching it costs a life.", 12},
              {CastleWall, "Castle wall", "Grey stone for castle floors, walls and ceilings.", 8},
              {Bridge, "Bridge", "A wooden bridge over a pit.", 5},
+             {GroundLeftEdge, "Ground edge (left)", "The left end of a run of ground, at the edge of a pit.",
+              6},
+             {GroundRightEdge, "Ground edge (right)",
+              "The right end of a run of ground, at the edge of a pit.", 6},
+             {MushroomPlatform, "Mushroom platform", "A mushroom cap, three units wide, on a long stem.", 5},
+             {SandGround, "Sand ground", "Solid ground of the desert.", 14},
+             {Dune, "Dune", "A sand dune in the background, five units wide and three high.", 14},
+             {RockGround, "Rock ground", "Solid rock of the underground.", 1},
+             {StoneBlock, "Stone block", "A carved block of castle stone.", 8},
          }},
     };
     return sections;
@@ -183,7 +224,28 @@ public:
         return *this;
     }
     AreaBuilder& Row(ObjectType type, int x, int y, int width) { return Put(type, x, y, width, 1); }
-    AreaBuilder& GroundRun(int x, int width) { return Put(Ground, x, GroundTop, width, GroundDepth); }
+    // A run of grass ground with its two ends rounded off; the level's first run has no left end.
+    AreaBuilder& GroundRun(int x, int width) {
+        Put(Ground, x, GroundTop, width, GroundDepth);
+        if (x > 0) Put(GroundLeftEdge, x, GroundTop, 1, GroundDepth);
+        return Put(GroundRightEdge, x + width - 1, GroundTop, 1, GroundDepth);
+    }
+    AreaBuilder& FlatRun(ObjectType type, int x, int width) {
+        return Put(type, x, GroundTop, width, GroundDepth);
+    }
+    // Decorations of fixed shape, standing on the ground or floating at row y; `count` of them side
+    // by side.
+    AreaBuilder& HillOnGround(ObjectType type, int x, int count = 1) {
+        return Put(type, x, GroundTop - HillHeight, HillWidth * count, HillHeight);
+    }
+    AreaBuilder& BushOnGround(int x) { return Put(Bush, x, GroundTop - 1, BushWidth, 1); }
+    AreaBuilder& CloudAt(int x, int y, int count = 1) {
+        return Put(Cloud, x, y, CloudWidth * count, CloudHeight);
+    }
+    // A mushroom platform whose cap is at row y and whose stem reaches down to row `bottom`.
+    AreaBuilder& Mushroom(int x, int y, int bottom) {
+        return Put(MushroomPlatform, x, y, MushroomCapWidth, bottom - y + 1);
+    }
     // A pipe of `height` units standing on the ground.
     AreaBuilder& PipeOnGround(int x, int height) { return Put(Pipe, x, GroundTop - height, 2, height); }
     // Columns of hard blocks, one per step, rising to the right (or falling when !isRising).
@@ -258,21 +320,22 @@ struct Area {
 // World 1-1: an open field with pipes, block rows and two staircases before the goal.
 Area FieldArea() {
     AreaBuilder a;
+    a.HillOnGround(Hill, 0).BushOnGround(11).CloudAt(8, 6).CloudAt(19, 5).CloudAt(36, 7);
+    a.BushOnGround(41).HillOnGround(Hill, 48).CloudAt(60, 6).CloudAt(100, 4, 2).HillOnGround(Hill, 144);
+    a.BushOnGround(170).CloudAt(176, 7).HillOnGround(Hill, 214).BushOnGround(226).CloudAt(232, 5);
     a.GroundRun(0, 70).GroundRun(73, 57).GroundRun(134, 60).GroundRun(196, 60);
-    a.Put(Hill, 0, 21, 6, 3).Put(Bush, 11, 23, 3, 1).Put(Cloud, 8, 6, 3, 2).Put(Cloud, 19, 5, 4, 2);
-    a.Put(Cloud, 36, 7, 3, 2).Put(Bush, 41, 23, 4, 1).Put(Hill, 48, 22, 4, 2).Put(Cloud, 60, 6, 4, 2);
     a.Put(QuestionBlock, 16, 20, 1, 1).Row(BrickBlock, 20, 20, 5).Put(QuestionBlock, 22, 16, 1, 1);
     a.PipeOnGround(28, 2).PipeOnGround(38, 3).PipeOnGround(46, 4).PipeOnGround(57, 4);
-    a.Put(HiddenBlock, 64, 19, 1, 1);
+    a.Put(HiddenBlock, 64, 19, 1, 1).Put(CoinRing, 66, 10, 4, 4);
     a.Row(BrickBlock, 77, 20, 3).Row(BrickBlock, 80, 16, 8).Row(BrickBlock, 91, 16, 3);
     a.Put(QuestionBlock, 94, 16, 1, 1).Row(Coin, 99, 18, 5);
     a.Put(QuestionBlock, 106, 20, 1, 1).Put(QuestionBlock, 109, 20, 1, 1).Put(QuestionBlock, 112, 20, 1, 1);
     a.Put(QuestionBlock, 109, 16, 1, 1).Row(BrickBlock, 118, 20, 1).Row(BrickBlock, 121, 16, 3);
-    a.Row(BrickBlock, 128, 16, 4);
+    a.Row(BrickBlock, 128, 16, 4).Put(BigCoin, 129, 12, 2, 2);
     a.Stairs(134, 4, true).Stairs(140, 4, false).Stairs(150, 4, true).Put(HardBlock, 154, 20, 1, 4);
-    a.PipeOnGround(163, 2).Row(BrickBlock, 168, 20, 4).PipeOnGround(179, 2);
+    a.PipeOnGround(163, 2).Row(BrickBlock, 168, 20, 4).Put(UsedBlock, 170, 20, 1, 1).PipeOnGround(179, 2);
     a.Stairs(182, 8, true).Put(HardBlock, 190, 16, 1, 8);
-    a.Put(HardBlock, 203, 23, 1, 1).Put(Cloud, 206, 5, 3, 2).Put(Hill, 214, 21, 6, 3);
+    a.Put(HardBlock, 203, 23, 1, 1);
 
     a.Sprite(Walker, 22, 23).Sprite(Walker, 40, 23).Sprite(Walker, 51, 23).Sprite(Walker, 53, 23);
     a.Sprite(Walker, 80, 15).Sprite(Walker, 82, 15).Sprite(MidwayFlag, 98, 23);
@@ -282,24 +345,30 @@ Area FieldArea() {
     return {"A01_1", a, {400, 3, 22, 0, 1, 1, 0}};
 }
 
-// World 1-1, second area: an underground bonus room under a brick ceiling, entered by pipe.
+// World 1-1, second area: an underground bonus room under a ceiling of cave bricks, entered by pipe.
 Area CaveArea() {
     AreaBuilder a;
-    a.GroundRun(0, 80).GroundRun(83, 40).GroundRun(126, 60);
-    a.Put(BrickBlock, 0, 3, 1, 21).Put(BrickBlock, 6, 2, 110, 1).Put(BrickBlock, 120, 2, 60, 1);
+    a.FlatRun(RockGround, 0, 80).FlatRun(RockGround, 83, 40).FlatRun(RockGround, 126, 60);
+    a.Put(CaveBrick, 0, 3, 1, 21).Put(CaveBrick, 6, 2, 110, 1).Put(CaveBrick, 120, 2, 60, 1);
     a.Row(QuestionBlock, 10, 20, 5)
-        .Put(BrickBlock, 22, 20, 2, 4)
-        .Row(BrickBlock, 29, 20, 8)
+        .Put(CaveBrick, 22, 20, 2, 4)
+        .Row(CaveBrick, 29, 20, 8)
         .Row(Coin, 30, 18, 6);
-    a.Put(BrickBlock, 40, 14, 2, 6)
-        .Put(BrickBlock, 44, 14, 6, 2)
+    a.Put(CaveBrick, 40, 14, 2, 6)
+        .Put(CaveBrick, 44, 14, 6, 2)
         .Row(Coin, 45, 12, 4)
-        .Row(BrickBlock, 44, 19, 6);
+        .Row(CaveBrick, 44, 19, 6);
     a.PipeOnGround(60, 3).PipeOnGround(66, 4).PipeOnGround(72, 2);
-    a.Row(BrickBlock, 86, 17, 10).Row(Coin, 86, 15, 10).Put(HiddenBlock, 98, 20, 1, 1);
-    a.Stairs(100, 4, true).Row(Coin, 106, 19, 4).Put(QuestionBlock, 112, 20, 1, 1);
-    a.Put(BrickBlock, 130, 8, 4, 12).Row(Coin, 135, 10, 6).Row(Coin, 135, 14, 6);
-    a.PipeOnGround(150, 6).Put(BrickBlock, 172, 3, 8, 21);
+    a.Row(DonutBlock, 80, 22, 3)
+        .Row(CaveBrick, 86, 17, 10)
+        .Row(Coin, 86, 15, 10)
+        .Put(HiddenBlock, 98, 20, 1, 1);
+    a.Stairs(100, 4, true)
+        .Row(Coin, 106, 19, 4)
+        .Put(QuestionBlock, 112, 20, 1, 1)
+        .Row(DonutBlock, 123, 22, 3);
+    a.Put(CaveBrick, 130, 8, 4, 12).Row(Coin, 135, 10, 6).Row(Coin, 135, 14, 6).Row(IceBlock, 136, 20, 4);
+    a.PipeOnGround(150, 6).Row(SwitchBlock, 160, 19, 1).Put(CaveBrick, 172, 3, 8, 21);
 
     a.Sprite(Walker, 20, 23).Sprite(Walker, 25, 19).Sprite(ShellCreeper, 35, 23);
     a.Sprite(Walker, 52, 23).Sprite(PipeBiter, 66, 19, {0, 0, 0, 0, 0, 0}).Sprite(ShellCreeper, 90, 16);
@@ -307,24 +376,28 @@ Area CaveArea() {
     return {"A01_2", a, {300, 2, 10, 1, 3, 4, 1}};
 }
 
-// World 1-2: platforms over water, crossed on bridges and floating platforms.
+// World 1-2: islands in a lake, crossed on bridges, floating platforms and mushrooms.
 Area LakeArea() {
     AreaBuilder a;
-    a.GroundRun(0, 20).Put(Water, 20, 25, 150, 2);
-    a.Put(Cloud, 5, 6, 4, 2).Put(Bush, 8, 23, 3, 1);
+    a.Put(Water, 20, 25, 150, 2)
+        .CloudAt(5, 6)
+        .CloudAt(40, 3)
+        .CloudAt(78, 4)
+        .CloudAt(150, 6)
+        .CloudAt(118, 5, 2);
+    a.GroundRun(0, 20).BushOnGround(8);
     a.Put(FloatingPlatform, 24, 20, 4, 1)
         .Put(FloatingPlatform, 31, 17, 4, 1)
         .Put(FloatingPlatform, 38, 20, 3, 1);
-    a.GroundRun(44, 10).PipeOnGround(48, 3).Put(Bridge, 54, 24, 16, 1);
-    a.GroundRun(70, 12).Row(QuestionBlock, 74, 20, 3).Put(Cloud, 78, 4, 3, 2);
-    a.Put(FloatingPlatform, 86, 19, 5, 1)
-        .Put(FloatingPlatform, 94, 15, 5, 1)
-        .Put(FloatingPlatform, 102, 19, 5, 1);
+    a.GroundRun(44, 10).PipeOnGround(48, 3).Put(Bridge, 54, 23, 16, 1);
+    a.GroundRun(70, 12).Row(QuestionBlock, 74, 20, 3).Row(CloudBlock, 62, 14, 4);
+    a.Mushroom(86, 19, 24).Mushroom(94, 15, 24).Mushroom(102, 19, 24);
     a.Row(Coin, 95, 13, 3).GroundRun(110, 8).Stairs(112, 3, true);
     a.Put(FloatingPlatform, 122, 18, 3, 1)
         .Put(FloatingPlatform, 128, 14, 3, 1)
         .Put(FloatingPlatform, 134, 18, 3, 1);
-    a.Row(Coin, 128, 12, 3).GroundRun(140, 50).Put(Cloud, 150, 6, 4, 2).Put(Hill, 146, 21, 5, 3);
+    a.Row(Coin, 128, 12, 3).Row(NoteBlock, 130, 21, 2);
+    a.HillOnGround(Hill, 146).GroundRun(140, 50).BushOnGround(180);
     a.Stairs(160, 6, true).Put(HardBlock, 166, 18, 1, 6).Put(HardBlock, 175, 23, 1, 1);
 
     a.Sprite(WingedWalker, 28, 18, {0, 0, 0, 16, 0, 0}).Sprite(WingedWalker, 40, 16, {0, 0, 0, 16, 0, 0});
@@ -337,14 +410,15 @@ Area LakeArea() {
 // World 2-1: dunes with pyramids of hard blocks, biting pipes and rolling spikes.
 Area DesertArea() {
     AreaBuilder a;
-    a.GroundRun(0, 60).Put(Hill, 5, 20, 8, 4).Put(Hill, 44, 21, 6, 3);
-    a.PipeOnGround(20, 3).Stairs(30, 5, true).Stairs(35, 5, false);
-    a.GroundRun(64, 50)
+    a.HillOnGround(Dune, 5).HillOnGround(Dune, 44).HillOnGround(Dune, 130, 2).HillOnGround(Dune, 180);
+    a.FlatRun(SandGround, 0, 60).PipeOnGround(20, 3).Stairs(30, 5, true).Stairs(35, 5, false);
+    a.Row(DonutBlock, 60, 22, 4);
+    a.FlatRun(SandGround, 64, 50)
         .Row(BrickBlock, 70, 19, 6)
         .Put(QuestionBlock, 72, 15, 1, 1)
         .Put(QuestionBlock, 75, 19, 1, 1);
     a.PipeOnGround(85, 4).PipeOnGround(92, 2).Stairs(100, 4, true).Stairs(104, 4, false);
-    a.GroundRun(118, 80).Row(Coin, 120, 18, 8).Put(Hill, 130, 20, 10, 4);
+    a.FlatRun(SandGround, 118, 80).Row(Coin, 120, 18, 8).Put(WoodBlock, 126, 22, 2, 2);
     a.Row(BrickBlock, 142, 20, 3).Put(QuestionBlock, 145, 20, 1, 1).Row(BrickBlock, 146, 20, 3);
     a.PipeOnGround(156, 3).Stairs(170, 8, true).Put(HardBlock, 178, 16, 1, 8).Put(HardBlock, 188, 23, 1, 1);
 
@@ -359,17 +433,19 @@ Area DesertArea() {
 Area CastleArea() {
     AreaBuilder a;
     a.Put(CastleWall, 0, 0, 200, 3).Put(CastleWall, 0, 24, 30, 3).Put(CastleWall, 0, 3, 2, 21);
-    a.Put(Lava, 30, 25, 10, 2).Put(CastleWall, 40, 24, 24, 3).Put(HardBlock, 44, 20, 1, 1);
+    a.Put(Lava, 30, 25, 10, 2).Put(CastleWall, 40, 24, 24, 3).Put(UsedBlock, 44, 20, 1, 1);
     a.Put(CastleWall, 50, 3, 10, 6).Put(Lava, 64, 25, 6, 2).Put(CastleWall, 70, 24, 30, 3);
-    a.Put(HardBlock, 80, 18, 1, 1).Put(CastleWall, 84, 3, 6, 8).Row(QuestionBlock, 92, 20, 2);
+    a.Put(UsedBlock, 80, 18, 1, 1).Put(CastleWall, 84, 3, 6, 8).Row(QuestionBlock, 92, 20, 2);
+    a.Put(CastleBrick, 96, 16, 2, 8);
     a.Put(Lava, 100, 25, 12, 2).Put(FloatingPlatform, 103, 20, 3, 1).Put(FloatingPlatform, 108, 17, 3, 1);
-    a.Put(CastleWall, 112, 24, 38, 3).Stairs(116, 3, true).Put(HardBlock, 125, 19, 1, 1);
-    a.Put(CastleWall, 130, 3, 8, 7).Put(Lava, 150, 24, 20, 3).Put(Bridge, 150, 22, 20, 1);
-    a.Put(CastleWall, 170, 21, 30, 6).Put(CastleWall, 196, 3, 4, 18);
+    a.Put(CastleWall, 112, 24, 38, 3).Stairs(116, 3, true).Put(UsedBlock, 125, 19, 1, 1);
+    a.Put(CastleWall, 130, 3, 8, 7).Put(Lava, 150, 25, 20, 2).Put(Bridge, 150, 23, 20, 1);
+    a.Put(CastleWall, 170, 21, 30, 6).Put(CastleWall, 196, 3, 4, 18).Row(SwitchBlock, 186, 17, 1);
 
     a.Sprite(FireBar, 44, 20, {0, 0, 0, 0, 6, 0}).Sprite(Thwacker, 52, 9).Sprite(ShellCreeper, 75, 23);
     a.Sprite(FireBar, 80, 18, {0, 0, 0, 1, 5, 0}).Sprite(Thwacker, 86, 11);
     a.Sprite(MidwayFlag, 114, 23).Sprite(FireBar, 125, 19, {0, 0, 0, 0, 4, 0}).Sprite(Thwacker, 132, 10);
+    a.Row(StoneBlock, 140, 20, 3).Put(StoneBlock, 164, 19, 1, 4);
     a.Sprite(SpikedRoller, 140, 23).Sprite(Hopper, 160, 21).Sprite(GoalPole, 190, 10);
     return {"J10_1", a, {500, 2.5, 20, 4, 9, 10, 3}};
 }
@@ -402,11 +478,24 @@ RomFolder SampleTree() {
     root.AddFile("readme.txt",
                  TextBytes("Tessary Editor sample ROM. Every byte is our own; it holds no game.\n"));
 
+    // The block graphics: the shared set and the level tileset, four files each, kept by kind.
+    const SampleGraphicsFiles graphics = BuildSampleGraphics();
     RomFolder& backgrounds = root.AddFolder("BG_ncg");
     for (const char* name :
          {"bg_field.ncg", "bg_cave.ncg", "bg_lake.ncg", "bg_desert.ncg", "bg_castle.ncg"}) {
         backgrounds.AddFile(name, Filler(name));
     }
+    backgrounds.AddFile(JyotyuFileNames.Tiles, graphics.Jyotyu.Tiles)
+        .AddFile(LevelFileNames.Tiles, graphics.Level.Tiles);
+    root.AddFolder("BG_ncl")
+        .AddFile(JyotyuFileNames.Palette, graphics.Jyotyu.Palette)
+        .AddFile(LevelFileNames.Palette, graphics.Level.Palette);
+    root.AddFolder("BG_blk")
+        .AddFile(JyotyuFileNames.BlockMap, graphics.Jyotyu.BlockMap)
+        .AddFile(LevelFileNames.BlockMap, graphics.Level.BlockMap);
+    root.AddFolder("BG_obj")
+        .AddFile(JyotyuFileNames.ObjectDefinitions, graphics.Jyotyu.ObjectDefinitions)
+        .AddFile(LevelFileNames.ObjectDefinitions, graphics.Level.ObjectDefinitions);
 
     RomFolder& course = root.AddFolder("course");
     course.AddFile("course_list.bin", Filler("course_list.bin"));
