@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   g++ make cmake
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev nlohmann-json3-dev
+  libcli11-dev nlohmann-json3-dev libpng-dev
   clang libclang-rt-14-dev
 )
 

@@ -3,6 +3,7 @@
 #include "cli/CliCommon.h"
 
 #include <CLI/CLI.hpp>
+#include <iostream>
 #include <system_error>
 #include <vector>
 
@@ -90,6 +91,17 @@ LevelListEntry FindLevel(const Rom& rom, std::string_view levelName) {
                        ")");
     }
     return matches.front();
+}
+
+void PrintGraphicsProblems(const Graphics& gfx) {
+    for (const std::string& problem : gfx.Problems) std::cerr << "Warning: " << OneLine(problem) << '\n';
+}
+
+void RefuseOutputOverRom(const std::string& outputPath, const std::string& romPath) {
+    std::error_code error;
+    if (std::filesystem::equivalent(outputPath, romPath, error)) {
+        throw CliError("The output file \"" + outputPath + "\" is the ROM itself");
+    }
 }
 
 void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx,

@@ -37,6 +37,10 @@ Command AddLevelsCommand(CLI::App& app);
 Command AddDumpCommand(CLI::App& app);
 Command AddExportCommand(CLI::App& app);
 Command AddImportCommand(CLI::App& app);
+Command AddRenderCommand(CLI::App& app);
+Command AddSheetsCommand(CLI::App& app);
+Command AddObjConvCommand(CLI::App& app);
+Command AddLz77Command(CLI::App& app);
 
 // The message joined into one line: every line break, with the blanks around it, becomes one blank.
 std::string OneLine(std::string_view message);
@@ -61,7 +65,14 @@ void AddDefinitionsOption(CLI::App& command, std::string& target);
 // level, or lists it more than once.
 LevelListEntry FindLevel(const Rom& rom, std::string_view levelName);
 
+// Prints each of gfx.Problems as "Warning: <sentence>" on one line of stderr.
+void PrintGraphicsProblems(const Graphics& gfx);
+
+// Throws CliError when the output file is the ROM itself, which writing would destroy.
+void RefuseOutputOverRom(const std::string& outputPath, const std::string& romPath);
+
 // FindLevel, then LoadLevel with the entry's index and display name; LevelLoadError passes through.
-void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx, std::string_view levelName);
+void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx,
+                    std::string_view levelName);
 
 }  // namespace tessary::cli

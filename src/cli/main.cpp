@@ -1,5 +1,5 @@
 // tessary-cli: lists the files and level areas of a ROM, dumps a level as JSON and imports edited
-// JSON back into the ROM, with the same core as the editor.
+// JSON back into the ROM, renders the level view and the tile sheets, with the same core as the editor.
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
@@ -10,10 +10,13 @@
 int main(int argc, char** argv) {
     using namespace tessary::cli;
 
-    CLI::App app{"Lists, dumps and imports the level areas of a New Super Mario Bros. ROM.", "tessary-cli"};
+    CLI::App app{"Lists, dumps, imports and renders the level areas of a New Super Mario Bros. ROM.",
+                 "tessary-cli"};
     app.require_subcommand(1);
-    const std::vector<Command> commands = {AddFilesCommand(app), AddLevelsCommand(app), AddDumpCommand(app),
-                                           AddExportCommand(app), AddImportCommand(app)};
+    const std::vector<Command> commands = {
+        AddFilesCommand(app),  AddLevelsCommand(app),  AddDumpCommand(app),
+        AddExportCommand(app), AddImportCommand(app),  AddRenderCommand(app),
+        AddSheetsCommand(app), AddObjConvCommand(app), AddLz77Command(app)};
 
     try {
         app.parse(argc, argv);

@@ -2,19 +2,25 @@
 // and its output, exit code and the ROM's bytes afterwards are checked.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "gfx/Graphics.h"
 #include "level/Level.h"
+#include "lz77/Lz77Encoder.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/TempDir.h"
+#include "view/LevelView.h"
 
 namespace tessary {
 namespace {
@@ -81,6 +87,33 @@ std::vector<std::uint8_t> Joined(const std::vector<std::vector<std::uint8_t>>& p
     return bytes;
 }
 
+// A PNG file read back: its header's bit depth and colour type, and its pixels as 0x00BBGGRR.
+struct PngPicture {
+    std::uint32_t Width = 0, Height = 0;
+    int BitDepth = 0, ColourType = 0;
+    std::vector<Colour> Pixels;
+};
+
+PngPicture ReadPng(const std::filesystem::path& path) {
+    PngPicture picture;
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    // IHDR: the signature, the chunk's length and type, width, height, bit depth, colour type.
+    if (bytes.size() < 26) return picture;
+    picture.BitDepth = bytes[24];
+    picture.ColourType = bytes[25];
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return picture;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return picture;
+    picture.Width = image.width;
+    picture.Height = image.height;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        picture.Pixels.push_back(Rgb(rgb[i], rgb[i + 1], rgb[i + 2]));
+    return picture;
+}
+
 // Two levels: A01_1 with a full header (the far background's copies deliberately unequal), three
 // objects and two sprites; B02_3 with a 120-byte header that holds only the time limit and the far
 // background, one object at x = -1 and no sprites.
@@ -117,6 +150,55 @@ std::vector<std::uint8_t> ShortHeader() {
     return header;
 }
 
+// The graphics files of both block sets, small but whole: palettes and tile sheets of distinct
+// colours, a 768-block Jyotyu block map with every flip, and nine object definitions per set of
+// one to three rows.
+void AddGraphicsFiles(RomFolder& folder) {
+    const auto compressed = [](std::size_t size, const std::function<std::uint8_t(std::size_t)>& byte) {
+        std::vector<std::uint8_t> data(size);
+        for (std::size_t i = 0; i < size; ++i) data[i] = byte(i);
+        return tools::CompressLZ77(data);
+    };
+    const auto palette = [&](unsigned step) {
+        return compressed(1024, [step](std::size_t i) {
+            const unsigned colour = (static_cast<unsigned>(i / 2) * step + 7) & 0x7FFF;
+            return static_cast<std::uint8_t>(i % 2 == 0 ? colour & 0xFF : colour >> 8);
+        });
+    };
+    std::vector<std::uint8_t> blockMap;
+    for (int n = 0; n < 768; ++n) {
+        for (int k = 0; k < 4; ++k) {
+            blockMap.push_back(static_cast<std::uint8_t>((n * 4 + k) % 192));
+            blockMap.push_back(static_cast<std::uint8_t>(((n + k) % 4) << 2));
+        }
+    }
+    const auto definitions = [](int blocks) {
+        std::vector<std::uint8_t> bytes;
+        for (int n = 0; n < 9; ++n) {
+            for (int row = 0; row <= n % 3; ++row) {
+                for (int column = 0; column <= (n + row) % 4; ++column) {
+                    bytes.insert(bytes.end(),
+                                 {0, static_cast<std::uint8_t>((n * 11 + row * 5 + column) % blocks), 1});
+                }
+                bytes.push_back(0xFE);
+            }
+            bytes.push_back(0xFF);
+        }
+        return bytes;
+    };
+    folder.AddFile(JyotyuFileNames.Palette, palette(37));
+    folder.AddFile(JyotyuFileNames.Tiles, compressed(12288, [](std::size_t i) {
+                       return static_cast<std::uint8_t>(i * 7 + i / 64);
+                   }));
+    folder.AddFile(JyotyuFileNames.BlockMap, blockMap);
+    folder.AddFile(JyotyuFileNames.ObjectDefinitions, definitions(200));
+    folder.AddFile(LevelFileNames.Palette, palette(101));
+    folder.AddFile(LevelFileNames.Tiles,
+                   compressed(28672, [](std::size_t i) { return static_cast<std::uint8_t>(i * 13 + 5); }));
+    folder.AddFile(LevelFileNames.BlockMap, blockMap);
+    folder.AddFile(LevelFileNames.ObjectDefinitions, definitions(112));
+}
+
 RomFolder FixtureTree() {
     RomFolder root;
     root.AddFile("readme.txt", {'h', 'i'});
@@ -129,6 +211,7 @@ RomFolder FixtureTree() {
     course.AddFile("B02_3_bgdat.bin", Joined({ObjectRecord(9, 4, -1, 0, 1, 1), {0xFF, 0xFF}}));
     course.AddFile("B02_3.bin", ShortHeader());
     root.AddFolder("enemy").AddFile("walker.bin", {1, 2, 3, 4, 5});
+    AddGraphicsFiles(root.AddFolder("graphics"));
     return root;
 }
 
@@ -178,6 +261,21 @@ protected:
     }
 
     std::uint32_t Start(const std::string& path) const { return Built.Find(path).StartOffset; }
+
+    // The ROM as the editor opens it, for pictures made in this process to compare with.
+    struct Opened {
+        Rom TheRom;
+        Level TheLevel;
+        Graphics Gfx;
+    };
+    std::unique_ptr<Opened> Open(const std::string& objectFile, const std::string& name) const {
+        auto opened = std::make_unique<Opened>();
+        LoadRomFileSystem(opened->TheRom, RomPath());
+        Definitions defs(DefsPath());
+        LoadLevel(opened->TheLevel, opened->TheRom, defs, opened->Gfx,
+                  static_cast<std::int32_t>(Built.Find("course/" + objectFile).FileId + 1), name);
+        return opened;
+    }
 
     testing::TempDir Dir;
     BuiltRom Built;
@@ -503,6 +601,14 @@ TEST_F(CliTest, ErrorsExitWithOneLineOnStderr) {
          "\"World 1-1 area 1\")\n"},
         {{"dump", RomPath(), "A01_1_bgdat.bin", "--defs", (Dir / "none.ini").string()},
          "Error: The definitions file \"" + (Dir / "none.ini").string() + "\" wasn't found!\n"},
+        {{"render", missingRom, "A01_1_bgdat.bin", "--defs", DefsPath(), "-o", (Dir / "r.png").string()},
+         "Error: The ROM wasn't found!\n"},
+        {{"render", RomPath(), "A09_1_bgdat.bin", "--defs", DefsPath(), "-o", (Dir / "r.png").string()},
+         "Error: The ROM has no level \"A09_1_bgdat.bin\" (give an object file name like A01_1_bgdat.bin or "
+         "a "
+         "name like \"World 1-1 area 1\")\n"},
+        {{"sheets", missingRom, "-o", (Dir / "s.png").string()}, "Error: The ROM wasn't found!\n"},
+        {{"objconv", missingRom}, "Error: The ROM wasn't found!\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args.front() + " " + c.Args[1]);
@@ -519,7 +625,287 @@ TEST_F(CliTest, ErrorsExitWithOneLineOnStderr) {
     EXPECT_FALSE(std::filesystem::exists(Dir / "none.ini")) << "a missing --defs file must not be created";
 }
 
+// What the view shows right after opening: layout mode, separators on, nothing selected.
+ViewState OpenedView(std::int16_t zoom) {
+    ViewState view;
+    view.ZoomLevel = zoom;
+    return view;
+}
+
+TEST_F(CliTest, RenderWritesTheLevelViewAsAnRgbPng) {
+    struct Case {
+        std::vector<std::string> Options;
+        std::function<void(ViewState&)> Change;
+        std::int64_t X, Y, Width, Height;
+    };
+    const std::vector<Case> cases = {
+        {{}, [](ViewState&) {}, 0, 0, 2048, 2048},
+        {{"-z", "1", "--no-separators"},
+         [](ViewState& v) { v.ZoomLevel = 1, v.DisplayLines = false; },
+         0,
+         0,
+         512,
+         512},
+        {{"-z", "2", "--select", "2"},
+         [](ViewState& v) { v.ZoomLevel = 2, v.SelectedObjectLine = 1; },
+         0,
+         0,
+         1024,
+         1024},
+        {{"--zoom", "8", "--sprites", "--select", "1", "--region", "0,0,600,300"},
+         [](ViewState& v) { v.ZoomLevel = 8, v.CurrentEditor = true, v.SelectedSpriteLine = 0; },
+         0,
+         0,
+         600,
+         300},
+        // At 16× the objects are the game's blocks.
+        {{"-z", "16", "--region", "0,300,800,160"}, [](ViewState& v) { v.ZoomLevel = 16; }, 0, 300, 800, 160},
+        {{"-z", "16", "--select", "3", "--region", "4790,60,64,64"},
+         [](ViewState& v) { v.ZoomLevel = 16, v.SelectedObjectLine = 2; },
+         4790,
+         60,
+         64,
+         64},
+    };
+    const auto opened = Open("A01_1_bgdat.bin", "World 1-1 area 1");
+    const auto outPath = Dir / "view.png";
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"render",   RomPath(), "A01_1_bgdat.bin", "--defs",
+                                         DefsPath(), "-o",      outPath.string()};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        SCOPED_TRACE(::testing::PrintToString(c.Options));
+        const CliResult result = Run(args);
+        ASSERT_EQ(result.ExitCode, 0) << result.Err;
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, "");
+
+        ViewState view = OpenedView(4);
+        c.Change(view);
+        Canvas expected(static_cast<std::int32_t>(c.Width), static_cast<std::int32_t>(c.Height), c.X, c.Y);
+        RedrawLevel(opened->TheLevel, opened->Gfx, view, expected);
+        ASSERT_NE(std::count(expected.Pixels().begin(), expected.Pixels().end(), ViewBackgroundColour),
+                  static_cast<std::ptrdiff_t>(expected.Pixels().size()))
+            << "the case should show something";
+
+        const PngPicture picture = ReadPng(outPath);
+        EXPECT_EQ(picture.BitDepth, 8);
+        EXPECT_EQ(picture.ColourType, PNG_COLOR_TYPE_RGB);
+        EXPECT_EQ(picture.Width, c.Width);
+        EXPECT_EQ(picture.Height, c.Height);
+        EXPECT_TRUE(std::equal(picture.Pixels.begin(), picture.Pixels.end(), expected.Pixels().begin(),
+                               expected.Pixels().end()))
+            << "the pixels differ from the view's";
+    }
+}
+
+TEST_F(CliTest, RenderRegionIsThatRectangleOfTheFullRender) {
+    const auto fullPath = Dir / "full.png", partPath = Dir / "part.png";
+    const std::vector<std::string> base = {"render", RomPath(), "World 1-1 area 1", "--defs", DefsPath()};
+    auto full = base, part = base;
+    full.insert(full.end(), {"-o", fullPath.string()});
+    part.insert(part.end(), {"-o", partPath.string(), "--region", "30,70,1200,61"});
+    ASSERT_EQ(Run(full).ExitCode, 0);
+    ASSERT_EQ(Run(part).ExitCode, 0);
+    const PngPicture whole = ReadPng(fullPath), region = ReadPng(partPath);
+    ASSERT_EQ(whole.Width, 2048u);
+    ASSERT_EQ(region.Width, 1200u);
+    ASSERT_EQ(region.Height, 61u);
+    for (std::size_t y = 0; y < 61; ++y) {
+        SCOPED_TRACE(y);
+        const auto from = whole.Pixels.begin() + static_cast<std::ptrdiff_t>((y + 70) * 2048 + 30);
+        const auto to = region.Pixels.begin() + static_cast<std::ptrdiff_t>(y * 1200);
+        ASSERT_TRUE(std::equal(to, to + 1200, from));
+    }
+    EXPECT_NE(std::count(region.Pixels.begin(), region.Pixels.end(), ViewBackgroundColour),
+              static_cast<std::ptrdiff_t>(region.Pixels.size()))
+        << "the region should show the objects at y 20 to 27";
+}
+
+TEST_F(CliTest, RenderRefusesBadSelectionsRegionsAndOutputs) {
+    const auto outPath = (Dir / "bad.png").string();
+    struct Case {
+        std::string Level;
+        std::vector<std::string> Options;
+        std::string Message;
+    };
+    const std::string outside = " does not lie inside the view, which is 2048 x 2048 pixels at zoom 4";
+    const std::string notFour = " is not four whole numbers X,Y,W,H";
+    const std::string full = "A01_1_bgdat.bin";
+    const std::vector<Case> cases = {
+        {full, {"--select", "0"}, "The level has no object 0 to select (it has 3 objects)"},
+        {full, {"--select", "4"}, "The level has no object 4 to select (it has 3 objects)"},
+        {full, {"--sprites", "--select", "3"}, "The level has no sprite 3 to select (it has 2 sprites)"},
+        {"B02_3_bgdat.bin",
+         {"--sprites", "--select", "1"},
+         "The level has no sprite 1 to select (it has 0 sprites)"},
+        {"B02_3_bgdat.bin", {"--select", "-2"}, "The level has no object -2 to select (it has 1 object)"},
+        {full, {"--region", "0,0,0,10"}, "The region \"0,0,0,10\" is empty: W and H must be above 0"},
+        {full, {"--region", "5,5,10,-1"}, "The region \"5,5,10,-1\" is empty: W and H must be above 0"},
+        {full, {"--region", "2000,0,49,10"}, "The region \"2000,0,49,10\"" + outside},
+        {full, {"--region", "0,1,10,2048"}, "The region \"0,1,10,2048\"" + outside},
+        {full, {"--region", "-1,0,10,10"}, "The region \"-1,0,10,10\"" + outside},
+        {full,
+         {"--region", "9223372036854775807,0,9223372036854775807,1"},
+         "The region \"9223372036854775807,0,9223372036854775807,1\"" + outside},
+        {full,
+         {"-z", "16", "--region", "8000,8000,193,192"},
+         "The region \"8000,8000,193,192\" does not lie inside the view, which is 8192 x 8192 pixels at zoom "
+         "16"},
+        {full, {"--region", "1,2,3"}, "The region \"1,2,3\"" + notFour},
+        {full, {"--region", "1,2,3,4,5"}, "The region \"1,2,3,4,5\"" + notFour},
+        {full, {"--region", "1,,3,4"}, "The region \"1,,3,4\"" + notFour},
+        {full, {"--region", "1, 2,3,4"}, "The region \"1, 2,3,4\"" + notFour},
+        {full, {"--region", "0x1,2,3,4"}, "The region \"0x1,2,3,4\"" + notFour},
+        {full,
+         {"--region", "99999999999999999999,2,3,4"},
+         "The region \"99999999999999999999,2,3,4\"" + notFour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Message);
+        std::vector<std::string> args = {"render", RomPath(), c.Level, "--defs", DefsPath(), "-o", outPath};
+        args.insert(args.end(), c.Options.begin(), c.Options.end());
+        const CliResult result = Run(args);
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_EQ(result.Err, "Error: " + c.Message + "\n");
+        EXPECT_EQ(result.Out, "");
+        EXPECT_FALSE(std::filesystem::exists(outPath));
+    }
+
+    const CliResult overRom =
+        Run({"render", RomPath(), "A01_1_bgdat.bin", "--defs", DefsPath(), "-o", RomPath()});
+    EXPECT_EQ(overRom.ExitCode, 1);
+    EXPECT_EQ(overRom.Err, "Error: The output file \"" + RomPath() + "\" is the ROM itself\n");
+    EXPECT_EQ(ReadFileBytes(RomPath()), Built.Image);
+
+    const std::string nowhere = (Dir / "none" / "view.png").string();
+    const CliResult unwritable =
+        Run({"render", RomPath(), "A01_1_bgdat.bin", "--defs", DefsPath(), "-o", nowhere});
+    EXPECT_EQ(unwritable.ExitCode, 1);
+    EXPECT_EQ(unwritable.Err,
+              "Error: The file \"" + nowhere + "\" could not be written: No such file or directory\n");
+}
+
+TEST_F(CliTest, SheetsWritesTheFourTileSheetsStacked) {
+    const auto outPath = Dir / "sheets.png";
+    const CliResult result = Run({"sheets", RomPath(), "-o", outPath.string()});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, "");
+
+    const auto opened = Open("A01_1_bgdat.bin", "World 1-1 area 1");
+    const Graphics& gfx = opened->Gfx;
+    std::vector<Colour> expected;
+    for (const Canvas* sheet : {&gfx.LevelTiles, &gfx.LevelTiles2, &gfx.JyotyuTiles, &gfx.JyotyuTiles2}) {
+        expected.insert(expected.end(), sheet->Pixels().begin(), sheet->Pixels().end());
+    }
+    const PngPicture picture = ReadPng(outPath);
+    EXPECT_EQ(picture.Width, 256u);
+    EXPECT_EQ(picture.Height, 320u);
+    EXPECT_EQ(picture.Pixels, expected);
+    // The sheets hold the fixture's colours, and the four differ from one another.
+    EXPECT_NE(gfx.LevelTiles, gfx.LevelTiles2);
+    EXPECT_NE(gfx.JyotyuTiles.Pixels()[9], ViewBackgroundColour);
+}
+
+TEST_F(CliTest, ObjConvPrintsTheCaptionsOnePerLine) {
+    const CliResult result = Run({"objconv", RomPath()});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "");
+    const auto opened = Open("A01_1_bgdat.bin", "World 1-1 area 1");
+    ASSERT_EQ(opened->Gfx.ObjConvCaptions.size(), 9u);
+    std::string expected;
+    for (const std::string& caption : opened->Gfx.ObjConvCaptions) expected += caption + "\n";
+    EXPECT_EQ(result.Out, expected);
+    EXPECT_THAT(result.Out, StartsWith("Object 0: 0 0 1 +\nObject 1: 0 11 1 + 0 12 1 +"));
+}
+
+TEST_F(CliTest, MissingGraphicsFilesAreWarningsNotErrors) {
+    RomFolder bare;
+    RomFolder& course = bare.AddFolder("course");
+    course.AddFile("A01_1_bgdat.bin", Joined({ObjectRecord(0, 0, 0, 0, 2, 2), {0xFF, 0xFF}}));
+    course.AddFile("A01_1.bin", ShortHeader());
+    course.AddFile(JyotyuFileNames.Palette, std::vector<std::uint8_t>{0x10, 0, 0, 0});
+    const auto bareRom = (Dir / "bare.nds").string();
+    WriteFileBytes(bareRom, BuildRom(bare).Image);
+
+    Rom rom;
+    LoadRomFileSystem(rom, bareRom);
+    Graphics gfx;
+    LoadGraphics(gfx, rom);
+    ASSERT_FALSE(gfx.Problems.empty());
+    std::string warnings;
+    for (const std::string& problem : gfx.Problems) warnings += "Warning: " + problem + "\n";
+
+    const auto outPath = (Dir / "out.png").string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"render", bareRom, "A01_1_bgdat.bin", "--defs", DefsPath(), "-o", outPath},
+        {"render", bareRom, "A01_1_bgdat.bin", "--defs", DefsPath(), "-z", "16", "--region", "0,0,64,64",
+         "-o", outPath},
+        {"sheets", bareRom, "-o", outPath},
+        {"objconv", bareRom},
+    };
+    for (const auto& args : commands) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        std::filesystem::remove(outPath);
+        const CliResult result = Run(args);
+        EXPECT_EQ(result.ExitCode, 0);
+        EXPECT_EQ(result.Err, warnings);
+        EXPECT_EQ(result.Out, "");
+        if (args.front() != "objconv") {
+            EXPECT_TRUE(std::filesystem::exists(outPath));
+        }
+    }
+}
+
+TEST_F(CliTest, Lz77DecodesOneFile) {
+    const auto inPath = (Dir / "in.lz").string(), outPath = (Dir / "out.bin").string();
+    // 'A', then 8 bytes from 1 back, then 'B': flags 0100 0000; the reference is (8 - 3) << 12 | 0.
+    WriteFileBytes(inPath, {0x10, 0x0A, 0x00, 0x00, 0x40, 'A', 0x50, 0x00, 'B'});
+    const CliResult result = Run({"lz77", inPath, "-o", outPath});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(ReadText(outPath), "AAAAAAAAAB");
+
+    // A stream that ends early still gives the header's size, the missing bytes zero.
+    WriteFileBytes(inPath, {0x10, 0x05, 0x00, 0x00, 0x00, 'x', 'y'});
+    ASSERT_EQ(Run({"lz77", inPath, "-o", outPath}).ExitCode, 0);
+    EXPECT_EQ(ReadText(outPath), std::string("xy\0\0\0", 5));
+
+    WriteFileBytes(inPath, {0x10, 0x00, 0x00});
+    ASSERT_EQ(Run({"lz77", inPath, "-o", outPath}).ExitCode, 0);
+    EXPECT_EQ(ReadText(outPath), "");
+
+    // What the encoder writes decodes back.
+    std::vector<std::uint8_t> data(5000);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>((i / 7) % 13);
+    WriteFileBytes(inPath, tools::CompressLZ77(data));
+    ASSERT_EQ(Run({"lz77", inPath, "-o", outPath}).ExitCode, 0);
+    EXPECT_EQ(ReadFileBytes(outPath), data);
+
+    const std::string missing = (Dir / "missing.lz").string();
+    const std::string folder = (Dir / "folder").string();
+    std::filesystem::create_directory(folder);
+    const std::string nowhere = (Dir / "none" / "out.bin").string();
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Err;
+    };
+    const std::vector<Case> cases = {
+        {{"lz77", missing, "-o", outPath}, "Error: The file \"" + missing + "\" could not be read\n"},
+        {{"lz77", folder, "-o", outPath}, "Error: The file \"" + folder + "\" could not be read\n"},
+        {{"lz77", inPath, "-o", nowhere}, "Error: The file \"" + nowhere + "\" could not be written\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Err);
+        const CliResult failed = Run(c.Args);
+        EXPECT_EQ(failed.ExitCode, 1);
+        EXPECT_EQ(failed.Err, c.Err);
+        EXPECT_EQ(failed.Out, "");
+    }
+}
+
 TEST_F(CliTest, WrongUsageExitsWithTwo) {
+    const std::string png = (Dir / "usage.png").string();
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"frobnicate"},
@@ -529,6 +915,15 @@ TEST_F(CliTest, WrongUsageExitsWithTwo) {
         {"import", RomPath(), "A01_1_bgdat.bin"},
         {"export", RomPath(), "A01_1_bgdat.bin", "--bogus"},
         {"levels", RomPath(), "--defs"},
+        {"render", RomPath(), "A01_1_bgdat.bin"},
+        {"render", RomPath(), "A01_1_bgdat.bin", "-z", "3", "-o", png},
+        {"render", RomPath(), "A01_1_bgdat.bin", "-z", "32", "-o", png},
+        {"render", RomPath(), "A01_1_bgdat.bin", "-z", "four", "-o", png},
+        {"render", RomPath(), "A01_1_bgdat.bin", "--select", "x", "-o", png},
+        {"render", RomPath(), "A01_1_bgdat.bin", "--region", "-o", png},
+        {"sheets", RomPath()},
+        {"objconv"},
+        {"lz77", RomPath()},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.empty() ? "(no arguments)" : args.front());
@@ -538,6 +933,7 @@ TEST_F(CliTest, WrongUsageExitsWithTwo) {
         EXPECT_EQ(result.Out, "");
     }
     EXPECT_EQ(ReadFileBytes(RomPath()), Built.Image);
+    EXPECT_FALSE(std::filesystem::exists(png));
 }
 
 }  // namespace

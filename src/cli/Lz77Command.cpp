@@ -1,0 +1,57 @@
+// The "lz77" subcommand: decodes one file compressed in the DS/GBA BIOS LZ77 format, as the editor
+// decodes the game's palettes and tiles.
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "cli/CliCommon.h"
+#include "gfx/Lz77.h"
+
+namespace tessary::cli {
+
+namespace {
+
+struct Lz77Options {
+    std::string InputPath;
+    std::string OutputPath;
+};
+
+std::vector<std::uint8_t> ReadBinaryFile(const std::string& path) {
+    const CliError unreadable("The file \"" + path + "\" could not be read");
+    // A folder opens like a file but reads as nothing.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw unreadable;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw unreadable;
+    std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) throw unreadable;
+    return bytes;
+}
+
+void RunLz77(const Lz77Options& options) {
+    const std::vector<std::uint8_t> input = ReadBinaryFile(options.InputPath);
+    // The size the stream's header gives, zeroed as the editor's decode buffers are.
+    std::vector<std::uint8_t> output(static_cast<std::size_t>(Lz77DecodedSize(input)), 0);
+    DecompressLZ77(input, output);
+    std::ofstream out(options.OutputPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(output.data()), static_cast<std::streamsize>(output.size()));
+    out.close();
+    if (!out) throw CliError("The file \"" + options.OutputPath + "\" could not be written");
+}
+
+}  // namespace
+
+Command AddLz77Command(CLI::App& app) {
+    auto* command = app.add_subcommand("lz77", "Decode one LZ77-compressed file (DS/GBA BIOS type 0x10)");
+    auto options = std::make_shared<Lz77Options>();
+    command->add_option("IN", options->InputPath, "The compressed file")->required();
+    command->add_option("-o,--output", options->OutputPath, "The file to write the decoded bytes to")
+        ->type_name("OUT")
+        ->required();
+    return {command, [options] { RunLz77(*options); }};
+}
+
+}  // namespace tessary::cli
