@@ -29,7 +29,7 @@ test: build
 # The core and its tests built with clang, AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: deps
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-	  -DTESSARY_SANITIZE=address,undefined -DTESSARY_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS)
+	  -DTESSARY_SANITIZE=address,undefined -DTESSARY_BUILD_BENCHMARKS=OFF -DTESSARY_BUILD_GUI=OFF $(CMAKE_FLAGS)
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
@@ -38,7 +38,7 @@ asan-test: deps
 fuzz-smoke: deps
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DTESSARY_SANITIZE=address,undefined -DTESSARY_BUILD_FUZZERS=ON \
-	  -DTESSARY_BUILD_TESTS=OFF -DTESSARY_BUILD_BENCHMARKS=OFF -DTESSARY_BUILD_CLI=OFF $(CMAKE_FLAGS)
+	  -DTESSARY_BUILD_TESTS=OFF -DTESSARY_BUILD_BENCHMARKS=OFF -DTESSARY_BUILD_CLI=OFF -DTESSARY_BUILD_GUI=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target FuzzRomFileSystem FuzzLoadLevel FuzzLz77 \
 	  FuzzObjectDefinitions FuzzBlockMap tessary-fuzz-seeds
 	rm -rf $(FUZZ_DIR)/corpus && $(FUZZ_DIR)/bin/tessary-fuzz-seeds $(FUZZ_DIR)/corpus

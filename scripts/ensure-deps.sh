@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev libpng-dev
   clang libclang-rt-14-dev
+  qt6-base-dev
 )
 
 missing=()
