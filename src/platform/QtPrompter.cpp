@@ -2,9 +2,11 @@
 #include "platform/QtPrompter.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStringList>
 
 namespace tessary::platform {
 
@@ -38,11 +40,39 @@ QMessageBox::Icon ToQt(PromptIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// The answer of a box that is closed without a button.
+PromptButton EscapeAnswer(PromptButtons buttons) {
+    switch (buttons) {
+        case PromptButtons::Ok:
+            return PromptButton::Ok;
+        case PromptButtons::YesNo:
+            return PromptButton::No;
+        case PromptButtons::YesNoCancel:
+            return PromptButton::Cancel;
+    }
+    return PromptButton::Cancel;
+}
+
 }  // namespace
+
+QString QtFileFilter(const std::string& filter) {
+    // "Nintendo DS ROMs|*.nds" becomes Qt's "Nintendo DS ROMs (*.nds)"; further description and
+    // pattern pairs become further choices, and patterns separated by ";" Qt's blank-separated list.
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList choices;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        choices.append(parts[i] + " (" + parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ') + ")");
+    }
+    if (choices.isEmpty() && !filter.empty()) choices.append(parts.front());
+    return choices.join(";;");
+}
 
 PromptButton QtPrompter::Ask(const Prompt& prompt) {
     QMessageBox box(ToQt(prompt.Icon), QString::fromStdString(prompt.Caption),
                     QString::fromStdString(prompt.Text), QMessageBox::NoButton, QApplication::activeWindow());
+    // The texts are plain: a file name or an error description that looks like markup shows as it
+    // stands.
+    box.setTextFormat(Qt::PlainText);
     switch (prompt.Buttons) {
         case PromptButtons::Ok:
             box.setStandardButtons(QMessageBox::Ok);
@@ -54,9 +84,13 @@ PromptButton QtPrompter::Ask(const Prompt& prompt) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
     }
+    const PromptButton escape = EscapeAnswer(prompt.Buttons);
+    // Escape and the close box then press this button, and a Yes/No box keeps its close box.
+    box.setEscapeButton(ToQt(escape));
     if (prompt.DefaultButton) box.setDefaultButton(ToQt(*prompt.DefaultButton));
-    const int result = box.exec();
-    switch (result) {
+    switch (box.exec()) {
+        case QMessageBox::Ok:
+            return PromptButton::Ok;
         case QMessageBox::Yes:
             return PromptButton::Yes;
         case QMessageBox::No:
@@ -64,23 +98,23 @@ PromptButton QtPrompter::Ask(const Prompt& prompt) {
         case QMessageBox::Cancel:
             return PromptButton::Cancel;
         default:
-            break;
+            // The box went away without any button, as when the program is ending.
+            return escape;
     }
-    // Escape or the close box on a box without Cancel: Qt answers with the escape button.
-    if (prompt.Buttons == PromptButtons::YesNo) return PromptButton::No;
-    return PromptButton::Ok;
 }
 
 std::optional<OpenFileResult> QtPrompter::OpenFile(const OpenFileRequest& request) {
-    // "Nintendo DS ROMs|*.nds" becomes Qt's "Nintendo DS ROMs (*.nds)".
-    QString filter = QString::fromStdString(request.Filter);
-    const auto bar = filter.indexOf('|');
-    if (bar >= 0) filter = filter.left(bar) + " (" + filter.mid(bar + 1) + ")";
-    const QString path = QFileDialog::getOpenFileName(
-        QApplication::activeWindow(), QString::fromStdString(request.Title), QString(), filter);
+    const QString path =
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(request.Title),
+                                     QString(), QtFileFilter(request.Filter));
     if (path.isEmpty()) return std::nullopt;
     OpenFileResult result;
-    result.FullPath = std::filesystem::path(path.toStdU16String());
+#ifdef Q_OS_WIN
+    result.FullPath = std::filesystem::path(path.toStdWString());
+#else
+    // The bytes the file system knows the file by, which Qt decoded for the dialog.
+    result.FullPath = std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
     result.FileName = QFileInfo(path).fileName().toStdString();
     return result;
 }
