@@ -11,6 +11,7 @@
 #include "view/LevelView.h"
 
 class QAction;
+class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -60,8 +61,11 @@ public:
     void EditSprite(std::int16_t ObjNum);
 
     // --- Editing operations: every change to the level model goes through these ---
-    // Moves item `ObjNum` of the current mode by (dx, dy) units: model, StoreSprite for a sprite,
-    // its list line, HasModified, repaint.
+    // A number that names no item, or a sprite whose record the header bytes cannot hold, changes
+    // nothing.
+    // Moves object (or sprite) `ObjNum` by (dx, dy) units, each position stopping at the end of its
+    // signed 16-bit range: model, StoreSprite for a sprite, its list line, HasModified, repaint;
+    // nothing when the item does not move.
     void MoveItemBy(bool IsSprite, std::int16_t ObjNum, std::int32_t dx, std::int32_t dy);
     // Exchanges items b + 1 and c + 1 (list lines b and c) of a table: model, list texts, both
     // sprites' records for sprites, HasModified; line c becomes selected.
@@ -120,6 +124,14 @@ public:
 
     Session& TheSession;
 
+signals:
+    // Where the item dialogs and the header editor attach: EditObject and EditSprite raise these
+    // after setting EditingObject / EditingSprite to the number; EditHeader after its warning was
+    // answered Yes.
+    void EditObjectRequested(std::int16_t ObjNum);
+    void EditSpriteRequested(std::int16_t ObjNum);
+    void EditHeaderRequested();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -135,6 +147,10 @@ private:
     // The 16× warning, then ChangeZoomLevel(16).
     void Zoom16Click();
     void SeperatorsClick();
+
+    // The one text of stbStatus (objectName "stbStatusText"): a label, so that the status tips of
+    // menus and toolbar buttons passing over the bar do not wipe it.
+    QLabel* StatusLabel = nullptr;
 };
 
 }  // namespace tessary::editor

@@ -1,0 +1,40 @@
+// Real mouse events for the window tests, sent straight to a widget at exact (also fractional)
+// positions, with no cursor and no timing involved.
+#pragma once
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPointF>
+#include <QWidget>
+
+namespace tessary::testing {
+
+inline void SendMouse(QWidget* widget, QEvent::Type type, double x, double y, Qt::MouseButton button,
+                      Qt::MouseButtons buttons) {
+    const QPointF local(x, y);
+    QMouseEvent event(type, local, widget->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+inline void Press(QWidget* widget, double x, double y, Qt::MouseButton button = Qt::LeftButton) {
+    SendMouse(widget, QEvent::MouseButtonPress, x, y, button, button);
+}
+
+// A move with `buttons` held (the left button unless told).
+inline void Move(QWidget* widget, double x, double y, Qt::MouseButtons buttons = Qt::LeftButton) {
+    SendMouse(widget, QEvent::MouseMove, x, y, Qt::NoButton, buttons);
+}
+
+inline void Release(QWidget* widget, double x, double y, Qt::MouseButton button = Qt::LeftButton) {
+    SendMouse(widget, QEvent::MouseButtonRelease, x, y, button, Qt::NoButton);
+}
+
+// A double-click as the window system delivers it: press, release, double-click, release.
+inline void DoubleClick(QWidget* widget, double x, double y) {
+    Press(widget, x, y);
+    Release(widget, x, y);
+    SendMouse(widget, QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, Qt::LeftButton);
+    Release(widget, x, y);
+}
+
+}  // namespace tessary::testing
