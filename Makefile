@@ -11,7 +11,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DTESSARY_WERROR=ON
 endif
 
-.PHONY: run test deps build asan-test fuzz-smoke bench format clean
+.PHONY: run cli-demo test deps build asan-test fuzz-smoke bench format clean
 
 deps:
 	@bash scripts/ensure-deps.sh
@@ -20,7 +20,12 @@ build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The editor, with the sample ROM loaded into the ROM window.
 run: build
+	$(BUILD_DIR)/bin/tessary $(BUILD_DIR)/bin/sample.nds
+
+# The command-line companion listing the sample ROM's levels.
+cli-demo: build
 	$(BUILD_DIR)/bin/tessary-cli levels $(BUILD_DIR)/bin/sample.nds
 
 test: build
@@ -55,6 +60,7 @@ fuzz-smoke: deps
 
 bench: build
 	$(BUILD_DIR)/bin/tessary-bench
+	$(BUILD_DIR)/bin/tessary-bench-editor
 
 format:
 	find src tools tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
