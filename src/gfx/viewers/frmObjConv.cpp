@@ -1,9 +1,99 @@
-// The object conversions window: the level set's object definitions, with a preview.
+// The object conversions window: the list of the level set's object definitions, the selected
+// line's text and its preview drawn by the core's DrawObjectGraphics.
 #include "gfx/viewers/frmObjConv.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <algorithm>
+#include <limits>
+
+#include "gfx/BlockDrawing.h"
+#include "gfx/viewers/ViewerPictures.h"
+#include "platform/CanvasWidget.h"
 
 namespace tessary::viewers {
 
+namespace {
+
+constexpr int PreviewWidth = 297;
+constexpr int PreviewHeight = 81;
+constexpr std::int32_t PreviewColumns = 8;
+constexpr std::int32_t PreviewRows = 4;
+
+}  // namespace
+
 frmObjConv::frmObjConv(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
-    : QWidget(parent), TheSession(session), Editor(editor) {}
+    : QWidget(parent),
+      PreviewPixels(PreviewWidth, PreviewHeight, 0, 0, PictureBackground),
+      TheSession(session),
+      Editor(editor) {
+    SetViewerWindowFlags(this);
+    setWindowTitle("View Object Conversions");
+    setFixedSize(313, 345);
+
+    lblWIP = new QLabel("** This is currently in beta. [No Jyotyu support in this yet] **", this);
+    lblWIP->setObjectName("lblWIP");
+    lblWIP->setGeometry(8, 8, 297, 17);
+    lblWIP->setAlignment(Qt::AlignCenter);
+
+    lstObjConv = new QListWidget(this);
+    lstObjConv->setObjectName("lstObjConv");
+    lstObjConv->setGeometry(8, 24, 297, 186);
+    lstObjConv->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstObjConv->setUniformItemSizes(true);
+    // The selection, not Qt's current row: a list that gets the focus puts its current row on the
+    // first line without selecting anything, and that is no click.
+    connect(lstObjConv, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = lstObjConv->selectedItems();
+        ObjConvClick(selected.isEmpty() ? -1 : lstObjConv->row(selected.front()));
+    });
+
+    txtDisp = new QPlainTextEdit(this);
+    txtDisp->setObjectName("txtDisp");
+    txtDisp->setGeometry(8, 216, 297, 33);
+    txtDisp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    pbxPreviewObj = new platform::CanvasWidget(this);
+    pbxPreviewObj->setObjectName("pbxPreviewObj");
+    pbxPreviewObj->setGeometry(8, 256, PreviewWidth, PreviewHeight);
+    pbxPreviewObj->PaintHandler = [this](Canvas& canvas) { CopySheetInto(PreviewPixels, canvas); };
+}
+
+void frmObjConv::FillList() {
+    const std::vector<std::string>& captions = TheSession.Gfx.ObjConvCaptions;
+    bool isSame = static_cast<std::size_t>(lstObjConv->count()) == captions.size();
+    for (std::size_t i = 0; isSame && i < captions.size(); ++i) {
+        isSame = lstObjConv->item(static_cast<int>(i))->text().toStdString() == captions[i];
+    }
+    if (isSame) return;
+    lstObjConv->clear();
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(captions.size()));
+    for (const std::string& caption : captions) lines.push_back(QString::fromStdString(caption));
+    lstObjConv->addItems(lines);
+}
+
+void frmObjConv::ObjConvClick(int row) {
+    if (row < 0) return;
+    txtDisp->setPlainText(lstObjConv->item(row)->text());
+    PreviewPixels.Clear();
+    // Rows beyond the 16-bit range are far above the last object that draws.
+    const auto object =
+        static_cast<std::int16_t>(std::min(row, int{std::numeric_limits<std::int16_t>::max()}));
+    DrawObjectGraphics(TheSession.Gfx, object, 0, 0, PreviewColumns, PreviewRows, false, PreviewPixels);
+    pbxPreviewObj->update();
+}
+
+void frmObjConv::showEvent(QShowEvent* event) {
+    FillList();
+    QWidget::showEvent(event);
+}
+
+void frmObjConv::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
+}
 
 }  // namespace tessary::viewers

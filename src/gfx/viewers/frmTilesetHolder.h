@@ -1,5 +1,5 @@
-// The tileset window: the four tile sheets of the loaded graphics.
-// (Being written.)
+// The tileset window: the four tile sheets of the loaded graphics, one palette half at a time.
+// It exists from the program's start and is only hidden when closed.
 #pragma once
 
 #include <QWidget>
@@ -7,15 +7,39 @@
 #include "editor/Session.h"
 #include "editor/frmLevelEdit.h"
 
+class QCheckBox;
+class QLabel;
+
+namespace tessary::platform {
+class CanvasWidget;
+}
+
 namespace tessary::viewers {
 
+// A fixed-size top-level window; its controls carry their names as object names. Each picture shows
+// its sheet of TheSession.Gfx as it is whenever it paints, so a level load needs no refresh here.
 class frmTilesetHolder : public QWidget {
     Q_OBJECT
 public:
     frmTilesetHolder(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
 
+    // The Click of chkPalette (also when its state is set from code): unchecked shows the
+    // main-palette sheets pbxLevelTiles and pbxJyotyuTiles, checked the alternate-palette pair.
+    void PaletteClick();
+
+    QLabel* lblNotSure = nullptr;
+    QCheckBox* chkPalette = nullptr;
+    platform::CanvasWidget* pbxLevelTiles = nullptr;
+    platform::CanvasWidget* pbxLevelTiles2 = nullptr;
+    platform::CanvasWidget* pbxJyotyuTiles = nullptr;
+    platform::CanvasWidget* pbxJyotyuTiles2 = nullptr;
+
     editor::Session& TheSession;
     editor::frmLevelEdit& Editor;
+
+protected:
+    // The close is refused and the window hidden: it keeps its state for the next showing.
+    void closeEvent(QCloseEvent* event) override;
 };
 
 }  // namespace tessary::viewers
