@@ -1,7 +1,9 @@
 // The desktop program's parts as main puts them together: the definitions file, the session, the
-// editor window and the ROM window, registered with one another.
+// editor window, the ROM window, the item dialogs and the graphics viewers, registered with one
+// another.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <filesystem>
 #include <functional>
@@ -9,17 +11,35 @@
 
 #include "app/frmLoadROM.h"
 #include "defs/Definitions.h"
+#include "dialogs/frmEditEnemy.h"
+#include "dialogs/frmEditTile.h"
+#include "dialogs/frmHeaderEdit.h"
 #include "editor/Session.h"
 #include "editor/frmLevelEdit.h"
+#include "gfx/viewers/frmObjConv.h"
+#include "gfx/viewers/frmTSAViewer.h"
+#include "gfx/viewers/frmTilesetHolder.h"
 #include "platform/Prompter.h"
 
 namespace tessary::app {
 
+// The windows are laid out in fixed pixel positions, designed for a small interface font (about
+// 8 points at 96 dpi); the desktop's usual font would clip their texts. Sets a 10-pixel font for
+// the whole program; call once, after the QApplication exists.
+void UseInterfaceFont();
+
 class Program {
 public:
-    // `endProgram` is the session's EndProgram: it must end the program at once.
+    // `endProgram` is the session's EndProgram: it must end the program at once. The dialogs and
+    // viewers are registered in TheSession.ItemWindows in the order in which opening another level
+    // or reloading hides them, and attached to the editor: a double-clicked object opens Edit Tile
+    // (shown, then GetReady), a sprite Edit Enemy, the header warning's Yes the header editor
+    // (InitEditor, then shown), and the View menu's three items their viewers, all modeless.
     Program(const std::filesystem::path& definitionsFile, platform::Prompter& prompts,
             std::function<void()> endProgram);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
     // Shows the ROM window; a ROM named on the command line is loaded into it, as if chosen with
     // "Load ROM", once the event loop runs (so that the window stands behind any message box).
@@ -29,6 +49,18 @@ public:
     editor::Session TheSession;
     editor::frmLevelEdit LevelEditWindow;
     frmLoadROM LoadRomWindow;
+    dialogs::frmEditTile EditTileWindow;    // owns its tile picker
+    dialogs::frmEditEnemy EditEnemyWindow;  // owns its enemy picker
+    dialogs::frmHeaderEdit HeaderEditWindow;
+    viewers::frmTilesetHolder TilesetHolderWindow;
+    viewers::frmObjConv ObjConvWindow;
+    // The block viewer destroys itself when closed; ShowTSAViewer makes a new one when there is
+    // none, so that it starts with its initial choices again.
+    QPointer<viewers::frmTSAViewer> TSAViewerWindow;
+
+    // The "View T&SAs" command: the block viewer shown and brought to the front, made anew (and
+    // registered in its place in ItemWindows) when the last one was closed.
+    void ShowTSAViewer();
 };
 
 }  // namespace tessary::app
