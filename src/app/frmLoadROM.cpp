@@ -11,52 +11,27 @@
 
 #include "editor/frmLevelEdit.h"
 #include "level/LevelNames.h"
+#include "platform/WindowParts.h"
 #include "rom/Codecs.h"
 
 namespace tessary::app {
 
-namespace {
-
-// The window's design sizes are in twips, 15 to a pixel at 96 dpi.
-constexpr int Px(int twips) {
-    return twips / 15;
-}
-
-QRect TwipsRect(int left, int top, int width, int height) {
-    return {Px(left), Px(top), Px(width), Px(height)};
-}
-
-}  // namespace
+using platform::TwipsRect;
 
 frmLoadROM::frmLoadROM(editor::Session& session, QWidget* parent) : QWidget(parent), TheSession(session) {
-    // A fixed single border with only the close box: no minimise or maximise button.
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowTitle("Tessary Editor 2.2");
-    setFixedSize(Px(2265), Px(3960));
+    platform::SetFixedDialogWindow(this, "Tessary Editor 2.2", 2265, 3960, Qt::Window);
 
     fraLevel = new QGroupBox("Choose a level..", this);
     fraLevel->setObjectName("fraLevel");
     fraLevel->setGeometry(TwipsRect(120, 120, 2055, 2775));
 
-    lstLevels = new QListWidget(fraLevel);
-    lstLevels->setObjectName("lstLevels");
-    lstLevels->setGeometry(TwipsRect(120, 240, 1815, 2400));
-    lstLevels->setSortingEnabled(false);
-    lstLevels->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstLevels = platform::MakeList("lstLevels", TwipsRect(120, 240, 1815, 2400), fraLevel);
     connect(lstLevels, &QListWidget::itemDoubleClicked, this, [this] { LevelsDblClick(); });
 
-    lblROM = new QLabel("No ROM loaded.", this);
-    lblROM->setObjectName("lblROM");
-    lblROM->setGeometry(TwipsRect(120, 3000, 2055, 255));
+    lblROM = platform::PlainLabel("No ROM loaded.", "lblROM", TwipsRect(120, 3000, 2055, 255), this);
+    lblStatus = platform::MakeLabel("0 levels found", "lblStatus", TwipsRect(120, 3240, 2055, 255), this);
 
-    lblStatus = new QLabel("0 levels found", this);
-    lblStatus->setObjectName("lblStatus");
-    lblStatus->setGeometry(TwipsRect(120, 3240, 2055, 255));
-
-    cmdLoadROM = new QPushButton("Load ROM", this);
-    cmdLoadROM->setObjectName("cmdLoadROM");
-    cmdLoadROM->setGeometry(TwipsRect(120, 3480, 1095, 375));
+    cmdLoadROM = platform::MakeButton("Load ROM", "cmdLoadROM", TwipsRect(120, 3480, 1095, 375), this);
     connect(cmdLoadROM, &QPushButton::clicked, this, [this] { LoadRomClick(); });
 }
 

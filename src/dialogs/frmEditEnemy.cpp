@@ -4,7 +4,6 @@
 
 #include <QCloseEvent>
 #include <QFont>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,20 +15,16 @@
 #include "dialogs/frmPickEnemy.h"
 #include "platform/PreviewPicture.h"
 #include "platform/UpDown.h"
+#include "platform/WindowParts.h"
 #include "rom/Codecs.h"
 
 namespace tessary::dialogs {
 
+using platform::MakeLabel;
+using platform::Px;
+using platform::TwipsRect;
+
 namespace {
-
-// The window's design sizes are in twips, 15 to a pixel at 96 dpi.
-constexpr int Px(int twips) {
-    return twips / 15;
-}
-
-QRect TwipsRect(int left, int top, int width, int height) {
-    return {Px(left), Px(top), Px(width), Px(height)};
-}
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -71,18 +66,8 @@ std::string OtherBytesText(const std::array<std::uint8_t, 6>& bytes) {
 frmEditEnemy::frmEditEnemy(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
     setObjectName("frmEditEnemy");
-    // A fixed single border with only the close box: no minimise or maximise button.
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowTitle("Edit Enemy");
-    setFixedSize(Px(3240), Px(3105));
+    platform::SetFixedDialogWindow(this, "Edit Enemy", 3240, 3105, Qt::Window);
 
-    const auto makeLabel = [](QWidget* owner, const char* name, const char* text, QRect rect) {
-        auto* label = new QLabel(QString::fromUtf8(text), owner);
-        label->setObjectName(QString::fromUtf8(name));
-        label->setGeometry(rect);
-        return label;
-    };
     const auto makeBox = [this](const char* name, QRect rect) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QString::fromUtf8(name));
@@ -95,62 +80,45 @@ frmEditEnemy::frmEditEnemy(editor::Session& session, editor::frmLevelEdit& edito
         arrows->move(Px(left), Px(top));
         return arrows;
     };
-    const auto makeButton = [this](const char* name, const char* text, QRect rect) {
-        auto* button = new QPushButton(QString::fromUtf8(text), this);
-        button->setObjectName(QString::fromUtf8(name));
-        button->setGeometry(rect);
-        return button;
-    };
 
-    lblObjNum = makeLabel(this, "lblObjNum", "Object number 192", TwipsRect(120, 120, 3015, 255));
+    lblObjNum = MakeLabel("Object number 192", "lblObjNum", TwipsRect(120, 120, 3015, 255), this);
     QFont bold = lblObjNum->font();
     bold.setPointSizeF(9.75);
     bold.setBold(true);
     lblObjNum->setFont(bold);
-    lblObjName =
-        makeLabel(this, "lblObjName", "Object description goes here", TwipsRect(120, 360, 3015, 255));
-    // Names from the definitions file are shown as they stand, never read as rich text.
-    lblObjName->setTextFormat(Qt::PlainText);
+    lblObjName = platform::PlainLabel("Object description goes here", "lblObjName",
+                                      TwipsRect(120, 360, 3015, 255), this);
 
-    lblInfo[0] = makeLabel(this, "lblInfo_0", "Object type:", TwipsRect(120, 720, 975, 255));
+    lblInfo[0] = MakeLabel("Object type:", "lblInfo_0", TwipsRect(120, 720, 975, 255), this);
     txtObjType = makeBox("txtObjType", TwipsRect(240, 960, 375, 285));
     udObjType[0] = makeArrows(txtObjType, "udObjType_0", 255, 615, 960);
-    cmdPickTile = makeButton("cmdPickTile", "Pick", TwipsRect(990, 960, 735, 285));
+    cmdPickTile = platform::MakeButton("Pick", "cmdPickTile", TwipsRect(990, 960, 735, 285), this);
 
-    lblInfo[1] = makeLabel(this, "lblInfo_1", "Position:", TwipsRect(120, 1320, 735, 255));
+    lblInfo[1] = MakeLabel("Position:", "lblInfo_1", TwipsRect(120, 1320, 735, 255), this);
     txtXPos = makeBox("txtXPos", TwipsRect(240, 1560, 375, 285));
     udXPos = makeArrows(txtXPos, "udXPos", 511, 615, 1560);
     txtYPos = makeBox("txtYPos", TwipsRect(1080, 1560, 375, 285));
     udYPos = makeArrows(txtYPos, "udYPos", 511, 1455, 1560);
 
-    lblInfo[2] = makeLabel(this, "lblInfo_2", "Edit other bytes.. (hex)", TwipsRect(120, 1920, 1575, 255));
+    lblInfo[2] = MakeLabel("Edit other bytes.. (hex)", "lblInfo_2", TwipsRect(120, 1920, 1575, 255), this);
     txtOther = makeBox("txtOther", TwipsRect(240, 2160, 1455, 285));
     txtOther->setAlignment(Qt::AlignCenter);
     txtOther->setText("FF FF FF FF FF FF");
 
-    fraPreview = new QGroupBox("Preview", this);
-    fraPreview->setObjectName("fraPreview");
-    fraPreview->setGeometry(TwipsRect(1800, 720, 1335, 975));
-    imgPreview = makeLabel(fraPreview, "imgPreview", "", TwipsRect(120, 240, 1095, 615));
-    imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblNoPreview = makeLabel(fraPreview, "lblNoPreview", "No preview is available for this object.",
-                             TwipsRect(120, 240, 1110, 615));
-    lblNoPreview->setAlignment(Qt::AlignCenter);
-    lblNoPreview->setWordWrap(true);
-    lblNoPreview->raise();
+    const platform::PreviewFrame preview =
+        platform::MakePreviewFrame(1800, 720, this,
+                                   {.FrameHeight = 975,
+                                    .ImageHeight = 615,
+                                    .NoPreviewWidth = 1110,
+                                    .NoPreviewAlignment = Qt::AlignCenter});
+    fraPreview = preview.Frame;
+    imgPreview = preview.Image;
+    lblNoPreview = preview.NoPreview;
 
-    txtDesc = new QPlainTextEdit(this);
-    txtDesc->setObjectName("txtDesc");
-    txtDesc->setGeometry(TwipsRect(1800, 1800, 1335, 1215));
-    txtDesc->setReadOnly(true);
-    txtDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont small("Small Fonts");
-    small.setStyleHint(QFont::SansSerif);
-    small.setPointSizeF(6.75);
-    txtDesc->setFont(small);
+    txtDesc = platform::MakeDescriptionBox(TwipsRect(1800, 1800, 1335, 1215), this, "Small Fonts");
 
-    cmdOK = makeButton("cmdOK", "OK", TwipsRect(120, 2640, 735, 375));
-    cmdCancel = makeButton("cmdCancel", "Cancel", TwipsRect(960, 2640, 735, 375));
+    cmdOK = platform::MakeButton("OK", "cmdOK", TwipsRect(120, 2640, 735, 375), this);
+    cmdCancel = platform::MakeButton("Cancel", "cmdCancel", TwipsRect(960, 2640, 735, 375), this);
 
     // Top to bottom, then left to right.
     QWidget* order[] = {txtObjType, cmdPickTile, txtXPos, txtYPos, txtDesc, txtOther, cmdOK, cmdCancel};

@@ -11,15 +11,15 @@
 #include <string>
 
 #include "defs/Definitions.h"
-#include "dialogs/TileDialogParts.h"
 #include "dialogs/frmPickTile.h"
 #include "platform/PreviewPicture.h"
 #include "platform/UpDown.h"
+#include "platform/WindowParts.h"
 #include "rom/Codecs.h"
 
 namespace tessary::dialogs {
 
-using tileparts::TwipsRect;
+using platform::TwipsRect;
 
 namespace {
 
@@ -53,16 +53,16 @@ QString Text(const std::string& text) {
 frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
     setObjectName("frmEditTile");
-    tileparts::SetFixedDialogWindow(this, "Edit Tile", 3240, 3000);
+    platform::SetFixedDialogWindow(this, "Edit Tile", 3240, 3000);
 
-    lblObjNum = tileparts::PlainLabel("Object number 192", "lblObjNum", TwipsRect(120, 120, 3015, 255), this);
+    lblObjNum = platform::PlainLabel("Object number 192", "lblObjNum", TwipsRect(120, 120, 3015, 255), this);
     QFont bold = lblObjNum->font();
     bold.setBold(true);
     bold.setPointSizeF(9.75);
     lblObjNum->setFont(bold);
 
-    lblObjName = tileparts::PlainLabel("Object description goes here", "lblObjName",
-                                       TwipsRect(120, 360, 3015, 255), this);
+    lblObjName = platform::PlainLabel("Object description goes here", "lblObjName",
+                                      TwipsRect(120, 360, 3015, 255), this);
 
     const struct {
         const char* Caption;
@@ -75,12 +75,10 @@ frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor,
     };
     for (std::size_t i = 0; i < lblInfo.size(); ++i) {
         const std::string name = "lblInfo_" + std::to_string(i);
-        lblInfo[i] = tileparts::PlainLabel(infos[i].Caption, name.c_str(), infos[i].Geometry, this);
+        lblInfo[i] = platform::PlainLabel(infos[i].Caption, name.c_str(), infos[i].Geometry, this);
     }
 
-    cmdPickTile = new QPushButton("Pick Tile", this);
-    cmdPickTile->setObjectName("cmdPickTile");
-    cmdPickTile->setGeometry(TwipsRect(990, 660, 735, 285));
+    cmdPickTile = platform::MakeButton("Pick Tile", "cmdPickTile", TwipsRect(990, 660, 735, 285), this);
     connect(cmdPickTile, &QPushButton::clicked, this, [this] { PickTileClick(); });
 
     // Each box with its arrows just right of it (255 twips wide), in the order of the tab stops.
@@ -103,21 +101,17 @@ frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor,
     connect(txtTile1, &QLineEdit::textChanged, this, [this] { LoadTileData(); });
     connect(txtTile2, &QLineEdit::textChanged, this, [this] { LoadTileData(); });
 
-    const tileparts::PreviewFrame preview = tileparts::MakePreviewFrame(1800, 720, this);
+    const platform::PreviewFrame preview = platform::MakePreviewFrame(1800, 720, this);
     fraPreview = preview.Frame;
     imgPreview = preview.Image;
     lblNoPreview = preview.NoPreview;
 
-    txtDesc = tileparts::MakeDescriptionBox(TwipsRect(1800, 2160, 1335, 750), this);
+    txtDesc = platform::MakeDescriptionBox(TwipsRect(1800, 2160, 1335, 750), this);
 
-    cmdOK = new QPushButton("OK", this);
-    cmdOK->setObjectName("cmdOK");
-    cmdOK->setGeometry(TwipsRect(120, 2520, 735, 375));
+    cmdOK = platform::MakeButton("OK", "cmdOK", TwipsRect(120, 2520, 735, 375), this);
     connect(cmdOK, &QPushButton::clicked, this, [this] { OKClick(); });
 
-    cmdCancel = new QPushButton("Cancel", this);
-    cmdCancel->setObjectName("cmdCancel");
-    cmdCancel->setGeometry(TwipsRect(960, 2520, 735, 375));
+    cmdCancel = platform::MakeButton("Cancel", "cmdCancel", TwipsRect(960, 2520, 735, 375), this);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
 
     QWidget* tabStops[] = {cmdPickTile, txtTile1,  txtTile2, txtXPos, txtYPos,

@@ -9,27 +9,17 @@
 #include <vector>
 
 #include "platform/UpDown.h"
+#include "platform/WindowParts.h"
 #include "rom/Codecs.h"
 
 namespace tessary::dialogs {
 
+using platform::MakeButton;
+using platform::MakeLabel;
+using platform::Px;
+using platform::TwipsRect;
+
 namespace {
-
-// The window's design sizes are in twips, 15 to a pixel at 96 dpi.
-constexpr int Px(int twips) {
-    return twips / 15;
-}
-
-QRect TwipsRect(int left, int top, int width, int height) {
-    return {Px(left), Px(top), Px(width), Px(height)};
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, const QRect& place) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(QString::fromUtf8(name));
-    label->setGeometry(place);
-    return label;
-}
 
 QLineEdit* MakeBox(QWidget* parent, const char* name, const char* text, const QRect& place) {
     auto* box = new QLineEdit(QString::fromUtf8(text), parent);
@@ -46,51 +36,40 @@ platform::UpDown* MakeArrows(QWidget* parent, const char* name, QLineEdit* buddy
     return arrows;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, const QRect& place) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QString::fromUtf8(name));
-    button->setGeometry(place);
-    return button;
-}
-
 }  // namespace
 
 frmHeaderEdit::frmHeaderEdit(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
-    // A fixed single border with only the close box: no minimise or maximise button.
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowTitle("Header Editor");
-    setFixedSize(Px(2025), Px(2760));
+    platform::SetFixedDialogWindow(this, "Header Editor", 2025, 2760, Qt::Window);
 
-    lblInfo[0] = MakeLabel(this, "lblInfo0", "Start time limit:", TwipsRect(120, 180, 1095, 255));
+    lblInfo[0] = MakeLabel("Start time limit:", "lblInfo0", TwipsRect(120, 180, 1095, 255), this);
     txtTimeLimit = MakeBox(this, "txtTimeLimit", "400", TwipsRect(1200, 120, 480, 285));
     udTimeLimit = MakeArrows(this, "udTimeLimit", txtTimeLimit, 0, 2000, 10, 1680, 120);
 
-    lblInfo[1] = MakeLabel(this, "lblInfo1", "Mario's start position:", TwipsRect(120, 480, 1575, 255));
+    lblInfo[1] = MakeLabel("Mario's start position:", "lblInfo1", TwipsRect(120, 480, 1575, 255), this);
     txtStartX = MakeBox(this, "txtStartX", "1", TwipsRect(240, 720, 495, 285));
     udStartX = MakeArrows(this, "udStartX", txtStartX, 0, 511, 1, 735, 720);
     txtStartY = MakeBox(this, "txtStartY", "1", TwipsRect(1200, 720, 495, 285));
     udStartY = MakeArrows(this, "udStartY", txtStartY, 0, 511, 1, 1695, 720);
 
-    lblInfo[2] = MakeLabel(this, "lblInfo2", "Tileset:", TwipsRect(120, 1080, 615, 255));
+    lblInfo[2] = MakeLabel("Tileset:", "lblInfo2", TwipsRect(120, 1080, 615, 255), this);
     txtTileset = MakeBox(this, "txtTileset", "", TwipsRect(240, 1320, 495, 285));
     udTileset = MakeArrows(this, "udTileset", txtTileset, 0, 255, 1, 735, 1320);
 
-    lblInfo[3] = MakeLabel(this, "lblInfo3", "BG (far):", TwipsRect(1080, 1080, 735, 255));
+    lblInfo[3] = MakeLabel("BG (far):", "lblInfo3", TwipsRect(1080, 1080, 735, 255), this);
     txtBGFar = MakeBox(this, "txtBGFar", "", TwipsRect(1200, 1320, 495, 285));
     udBGFar = MakeArrows(this, "udBGFar", txtBGFar, 0, 255, 1, 1695, 1320);
 
-    lblInfo[4] = MakeLabel(this, "lblInfo4", "BG (near):", TwipsRect(120, 1680, 735, 255));
+    lblInfo[4] = MakeLabel("BG (near):", "lblInfo4", TwipsRect(120, 1680, 735, 255), this);
     txtBGNear = MakeBox(this, "txtBGNear", "", TwipsRect(240, 1920, 495, 285));
     udBGNear = MakeArrows(this, "udBGNear", txtBGNear, 0, 255, 1, 735, 1920);
 
-    lblInfo[5] = MakeLabel(this, "lblInfo5", "S.P.", TwipsRect(1080, 1680, 375, 255));
-    cmdSPHelp = MakeButton(this, "cmdSPHelp", "?", TwipsRect(1560, 1635, 375, 255));
+    lblInfo[5] = MakeLabel("S.P.", "lblInfo5", TwipsRect(1080, 1680, 375, 255), this);
+    cmdSPHelp = MakeButton("?", "cmdSPHelp", TwipsRect(1560, 1635, 375, 255), this);
     txtSP = MakeBox(this, "txtSP", "", TwipsRect(1200, 1920, 735, 285));
 
-    cmdOK = MakeButton(this, "cmdOK", "OK", TwipsRect(120, 2280, 855, 375));
-    cmdCancel = MakeButton(this, "cmdCancel", "Cancel", TwipsRect(960, 2280, 975, 375));
+    cmdOK = MakeButton("OK", "cmdOK", TwipsRect(120, 2280, 855, 375), this);
+    cmdCancel = MakeButton("Cancel", "cmdCancel", TwipsRect(960, 2280, 975, 375), this);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { OKClick(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });

@@ -2,8 +2,6 @@
 // type's preview, description and number, and hands the number to the Edit Enemy dialog.
 #include "dialogs/frmPickEnemy.h"
 
-#include <QFont>
-#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -11,73 +9,34 @@
 
 #include "defs/Definitions.h"
 #include "platform/PreviewPicture.h"
+#include "platform/WindowParts.h"
 #include "rom/Codecs.h"
 
 namespace tessary::dialogs {
 
-namespace {
-
-// The window's design sizes are in twips, 15 to a pixel at 96 dpi.
-constexpr int Px(int twips) {
-    return twips / 15;
-}
-
-QRect TwipsRect(int left, int top, int width, int height) {
-    return {Px(left), Px(top), Px(width), Px(height)};
-}
-
-}  // namespace
+using platform::TwipsRect;
 
 frmPickEnemy::frmPickEnemy(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
     setObjectName("frmPickEnemy");
-    // A fixed dialog border with only the close box; as a window owned by its dialog it stays out
-    // of the task bar.
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowTitle("Pick an Enemy...");
-    setFixedSize(Px(3840), Px(2760));
+    // A dialog window owned by its parent (the Edit Enemy dialog) stays off the task bar.
+    platform::SetFixedDialogWindow(this, "Pick an Enemy...", 3840, 2760);
 
-    lstObjects = new QListWidget(this);
-    lstObjects->setObjectName("lstObjects");
-    lstObjects->setGeometry(TwipsRect(120, 120, 2175, 2010));
-    lstObjects->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstObjects->setSortingEnabled(false);
+    lstObjects = platform::MakeList("lstObjects", TwipsRect(120, 120, 2175, 2010), this);
 
-    fraPreview = new QGroupBox("Preview", this);
-    fraPreview->setObjectName("fraPreview");
-    fraPreview->setGeometry(TwipsRect(2400, 120, 1335, 1335));
-    imgPreview = new QLabel(fraPreview);
-    imgPreview->setObjectName("imgPreview");
-    imgPreview->setGeometry(TwipsRect(120, 240, 1095, 975));
-    imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblNoPreview = new QLabel("No preview is available for this object.", fraPreview);
-    lblNoPreview->setObjectName("lblNoPreview");
-    lblNoPreview->setGeometry(TwipsRect(120, 240, 1095, 615));
-    lblNoPreview->setAlignment(Qt::AlignCenter);
-    lblNoPreview->setWordWrap(true);
+    const platform::PreviewFrame preview =
+        platform::MakePreviewFrame(2400, 120, this, {.NoPreviewAlignment = Qt::AlignCenter});
+    fraPreview = preview.Frame;
+    imgPreview = preview.Image;
+    lblNoPreview = preview.NoPreview;
 
-    txtDesc = new QPlainTextEdit(this);
-    txtDesc->setObjectName("txtDesc");
-    txtDesc->setGeometry(TwipsRect(2400, 1560, 1335, 750));
-    txtDesc->setReadOnly(true);
-    txtDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont small("Small Fonts");
-    small.setStyleHint(QFont::SansSerif);
-    small.setPointSizeF(6.75);
-    txtDesc->setFont(small);
+    txtDesc = platform::MakeDescriptionBox(TwipsRect(2400, 1560, 1335, 750), this, "Small Fonts");
 
-    lblTileType = new QLabel("Tile type: 255 255", this);
-    lblTileType->setObjectName("lblTileType");
-    lblTileType->setTextFormat(Qt::PlainText);
-    lblTileType->setGeometry(TwipsRect(2400, 2400, 1335, 255));
+    lblTileType =
+        platform::PlainLabel("Tile type: 255 255", "lblTileType", TwipsRect(2400, 2400, 1335, 255), this);
 
-    cmdOK = new QPushButton("OK", this);
-    cmdOK->setObjectName("cmdOK");
-    cmdOK->setGeometry(TwipsRect(120, 2280, 1095, 375));
-    cmdCancel = new QPushButton("Cancel", this);
-    cmdCancel->setObjectName("cmdCancel");
-    cmdCancel->setGeometry(TwipsRect(1200, 2280, 1095, 375));
+    cmdOK = platform::MakeButton("OK", "cmdOK", TwipsRect(120, 2280, 1095, 375), this);
+    cmdCancel = platform::MakeButton("Cancel", "cmdCancel", TwipsRect(1200, 2280, 1095, 375), this);
 
     // Top to bottom, then left to right.
     setTabOrder(lstObjects, txtDesc);

@@ -7,46 +7,38 @@
 #include <string>
 
 #include "defs/Definitions.h"
-#include "dialogs/TileDialogParts.h"
 #include "platform/PreviewPicture.h"
+#include "platform/WindowParts.h"
 #include "rom/Codecs.h"
 
 namespace tessary::dialogs {
 
-using tileparts::TwipsRect;
+using platform::TwipsRect;
 
 frmPickTile::frmPickTile(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
     setObjectName("frmPickTile");
     // A dialog window owned by its parent (the Edit Tile dialog) stays off the task bar.
-    tileparts::SetFixedDialogWindow(this, "Pick a Tile...", 3840, 2760);
+    platform::SetFixedDialogWindow(this, "Pick a Tile...", 3840, 2760);
 
-    lstObjects = new QListWidget(this);
-    lstObjects->setObjectName("lstObjects");
-    lstObjects->setGeometry(TwipsRect(120, 120, 2175, 2010));
-    lstObjects->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstObjects->setSortingEnabled(false);
+    lstObjects = platform::MakeList("lstObjects", TwipsRect(120, 120, 2175, 2010), this);
     // A selection change covers the mouse and the keyboard alike; a double-click adds nothing.
     connect(lstObjects, &QListWidget::itemSelectionChanged, this, [this] { ObjectsClick(); });
 
-    const tileparts::PreviewFrame preview = tileparts::MakePreviewFrame(2400, 120, this);
+    const platform::PreviewFrame preview = platform::MakePreviewFrame(2400, 120, this);
     fraPreview = preview.Frame;
     imgPreview = preview.Image;
     lblNoPreview = preview.NoPreview;
 
-    txtDesc = tileparts::MakeDescriptionBox(TwipsRect(2400, 1560, 1335, 750), this);
+    txtDesc = platform::MakeDescriptionBox(TwipsRect(2400, 1560, 1335, 750), this);
 
     lblTileType =
-        tileparts::PlainLabel("Tile type: 255 255", "lblTileType", TwipsRect(2400, 2400, 1335, 255), this);
+        platform::PlainLabel("Tile type: 255 255", "lblTileType", TwipsRect(2400, 2400, 1335, 255), this);
 
-    cmdOK = new QPushButton("OK", this);
-    cmdOK->setObjectName("cmdOK");
-    cmdOK->setGeometry(TwipsRect(120, 2280, 1095, 375));
+    cmdOK = platform::MakeButton("OK", "cmdOK", TwipsRect(120, 2280, 1095, 375), this);
     connect(cmdOK, &QPushButton::clicked, this, [this] { OKClick(); });
 
-    cmdCancel = new QPushButton("Cancel", this);
-    cmdCancel->setObjectName("cmdCancel");
-    cmdCancel->setGeometry(TwipsRect(1200, 2280, 1095, 375));
+    cmdCancel = platform::MakeButton("Cancel", "cmdCancel", TwipsRect(1200, 2280, 1095, 375), this);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
 
     setTabOrder(lstObjects, txtDesc);

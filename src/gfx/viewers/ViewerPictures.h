@@ -1,8 +1,6 @@
-// What the three graphics viewers share: their window frame, the background of their pictures and
-// the copy of a tile sheet into the rectangle a picture paints.
+// What the three graphics viewers' pictures share: the background where nothing is drawn and the
+// copy of a tile sheet into the rectangle a picture paints.
 #pragma once
-
-#include <QWidget>
 
 #include "gfx/Canvas.h"
 
@@ -10,12 +8,6 @@ namespace tessary::viewers {
 
 // The background of a viewer's picture where nothing is drawn: the platform's face colour.
 inline constexpr Colour PictureBackground = Rgb(240, 240, 240);
-
-// A fixed single border with only the close box: no minimise or maximise button.
-inline void SetViewerWindowFlags(QWidget* window) {
-    window->setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-}
 
 // Paints the whole of the target's rectangle in PictureBackground.
 inline void PaintPictureBackground(Canvas& target) {

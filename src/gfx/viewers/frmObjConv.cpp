@@ -12,6 +12,7 @@
 #include "gfx/BlockDrawing.h"
 #include "gfx/viewers/ViewerPictures.h"
 #include "platform/CanvasWidget.h"
+#include "platform/WindowParts.h"
 
 namespace tessary::viewers {
 
@@ -29,19 +30,15 @@ frmObjConv::frmObjConv(editor::Session& session, editor::frmLevelEdit& editor, Q
       PreviewPixels(PreviewWidth, PreviewHeight, 0, 0, PictureBackground),
       TheSession(session),
       Editor(editor) {
-    SetViewerWindowFlags(this);
+    platform::SetFixedBorder(this, Qt::Window);
     setWindowTitle("View Object Conversions");
     setFixedSize(313, 345);
 
-    lblWIP = new QLabel("** This is currently in beta. [No Jyotyu support in this yet] **", this);
-    lblWIP->setObjectName("lblWIP");
-    lblWIP->setGeometry(8, 8, 297, 17);
+    lblWIP = platform::MakeLabel("** This is currently in beta. [No Jyotyu support in this yet] **", "lblWIP",
+                                 {8, 8, 297, 17}, this);
     lblWIP->setAlignment(Qt::AlignCenter);
 
-    lstObjConv = new QListWidget(this);
-    lstObjConv->setObjectName("lstObjConv");
-    lstObjConv->setGeometry(8, 24, 297, 186);
-    lstObjConv->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstObjConv = platform::MakeList("lstObjConv", {8, 24, 297, 186}, this);
     lstObjConv->setUniformItemSizes(true);
     // The selection, not Qt's current row: a list that gets the focus puts its current row on the
     // first line without selecting anything, and that is no click.

@@ -9,6 +9,7 @@
 #include "gfx/BlockDrawing.h"
 #include "gfx/viewers/ViewerPictures.h"
 #include "platform/CanvasWidget.h"
+#include "platform/WindowParts.h"
 
 namespace tessary::viewers {
 
@@ -45,7 +46,7 @@ void DrawBlockView(const Graphics& gfx, bool IsJyotyu, bool UseAltPalette, bool 
 
 frmTSAViewer::frmTSAViewer(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
-    SetViewerWindowFlags(this);
+    platform::SetFixedBorder(this, Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("TSA Viewer");
     setFixedSize(529, 425);

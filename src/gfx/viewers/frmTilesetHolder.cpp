@@ -8,6 +8,7 @@
 #include "gfx/BlockDrawing.h"
 #include "gfx/viewers/ViewerPictures.h"
 #include "platform/CanvasWidget.h"
+#include "platform/WindowParts.h"
 
 namespace tessary::viewers {
 
@@ -30,13 +31,12 @@ platform::CanvasWidget* MakeSheetPicture(QWidget* parent, const char* name, cons
 
 frmTilesetHolder::frmTilesetHolder(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
-    SetViewerWindowFlags(this);
+    platform::SetFixedBorder(this, Qt::Window);
     setWindowTitle("View Tilesets");
     setFixedSize(273, 201);
 
-    lblNotSure = new QLabel("Not sure why you might want this.. but there. =P", this);
-    lblNotSure->setObjectName("lblNotSure");
-    lblNotSure->setGeometry(8, 8, 257, 17);
+    lblNotSure = platform::MakeLabel("Not sure why you might want this.. but there. =P", "lblNotSure",
+                                     {8, 8, 257, 17}, this);
 
     const Graphics& gfx = TheSession.Gfx;
     pbxLevelTiles = MakeSheetPicture(this, "pbxLevelTiles", {8, 24, 257, 113}, gfx, false, false);
