@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "level/ItemCaptions.h"
 #include "level/Level.h"
 #include "rom/Codecs.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using namespace tessary;
+using fuzz::Check;
 
 // A small definitions file in a folder of its own, written once per process.
 Definitions& FuzzDefinitions() {
@@ -44,23 +46,6 @@ Definitions& FuzzDefinitions() {
     return defs;
 }
 
-std::int32_t AddFile(Rom& rom, const char* name, const std::uint8_t* data, std::size_t size,
-                     std::int32_t start) {
-    RomFileEntry entry;
-    entry.Name = name;
-    entry.StartOffset = start;
-    entry.EndOffset = start + static_cast<std::int32_t>(size);
-    entry.Contents.assign(data, data + size);
-    rom.RomFiles.push_back(std::move(entry));
-    const auto index = static_cast<std::int32_t>(rom.RomFiles.size() - 1);
-    rom.RomFileIndex[name] = index;
-    return index;
-}
-
-void Check(bool holds) {
-    if (!holds) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,9 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t headerSize = rest - objectSize;
 
     Rom rom;
-    rom.RomFiles.emplace_back();
-    const std::int32_t objectIndex = AddFile(rom, "A01_1_bgdat.bin", objects, objectSize, 0x4000);
-    AddFile(rom, "A01_1.bin", header, headerSize, 0x14000);
+    const std::int32_t objectIndex = fuzz::AddRomFile(rom, "A01_1_bgdat.bin", objects, objectSize, 0x4000);
+    fuzz::AddRomFile(rom, "A01_1.bin", header, headerSize, 0x14000);
 
     Definitions& defs = FuzzDefinitions();
     // A refused level must leave the open one as it was.

@@ -10,16 +10,11 @@
 #include <span>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "gfx/Lz77.h"
 #include "support/Lz77Reference.h"
 
-namespace {
-
-void Check(bool holds) {
-    if (!holds) std::abort();
-}
-
-}  // namespace
+using tessary::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;

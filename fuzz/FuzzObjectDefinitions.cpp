@@ -9,16 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "gfx/BlockDrawing.h"
 #include "gfx/Graphics.h"
 
 namespace {
 
 using namespace tessary;
-
-void Check(bool holds) {
-    if (!holds) std::abort();
-}
+using fuzz::Check;
 
 void CheckDefinitions(const std::vector<ObjectDef>& defs) {
     for (const ObjectDef& def : defs) {
@@ -34,12 +32,7 @@ void CheckDefinitions(const std::vector<ObjectDef>& defs) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Rom rom;
-    rom.RomFiles.emplace_back();
-    RomFileEntry& entry = rom.RomFiles.emplace_back();
-    entry.Name = "A_J_jyotyu.bin";
-    entry.StartOffset = 0x1000;
-    entry.EndOffset = 0x1000 + static_cast<std::int32_t>(size);
-    entry.Contents.assign(data, data + size);
+    fuzz::AddRomFile(rom, "A_J_jyotyu.bin", data, size, 0x1000);
 
     // One set of graphics for the whole run: its sheets are what makes a fresh one costly.
     static Graphics gfx;
