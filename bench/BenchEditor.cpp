@@ -19,13 +19,13 @@
 #include <system_error>
 #include <vector>
 
-#include "defs/Definitions.h"
-#include "editor/Session.h"
-#include "editor/frmLevelEdit.h"
-#include "gfx/Graphics.h"
-#include "platform/CanvasWidget.h"
-#include "platform/Prompter.h"
-#include "rom/NitroRom.h"
+#include "core/defs/Definitions.h"
+#include "gui/editor/Session.h"
+#include "gui/editor/frmLevelEdit.h"
+#include "core/gfx/Graphics.h"
+#include "gui/widgets/CanvasWidget.h"
+#include "gui/widgets/Prompter.h"
+#include "core/rom/NitroRom.h"
 #include "rombuilder/RomBuilder.h"
 #include "samplegen/SampleGraphics.h"
 #include "samplegen/SampleRom.h"
@@ -38,13 +38,13 @@ constexpr int BenchObjectCount = 1000;
 constexpr int BenchSpriteCount = 300;
 
 // Answers every message box with Yes or OK and every open-file dialog with a cancel.
-class AcceptingPrompter : public platform::Prompter {
+class AcceptingPrompter : public widgets::Prompter {
 public:
-    platform::PromptButton Ask(const platform::Prompt& prompt) override {
-        return prompt.Buttons == platform::PromptButtons::Ok ? platform::PromptButton::Ok
-                                                             : platform::PromptButton::Yes;
+    widgets::PromptButton Ask(const widgets::Prompt& prompt) override {
+        return prompt.Buttons == widgets::PromptButtons::Ok ? widgets::PromptButton::Ok
+                                                             : widgets::PromptButton::Yes;
     }
-    std::optional<platform::OpenFileResult> OpenFile(const platform::OpenFileRequest&) override {
+    std::optional<widgets::OpenFileResult> OpenFile(const widgets::OpenFileRequest&) override {
         return std::nullopt;
     }
 };

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "gfx/Graphics.h"
-#include "gfx/Lz77.h"
-#include "rom/NitroRom.h"
+#include "core/gfx/Graphics.h"
+#include "core/gfx/Lz77.h"
+#include "core/rom/NitroRom.h"
 
 namespace {
 

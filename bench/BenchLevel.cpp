@@ -12,9 +12,9 @@
 #include <system_error>
 #include <vector>
 
-#include "level/ItemCaptions.h"
-#include "level/Level.h"
-#include "rom/NitroRom.h"
+#include "core/level/ItemCaptions.h"
+#include "core/level/Level.h"
+#include "core/rom/NitroRom.h"
 #include "rombuilder/RomBuilder.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "rom/NitroRom.h"
+#include "core/rom/NitroRom.h"
 #include "rombuilder/RomBuilder.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "gfx/Graphics.h"
-#include "view/LevelView.h"
+#include "core/gfx/Graphics.h"
+#include "core/view/LevelView.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "gfx/BlockDrawing.h"
-#include "gfx/Graphics.h"
+#include "core/gfx/BlockDrawing.h"
+#include "core/gfx/Graphics.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "level/ItemCaptions.h"
-#include "level/Level.h"
-#include "rom/Codecs.h"
+#include "core/level/ItemCaptions.h"
+#include "core/level/Level.h"
+#include "core/rom/Codecs.h"
 
 namespace {
 

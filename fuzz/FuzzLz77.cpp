@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "gfx/Lz77.h"
+#include "core/gfx/Lz77.h"
 #include "support/Lz77Reference.h"
 
 using tessary::fuzz::Check;

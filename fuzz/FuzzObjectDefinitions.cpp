@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "gfx/BlockDrawing.h"
-#include "gfx/Graphics.h"
+#include "core/gfx/BlockDrawing.h"
+#include "core/gfx/Graphics.h"
 
 namespace {
 

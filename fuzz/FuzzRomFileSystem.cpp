@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "rom/NitroRom.h"
+#include "core/rom/NitroRom.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tessary::Rom rom;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "rom/NitroRom.h"
+#include "core/rom/NitroRom.h"
 
 namespace tessary::fuzz {
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "rom/Codecs.h"
+#include "core/rom/Codecs.h"
 
 namespace tessary::cli {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "defs/Definitions.h"
-#include "level/Level.h"
-#include "level/LevelNames.h"
-#include "rom/NitroRom.h"
+#include "core/defs/Definitions.h"
+#include "core/level/Level.h"
+#include "core/level/LevelNames.h"
+#include "core/rom/NitroRom.h"
 
 namespace CLI {
 class App;

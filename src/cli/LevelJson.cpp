@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cli/CliCommon.h"
-#include "level/HeaderFields.h"
-#include "level/ItemCaptions.h"
-#include "rom/Codecs.h"
+#include "core/level/HeaderFields.h"
+#include "core/level/ItemCaptions.h"
+#include "core/rom/Codecs.h"
 
 namespace tessary::cli {
 

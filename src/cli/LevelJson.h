@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "defs/Definitions.h"
-#include "level/Level.h"
-#include "rom/NitroRom.h"
+#include "core/defs/Definitions.h"
+#include "core/level/Level.h"
+#include "core/rom/NitroRom.h"
 
 namespace tessary::cli {
 

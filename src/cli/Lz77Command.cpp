@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/CliCommon.h"
-#include "gfx/Lz77.h"
+#include "core/gfx/Lz77.h"
 
 namespace tessary::cli {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gfx/Canvas.h"
+#include "core/gfx/Canvas.h"
 
 namespace tessary::cli {
 

@@ -9,8 +9,8 @@
 
 #include "cli/CliCommon.h"
 #include "cli/PngWriter.h"
-#include "rom/Codecs.h"
-#include "view/LevelView.h"
+#include "core/rom/Codecs.h"
+#include "core/view/LevelView.h"
 
 namespace tessary::cli {
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "gfx/Graphics.h"
-#include "level/Level.h"
+#include "core/gfx/Graphics.h"
+#include "core/level/Level.h"
 #include "lz77/Lz77Encoder.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/TempDir.h"
-#include "view/LevelView.h"
+#include "core/view/LevelView.h"
 
 namespace tessary {
 namespace {

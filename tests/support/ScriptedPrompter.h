@@ -9,27 +9,27 @@
 #include <string>
 #include <vector>
 
-#include "platform/Prompter.h"
+#include "gui/widgets/Prompter.h"
 
 namespace tessary::testing {
 
-class ScriptedPrompter : public platform::Prompter {
+class ScriptedPrompter : public widgets::Prompter {
 public:
     // The next message box must be `prompt`; it is answered with `answer`.
-    void Expect(const platform::Prompt& prompt, platform::PromptButton answer) {
+    void Expect(const widgets::Prompt& prompt, widgets::PromptButton answer) {
         expected_.push_back({prompt, answer});
     }
     // The next open-file dialog is answered with `result` (nothing: the user cancels).
-    void ExpectOpenFile(std::optional<platform::OpenFileResult> result) {
+    void ExpectOpenFile(std::optional<widgets::OpenFileResult> result) {
         files_.push_back(std::move(result));
     }
 
-    platform::PromptButton Ask(const platform::Prompt& prompt) override {
+    widgets::PromptButton Ask(const widgets::Prompt& prompt) override {
         Asked.push_back(prompt);
         if (expected_.empty()) {
             ADD_FAILURE() << "Unexpected message box: \"" << prompt.Text << "\"";
-            return prompt.Buttons == platform::PromptButtons::Ok ? platform::PromptButton::Ok
-                                                                 : platform::PromptButton::Cancel;
+            return prompt.Buttons == widgets::PromptButtons::Ok ? widgets::PromptButton::Ok
+                                                                 : widgets::PromptButton::Cancel;
         }
         const auto [want, answer] = expected_.front();
         expected_.pop_front();
@@ -41,7 +41,7 @@ public:
         return answer;
     }
 
-    std::optional<platform::OpenFileResult> OpenFile(const platform::OpenFileRequest& request) override {
+    std::optional<widgets::OpenFileResult> OpenFile(const widgets::OpenFileRequest& request) override {
         FileRequests.push_back(request);
         if (files_.empty()) {
             ADD_FAILURE() << "Unexpected open-file dialog: \"" << request.Title << "\"";
@@ -55,16 +55,16 @@ public:
     // Every expected prompt has been shown.
     bool AllAnswered() const { return expected_.empty() && files_.empty(); }
 
-    std::vector<platform::Prompt> Asked;
-    std::vector<platform::OpenFileRequest> FileRequests;
+    std::vector<widgets::Prompt> Asked;
+    std::vector<widgets::OpenFileRequest> FileRequests;
 
 private:
     struct Expected {
-        platform::Prompt Want;
-        platform::PromptButton Answer;
+        widgets::Prompt Want;
+        widgets::PromptButton Answer;
     };
     std::deque<Expected> expected_;
-    std::deque<std::optional<platform::OpenFileResult>> files_;
+    std::deque<std::optional<widgets::OpenFileResult>> files_;
 };
 
 }  // namespace tessary::testing

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/Lz77.h"
+#include "core/gfx/Lz77.h"
 #include "lz77/Lz77Encoder.h"
 
 namespace tessary::tools {

@@ -11,14 +11,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "defs/Definitions.h"
-#include "gfx/BlockDrawing.h"
-#include "gfx/Graphics.h"
-#include "gfx/Lz77.h"
-#include "level/HeaderFields.h"
-#include "level/ItemCaptions.h"
-#include "level/Level.h"
-#include "level/LevelNames.h"
+#include "core/defs/Definitions.h"
+#include "core/gfx/BlockDrawing.h"
+#include "core/gfx/Graphics.h"
+#include "core/gfx/Lz77.h"
+#include "core/level/HeaderFields.h"
+#include "core/level/ItemCaptions.h"
+#include "core/level/Level.h"
+#include "core/level/LevelNames.h"
 #include "rombuilder/RomBuilder.h"
 #include "samplegen/SampleGraphics.h"
 #include "samplegen/SampleRom.h"

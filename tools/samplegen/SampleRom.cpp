@@ -6,7 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "gfx/Graphics.h"
+#include "core/gfx/Graphics.h"
 #include "rombuilder/RomBuilder.h"
 #include "samplegen/SampleGraphics.h"
 

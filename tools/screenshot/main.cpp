@@ -11,22 +11,22 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/Program.h"
+#include "gui/app/Program.h"
 
 namespace {
 
 // Answers every message box with Yes (or OK), so the 16× warning lets the zoom through.
-class YesPrompter : public tessary::platform::Prompter {
+class YesPrompter : public tessary::widgets::Prompter {
 public:
-    tessary::platform::PromptButton Ask(const tessary::platform::Prompt& prompt) override {
-        if (prompt.Buttons == tessary::platform::PromptButtons::Ok) {
+    tessary::widgets::PromptButton Ask(const tessary::widgets::Prompt& prompt) override {
+        if (prompt.Buttons == tessary::widgets::PromptButtons::Ok) {
             std::cerr << "tessary-screenshot: " << prompt.Text << '\n';
-            return tessary::platform::PromptButton::Ok;
+            return tessary::widgets::PromptButton::Ok;
         }
-        return tessary::platform::PromptButton::Yes;
+        return tessary::widgets::PromptButton::Yes;
     }
-    std::optional<tessary::platform::OpenFileResult> OpenFile(
-        const tessary::platform::OpenFileRequest&) override {
+    std::optional<tessary::widgets::OpenFileResult> OpenFile(
+        const tessary::widgets::OpenFileRequest&) override {
         return std::nullopt;
     }
 };

@@ -1,0 +1,20 @@
+// The text of one line of the editor's object and sprite lists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/defs/Definitions.h"
+#include "core/level/Level.h"
+
+namespace tessary {
+
+// "(X,Y WxH) name (Tile1 Tile2)" for object `index`, "(X,Y) name (ObjType)" for sprite `index`
+// (1-based), the name from the definitions file or "Unknown Tile" / "Unknown Enemy".
+std::string GetItemCaption(const Level& level, Definitions& defs, std::int16_t index, bool isSprite);
+
+// The captions of every object (or sprite), in table order: the lines of lstObjects / lstSprites.
+std::vector<std::string> GetItemCaptions(const Level& level, Definitions& defs, bool isSprite);
+
+}  // namespace tessary

@@ -1,0 +1,116 @@
+// The one open level area: its layout objects, its sprites and its header bytes, loaded from the
+// area's object file and header file, and written back into the ROM in place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/defs/Definitions.h"
+#include "core/gfx/Graphics.h"
+#include "core/rom/NitroRom.h"
+
+namespace tessary {
+
+struct LevelObject {
+    std::int16_t X = 0, Y = 0, Width = 0, Height = 0;  // level units, stored 16 bits as two's complement
+    std::uint8_t Tile1 = 0, Tile2 = 0;
+    tessary::Colour Colour = 0;
+    bool operator==(const LevelObject&) const = default;
+};
+
+struct LevelSprite {
+    std::int16_t ObjType = 0, X = 0, Y = 0;  // stored 16 bits as two's complement
+    std::array<std::uint8_t, 6> OtherBytes{};
+    tessary::Colour Colour = 0;
+    bool operator==(const LevelSprite&) const = default;
+};
+
+// Object and sprite records and the header's sprite block offset.
+inline constexpr std::size_t ObjectRecordSize = 10;
+inline constexpr std::size_t SpriteRecordSize = 12;
+inline constexpr std::size_t SpriteBlockOffsetPosition = 48;  // bytes 48-49 of the header file
+
+struct Level {
+    std::vector<LevelObject> LevelObjects;  // 1-based: index 0 exists and is never used
+    std::vector<LevelSprite> LevelSprites;  // 1-based: index 0 exists and is never used
+    std::vector<std::uint8_t> HeaderBytes;  // the header file's bytes, edited in place
+    std::int16_t ObjectCount = 0;
+    std::int16_t SpriteCount = 0;
+    std::int32_t SpriteBlockOffset = 0;
+    std::string LevelName;
+    std::int32_t ObjectFileIndex = 0;
+    std::int32_t HeaderFileIndex = 0;
+    bool operator==(const Level&) const = default;
+};
+
+// Why a level could not be loaded.
+class LevelLoadError : public std::runtime_error {
+public:
+    enum class Kind {
+        HeaderFileMissing,  // the ROM has no header file for this object file
+        Damaged,            // one of the two files cannot be read as a level
+    };
+    LevelLoadError(Kind kind, const std::string& message) : std::runtime_error(message), ErrorKind(kind) {}
+    Kind ErrorKind;
+};
+
+// The message the editor shows, and the program's end that follows, when the header file is missing.
+inline constexpr const char* HeaderFileMissingMessage =
+    "Your ROM is most likely corrupted.. The level header file for this level could not be found. "
+    "Please try again using a clean ROM!";
+
+// The header file's name for an object file's name: every "_bgdat" removed.
+std::string HeaderFileName(const std::string& objectFileName);
+
+// Loads the area whose object file has RomFiles index `objectFileIndex` from the in-memory
+// Contents (never from the ROM file), colouring every object from the definitions file (the list
+// captions are GetItemCaptions' work). On failure throws LevelLoadError and leaves `level` as it
+// was: HeaderFileMissing, with HeaderFileMissingMessage, when the ROM has no header file for it;
+// Damaged, naming the file and the fault, when the index names no file, the name holds no
+// "_bgdat", or either file cannot be read as a level (too short for its object count or for a
+// header, more than 32767 objects or sprites, a sprite block outside the header or without its
+// FF FF end record). Never reads outside Contents. A level that loads ends by loading both
+// graphics sets into `gfx` (LoadGraphics); a missing graphics file does not refuse the level.
+void LoadLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx, std::int32_t objectFileIndex,
+               const std::string& name);
+
+// Writes LevelSprites(index) (1-based) back into HeaderBytes at the sprite block offset stored
+// in HeaderBytes[48..49], read afresh: ObjType, X and Y as their 16-bit patterns, then the six
+// OtherBytes. Throws std::out_of_range, writing nothing, when the index lies outside
+// 1..SpriteCount or the record outside HeaderBytes.
+void StoreSprite(Level& level, std::int16_t index);
+
+// Why a save was refused or failed. Nothing was written for RomMissing and Refused; for
+// WriteFailed the write itself failed part-way, the message says so, and Contents stay as they were.
+class LevelSaveError : public std::runtime_error {
+public:
+    enum class Kind {
+        RomMissing,   // no file at RomPath any more
+        Refused,      // a check failed before the first byte was written
+        WriteFailed,  // the operating system reported a failure while writing
+    };
+    LevelSaveError(Kind kind, const std::string& message) : std::runtime_error(message), ErrorKind(kind) {}
+    Kind ErrorKind;
+};
+
+inline constexpr const char* RomMissingAtSaveMessage =
+    "The ROM has been renamed, moved or deleted since it was opened in Tessary Editor.\n"
+    "The level cannot be saved.";
+
+// Writes the object table (ObjectCount records in table order, then FF FF) and HeaderBytes over
+// the two files' bytes in the ROM file at rom.RomPath, then refreshes both files' Contents from
+// what was written. Every check runs before the first byte is written, in this order: a file is
+// still at RomPath (else RomMissing, with RomMissingAtSaveMessage), the object table fits the
+// object file, HeaderBytes has the header file's size, the ROM can be opened for reading and
+// writing, and the ROM still holds at both files' offsets their Contents (else another program
+// changed it). No byte outside the two files changes and the file keeps its size. Throws
+// LevelSaveError; leaves any "modified" flag to the caller.
+void SaveLevel(const Level& level, Rom& rom);
+
+// "Successfully saved level A01_1_bgdat.bin with 54 objects and 12 enemies/sprites!"
+std::string SaveSuccessMessage(const Level& level, const Rom& rom);
+
+}  // namespace tessary

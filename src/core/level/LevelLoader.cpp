@@ -1,0 +1,213 @@
+// Loading of one level area from the in-memory object file and header file, and the write-back
+// of an edited sprite into the header bytes.
+#include <limits>
+
+#include "core/level/Level.h"
+#include "core/rom/Codecs.h"
+
+namespace tessary {
+
+namespace {
+
+constexpr std::size_t MaxItemCount = std::numeric_limits<std::int16_t>::max();
+constexpr std::uint8_t EndMarker = 0xFF;
+
+[[noreturn]] void Damaged(const std::string& fileName, const std::string& what) {
+    throw LevelLoadError(LevelLoadError::Kind::Damaged,
+                         "The level file " + fileName + " cannot be read: " + what + ".");
+}
+
+std::string Count(std::size_t n) {
+    return DecimalText(static_cast<std::int64_t>(n));
+}
+
+std::string Hex(std::size_t offset) {
+    return "0x" + ZeroPadHex(static_cast<std::int32_t>(offset), offset > 0xFFFF ? 8 : 4);
+}
+std::string Hex(std::int32_t offset) {
+    return offset < 0 ? DecimalText(offset) : Hex(static_cast<std::size_t>(offset));
+}
+
+std::int16_t SignedField(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    return Int16FromPattern(BytesToInt(bytes.subspan(offset, 2)));
+}
+
+const RomFileEntry& ObjectFileAt(const Rom& rom, std::int32_t index) {
+    if (index < 1 || static_cast<std::size_t>(index) >= rom.RomFiles.size() ||
+        rom.RomFiles[index].Name.empty()) {
+        throw LevelLoadError(LevelLoadError::Kind::Damaged,
+                             "The ROM has no file with index " + DecimalText(index) + " to load as a level.");
+    }
+    return rom.RomFiles[static_cast<std::size_t>(index)];
+}
+
+// Objects 1..count of the object file, each coloured by the definitions file.
+void ReadObjects(Level& level, const RomFileEntry& file, Definitions& defs) {
+    const std::int64_t size = static_cast<std::int64_t>(file.EndOffset) - file.StartOffset;
+    if (size < 0) {
+        Damaged(file.Name,
+                "it ends at " + Hex(file.EndOffset) + ", before it starts at " + Hex(file.StartOffset));
+    }
+    const auto fileSize = static_cast<std::size_t>(size);
+    if (file.Contents.size() < fileSize) {
+        Damaged(file.Name, "only " + Count(file.Contents.size()) + " of its " + Count(fileSize) +
+                               " bytes are in memory");
+    }
+    // The record count is not stored: it is derived from the size (n records and FF FF make
+    // 10n + 2 bytes), rounded half to even as the game's own tools do.
+    const double rounded = RoundHalfEven((static_cast<double>(size) - 3) / 10);
+    const auto count = rounded > 0 ? static_cast<std::size_t>(rounded) : std::size_t{0};
+    if (count > MaxItemCount) {
+        Damaged(file.Name, "its size implies " + Count(count) + " objects, more than the " +
+                               Count(MaxItemCount) + " a level can hold");
+    }
+    if (count * ObjectRecordSize > fileSize) {
+        Damaged(file.Name, "its " + Count(fileSize) + " bytes are too few for the " + Count(count) +
+                               " objects its size implies (" + Count(count * ObjectRecordSize) + " bytes)");
+    }
+
+    const std::span<const std::uint8_t> bytes(file.Contents);
+    // One version of the definitions file colours the whole level.
+    const Definitions::Batch batch(defs);
+    level.LevelObjects.assign(count + 1, LevelObject{});
+    for (std::size_t n = 1; n <= count; ++n) {
+        const std::size_t p = (n - 1) * ObjectRecordSize;
+        LevelObject& object = level.LevelObjects[n];
+        object.Tile1 = bytes[p];
+        object.Tile2 = bytes[p + 1];
+        object.X = SignedField(bytes, p + 2);
+        object.Y = SignedField(bytes, p + 4);
+        object.Width = SignedField(bytes, p + 6);
+        object.Height = SignedField(bytes, p + 8);
+        object.Colour = LookUpObjectColour(defs, object.Tile1, object.Tile2);
+    }
+    level.ObjectCount = static_cast<std::int16_t>(count);
+}
+
+// The sprite block: 12-byte records from the offset stored at bytes 48-49, ended by a record
+// that begins FF FF.
+void ReadSprites(Level& level, const std::string& fileName) {
+    const std::span<const std::uint8_t> header(level.HeaderBytes);
+    if (header.size() < SpriteBlockOffsetPosition + 2) {
+        Damaged(fileName, "it holds " + Count(header.size()) +
+                              " bytes, too few for a level header (at least " +
+                              Count(SpriteBlockOffsetPosition + 2) + ")");
+    }
+    const auto blockOffset =
+        static_cast<std::size_t>(BytesToInt(header.subspan(SpriteBlockOffsetPosition, 2)));
+    if (blockOffset > header.size()) {
+        Damaged(fileName, "its sprite block starts at " + Hex(blockOffset) + ", beyond its end (" +
+                              Hex(header.size()) + ")");
+    }
+
+    // Find the end of the block first, so that the table is sized once.
+    std::size_t count = 0;
+    for (;; ++count) {
+        const std::size_t q = blockOffset + count * SpriteRecordSize;
+        if (header.size() - q < 2) {
+            Damaged(fileName, "its sprite block, from " + Hex(blockOffset) +
+                                  ", has no FF FF end record before the end of the file");
+        }
+        if (header[q] == EndMarker && header[q + 1] == EndMarker) break;
+        if (header.size() - q < SpriteRecordSize) {
+            Damaged(fileName, "sprite " + Count(count + 1) + " at " + Hex(q) +
+                                  " runs past the end of the file (" + Hex(header.size()) + ")");
+        }
+        if (count + 1 > MaxItemCount) {
+            Damaged(fileName, "its sprite block holds more than the " + Count(MaxItemCount) +
+                                  " sprites a level can hold");
+        }
+    }
+
+    level.LevelSprites.assign(count + 1, LevelSprite{});
+    for (std::size_t s = 1; s <= count; ++s) {
+        const std::size_t q = blockOffset + (s - 1) * SpriteRecordSize;
+        LevelSprite& sprite = level.LevelSprites[s];
+        sprite.ObjType = SignedField(header, q);
+        sprite.X = SignedField(header, q + 2);
+        sprite.Y = SignedField(header, q + 4);
+        for (std::size_t i = 0; i < sprite.OtherBytes.size(); ++i) sprite.OtherBytes[i] = header[q + 6 + i];
+        sprite.Colour = SpriteColour;
+    }
+    level.SpriteCount = static_cast<std::int16_t>(count);
+    level.SpriteBlockOffset = static_cast<std::int32_t>(blockOffset);
+}
+
+}  // namespace
+
+std::string HeaderFileName(const std::string& objectFileName) {
+    static constexpr std::string_view Infix = "_bgdat";
+    std::string name;
+    name.reserve(objectFileName.size());
+    for (std::size_t i = 0; i < objectFileName.size();) {
+        if (objectFileName.compare(i, Infix.size(), Infix) == 0) {
+            i += Infix.size();
+        } else {
+            name += objectFileName[i++];
+        }
+    }
+    return name;
+}
+
+void LoadLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx, std::int32_t objectFileIndex,
+               const std::string& name) {
+    const RomFileEntry& objectFile = ObjectFileAt(rom, objectFileIndex);
+
+    const std::string headerName = HeaderFileName(objectFile.Name);
+    if (headerName == objectFile.Name) {
+        // Without "_bgdat" in its name the file would be read as its own header.
+        throw LevelLoadError(
+            LevelLoadError::Kind::Damaged,
+            "The file " + objectFile.Name + " is not a level's object file: its name holds no \"_bgdat\".");
+    }
+    const std::optional<std::int32_t> headerIndex = FindRomFile(rom, headerName);
+    if (!headerIndex) throw LevelLoadError(LevelLoadError::Kind::HeaderFileMissing, HeaderFileMissingMessage);
+    if (*headerIndex < 1 || static_cast<std::size_t>(*headerIndex) >= rom.RomFiles.size()) {
+        throw LevelLoadError(LevelLoadError::Kind::Damaged,
+                             "The ROM's name index gives the header file " + headerName + " the index " +
+                                 DecimalText(*headerIndex) + ", which is not a file of the ROM.");
+    }
+
+    // Everything goes into a fresh level, so that a refused file leaves the open one as it was.
+    Level loaded;
+    loaded.LevelName = name;
+    loaded.ObjectFileIndex = objectFileIndex;
+    loaded.HeaderFileIndex = *headerIndex;
+    loaded.HeaderBytes = rom.RomFiles[static_cast<std::size_t>(*headerIndex)].Contents;
+    ReadSprites(loaded, headerName);
+    ReadObjects(loaded, objectFile, defs);
+    level = std::move(loaded);
+    LoadGraphics(gfx, rom);
+}
+
+void StoreSprite(Level& level, std::int16_t index) {
+    if (index < 1 || index > level.SpriteCount ||
+        static_cast<std::size_t>(index) >= level.LevelSprites.size()) {
+        throw std::out_of_range("Sprite " + DecimalText(index) + " does not exist: the level has " +
+                                DecimalText(level.SpriteCount) + " sprites");
+    }
+    std::vector<std::uint8_t>& header = level.HeaderBytes;
+    if (header.size() < SpriteBlockOffsetPosition + 2) {
+        throw std::out_of_range("The header bytes are too short to hold the sprite block offset");
+    }
+    // The block offset is read afresh, as the header bytes are what gets saved.
+    const std::size_t off =
+        static_cast<std::size_t>(BytesToInt(std::span(header).subspan(SpriteBlockOffsetPosition, 2))) +
+        static_cast<std::size_t>(index - 1) * SpriteRecordSize;
+    if (off > header.size() || header.size() - off < SpriteRecordSize) {
+        throw std::out_of_range("Sprite " + DecimalText(index) + " at " + Hex(off) +
+                                " lies beyond the end of the header bytes (" + Hex(header.size()) + ")");
+    }
+
+    const LevelSprite& sprite = level.LevelSprites[static_cast<std::size_t>(index)];
+    const std::array<std::array<std::uint8_t, 2>, 3> fields = {IntToBytes(Int16Pattern(sprite.ObjType)),
+                                                               IntToBytes(Int16Pattern(sprite.X)),
+                                                               IntToBytes(Int16Pattern(sprite.Y))};
+    for (std::size_t f = 0; f < fields.size(); ++f) {
+        header[off + 2 * f] = fields[f][0];
+        header[off + 2 * f + 1] = fields[f][1];
+    }
+    for (std::size_t i = 0; i < sprite.OtherBytes.size(); ++i) header[off + 6 + i] = sprite.OtherBytes[i];
+}
+
+}  // namespace tessary

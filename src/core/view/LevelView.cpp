@@ -1,0 +1,148 @@
+// The level view's drawing methods and the whole-view repaint.
+#include "core/view/LevelView.h"
+
+#include "core/gfx/BlockDrawing.h"
+
+namespace tessary {
+
+namespace {
+
+// Items beyond this position on either axis are not drawn (512 itself is).
+constexpr std::int16_t LastDrawnPosition = 512;
+
+// Level coordinate u begins at pixel u × Z + 4. Positions and sizes are 16-bit, so at 16× a position
+// plus a size overflows 16 bits; everything is computed in 64 bits and clipped by the canvas.
+std::int64_t ToPixel(std::int64_t u, std::int64_t zoom) {
+    return u * zoom + 4;
+}
+
+bool IsPastTheView(std::int16_t x, std::int16_t y) {
+    return x > LastDrawnPosition || y > LastDrawnPosition;
+}
+
+// Whether the half-open pixel rectangle [left, right) × [top, bottom) misses the canvas.
+bool MissesCanvas(const Canvas& canvas, std::int64_t left, std::int64_t top, std::int64_t right,
+                  std::int64_t bottom) {
+    return right <= canvas.OriginX() || left >= canvas.OriginX() + canvas.Width() ||
+           bottom <= canvas.OriginY() || top >= canvas.OriginY() + canvas.Height();
+}
+
+// The 1-based item number that a selected list line stands for, or 0 when the line lies outside
+// a list of `count` lines.
+std::int16_t SelectedItem(std::int32_t line, std::int16_t count) {
+    if (line < 0 || line >= count) return 0;
+    return static_cast<std::int16_t>(line + 1);
+}
+
+// Item ObjNum of the 1-based tables, or nullptr outside 1..ObjectCount (or 1..SpriteCount) and
+// outside the table itself.
+const LevelObject* FindObject(const Level& level, std::int16_t ObjNum) {
+    if (ObjNum < 1 || ObjNum > level.ObjectCount) return nullptr;
+    if (static_cast<std::size_t>(ObjNum) >= level.LevelObjects.size()) return nullptr;
+    return &level.LevelObjects[static_cast<std::size_t>(ObjNum)];
+}
+
+const LevelSprite* FindSprite(const Level& level, std::int16_t ObjNum) {
+    if (ObjNum < 1 || ObjNum > level.SpriteCount) return nullptr;
+    if (static_cast<std::size_t>(ObjNum) >= level.LevelSprites.size()) return nullptr;
+    return &level.LevelSprites[static_cast<std::size_t>(ObjNum)];
+}
+
+}  // namespace
+
+std::int64_t ViewSize(const ViewState& view) {
+    return std::int64_t{512} * view.ZoomLevel;
+}
+
+void LevelPainter::DrawObjectGFX(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
+                                 Colour colour) {
+    if (IsPastTheView(x, y)) return;
+    const std::int64_t zoom = view_.ZoomLevel;
+    const std::int64_t s = view_.DisplayLines ? 1 : 0;
+    const std::int64_t left = ToPixel(x, zoom);
+    const std::int64_t top = ToPixel(y, zoom);
+    const std::int64_t right = ToPixel(std::int64_t{x} + width, zoom) - s;
+    const std::int64_t bottom = ToPixel(std::int64_t{y} + height, zoom) - s;
+    canvas_.FillRect(left, top, right, bottom, colour);
+}
+
+void LevelPainter::DrawObject(std::int16_t ObjNum, bool OverrideColour, Colour colour) {
+    const LevelObject* object = FindObject(level_, ObjNum);
+    if (object == nullptr) return;
+    DrawObjectGFX(object->X, object->Y, object->Width, object->Height,
+                  OverrideColour ? colour : object->Colour);
+}
+
+void LevelPainter::DrawSprite(std::int16_t ObjNum, bool OverrideColour, Colour colour) {
+    const LevelSprite* sprite = FindSprite(level_, ObjNum);
+    if (sprite == nullptr) return;
+    DrawObjectGFX(sprite->X, sprite->Y, 1, 1, OverrideColour ? colour : sprite->Colour);
+}
+
+void LevelPainter::DrawObjectTile(std::int16_t ObjNum) {
+    const LevelObject* object = FindObject(level_, ObjNum);
+    if (object == nullptr || IsPastTheView(object->X, object->Y)) return;
+    const std::int64_t zoom = view_.ZoomLevel;
+    const std::int64_t left = ToPixel(object->X, zoom);
+    const std::int64_t top = ToPixel(object->Y, zoom);
+    // Blocks are 16 pixels square whatever the zoom; an object whose blocks all miss the canvas
+    // is skipped here, so that a window onto the view costs only what reaches it.
+    constexpr std::int64_t BlockSize = 16;
+    if (object->Width <= 0 || object->Height <= 0 ||
+        MissesCanvas(canvas_, left, top, left + BlockSize * object->Width,
+                     top + BlockSize * object->Height)) {
+        return;
+    }
+    DrawObjectGraphics(gfx_, object->Tile1, left, top, object->Width, object->Height, object->Tile2 == 0,
+                       canvas_);
+}
+
+void LevelPainter::DrawSelObject(std::int16_t ObjNum) {
+    const LevelObject* object = FindObject(level_, ObjNum);
+    if (object == nullptr) return;
+    const std::int64_t zoom = view_.ZoomLevel;
+    const std::int64_t l = ToPixel(object->X, zoom) - 1;
+    const std::int64_t t = ToPixel(object->Y, zoom) - 1;
+    const std::int64_t r = ToPixel(std::int64_t{object->X} + object->Width, zoom);
+    const std::int64_t b = ToPixel(std::int64_t{object->Y} + object->Height, zoom);
+    canvas_.Line(l, t, r, t, SelectionColour);
+    canvas_.Line(l, t, l, b, SelectionColour);
+    canvas_.Line(r, t, r, b, SelectionColour);
+    canvas_.Line(l, b, r, b, SelectionColour);
+}
+
+void LevelPainter::DrawSelSprite(std::int16_t ObjNum) {
+    const LevelSprite* sprite = FindSprite(level_, ObjNum);
+    if (sprite == nullptr || IsPastTheView(sprite->X, sprite->Y)) return;
+    const std::int64_t zoom = view_.ZoomLevel;
+    canvas_.Box(ToPixel(sprite->X, zoom) - 1, ToPixel(sprite->Y, zoom) - 1,
+                ToPixel(std::int64_t{sprite->X} + 1, zoom), ToPixel(std::int64_t{sprite->Y} + 1, zoom),
+                SelectionColour);
+}
+
+void RedrawLevel(const Level& level, const Graphics& gfx, const ViewState& view, Canvas& canvas) {
+    LevelPainter painter(level, gfx, view, canvas);
+    canvas.Clear();
+    const bool withBlocks = view.ZoomLevel == 16;
+    for (std::int32_t item = 1; item <= level.ObjectCount; ++item) {
+        const auto number = static_cast<std::int16_t>(item);
+        if (withBlocks) {
+            painter.DrawObjectTile(number);
+        } else {
+            painter.DrawObject(number, false, 0);
+        }
+    }
+    if (!view.CurrentEditor) {
+        const std::int16_t selected = SelectedItem(view.SelectedObjectLine, level.ObjectCount);
+        if (selected != 0) painter.DrawSelObject(selected);
+    }
+    for (std::int32_t item = 1; item <= level.SpriteCount; ++item) {
+        painter.DrawSprite(static_cast<std::int16_t>(item), false, 0);
+    }
+    if (view.CurrentEditor) {
+        const std::int16_t selected = SelectedItem(view.SelectedSpriteLine, level.SpriteCount);
+        if (selected != 0) painter.DrawSelSprite(selected);
+    }
+}
+
+}  // namespace tessary

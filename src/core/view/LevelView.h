@@ -1,0 +1,53 @@
+// The level view's picture: every object as a filled rectangle in its colour (or, at 16×, with the
+// game's blocks), the selected object's frame, every sprite as a one-unit square and the selected
+// sprite's frame, painted into a canvas that may stand for any rectangle of the view.
+#pragma once
+
+#include <cstdint>
+
+#include "core/gfx/Canvas.h"
+#include "core/gfx/Graphics.h"
+#include "core/level/Level.h"
+
+namespace tessary {
+
+// What the editor window's state says about the picture.
+struct ViewState {
+    std::int16_t ZoomLevel = 1;            // 1, 2, 4, 8 or 16
+    bool CurrentEditor = false;            // false: layout mode, true: sprite mode
+    bool DisplayLines = true;              // separators on
+    std::int32_t SelectedObjectLine = -1;  // selected line of lstObjects (item line + 1), -1 for none
+    std::int32_t SelectedSpriteLine = -1;  // selected line of lstSprites, -1 for none
+};
+
+// The view is 512 × ZoomLevel pixels square; level unit u begins at pixel u × ZoomLevel + 4.
+std::int64_t ViewSize(const ViewState& view);
+
+// The level editor's drawing methods, on one canvas. Item numbers are 1-based; numbers outside
+// 1..ObjectCount or 1..SpriteCount draw nothing.
+class LevelPainter {
+public:
+    LevelPainter(const Level& level, const Graphics& gfx, const ViewState& view, Canvas& canvas)
+        : level_(level), gfx_(gfx), view_(view), canvas_(canvas) {}
+
+    void DrawObjectGFX(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
+                       Colour colour);
+    void DrawObject(std::int16_t ObjNum, bool OverrideColour, Colour colour);
+    void DrawSprite(std::int16_t ObjNum, bool OverrideColour, Colour colour);
+    void DrawObjectTile(std::int16_t ObjNum);
+    void DrawSelObject(std::int16_t ObjNum);
+    void DrawSelSprite(std::int16_t ObjNum);
+
+private:
+    const Level& level_;
+    const Graphics& gfx_;
+    const ViewState& view_;
+    Canvas& canvas_;
+};
+
+// Repaints the canvas's rectangle of the view from the level: clear, objects (blocks at 16×), the
+// layout mode's object frame, sprites, the sprite mode's sprite frame. A canvas standing for a
+// rectangle at an offset gets exactly the pixels of that rectangle of the whole view.
+void RedrawLevel(const Level& level, const Graphics& gfx, const ViewState& view, Canvas& canvas);
+
+}  // namespace tessary

@@ -1,0 +1,66 @@
+// The desktop program's parts as main puts them together: the definitions file, the session, the
+// editor window, the ROM window, the item dialogs and the graphics viewers, registered with one
+// another.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "gui/app/frmLoadROM.h"
+#include "core/defs/Definitions.h"
+#include "gui/dialogs/frmEditEnemy.h"
+#include "gui/dialogs/frmEditTile.h"
+#include "gui/dialogs/frmHeaderEdit.h"
+#include "gui/editor/Session.h"
+#include "gui/editor/frmLevelEdit.h"
+#include "gui/viewers/frmObjConv.h"
+#include "gui/viewers/frmTSAViewer.h"
+#include "gui/viewers/frmTilesetHolder.h"
+#include "gui/widgets/Prompter.h"
+
+namespace tessary::app {
+
+// The windows are laid out in fixed pixel positions, designed for a small interface font (about
+// 8 points at 96 dpi); the desktop's usual font would clip their texts. Sets a 10-pixel font for
+// the whole program; call once, after the QApplication exists.
+void UseInterfaceFont();
+
+class Program {
+public:
+    // `endProgram` is the session's EndProgram: it must end the program at once. The dialogs and
+    // viewers are registered in TheSession.ItemWindows in the order in which opening another level
+    // or reloading hides them, and attached to the editor: a double-clicked object opens Edit Tile
+    // (shown, then GetReady), a sprite Edit Enemy, the header warning's Yes the header editor
+    // (InitEditor, then shown), and the View menu's three items their viewers, all modeless.
+    Program(const std::filesystem::path& definitionsFile, widgets::Prompter& prompts,
+            std::function<void()> endProgram);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Shows the ROM window; a ROM named on the command line is loaded into it, as if chosen with
+    // "Load ROM", once the event loop runs (so that the window stands behind any message box).
+    void Start(const std::optional<QString>& rom);
+
+    Definitions Defs;
+    editor::Session TheSession;
+    editor::frmLevelEdit LevelEditWindow;
+    frmLoadROM LoadRomWindow;
+    dialogs::frmEditTile EditTileWindow;    // owns its tile picker
+    dialogs::frmEditEnemy EditEnemyWindow;  // owns its enemy picker
+    dialogs::frmHeaderEdit HeaderEditWindow;
+    viewers::frmTilesetHolder TilesetHolderWindow;
+    viewers::frmObjConv ObjConvWindow;
+    // The block viewer destroys itself when closed; ShowTSAViewer makes a new one when there is
+    // none, so that it starts with its initial choices again.
+    QPointer<viewers::frmTSAViewer> TSAViewerWindow;
+
+    // The "View T&SAs" command: the block viewer shown and brought to the front, made anew (and
+    // registered in its place in ItemWindows) when the last one was closed.
+    void ShowTSAViewer();
+};
+
+}  // namespace tessary::app

@@ -1,0 +1,39 @@
+// The desktop program: the command line, the definitions file beside the executable, Qt's message
+// boxes and file dialog, and the program's parts; it ends only through the session's EndProgram.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <iostream>
+#include <optional>
+
+#include "gui/app/Program.h"
+#include "gui/widgets/QtPrompter.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("tessary");
+    QApplication::setApplicationVersion("2.2");
+    tessary::app::UseInterfaceFont();
+    // The editor refuses to close and the ROM window is merely hidden while the editor is shown:
+    // the program ends through EndProgram alone, never because no window is left.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Tessary Editor 2.2, a level editor for New Super Mario Bros. DS ROMs.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument("ROM", "A .nds ROM image to load into the ROM window at start.", "[ROM]");
+    parser.process(app);
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.size() > 1) {
+        std::cerr << "Error: only one ROM can be named\n\n" << parser.helpText().toStdString();
+        return 2;
+    }
+
+    tessary::widgets::QtPrompter prompts;
+    // QCoreApplication::exit leaves every running event loop, those of open message boxes
+    // included, and makes any loop started after it return at once; no window is asked to close.
+    tessary::app::Program program(tessary::ProgramFolder() / tessary::DefinitionsFileName, prompts,
+                                  [] { QCoreApplication::exit(0); });
+    program.Start(arguments.isEmpty() ? std::nullopt : std::optional<QString>(arguments.front()));
+    return app.exec();
+}

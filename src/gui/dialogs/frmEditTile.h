@@ -1,0 +1,93 @@
+// The Edit Tile dialog: edits one layout object's type bytes, position and size, showing the
+// type's name, description and preview picture from the definitions file.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "gui/editor/Session.h"
+#include "gui/editor/frmLevelEdit.h"
+
+class QCloseEvent;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tessary::widgets {
+class UpDown;
+}
+
+namespace tessary::dialogs {
+
+class frmPickTile;
+
+// A modeless window with a fixed border; hidden (never destroyed) by OK, Cancel and its close box,
+// each of which also hides the tile picker. The caller shows it and then calls GetReady. Every
+// event works on the object that Session::EditingObject names at that moment; nothing else is kept
+// but the boxes' texts. The dialog owns its tile picker (TilePicker, a window of its own with this
+// dialog as its parent), whose OK writes the chosen type into txtTile1, then txtTile2.
+class frmEditTile : public QWidget {
+    Q_OBJECT
+public:
+    frmEditTile(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
+
+    // Fills every box from object EditingObject (decimal text: txtTile1, txtTile2, txtXPos, txtYPos,
+    // txtWidth, txtHeight in this order, each change running LoadTileData), sets "Object number N"
+    // and runs LoadTileData. A number that names no object of the open level is refused: the dialog
+    // and the picker are hidden and nothing is filled.
+    void GetReady();
+
+    // Shows the name, preview and description of the type in the two boxes, looked up with the
+    // boxes' texts exactly as typed (section txtTile2, key txtTile1): "05" finds nothing under 5.
+    // Missing definitions read "Unknown tile", "No description available." and no preview; a
+    // preview file that Qt cannot decode (WMF among them) counts as none.
+    void LoadTileData();
+
+    editor::Session& TheSession;
+    editor::frmLevelEdit& Editor;
+    frmPickTile* TilePicker = nullptr;
+
+    // --- Controls, with their names ---
+    QLabel* lblObjNum = nullptr;
+    QLabel* lblObjName = nullptr;
+    std::array<QLabel*, 4> lblInfo{};  // named "lblInfo_0" .. "lblInfo_3"
+    QPushButton* cmdPickTile = nullptr;
+    QLineEdit* txtTile1 = nullptr;
+    QLineEdit* txtTile2 = nullptr;
+    QLineEdit* txtXPos = nullptr;
+    QLineEdit* txtYPos = nullptr;
+    QLineEdit* txtWidth = nullptr;
+    QLineEdit* txtHeight = nullptr;
+    widgets::UpDown* udTile1 = nullptr;
+    widgets::UpDown* udTile2 = nullptr;
+    widgets::UpDown* udXPos = nullptr;
+    widgets::UpDown* udYPos = nullptr;
+    widgets::UpDown* udWidth = nullptr;
+    widgets::UpDown* udHeight = nullptr;
+    QGroupBox* fraPreview = nullptr;
+    QLabel* imgPreview = nullptr;    // inside fraPreview
+    QLabel* lblNoPreview = nullptr;  // inside fraPreview, over imgPreview
+    QPlainTextEdit* txtDesc = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+protected:
+    // The close box discards the edits, as Cancel does.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void PickTileClick();
+    // Stores the six boxes into object EditingObject through the editor's ReplaceObject, each read
+    // leniently and rounded half to even. A value its field cannot hold (a type byte outside
+    // 0..255, a position or size outside -32768..32767, or no finite number) is reported by a
+    // warning naming the field and its range; nothing is written and the dialog stays open. A
+    // number that names no object writes nothing and closes the dialog without a word.
+    void OKClick();
+    void CancelClick();
+    void CloseDialog();
+    bool NamesAnObject(std::int16_t number) const;
+};
+
+}  // namespace tessary::dialogs

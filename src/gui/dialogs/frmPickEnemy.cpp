@@ -1,0 +1,112 @@
+// The enemy picker: lists every sprite type of the definitions file by name, shows the selected
+// type's preview, description and number, and hands the number to the Edit Enemy dialog.
+#include "gui/dialogs/frmPickEnemy.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/defs/Definitions.h"
+#include "gui/widgets/PreviewPicture.h"
+#include "gui/widgets/WindowParts.h"
+#include "core/rom/Codecs.h"
+
+namespace tessary::dialogs {
+
+using widgets::TwipsRect;
+
+frmPickEnemy::frmPickEnemy(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
+    : QWidget(parent), TheSession(session), Editor(editor) {
+    setObjectName("frmPickEnemy");
+    // A dialog window owned by its parent (the Edit Enemy dialog) stays off the task bar.
+    widgets::SetFixedDialogWindow(this, "Pick an Enemy...", 3840, 2760);
+
+    lstObjects = widgets::MakeList("lstObjects", TwipsRect(120, 120, 2175, 2010), this);
+
+    const widgets::PreviewFrame preview =
+        widgets::MakePreviewFrame(2400, 120, this, {.NoPreviewAlignment = Qt::AlignCenter});
+    fraPreview = preview.Frame;
+    imgPreview = preview.Image;
+    lblNoPreview = preview.NoPreview;
+
+    txtDesc = widgets::MakeDescriptionBox(TwipsRect(2400, 1560, 1335, 750), this, "Small Fonts");
+
+    lblTileType =
+        widgets::PlainLabel("Tile type: 255 255", "lblTileType", TwipsRect(2400, 2400, 1335, 255), this);
+
+    cmdOK = widgets::MakeButton("OK", "cmdOK", TwipsRect(120, 2280, 1095, 375), this);
+    cmdCancel = widgets::MakeButton("Cancel", "cmdCancel", TwipsRect(1200, 2280, 1095, 375), this);
+
+    // Top to bottom, then left to right.
+    setTabOrder(lstObjects, txtDesc);
+    setTabOrder(txtDesc, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+
+    // A click shows the entry even when it is already selected; a change by keyboard or code does too.
+    connect(lstObjects, &QListWidget::itemClicked, this, [this] { ShowSelectedEntry(); });
+    connect(lstObjects, &QListWidget::itemSelectionChanged, this, [this] { ShowSelectedEntry(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+}
+
+bool frmPickEnemy::InitPicker(std::int16_t) {
+    const auto entries = ScanDefinitionEntries(TheSession.Defs.File(), DefinitionMode::Sprites);
+    if (!entries) return false;
+
+    lstObjects->clear();
+    EntryObjType.clear();
+    for (const DefinitionEntry& entry : *entries) {
+        const auto index = static_cast<int>(EntryObjType.size());
+        EntryObjType.push_back(entry.Number);
+        auto* item = new QListWidgetItem(QString::fromStdString(entry.Text));
+        item->setData(Qt::UserRole, index);
+        lstObjects->addItem(item);
+    }
+    lstObjects->setCurrentItem(nullptr);
+    lstObjects->clearSelection();
+
+    lblTileType->setText("Enemy type: N/A");
+    imgPreview->clear();
+    txtDesc->clear();
+    return true;
+}
+
+int frmPickEnemy::SelectedEntry() const {
+    const QList<QListWidgetItem*> selected = lstObjects->selectedItems();
+    if (selected.isEmpty()) return -1;
+    bool isIndex = false;
+    const int index = selected.front()->data(Qt::UserRole).toInt(&isIndex);
+    return isIndex && index >= 0 && static_cast<std::size_t>(index) < EntryObjType.size() ? index : -1;
+}
+
+void frmPickEnemy::ShowSelectedEntry() {
+    const int index = SelectedEntry();
+    if (index < 0) return;
+    const std::string number = DecimalText(EntryObjType[static_cast<std::size_t>(index)]);
+
+    Definitions& defs = TheSession.Defs;
+    const Definitions::Batch batch(defs);
+    imgPreview->hide();
+    lblNoPreview->show();
+    if (widgets::ShowPreview(imgPreview, lblNoPreview,
+                              PreviewPath(defs.Folder(), defs.GetIniValue("sprites", number + "pic"))))
+        imgPreview->show();
+
+    std::string description = defs.GetIniValue("sprites", number + "desc");
+    if (description == "ERROR") description = "No description for this object.";
+    txtDesc->setPlainText(QString::fromStdString(description));
+    lblTileType->setText(QString::fromStdString("Enemy type: " + number));
+}
+
+void frmPickEnemy::OkClick() {
+    const int index = SelectedEntry();
+    if (index >= 0) emit EnemyPicked(EntryObjType[static_cast<std::size_t>(index)]);
+    hide();
+}
+
+void frmPickEnemy::CancelClick() {
+    hide();
+}
+
+}  // namespace tessary::dialogs

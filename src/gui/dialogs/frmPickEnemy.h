@@ -1,0 +1,66 @@
+// The enemy picker: lists every sprite type of the definitions file by name, shows the selected
+// type's preview, description and number, and hands the number to the Edit Enemy dialog.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+#include "gui/editor/Session.h"
+#include "gui/editor/frmLevelEdit.h"
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tessary::dialogs {
+
+// Modeless, with a fixed dialog border; hidden, never destroyed, by OK, Cancel and the close box.
+// The Edit Enemy dialog creates it as its child window and refills it with InitPicker before each
+// showing; OK with an entry selected raises EnemyPicked, which that dialog writes into its type
+// box. The picker never touches the level.
+class frmPickEnemy : public QWidget {
+    Q_OBJECT
+public:
+    frmPickEnemy(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
+
+    // Rebuilds the list from the sprite section of the definitions file, in file order, with no
+    // entry selected, "Enemy type: N/A", no picture and an empty description. `ObjType` is the
+    // dialog's current type; the list does not select by it. Returns false, leaving every control
+    // as it was, when the definitions file is missing or cannot be read.
+    bool InitPicker(std::int16_t ObjType);
+
+    // Shows the selected entry's picture (or the "no preview" label), description (or "No
+    // description for this object.") and "Enemy type: N"; nothing when no entry is selected.
+    void ShowSelectedEntry();
+    // OK: EnemyPicked with the selected type, then hides; with no selection it only hides.
+    void OkClick();
+    void CancelClick();
+
+    editor::Session& TheSession;
+    editor::frmLevelEdit& Editor;
+    // The sprite type of every list entry, by the index each list item carries as its data.
+    std::vector<std::int16_t> EntryObjType;
+
+    // --- Controls, with their names ---
+    QListWidget* lstObjects = nullptr;
+    QGroupBox* fraPreview = nullptr;
+    QLabel* lblNoPreview = nullptr;  // inside fraPreview, over imgPreview
+    QLabel* imgPreview = nullptr;    // inside fraPreview
+    QPlainTextEdit* txtDesc = nullptr;
+    QLabel* lblTileType = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+signals:
+    // OK with an entry selected: the entry's sprite type.
+    void EnemyPicked(std::int16_t ObjType);
+
+private:
+    // The index into EntryObjType of the selected line, or -1 when none is selected.
+    int SelectedEntry() const;
+};
+
+}  // namespace tessary::dialogs

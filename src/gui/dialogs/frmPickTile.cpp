@@ -1,0 +1,117 @@
+// The tile picker: the scan of the definitions file's object types into the list, and the preview,
+// description and numbers of the selected entry.
+#include "gui/dialogs/frmPickTile.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <string>
+
+#include "core/defs/Definitions.h"
+#include "gui/widgets/PreviewPicture.h"
+#include "gui/widgets/WindowParts.h"
+#include "core/rom/Codecs.h"
+
+namespace tessary::dialogs {
+
+using widgets::TwipsRect;
+
+frmPickTile::frmPickTile(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
+    : QWidget(parent), TheSession(session), Editor(editor) {
+    setObjectName("frmPickTile");
+    // A dialog window owned by its parent (the Edit Tile dialog) stays off the task bar.
+    widgets::SetFixedDialogWindow(this, "Pick a Tile...", 3840, 2760);
+
+    lstObjects = widgets::MakeList("lstObjects", TwipsRect(120, 120, 2175, 2010), this);
+    // A selection change covers the mouse and the keyboard alike; a double-click adds nothing.
+    connect(lstObjects, &QListWidget::itemSelectionChanged, this, [this] { ObjectsClick(); });
+
+    const widgets::PreviewFrame preview = widgets::MakePreviewFrame(2400, 120, this);
+    fraPreview = preview.Frame;
+    imgPreview = preview.Image;
+    lblNoPreview = preview.NoPreview;
+
+    txtDesc = widgets::MakeDescriptionBox(TwipsRect(2400, 1560, 1335, 750), this);
+
+    lblTileType =
+        widgets::PlainLabel("Tile type: 255 255", "lblTileType", TwipsRect(2400, 2400, 1335, 255), this);
+
+    cmdOK = widgets::MakeButton("OK", "cmdOK", TwipsRect(120, 2280, 1095, 375), this);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { OKClick(); });
+
+    cmdCancel = widgets::MakeButton("Cancel", "cmdCancel", TwipsRect(1200, 2280, 1095, 375), this);
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+
+    setTabOrder(lstObjects, txtDesc);
+    setTabOrder(txtDesc, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+}
+
+bool frmPickTile::InitPicker(std::int16_t, std::int16_t) {
+    const auto entries = ScanDefinitionEntries(TheSession.Defs.File(), DefinitionMode::Objects);
+    if (!entries) return false;
+
+    lstObjects->clear();
+    EntryTile1.clear();
+    EntryTile2.clear();
+    EntryTile1.reserve(entries->size());
+    EntryTile2.reserve(entries->size());
+    for (const DefinitionEntry& entry : *entries) {
+        auto* item = new QListWidgetItem(QString::fromStdString(entry.Text));
+        item->setData(Qt::UserRole, static_cast<int>(EntryTile1.size()));
+        EntryTile1.push_back(entry.Number);
+        EntryTile2.push_back(entry.Tile2);
+        lstObjects->addItem(item);
+    }
+    lstObjects->setCurrentRow(-1);
+    lstObjects->clearSelection();
+
+    lblTileType->setText("Tile type: N/A");
+    imgPreview->clear();
+    txtDesc->clear();
+    return true;
+}
+
+int frmPickTile::SelectedEntry() const {
+    const QList<QListWidgetItem*> selected = lstObjects->selectedItems();
+    if (selected.isEmpty()) return -1;
+    const int index = selected.front()->data(Qt::UserRole).toInt();
+    if (index < 0 || static_cast<std::size_t>(index) >= EntryTile1.size()) return -1;
+    return index;
+}
+
+void frmPickTile::ObjectsClick() {
+    const int i = SelectedEntry();
+    if (i < 0) return;
+    imgPreview->hide();
+    lblNoPreview->show();
+
+    const auto index = static_cast<std::size_t>(i);
+    const std::string section = DecimalText(EntryTile2[index]);
+    const std::string key = DecimalText(EntryTile1[index]);
+    Definitions::Batch oneVersion(TheSession.Defs);
+
+    const std::string picture = TheSession.Defs.GetIniValue(section, key + "pic");
+    if (widgets::ShowPreview(imgPreview, lblNoPreview, PreviewPath(TheSession.Defs.Folder(), picture)))
+        imgPreview->show();
+
+    const std::string description = TheSession.Defs.GetIniValue(section, key + "desc");
+    txtDesc->setPlainText(
+        QString::fromStdString(description == "ERROR" ? "No description for this object." : description));
+
+    lblTileType->setText(QString::fromStdString("Tile type: " + key + " " + section));
+}
+
+void frmPickTile::OKClick() {
+    const int i = SelectedEntry();
+    if (i >= 0) {
+        const auto index = static_cast<std::size_t>(i);
+        emit TilePicked(EntryTile1[index], EntryTile2[index]);
+    }
+    hide();
+}
+
+void frmPickTile::CancelClick() {
+    hide();
+}
+
+}  // namespace tessary::dialogs

@@ -1,0 +1,67 @@
+// The tile picker: lists every object type of the definitions file by name, shows the selected
+// type's preview, description and numbers, and hands the chosen type to the Edit Tile dialog.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+#include "gui/editor/Session.h"
+#include "gui/editor/frmLevelEdit.h"
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tessary::dialogs {
+
+// A modeless window with a fixed dialog border, hidden (never destroyed) by OK, Cancel and its
+// close box. The Edit Tile dialog creates it as its child window and refills it with InitPicker
+// before each showing; OK with an entry selected raises TilePicked, which that dialog writes into
+// its two type boxes. The picker never touches the level.
+class frmPickTile : public QWidget {
+    Q_OBJECT
+public:
+    frmPickTile(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
+
+    // Rebuilds the list from the definitions file (object types, in file order; the file is read
+    // afresh), with no entry selected, "Tile type: N/A", no picture and an empty description. The
+    // arguments are the calling dialog's current type numbers; the picker does not select by them.
+    // Returns false, leaving every control and table as it was, when the file is missing or cannot
+    // be read.
+    bool InitPicker(std::int16_t Tile1, std::int16_t Tile2);
+
+    // The listed entries' numbers, 0-based, in list order; each list line's item data
+    // (Qt::UserRole) is its index here.
+    std::vector<std::int16_t> EntryTile1;
+    std::vector<std::int16_t> EntryTile2;
+
+    editor::Session& TheSession;
+    editor::frmLevelEdit& Editor;
+
+    // --- Controls, with their names ---
+    QListWidget* lstObjects = nullptr;
+    QGroupBox* fraPreview = nullptr;
+    QLabel* lblNoPreview = nullptr;  // inside fraPreview
+    QLabel* imgPreview = nullptr;    // inside fraPreview
+    QPlainTextEdit* txtDesc = nullptr;
+    QLabel* lblTileType = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+signals:
+    // OK with an entry selected: the entry's Tile1 and Tile2.
+    void TilePicked(std::int16_t Tile1, std::int16_t Tile2);
+
+private:
+    // Shows the selected entry (a click or a keyboard selection change); nothing when none is.
+    void ObjectsClick();
+    void OKClick();
+    void CancelClick();
+    // The index into the tables of the selected line, or -1 when none is selected.
+    int SelectedEntry() const;
+};
+
+}  // namespace tessary::dialogs

@@ -1,0 +1,136 @@
+// Saving from the editor, and the guards in front of the three ways of dropping unsaved edits:
+// opening another level, reloading and leaving the program.
+#include <QCloseEvent>
+#include <QPointer>
+
+#include "gui/editor/frmLevelEdit.h"
+
+namespace tessary::editor {
+
+namespace {
+
+using widgets::AppTitle;
+using widgets::Prompt;
+using widgets::PromptButton;
+using widgets::PromptButtons;
+using widgets::PromptIcon;
+
+constexpr const char* UnsavedBeforeOpenText =
+    "Your level contains unsaved changes.\r\n"
+    "Would you like to save them before opening another level? :)";
+constexpr const char* UnsavedBeforeReloadText =
+    "Your level contains unsaved changes.\r\n"
+    "Are you sure you want to discard them?";
+constexpr const char* UnsavedBeforeExitText =
+    "Your level contains unsaved changes.\r\n"
+    "Would you like to save them before exiting Tessary Editor? :)";
+constexpr const char* HeaderWarningText =
+    "Warning! The header editing is incomplete and may not work correctly for all levels. If you see "
+    "garbage values in the tileset or Mario Start fields, then do not save your changes; this is an "
+    "incompatible level.\r\n"
+    "Are you sure you want to change the header?";
+
+Prompt MessageBox(std::string text, PromptButtons buttons, PromptIcon icon,
+                  std::optional<PromptButton> defaultButton = std::nullopt) {
+    return Prompt{std::move(text), AppTitle, buttons, defaultButton, icon};
+}
+
+void HideAll(const std::vector<QPointer<QWidget>>& windows) {
+    for (const QPointer<QWidget>& window : windows) {
+        if (window) window->hide();
+    }
+}
+
+}  // namespace
+
+bool frmLevelEdit::SaveLevel() {
+    try {
+        tessary::SaveLevel(TheSession.TheLevel, TheSession.TheRom);
+    } catch (const LevelSaveError& error) {
+        // Nothing was saved (or the write broke off, which the message says): the level keeps its
+        // unsaved state.
+        const std::string text =
+            error.ErrorKind == LevelSaveError::Kind::RomMissing ? RomMissingAtSaveMessage : error.what();
+        TheSession.Prompts.Ask(MessageBox(text, PromptButtons::Ok, PromptIcon::Error));
+        return false;
+    }
+    HasModified = false;
+    TheSession.Prompts.Ask(MessageBox(SaveSuccessMessage(TheSession.TheLevel, TheSession.TheRom),
+                                      PromptButtons::Ok, PromptIcon::Information));
+    return true;
+}
+
+void frmLevelEdit::OpenAnotherLevel() {
+    if (HasModified) {
+        const PromptButton answer = TheSession.Prompts.Ask(
+            MessageBox(UnsavedBeforeOpenText, PromptButtons::YesNoCancel, PromptIcon::Warning));
+        if (answer == PromptButton::Yes) {
+            // A failed save leaves the user in the editor with the edits, rather than behind the
+            // ROM window where the next level would drop them.
+            if (!SaveLevel()) return;
+        } else if (answer != PromptButton::No) {
+            return;
+        }
+    }
+    hide();
+    HideAll(TheSession.ItemWindows);
+    if (TheSession.LoadRomWindow) TheSession.LoadRomWindow->show();
+}
+
+void frmLevelEdit::ReloadLevel() {
+    if (HasModified) {
+        const PromptButton answer = TheSession.Prompts.Ask(
+            MessageBox(UnsavedBeforeReloadText, PromptButtons::YesNo, PromptIcon::Warning));
+        if (answer != PromptButton::Yes) return;
+    }
+    // Copies: loading replaces the level these come from.
+    const std::int32_t objectFileIndex = TheSession.TheLevel.ObjectFileIndex;
+    const std::string levelName = TheSession.TheLevel.LevelName;
+    const bool isLoaded = LoadLevel(objectFileIndex, levelName);
+    HideAll(TheSession.ItemWindows);
+    // A level that did not load has already been reported and the editor left.
+    if (isLoaded) InitLevel();
+}
+
+void frmLevelEdit::ConfirmExit() {
+    if (HasModified) {
+        const PromptButton answer = TheSession.Prompts.Ask(
+            MessageBox(UnsavedBeforeExitText, PromptButtons::YesNoCancel, PromptIcon::Warning));
+        if (answer == PromptButton::Yes) {
+            // Ending after a failed save would drop the edits the user asked to keep.
+            if (!SaveLevel()) return;
+        } else if (answer != PromptButton::No) {
+            return;
+        }
+    }
+    TheSession.EndProgram();
+}
+
+void frmLevelEdit::ToolbarButtonClick(const std::string& key) {
+    if (key == "open") {
+        OpenAnotherLevel();
+    } else if (key == "save") {
+        SaveLevel();
+    } else if (key == "reload") {
+        ReloadLevel();
+    } else if (key == "editlayout") {
+        ChangeEditor(false);
+    } else if (key == "editsprites") {
+        ChangeEditor(true);
+    }
+}
+
+void frmLevelEdit::EditHeader() {
+    const PromptButton answer = TheSession.Prompts.Ask(
+        MessageBox(HeaderWarningText, PromptButtons::YesNo, PromptIcon::Warning, PromptButton::No));
+    if (answer == PromptButton::Yes) emit EditHeaderRequested();
+}
+
+void frmLevelEdit::closeEvent(QCloseEvent* event) {
+    ConfirmExit();
+    // The editor never closes by itself: the program either ended in ConfirmExit or goes on with
+    // the window open.
+    event->ignore();
+}
+
+}  // namespace tessary::editor

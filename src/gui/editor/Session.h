@@ -1,0 +1,45 @@
+// What the program holds while it runs: the open ROM, the open level, its graphics, the
+// definitions file, the prompt seam and the windows, owned by main (or a test) and passed around.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/defs/Definitions.h"
+#include "core/gfx/Graphics.h"
+#include "core/level/Level.h"
+#include "gui/widgets/Prompter.h"
+#include "core/rom/NitroRom.h"
+
+namespace tessary::editor {
+
+class frmLevelEdit;
+
+struct Session {
+    Session(Definitions& defs, widgets::Prompter& prompts, std::function<void()> endProgram)
+        : Defs(defs), Prompts(prompts), EndProgram(std::move(endProgram)) {}
+
+    Rom TheRom;
+    Level TheLevel;
+    Graphics Gfx;
+    Definitions& Defs;
+    widgets::Prompter& Prompts;
+    // Ends the program at once (QApplication's exit in the program; a recorder in the tests).
+    std::function<void()> EndProgram;
+
+    // The items whose dialogs were opened last, 1-based.
+    std::int16_t EditingObject = 0;
+    std::int16_t EditingSprite = 0;
+
+    QPointer<QWidget> LoadRomWindow;  // frmLoadROM
+    frmLevelEdit* LevelEditWindow = nullptr;
+    // The dialogs and viewers beside the editor, in the order in which opening another level or
+    // reloading hides them (frmEditTile, frmPickTile, frmEditEnemy, frmPickEnemy, frmHeaderEdit,
+    // frmTilesetHolder, frmTSAViewer, frmObjConv), as far as they exist.
+    std::vector<QPointer<QWidget>> ItemWindows;
+};
+
+}  // namespace tessary::editor

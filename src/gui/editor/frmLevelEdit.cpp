@@ -1,0 +1,483 @@
+// The level editor window: construction, placement, zoom, modes, status text, the view and the
+// filling of the item lists when a level is loaded.
+#include "gui/editor/frmLevelEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStringList>
+#include <QStyle>
+#include <QToolBar>
+#include <charconv>
+#include <functional>
+#include <utility>
+
+#include "core/level/ItemCaptions.h"
+#include "gui/widgets/CanvasWidget.h"
+
+namespace tessary::editor {
+
+namespace {
+
+constexpr int ViewUnits = 512;
+constexpr int ListWidth = 217;
+constexpr int ScrollBarThickness = 17;
+constexpr int MoveButtonWidth = 25;
+constexpr int MoveButtonHeight = 17;
+constexpr int ToolbarIconSize = 16;
+
+constexpr const char* WindowCaption = "Tessary Editor 2.2";
+constexpr const char* Zoom16Warning =
+    "Warning:\nThe graphics mode is incomplete and will not show correct graphics.\n"
+    "Are you sure you want to continue?";
+
+// The area between the toolbar and the status bar. It tells its owner whenever its size changes,
+// which happens on a resize of the window and also when the menu bar or the toolbar change height.
+class CentralArea : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void()> Resized;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (Resized) Resized();
+    }
+};
+
+// Connects a menu item's or toolbar button's click to `handler`. Qt flips a checkable item's mark
+// before it reports the click, but here the handlers own the marks (a refused 16x zoom keeps the
+// old mark, the separators switch inverts its own, the mode buttons are set by ChangeEditor), so
+// the flip is undone first.
+void ConnectClick(QObject* context, QAction* action, std::function<void()> handler) {
+    QObject::connect(action, &QAction::triggered, context,
+                     [action, handler = std::move(handler)](bool checked) {
+                         if (action->isCheckable()) action->setChecked(!checked);
+                         handler();
+                     });
+}
+
+QAction* AddItem(QMenu* menu, const char* name, const char* caption, bool checkable = false) {
+    QAction* action = menu->addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromUtf8(name));
+    action->setCheckable(checkable);
+    return action;
+}
+
+void AddSeparator(QMenu* menu, const char* name) {
+    menu->addSeparator()->setObjectName(QString::fromUtf8(name));
+}
+
+// A filled triangle, point up or down, for the move buttons: rows of pixels so that it stays crisp.
+QIcon TriangleIcon(bool pointsUp, const QColor& colour) {
+    constexpr int rows = 5;
+    QPixmap pixmap(2 * rows - 1, rows);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    for (int row = 0; row < rows; ++row) {
+        const int width = 2 * row + 1;
+        const int y = pointsUp ? row : rows - 1 - row;
+        painter.fillRect(rows - 1 - row, y, width, 1, colour);
+    }
+    return QIcon(pixmap);
+}
+
+// The layout mode's button: a ground strip and two blocks in the view's colours.
+QIcon LayoutIcon() {
+    QPixmap pixmap(ToolbarIconSize, ToolbarIconSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.fillRect(0, 11, 16, 5, QColor(0, 255, 0));
+    painter.fillRect(2, 5, 5, 5, QColor(0, 0, 255));
+    painter.fillRect(9, 1, 5, 9, QColor(255, 255, 0));
+    return QIcon(pixmap);
+}
+
+// The sprite mode's button: two sprite squares, one in its selection frame.
+QIcon SpritesIcon() {
+    QPixmap pixmap(ToolbarIconSize, ToolbarIconSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.fillRect(1, 9, 6, 6, QColor(255, 0, 255));
+    painter.setPen(QColor(255, 0, 0));
+    painter.drawRect(7, 1, 7, 7);
+    painter.fillRect(9, 3, 4, 4, QColor(255, 0, 255));
+    return QIcon(pixmap);
+}
+
+// A size step the window system would refuse (a negative size) is skipped; the other steps run.
+void SetWidth(QWidget* widget, int width) {
+    if (width >= 0) widget->resize(width, widget->height());
+}
+void SetHeight(QWidget* widget, int height) {
+    if (height >= 0) widget->resize(widget->width(), height);
+}
+
+// The selected line of a list, -1 for none. Qt's current row may stand on a line without
+// selecting it (a list that gets the focus), so only the selection counts.
+int SelectedRow(const QListWidget* list) {
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
+}
+
+QListWidget* MakeItemList(QWidget* parent, const char* name) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QString::fromUtf8(name));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setUniformItemSizes(true);  // a level's thousand lines lay out without measuring each
+    list->resize(ListWidth, list->height());
+    return list;
+}
+
+// Replaces a list's lines in one go: thousands of lines, one model insertion, no repaint between.
+void FillList(QListWidget* list, const std::vector<std::string>& captions) {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(captions.size()));
+    for (const std::string& caption : captions) lines.push_back(QString::fromStdString(caption));
+    list->setUpdatesEnabled(false);
+    list->addItems(lines);
+    list->setUpdatesEnabled(true);
+}
+
+std::string UpperHex(std::uint32_t value) {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value, 16);
+    std::string text(digits, result.ptr);
+    for (char& c : text)
+        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+}  // namespace
+
+frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(parent), TheSession(session) {
+    setObjectName("frmLevelEdit");
+    setWindowTitle(WindowCaption);
+    // The toolbar stays docked at the top: no menu to hide it, no dragging it elsewhere.
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    // Menus.
+    mnuFile = menuBar()->addMenu("&File");
+    mnuFile->setObjectName("mnuFile");
+    mnuOpenLevel = AddItem(mnuFile, "mnuOpenLevel", "&Open Level...");
+    mnuReloadLevel = AddItem(mnuFile, "mnuReloadLevel", "&Reload Level");
+    mnuSaveLevel = AddItem(mnuFile, "mnuSaveLevel", "&Save Level");
+    AddSeparator(mnuFile, "mnuSep1");
+    mnuExit = AddItem(mnuFile, "mnuExit", "E&xit");
+
+    mnuEditor = menuBar()->addMenu("&Edit");
+    mnuEditor->setObjectName("mnuEditor");
+    mnuEditHeader = AddItem(mnuEditor, "mnuEditHeader", "Edit &Header...");
+    AddSeparator(mnuEditor, "mnuSep2");
+    mnuEditLayout = AddItem(mnuEditor, "mnuEditLayout", "Edit &Layout", true);
+    mnuEditSprites = AddItem(mnuEditor, "mnuEditSprites", "Edit &Sprites/Enemies", true);
+
+    mnuView = menuBar()->addMenu("&View");
+    mnuView->setObjectName("mnuView");
+    mnuZoom1x = AddItem(mnuView, "mnuZoom1x", "Zoom: &1x", true);
+    mnuZoom2x = AddItem(mnuView, "mnuZoom2x", "Zoom: &2x", true);
+    mnuZoom4x = AddItem(mnuView, "mnuZoom4x", "Zoom: &4x", true);
+    mnuZoom8x = AddItem(mnuView, "mnuZoom8x", "Zoom: &8x", true);
+    mnuZoom16x = AddItem(mnuView, "mnuZoom16x", "Zoom: 16x (&GFX)", true);
+    AddSeparator(mnuView, "mnuSep3");
+    mnuSeperators = AddItem(mnuView, "mnuSeperators", "&Display Seperators", true);
+    AddSeparator(mnuView, "mnuSep4");
+    mnuViewTilesets = AddItem(mnuView, "mnuViewTilesets", "View &Tilesets");
+    mnuViewTSAs = AddItem(mnuView, "mnuViewTSAs", "View T&SAs");
+    mnuViewObjConv = AddItem(mnuView, "mnuViewObjConv", "View Object &Conversions");
+
+    // Toolbar.
+    tlbToolbar = new QToolBar("tlbToolbar", this);
+    tlbToolbar->setObjectName("tlbToolbar");
+    tlbToolbar->setMovable(false);
+    tlbToolbar->setFloatable(false);
+    tlbToolbar->setIconSize(QSize(ToolbarIconSize, ToolbarIconSize));
+    addToolBar(Qt::TopToolBarArea, tlbToolbar);
+    const auto addButton = [this](const char* key, const QIcon& icon, const char* tip, bool isModeButton) {
+        QAction* button = tlbToolbar->addAction(icon, QString::fromUtf8(tip));
+        button->setObjectName(QString::fromUtf8(key));
+        button->setToolTip(QString::fromUtf8(tip));
+        button->setData(QString::fromUtf8(key));
+        button->setCheckable(isModeButton);  // pressed shows the current mode
+        ToolbarButtons[key] = button;
+        ConnectClick(this, button, [this, key = std::string(key)] { ToolbarButtonClick(key); });
+    };
+    addButton("open", style()->standardIcon(QStyle::SP_DialogOpenButton), "Open Level...", false);
+    addButton("reload", style()->standardIcon(QStyle::SP_BrowserReload), "Reload Level", false);
+    addButton("save", style()->standardIcon(QStyle::SP_DialogSaveButton), "Save Level...", false);
+    tlbToolbar->addSeparator();
+    addButton("editlayout", LayoutIcon(), "Edit Layout", true);
+    addButton("editsprites", SpritesIcon(), "Edit Enemies/Sprites", true);
+
+    // Status bar with its one text, which may be cut at the bar's end but never widens the window.
+    stbStatus = new QStatusBar(this);
+    stbStatus->setObjectName("stbStatus");
+    setStatusBar(stbStatus);
+    StatusLabel = new QLabel(stbStatus);
+    StatusLabel->setObjectName("stbStatusText");
+    StatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    stbStatus->addWidget(StatusLabel, 1);
+
+    // The central area: every control is placed by UpdatePositions, none by a layout.
+    auto* area = new CentralArea(this);
+    area->setObjectName("CentralArea");
+    setCentralWidget(area);
+
+    pbxScroller = new QWidget(area);  // clips the canvas, which it holds at a negative offset
+    pbxScroller->setObjectName("pbxScroller");
+    pbxDisplay = new widgets::CanvasWidget(pbxScroller);
+    pbxDisplay->setObjectName("pbxDisplay");
+    pbxDisplay->resize(ViewUnits * ZoomLevel, ViewUnits * ZoomLevel);
+    pbxDisplay->PaintHandler = [this](Canvas& canvas) {
+        ::tessary::RedrawLevel(TheSession.TheLevel, TheSession.Gfx, CurrentViewState(), canvas);
+    };
+
+    const auto makeScrollBar = [area](Qt::Orientation orientation, const char* name) {
+        auto* bar = new QScrollBar(orientation, area);
+        bar->setObjectName(QString::fromUtf8(name));
+        bar->setRange(0, ViewUnits);
+        bar->setSingleStep(2);
+        bar->setPageStep(4);
+        return bar;
+    };
+    vscScroller = makeScrollBar(Qt::Vertical, "vscScroller");
+    vscScroller->resize(ScrollBarThickness, vscScroller->height());
+    hscScroller = makeScrollBar(Qt::Horizontal, "hscScroller");
+    hscScroller->resize(hscScroller->width(), ScrollBarThickness);
+
+    lstObjects = MakeItemList(area, "lstObjects");
+    lstSprites = MakeItemList(area, "lstSprites");
+    lstSprites->hide();
+
+    const QColor arrowColour = palette().color(QPalette::ButtonText);
+    cmdMoveUp = new QPushButton(area);
+    cmdMoveUp->setObjectName("cmdMoveUp");
+    cmdMoveUp->setIcon(TriangleIcon(true, arrowColour));
+    cmdMoveUp->resize(MoveButtonWidth, MoveButtonHeight);
+    cmdMoveDown = new QPushButton(area);
+    cmdMoveDown->setObjectName("cmdMoveDown");
+    cmdMoveDown->setIcon(TriangleIcon(false, arrowColour));
+    cmdMoveDown->resize(MoveButtonWidth, MoveButtonHeight);
+
+    // Events.
+    ConnectClick(this, mnuOpenLevel, [this] { OpenAnotherLevel(); });
+    ConnectClick(this, mnuReloadLevel, [this] { ReloadLevel(); });
+    ConnectClick(this, mnuSaveLevel, [this] { SaveLevel(); });
+    ConnectClick(this, mnuExit, [this] { ConfirmExit(); });
+    ConnectClick(this, mnuEditHeader, [this] { EditHeader(); });
+    ConnectClick(this, mnuEditLayout, [this] { ChangeEditor(false); });
+    ConnectClick(this, mnuEditSprites, [this] { ChangeEditor(true); });
+    ConnectClick(this, mnuZoom1x, [this] { ChangeZoomLevel(1); });
+    ConnectClick(this, mnuZoom2x, [this] { ChangeZoomLevel(2); });
+    ConnectClick(this, mnuZoom4x, [this] { ChangeZoomLevel(4); });
+    ConnectClick(this, mnuZoom8x, [this] { ChangeZoomLevel(8); });
+    ConnectClick(this, mnuZoom16x, [this] { Zoom16Click(); });
+    ConnectClick(this, mnuSeperators, [this] { SeperatorsClick(); });
+
+    // valueChanged comes for the user's scrolling and for setValue from code alike.
+    connect(vscScroller, &QScrollBar::valueChanged, this, [this] { UpdatePositions(false); });
+    connect(hscScroller, &QScrollBar::valueChanged, this, [this] { UpdatePositions(false); });
+
+    // itemSelectionChanged comes for the user's click and for a selection made from code alike.
+    connect(lstObjects, &QListWidget::itemSelectionChanged, this, [this] { RedrawLevel(); });
+    connect(lstSprites, &QListWidget::itemSelectionChanged, this, [this] { RedrawLevel(); });
+    connect(lstObjects, &QListWidget::itemDoubleClicked, this, [this] { ObjectsDblClick(); });
+    connect(lstSprites, &QListWidget::itemDoubleClicked, this, [this] { SpritesDblClick(); });
+
+    connect(cmdMoveUp, &QPushButton::clicked, this, [this] { MoveObject(-1); });
+    connect(cmdMoveDown, &QPushButton::clicked, this, [this] { MoveObject(1); });
+
+    connect(pbxDisplay, &widgets::CanvasWidget::MouseDown, this, &frmLevelEdit::DisplayMouseDown);
+    connect(pbxDisplay, &widgets::CanvasWidget::MouseMove, this, &frmLevelEdit::DisplayMouseMove);
+    connect(pbxDisplay, &widgets::CanvasWidget::MouseUp, this, &frmLevelEdit::DisplayMouseUp);
+    connect(pbxDisplay, &widgets::CanvasWidget::DblClick, this, &frmLevelEdit::DisplayDblClick);
+
+    area->Resized = [this] { UpdatePositions(true); };
+    // Qt sizes the window without its frame, which belongs to the window system.
+    resize(488, 286);
+}
+
+bool frmLevelEdit::LoadLevel(std::int32_t objectFileIndex, const std::string& name) {
+    lstObjects->clear();
+    lstSprites->clear();
+    try {
+        ::tessary::LoadLevel(TheSession.TheLevel, TheSession.TheRom, TheSession.Defs, TheSession.Gfx,
+                             objectFileIndex, name);
+    } catch (const LevelLoadError& error) {
+        using widgets::Prompt, widgets::PromptButtons, widgets::PromptIcon;
+        if (error.ErrorKind == LevelLoadError::Kind::HeaderFileMissing) {
+            TheSession.Prompts.Ask(Prompt{
+                HeaderFileMissingMessage, widgets::AppTitle, PromptButtons::Ok, {}, PromptIcon::Error});
+            TheSession.EndProgram();
+            return false;
+        }
+        // A damaged area is refused; the open level stays as it was, and the user picks another
+        // one in the ROM window.
+        TheSession.Prompts.Ask(
+            Prompt{error.what(), widgets::AppTitle, PromptButtons::Ok, {}, PromptIcon::Error});
+        hide();
+        if (TheSession.LoadRomWindow) TheSession.LoadRomWindow->show();
+        return false;
+    }
+    FillList(lstObjects, GetItemCaptions(TheSession.TheLevel, TheSession.Defs, false));
+    FillList(lstSprites, GetItemCaptions(TheSession.TheLevel, TheSession.Defs, true));
+    return true;
+}
+
+void frmLevelEdit::InitLevel() {
+    HasModified = false;
+    DragObject = false;
+    DisplayLines = true;
+    mnuSeperators->setChecked(true);
+    vscScroller->setValue(0);
+    hscScroller->setValue(0);
+    for (QListWidget* list : {lstObjects, lstSprites}) {
+        list->setCurrentRow(-1);
+        list->clearSelection();
+    }
+    ChangeZoomLevel(4);
+    ChangeEditor(false);
+    UpdateStatusText();
+}
+
+// The frame is the central area, the part of the window between the toolbar and the status bar:
+// the main window's own layout places those two, so within the central area the toolbar's height
+// T and the status bar's height S are already behind its top and bottom edges and count as 0.
+void frmLevelEdit::UpdatePositions(bool UpdList) {
+    const QWidget* area = centralWidget();
+    const int W = area->width();
+    const int H = area->height();
+    const int T = 0;
+    const int S = 0;
+    const int Lw = lstObjects->width();
+    const int Vw = vscScroller->width();
+    const int Hh = hscScroller->height();
+    const int Bw = cmdMoveUp->width();
+    const int Bh = cmdMoveUp->height();
+
+    vscScroller->move(W - Vw - Lw, T);
+    SetHeight(vscScroller, H - T - S - Hh);
+
+    hscScroller->move(0, H - S - Hh);
+    SetWidth(hscScroller, W - Vw - Lw);
+
+    pbxDisplay->move(-(hscScroller->value() * ZoomLevel), -(vscScroller->value() * ZoomLevel));
+    const int viewSize = ViewUnits * ZoomLevel;
+    if (viewSize >= 0 && pbxDisplay->size() != QSize(viewSize, viewSize))
+        pbxDisplay->resize(viewSize, viewSize);
+
+    pbxScroller->move(0, T);
+    SetWidth(pbxScroller, W - Lw - Vw);
+    SetHeight(pbxScroller, H - pbxScroller->y() - Hh - S);
+
+    lstObjects->move(W - Lw, T);
+    lstSprites->move(W - lstSprites->width(), T);
+
+    if (UpdList) {
+        SetHeight(lstObjects, H - lstObjects->y() - S - Bh);
+        SetHeight(lstSprites, H - lstSprites->y() - S - Bh);
+    }
+
+    cmdMoveUp->move(lstObjects->x(), lstObjects->y() + lstObjects->height());
+    cmdMoveDown->move(lstObjects->x() + Bw, lstObjects->y() + lstObjects->height());
+}
+
+void frmLevelEdit::ChangeZoomLevel(std::int16_t NewZoom) {
+    ZoomLevel = NewZoom;
+    const std::pair<QAction*, int> items[] = {
+        {mnuZoom1x, 1}, {mnuZoom2x, 2}, {mnuZoom4x, 4}, {mnuZoom8x, 8}, {mnuZoom16x, 16}};
+    for (const auto& [item, factor] : items) item->setChecked(factor == NewZoom);
+    UpdatePositions(false);
+    RedrawLevel();
+    // The status text names the graphics files that are missing while they are wanted, at 16x.
+    UpdateStatusText();
+}
+
+void frmLevelEdit::ChangeEditor(bool NewEditor) {
+    CurrentEditor = NewEditor;
+    QAction* layoutButton = ToolbarButtons.at("editlayout");
+    QAction* spritesButton = ToolbarButtons.at("editsprites");
+    mnuEditLayout->setChecked(false);
+    mnuEditSprites->setChecked(false);
+    layoutButton->setChecked(false);
+    spritesButton->setChecked(false);
+    lstObjects->hide();
+    lstSprites->hide();
+    if (NewEditor) {
+        lstSprites->show();
+        mnuEditSprites->setChecked(true);
+        spritesButton->setChecked(true);
+    } else {
+        lstObjects->show();
+        mnuEditLayout->setChecked(true);
+        layoutButton->setChecked(true);
+    }
+    tlbToolbar->update();
+    RedrawLevel();
+    UpdateStatusText();
+}
+
+// "<name> at offset 0x<hex> - <count> objects" (or " enemies/sprites"); at 16x each sentence of
+// the graphics problems follows after " - ", so that the bar says which graphics file is missing.
+void frmLevelEdit::UpdateStatusText() {
+    const Level& level = TheSession.TheLevel;
+    const auto& files = TheSession.TheRom.RomFiles;
+    std::int32_t startOffset = 0;
+    if (level.ObjectFileIndex >= 0 && static_cast<std::size_t>(level.ObjectFileIndex) < files.size())
+        startOffset = files[static_cast<std::size_t>(level.ObjectFileIndex)].StartOffset;
+    std::string text = level.LevelName + " at offset 0x" + UpperHex(static_cast<std::uint32_t>(startOffset)) +
+                       " - " +
+                       (CurrentEditor ? std::to_string(level.SpriteCount) + " enemies/sprites"
+                                      : std::to_string(level.ObjectCount) + " objects");
+    if (ZoomLevel == 16)
+        for (const std::string& problem : TheSession.Gfx.Problems) text += " - " + problem;
+    StatusLabel->setText(QString::fromStdString(text));
+}
+
+void frmLevelEdit::RedrawLevel() {
+    // Only what is visible gets repainted, by the paint handling, from the model as it is then.
+    pbxDisplay->update();
+}
+
+ViewState frmLevelEdit::CurrentViewState() const {
+    ViewState view;
+    view.ZoomLevel = ZoomLevel;
+    view.CurrentEditor = CurrentEditor;
+    view.DisplayLines = DisplayLines;
+    view.SelectedObjectLine = SelectedRow(lstObjects);
+    view.SelectedSpriteLine = SelectedRow(lstSprites);
+    return view;
+}
+
+int frmLevelEdit::SelectedLine() const {
+    return SelectedRow(CurrentEditor ? lstSprites : lstObjects);
+}
+
+void frmLevelEdit::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    UpdatePositions(true);
+}
+
+void frmLevelEdit::Zoom16Click() {
+    const widgets::Prompt warning{Zoom16Warning, widgets::AppTitle, widgets::PromptButtons::YesNo,
+                                   widgets::PromptButton::Yes, widgets::PromptIcon::Warning};
+    if (TheSession.Prompts.Ask(warning) != widgets::PromptButton::No) ChangeZoomLevel(16);
+}
+
+void frmLevelEdit::SeperatorsClick() {
+    mnuSeperators->setChecked(!mnuSeperators->isChecked());
+    DisplayLines = !DisplayLines;
+    RedrawLevel();
+}
+
+}  // namespace tessary::editor

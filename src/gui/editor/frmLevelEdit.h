@@ -1,0 +1,156 @@
+// The level editor window: the view of the open level with its scroll bars, the object and sprite
+// lists, the menus and toolbar, mouse editing, reordering, saving and the unsaved-change guards.
+#pragma once
+
+#include <QMainWindow>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "gui/editor/Session.h"
+#include "core/view/LevelView.h"
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QStatusBar;
+class QToolBar;
+
+namespace tessary::widgets {
+class CanvasWidget;
+}
+
+namespace tessary::editor {
+
+class frmLevelEdit : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmLevelEdit(Session& session, QWidget* parent = nullptr);
+
+    // --- Editor state (reset by InitLevel) ---
+    std::int16_t ZoomLevel = 4;
+    bool CurrentEditor = false;  // false: layout (objects), true: sprites
+    bool HasModified = false;
+    bool DisplayLines = true;
+    bool DragObject = false;
+    float DragStartX = 0, DragStartY = 0;
+
+    // --- Loading and state (frmLevelEdit.cpp) ---
+    // Loads the level through the core and fills both lists with the items' captions. A level the
+    // core refuses as damaged: its message, the editor hidden and the ROM window shown again; a
+    // missing header file: its message, then the program ends. Returns whether the level loaded.
+    bool LoadLevel(std::int32_t objectFileIndex, const std::string& name);
+    void InitLevel();
+    void UpdatePositions(bool UpdList);
+    void ChangeZoomLevel(std::int16_t NewZoom);
+    void ChangeEditor(bool NewEditor);
+    void UpdateStatusText();
+    // Repaints what is visible of the view from the model.
+    void RedrawLevel();
+    // The view state the core's drawing needs: zoom, mode, separators and the lists' selections.
+    ViewState CurrentViewState() const;
+    // The selected line of the current mode's list, -1 for none.
+    int SelectedLine() const;
+
+    // --- Mouse editing and reordering (frmLevelEditEditing.cpp) ---
+    void MoveObject(std::int16_t Offset);
+    void EditObject(std::int16_t ObjNum);
+    void EditSprite(std::int16_t ObjNum);
+
+    // --- Editing operations: every change to the level model goes through these ---
+    // A number that names no item, or a sprite whose record the header bytes cannot hold, changes
+    // nothing.
+    // Moves object (or sprite) `ObjNum` by (dx, dy) units, each position stopping at the end of its
+    // signed 16-bit range: model, StoreSprite for a sprite, its list line, HasModified, repaint;
+    // nothing when the item does not move.
+    void MoveItemBy(bool IsSprite, std::int16_t ObjNum, std::int32_t dx, std::int32_t dy);
+    // Exchanges items b + 1 and c + 1 (list lines b and c) of a table: model, list texts, both
+    // sprites' records for sprites, HasModified; line c becomes selected.
+    void SwapItems(bool IsSprite, int b, int c);
+    // Replaces one object or sprite with edited values (the dialogs' OK): model, StoreSprite for a
+    // sprite, the list line, HasModified, repaint.
+    void ReplaceObject(std::int16_t ObjNum, const LevelObject& object);
+    void ReplaceSprite(std::int16_t ObjNum, const LevelSprite& sprite);
+    // Replaces the header bytes (the header editor's OK): model, HasModified.
+    void ReplaceHeaderBytes(const std::vector<std::uint8_t>& bytes);
+
+    // --- Saving and guards (LevelGuards.cpp) ---
+    // Returns whether the level was written.
+    bool SaveLevel();
+    void OpenAnotherLevel();
+    void ReloadLevel();
+    void ConfirmExit();
+    // A toolbar click, dispatched by the button's key.
+    void ToolbarButtonClick(const std::string& key);
+    // The header warning, then the header editor (when it exists).
+    void EditHeader();
+
+    // --- Controls, with their names ---
+    QToolBar* tlbToolbar = nullptr;
+    std::map<std::string, QAction*>
+        ToolbarButtons;  // by key: "open", "reload", "save", "editlayout", "editsprites"
+    QStatusBar* stbStatus = nullptr;
+    QWidget* pbxScroller = nullptr;
+    widgets::CanvasWidget* pbxDisplay = nullptr;
+    QScrollBar* vscScroller = nullptr;
+    QScrollBar* hscScroller = nullptr;
+    QListWidget* lstObjects = nullptr;
+    QListWidget* lstSprites = nullptr;
+    QPushButton* cmdMoveUp = nullptr;
+    QPushButton* cmdMoveDown = nullptr;
+
+    QMenu* mnuFile = nullptr;
+    QAction* mnuOpenLevel = nullptr;
+    QAction* mnuReloadLevel = nullptr;
+    QAction* mnuSaveLevel = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* mnuEditor = nullptr;
+    QAction* mnuEditHeader = nullptr;
+    QAction* mnuEditLayout = nullptr;
+    QAction* mnuEditSprites = nullptr;
+    QMenu* mnuView = nullptr;
+    QAction* mnuZoom1x = nullptr;
+    QAction* mnuZoom2x = nullptr;
+    QAction* mnuZoom4x = nullptr;
+    QAction* mnuZoom8x = nullptr;
+    QAction* mnuZoom16x = nullptr;
+    QAction* mnuSeperators = nullptr;
+    QAction* mnuViewTilesets = nullptr;
+    QAction* mnuViewTSAs = nullptr;
+    QAction* mnuViewObjConv = nullptr;
+
+    Session& TheSession;
+
+signals:
+    // Where the item dialogs and the header editor attach: EditObject and EditSprite raise these
+    // after setting EditingObject / EditingSprite to the number; EditHeader after its warning was
+    // answered Yes.
+    void EditObjectRequested(std::int16_t ObjNum);
+    void EditSpriteRequested(std::int16_t ObjNum);
+    void EditHeaderRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Mouse handling of pbxDisplay (frmLevelEditEditing.cpp).
+    void DisplayMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+    void DisplayMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, double x, double y);
+    void DisplayMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+    void DisplayDblClick();
+    void ObjectsDblClick();
+    void SpritesDblClick();
+    // The 16× warning, then ChangeZoomLevel(16).
+    void Zoom16Click();
+    void SeperatorsClick();
+
+    // The one text of stbStatus (objectName "stbStatusText"): a label, so that the status tips of
+    // menus and toolbar buttons passing over the bar do not wipe it.
+    QLabel* StatusLabel = nullptr;
+};
+
+}  // namespace tessary::editor

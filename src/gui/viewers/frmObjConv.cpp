@@ -1,0 +1,96 @@
+// The object conversions window: the list of the level set's object definitions, the selected
+// line's text and its preview drawn by the core's DrawObjectGraphics.
+#include "gui/viewers/frmObjConv.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <algorithm>
+#include <limits>
+
+#include "core/gfx/BlockDrawing.h"
+#include "gui/viewers/ViewerPictures.h"
+#include "gui/widgets/CanvasWidget.h"
+#include "gui/widgets/WindowParts.h"
+
+namespace tessary::viewers {
+
+namespace {
+
+constexpr int PreviewWidth = 297;
+constexpr int PreviewHeight = 81;
+constexpr std::int32_t PreviewColumns = 8;
+constexpr std::int32_t PreviewRows = 4;
+
+}  // namespace
+
+frmObjConv::frmObjConv(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
+    : QWidget(parent),
+      PreviewPixels(PreviewWidth, PreviewHeight, 0, 0, PictureBackground),
+      TheSession(session),
+      Editor(editor) {
+    widgets::SetFixedBorder(this, Qt::Window);
+    setWindowTitle("View Object Conversions");
+    setFixedSize(313, 345);
+
+    lblWIP = widgets::MakeLabel("** This is currently in beta. [No Jyotyu support in this yet] **", "lblWIP",
+                                 {8, 8, 297, 17}, this);
+    lblWIP->setAlignment(Qt::AlignCenter);
+
+    lstObjConv = widgets::MakeList("lstObjConv", {8, 24, 297, 186}, this);
+    lstObjConv->setUniformItemSizes(true);
+    // The selection, not Qt's current row: a list that gets the focus puts its current row on the
+    // first line without selecting anything, and that is no click.
+    connect(lstObjConv, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = lstObjConv->selectedItems();
+        ObjConvClick(selected.isEmpty() ? -1 : lstObjConv->row(selected.front()));
+    });
+
+    txtDisp = new QPlainTextEdit(this);
+    txtDisp->setObjectName("txtDisp");
+    txtDisp->setGeometry(8, 216, 297, 33);
+    txtDisp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    pbxPreviewObj = new widgets::CanvasWidget(this);
+    pbxPreviewObj->setObjectName("pbxPreviewObj");
+    pbxPreviewObj->setGeometry(8, 256, PreviewWidth, PreviewHeight);
+    pbxPreviewObj->PaintHandler = [this](Canvas& canvas) { CopySheetInto(PreviewPixels, canvas); };
+}
+
+void frmObjConv::FillList() {
+    const std::vector<std::string>& captions = TheSession.Gfx.ObjConvCaptions;
+    bool isSame = static_cast<std::size_t>(lstObjConv->count()) == captions.size();
+    for (std::size_t i = 0; isSame && i < captions.size(); ++i) {
+        isSame = lstObjConv->item(static_cast<int>(i))->text().toStdString() == captions[i];
+    }
+    if (isSame) return;
+    lstObjConv->clear();
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(captions.size()));
+    for (const std::string& caption : captions) lines.push_back(QString::fromStdString(caption));
+    lstObjConv->addItems(lines);
+}
+
+void frmObjConv::ObjConvClick(int row) {
+    if (row < 0) return;
+    txtDisp->setPlainText(lstObjConv->item(row)->text());
+    PreviewPixels.Clear();
+    // Rows beyond the 16-bit range are far above the last object that draws.
+    const auto object =
+        static_cast<std::int16_t>(std::min(row, int{std::numeric_limits<std::int16_t>::max()}));
+    DrawObjectGraphics(TheSession.Gfx, object, 0, 0, PreviewColumns, PreviewRows, false, PreviewPixels);
+    pbxPreviewObj->update();
+}
+
+void frmObjConv::showEvent(QShowEvent* event) {
+    FillList();
+    QWidget::showEvent(event);
+}
+
+void frmObjConv::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    hide();
+}
+
+}  // namespace tessary::viewers

@@ -1,0 +1,53 @@
+// The object conversions window: the level set's object definitions as text, one line each, and
+// a drawn preview of the selected one. It exists from the program's start and is only hidden when
+// closed.
+#pragma once
+
+#include <QWidget>
+
+#include "gui/editor/Session.h"
+#include "gui/editor/frmLevelEdit.h"
+#include "core/gfx/Canvas.h"
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+
+namespace tessary::widgets {
+class CanvasWidget;
+}
+
+namespace tessary::viewers {
+
+// A fixed-size top-level window; its controls carry their names as object names.
+class frmObjConv : public QWidget {
+    Q_OBJECT
+public:
+    frmObjConv(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
+
+    // Refills lstObjConv from TheSession.Gfx.ObjConvCaptions when they differ from its lines (a
+    // level was loaded since); otherwise the list, its selection, txtDisp and the preview stay.
+    // Runs whenever the window is shown.
+    void FillList();
+    // The Click of lstObjConv (any change of its selected line, by the user or by code): the line's text into
+    // txtDisp, the preview cleared and object `row` of LevelObjectDefs drawn into it at (0, 0),
+    // 8 × 4 blocks; nothing for row -1.
+    void ObjConvClick(int row);
+
+    QLabel* lblWIP = nullptr;
+    QListWidget* lstObjConv = nullptr;
+    QPlainTextEdit* txtDisp = nullptr;
+    widgets::CanvasWidget* pbxPreviewObj = nullptr;
+    // What pbxPreviewObj shows, kept between paints (the picture's persistent image).
+    Canvas PreviewPixels;
+
+    editor::Session& TheSession;
+    editor::frmLevelEdit& Editor;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // The close is refused and the window hidden: it keeps its list, its text and its preview.
+    void closeEvent(QCloseEvent* event) override;
+};
+
+}  // namespace tessary::viewers

@@ -1,0 +1,45 @@
+// The tileset window: the four tile sheets of the loaded graphics, one palette half at a time.
+// It exists from the program's start and is only hidden when closed.
+#pragma once
+
+#include <QWidget>
+
+#include "gui/editor/Session.h"
+#include "gui/editor/frmLevelEdit.h"
+
+class QCheckBox;
+class QLabel;
+
+namespace tessary::widgets {
+class CanvasWidget;
+}
+
+namespace tessary::viewers {
+
+// A fixed-size top-level window; its controls carry their names as object names. Each picture shows
+// its sheet of TheSession.Gfx as it is whenever it paints, so a level load needs no refresh here.
+class frmTilesetHolder : public QWidget {
+    Q_OBJECT
+public:
+    frmTilesetHolder(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
+
+    // The Click of chkPalette (also when its state is set from code): unchecked shows the
+    // main-palette sheets pbxLevelTiles and pbxJyotyuTiles, checked the alternate-palette pair.
+    void PaletteClick();
+
+    QLabel* lblNotSure = nullptr;
+    QCheckBox* chkPalette = nullptr;
+    widgets::CanvasWidget* pbxLevelTiles = nullptr;
+    widgets::CanvasWidget* pbxLevelTiles2 = nullptr;
+    widgets::CanvasWidget* pbxJyotyuTiles = nullptr;
+    widgets::CanvasWidget* pbxJyotyuTiles2 = nullptr;
+
+    editor::Session& TheSession;
+    editor::frmLevelEdit& Editor;
+
+protected:
+    // The close is refused and the window hidden: it keeps its state for the next showing.
+    void closeEvent(QCloseEvent* event) override;
+};
+
+}  // namespace tessary::viewers

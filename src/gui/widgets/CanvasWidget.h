@@ -1,0 +1,36 @@
+// A drawing canvas on Qt whose paint handling asks its owner to draw the exposed rectangle into a
+// core Canvas, then shows those pixels unsmoothed; mouse events arrive in canvas pixels.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "core/gfx/Canvas.h"
+
+namespace tessary::widgets {
+
+class CanvasWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit CanvasWidget(QWidget* parent = nullptr);
+
+    // Draws the canvas's rectangle (in widget pixels, which are the canvas's pixels) with the core's
+    // drawing code; called for every exposed rectangle, never for more than is exposed.
+    std::function<void(Canvas&)> PaintHandler;
+
+signals:
+    // Positions in canvas pixels (device-independent), buttons as Qt gives them.
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+    void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, double x, double y);
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+    void DblClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+}  // namespace tessary::widgets

@@ -1,0 +1,17 @@
+// The preview picture of the item dialogs and pickers: a picture file loaded unscaled into an image
+// control, or the "no preview" label when there is none or it cannot be decoded.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+class QLabel;
+
+namespace tessary::widgets {
+
+// Loads the picture at `path` (any format Qt reads: BMP, GIF, JPEG, ICO, PNG…) unscaled into
+// `image` and hides `noPreview`; with no path, or a file Qt cannot decode (a WMF file among them),
+// clears `image` and shows `noPreview`. Returns whether a picture is shown.
+bool ShowPreview(QLabel* image, QLabel* noPreview, const std::optional<std::filesystem::path>& path);
+
+}  // namespace tessary::widgets

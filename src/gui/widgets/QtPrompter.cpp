@@ -1,0 +1,122 @@
+// Message boxes and the open-file dialog on Qt.
+#include "gui/widgets/QtPrompter.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace tessary::widgets {
+
+namespace {
+
+QMessageBox::StandardButton ToQt(PromptButton button) {
+    switch (button) {
+        case PromptButton::Ok:
+            return QMessageBox::Ok;
+        case PromptButton::Yes:
+            return QMessageBox::Yes;
+        case PromptButton::No:
+            return QMessageBox::No;
+        case PromptButton::Cancel:
+            return QMessageBox::Cancel;
+    }
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::Icon ToQt(PromptIcon icon) {
+    switch (icon) {
+        case PromptIcon::None:
+            return QMessageBox::NoIcon;
+        case PromptIcon::Information:
+            return QMessageBox::Information;
+        case PromptIcon::Warning:
+            return QMessageBox::Warning;
+        case PromptIcon::Error:
+            return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The answer of a box that is closed without a button.
+PromptButton EscapeAnswer(PromptButtons buttons) {
+    switch (buttons) {
+        case PromptButtons::Ok:
+            return PromptButton::Ok;
+        case PromptButtons::YesNo:
+            return PromptButton::No;
+        case PromptButtons::YesNoCancel:
+            return PromptButton::Cancel;
+    }
+    return PromptButton::Cancel;
+}
+
+}  // namespace
+
+QString QtFileFilter(const std::string& filter) {
+    // "Nintendo DS ROMs|*.nds" becomes Qt's "Nintendo DS ROMs (*.nds)"; further description and
+    // pattern pairs become further choices, and patterns separated by ";" Qt's blank-separated list.
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList choices;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        choices.append(parts[i] + " (" + parts[i + 1].split(';', Qt::SkipEmptyParts).join(' ') + ")");
+    }
+    if (choices.isEmpty() && !filter.empty()) choices.append(parts.front());
+    return choices.join(";;");
+}
+
+PromptButton QtPrompter::Ask(const Prompt& prompt) {
+    QMessageBox box(ToQt(prompt.Icon), QString::fromStdString(prompt.Caption),
+                    QString::fromStdString(prompt.Text), QMessageBox::NoButton, QApplication::activeWindow());
+    // The texts are plain: a file name or an error description that looks like markup shows as it
+    // stands.
+    box.setTextFormat(Qt::PlainText);
+    switch (prompt.Buttons) {
+        case PromptButtons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case PromptButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case PromptButtons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+    }
+    const PromptButton escape = EscapeAnswer(prompt.Buttons);
+    // Escape and the close box then press this button, and a Yes/No box keeps its close box.
+    box.setEscapeButton(ToQt(escape));
+    if (prompt.DefaultButton) box.setDefaultButton(ToQt(*prompt.DefaultButton));
+    switch (box.exec()) {
+        case QMessageBox::Ok:
+            return PromptButton::Ok;
+        case QMessageBox::Yes:
+            return PromptButton::Yes;
+        case QMessageBox::No:
+            return PromptButton::No;
+        case QMessageBox::Cancel:
+            return PromptButton::Cancel;
+        default:
+            // The box went away without any button, as when the program is ending.
+            return escape;
+    }
+}
+
+std::optional<OpenFileResult> QtPrompter::OpenFile(const OpenFileRequest& request) {
+    const QString path =
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(request.Title),
+                                     QString(), QtFileFilter(request.Filter));
+    if (path.isEmpty()) return std::nullopt;
+    OpenFileResult result;
+#ifdef Q_OS_WIN
+    result.FullPath = std::filesystem::path(path.toStdWString());
+#else
+    // The bytes the file system knows the file by, which Qt decoded for the dialog.
+    result.FullPath = std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+    result.FileName = QFileInfo(path).fileName().toStdString();
+    return result;
+}
+
+}  // namespace tessary::widgets

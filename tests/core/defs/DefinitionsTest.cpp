@@ -1,0 +1,405 @@
+// Tests of the definitions file: the lookup grammar, the parse cache against changes on disk,
+// the object colour rule, preview paths and the scan of all defined types.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "core/defs/Definitions.h"
+#include "support/TempDir.h"
+
+namespace tessary {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << file;
+}
+
+// Puts the file's modification time an hour back, past the window in which a parse is not trusted.
+void AgeFile(const fs::path& file,
+             fs::file_time_type time = fs::file_time_type::clock::now() - std::chrono::hours(1)) {
+    fs::last_write_time(file, time);
+}
+
+// The example file of a well-formed definitions file, with CR LF line ends.
+const std::string ExampleFile =
+    ";shared set\r\n[0]\r\nsectcolour=2\r\n0=Brick block\r\n0pic=brick.bmp\r\n0desc=A plain brick.\r\n"
+    "5=Pipe\r\n5colour=10\r\n[sprites]\r\n94=Walker\r\n94desc=Walks to the left.\r\n";
+
+class DefinitionsFileTest : public ::testing::Test {
+protected:
+    testing::TempDir Dir;
+    fs::path File = Dir / "objdef.ini";
+};
+
+struct LookupCase {
+    const char* Name;
+    std::string Content;
+    std::string Section;
+    std::string Key;
+    std::string Expected;
+};
+
+TEST_F(DefinitionsFileTest, LookupFollowsTheGrammar) {
+    const LookupCase cases[] = {
+        {"name of a type", "[0]\r\n5=Pipe\r\n", "0", "5", "Pipe"},
+        {"longer key with the same end", "[0]\r\n15=Big pipe\r\n", "0", "5", "ERROR"},
+        {"key with a suffix", "[0]\r\n5pic=pipe.bmp\r\n", "0", "5", "ERROR"},
+        {"key with a suffix, looked up", "[0]\r\n5pic=pipe.bmp\r\n", "0", "5pic", "pipe.bmp"},
+        {"header in mixed case", "[Sprites]\r\n94=Walker\r\n", "sprites", "94", "Walker"},
+        {"section argument in upper case", "[sprites]\r\n94=Walker\r\n", "SPRITES", "94", "Walker"},
+        {"key in upper case, value kept", "[0]\r\n5PIC=Brick.BMP\r\n", "0", "5pic", "Brick.BMP"},
+        {"blank after the header", "[0] \r\n5=Pipe\r\n", "0", "5", "ERROR"},
+        {"blank before the header", " [0]\r\n5=Pipe\r\n", "0", "5", "ERROR"},
+        {"\"[\" in a value closes the section", "[0]\r\n5desc=Pipe [tall]\r\n", "0", "5desc", "ERROR"},
+        {"lines after it are outside", "[0]\r\n5desc=Pipe [tall]\r\n6=Pipe\r\n", "0", "6", "ERROR"},
+        {"comment does not close", "[0]\r\n;[1]\r\n5=Pipe\r\n", "0", "5", "Pipe"},
+        {"comment does not open", "[1]\r\n;[0]\r\n5=Pipe\r\n", "0", "5", "ERROR"},
+        {"commented definition", "[0]\r\n;5=Pipe\r\n", "0", ";5", "ERROR"},
+        {"trailing blanks kept", "[0]\r\n5=Pipe  \r\n", "0", "5", "Pipe  "},
+        {"empty value", "[0]\r\n5=\r\n", "0", "5", ""},
+        {"first of two wins", "[0]\r\n5=A\r\n5=B\r\n", "0", "5", "A"},
+        {"blank before \"=\"", "[0]\r\n5 =Pipe\r\n", "0", "5", "ERROR"},
+        {"blank before the key", "[0]\r\n 5=Pipe\r\n", "0", "5", "ERROR"},
+        {"other section", "[1]\r\n5=Pipe\r\n", "0", "5", "ERROR"},
+        {"before the first header", "5=Pipe\r\n[0]\r\n", "0", "5", "ERROR"},
+        {"header twice, second part", "[0]\r\n1=A\r\n[1]\r\n2=B\r\n[0]\r\n3=C\r\n", "0", "3", "C"},
+        {"header twice, first part wins", "[0]\r\n3=A\r\n[1]\r\n[0]\r\n3=C\r\n", "0", "3", "A"},
+        {"header twice, between them", "[0]\r\n1=A\r\n[1]\r\n2=B\r\n[0]\r\n3=C\r\n", "0", "2", "ERROR"},
+        {"section name holding brackets", "[a[b]]\r\nk=v\r\n", "a[b]", "k", "v"},
+        {"empty section name", "[]\r\nk=v\r\n", "", "k", "v"},
+        {"value holding \"=\"", "[0]\r\na=b=c\r\n", "0", "a", "b=c"},
+        {"key holding \"=\"", "[0]\r\nA=B=c\r\n", "0", "a=b", "c"},
+        {"key holding \"=\", first wins", "[0]\r\na=b\r\na=b=1\r\na=b=2\r\n", "0", "a=b", "1"},
+        {"key holding \"=\", other section", "[1]\r\na=b=1\r\n[0]\r\n", "0", "a=b", "ERROR"},
+        {"key holding a line end", "[0]\r\n5=Pipe\r\n", "0", "5=Pipe\r\n5", "ERROR"},
+        {"lone CR ends lines", "[0]\r5=Pipe\r6=Big\r", "0", "5", "Pipe"},
+        {"lone LF ends lines", "[0]\n5=Pipe\n", "0", "5", "Pipe"},
+        {"LF CR is two line ends", "[0]\n\r5=Pipe", "0", "5", "Pipe"},
+        {"last line without end", "[0]\r\n5=Pipe", "0", "5", "Pipe"},
+        {"empty file", "", "0", "5", "ERROR"},
+        {"example: section colour", ExampleFile, "0", "sectcolour", "2"},
+        {"example: sprite description", ExampleFile, "sprites", "94desc", "Walks to the left."},
+    };
+    for (const LookupCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(File, c.Content);
+        AgeFile(File);
+        Definitions defs(File);
+        // The first call parses the file, the second answers from the kept parse.
+        EXPECT_EQ(defs.GetIniValue(c.Section, c.Key), c.Expected);
+        EXPECT_EQ(defs.GetIniValue(c.Section, c.Key), c.Expected);
+    }
+}
+
+TEST_F(DefinitionsFileTest, KeptParseAnswersEveryLookup) {
+    WriteFile(File, ExampleFile + "[0]\r\na=b=c\r\n");
+    AgeFile(File);
+    Definitions defs(File);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(defs.GetIniValue("0", "0"), "Brick block");
+        EXPECT_EQ(defs.GetIniValue("0", "0pic"), "brick.bmp");
+        EXPECT_EQ(defs.GetIniValue("0", "5colour"), "10");
+        EXPECT_EQ(defs.GetIniValue("0", "94"), "ERROR");
+        EXPECT_EQ(defs.GetIniValue("sprites", "94"), "Walker");
+        EXPECT_EQ(defs.GetIniValue("0", "a=b"), "c");
+        EXPECT_EQ(defs.GetIniValue("7", "0"), "ERROR");
+    }
+}
+
+TEST_F(DefinitionsFileTest, SeesChangesBetweenCalls) {
+    WriteFile(File, "[0]\r\n5=A\r\n");
+    Definitions defs(File);
+    EXPECT_EQ(defs.GetIniValue("0", "5"), "A");
+
+    // Same size, written at once: possibly within the same timestamp tick as the first read.
+    WriteFile(File, "[0]\r\n5=B\r\n");
+    EXPECT_EQ(defs.GetIniValue("0", "5"), "B");
+
+    WriteFile(File, "[0]\r\n5=B\r\n6=C\r\n");
+    EXPECT_EQ(defs.GetIniValue("0", "6"), "C");
+
+    fs::remove(File);
+    EXPECT_EQ(defs.GetIniValue("0", "5"), "ERROR");
+    EXPECT_TRUE(fs::exists(File));
+}
+
+TEST_F(DefinitionsFileTest, SeesSameSizeRewriteThatKeepsTheModificationTime) {
+    const auto oldTime = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    WriteFile(File, "[0]\r\n5=A\r\n");
+    AgeFile(File, oldTime);
+    Definitions defs(File);
+    EXPECT_EQ(defs.GetIniValue("0", "5"), "A");
+
+    // Let the coarse file-system clock move on, so that the rewrite gets a later change time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    WriteFile(File, "[0]\r\n5=B\r\n");
+    AgeFile(File, oldTime);
+    EXPECT_EQ(defs.GetIniValue("0", "5"), "B");
+}
+
+TEST_F(DefinitionsFileTest, SeesFileReplacedByRename) {
+    const auto oldTime = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    WriteFile(File, "[0]\r\n5=A\r\n");
+    AgeFile(File, oldTime);
+    Definitions defs(File);
+    EXPECT_EQ(defs.GetIniValue("0", "5"), "A");
+
+    const fs::path replacement = Dir / "objdef.ini.new";
+    WriteFile(replacement, "[0]\r\n5=B\r\n");
+    AgeFile(replacement, oldTime);
+    fs::rename(replacement, File);
+    EXPECT_EQ(defs.GetIniValue("0", "5"), "B");
+}
+
+TEST_F(DefinitionsFileTest, BatchReadsOneVersionOfTheFile) {
+    WriteFile(File, "[0]\r\n5=A\r\n");
+    Definitions defs(File);
+    {
+        Definitions::Batch batch(defs);
+        EXPECT_EQ(defs.GetIniValue("0", "5"), "A");
+        WriteFile(File, "[0]\r\n5=B\r\n6=C\r\n");
+        {
+            Definitions::Batch inner(defs);
+            EXPECT_EQ(defs.GetIniValue("0", "5"), "A");
+        }
+        EXPECT_EQ(defs.GetIniValue("0", "6"), "ERROR");
+    }
+    EXPECT_EQ(defs.GetIniValue("0", "6"), "C");
+
+    // The next batch looks at the file afresh.
+    WriteFile(File, "[0]\r\n5=E\r\n");
+    {
+        Definitions::Batch batch(defs);
+        EXPECT_EQ(defs.GetIniValue("0", "5"), "E");
+    }
+
+    // A batch that began without a file does not pick one up halfway.
+    fs::remove(File);
+    {
+        Definitions::Batch batch(defs);
+        EXPECT_EQ(defs.GetIniValue("0", "5"), "ERROR");
+        WriteFile(File, "[0]\r\n5=D\r\n");
+        EXPECT_EQ(defs.GetIniValue("0", "5"), "ERROR");
+    }
+    EXPECT_EQ(defs.GetIniValue("0", "5"), "D");
+}
+
+TEST_F(DefinitionsFileTest, MissingFileIsCreatedEmpty) {
+    Definitions defs(File);
+    EXPECT_EQ(defs.GetIniValue("0", "5"), "ERROR");
+    ASSERT_TRUE(fs::is_regular_file(File));
+    EXPECT_EQ(fs::file_size(File), 0u);
+}
+
+TEST_F(DefinitionsFileTest, MissingFileInReadOnlyFolderIsNoError) {
+    const fs::path folder = Dir / "locked";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    Definitions defs(folder / "objdef.ini");
+    EXPECT_EQ(defs.GetIniValue("0", "5"), "ERROR");
+    EXPECT_EQ(defs.GetIniValue("0", "5"), "ERROR");
+    fs::permissions(folder, fs::perms::owner_all);
+}
+
+TEST_F(DefinitionsFileTest, FileThatCannotBeReadGivesError) {
+    WriteFile(File, "[0]\r\n5=A\r\n");
+    Definitions defs(File);
+    EXPECT_EQ(defs.GetIniValue("0", "5"), "A");
+
+    // A folder in the file's place: the kept parse is dropped, nothing is created.
+    fs::remove(File);
+    fs::create_directory(File);
+    EXPECT_EQ(defs.GetIniValue("0", "5"), "ERROR");
+    EXPECT_EQ(ScanDefinitionEntries(File, DefinitionMode::Objects), std::nullopt);
+
+    // A FIFO would block a reader that opened it.
+    fs::remove(File);
+    ASSERT_EQ(::mkfifo(File.c_str(), 0600), 0);
+    EXPECT_EQ(defs.GetIniValue("0", "5"), "ERROR");
+    EXPECT_EQ(ScanDefinitionEntries(File, DefinitionMode::Objects), std::nullopt);
+    EXPECT_EQ(fs::status(File).type(), fs::file_type::fifo);
+}
+
+TEST_F(DefinitionsFileTest, FileWithoutReadPermissionGivesError) {
+    WriteFile(File, "[0]\r\n5=A\r\n");
+    fs::permissions(File, fs::perms::none);
+    // Root reads files whatever their permissions, so the lookups run in a child process that
+    // has dropped to an unprivileged user when the tests run as root.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(2);
+        Definitions defs(File);
+        const bool isError = defs.GetIniValue("0", "5") == "ERROR";
+        const bool isMissing = ScanDefinitionEntries(File, DefinitionMode::Objects) == std::nullopt;
+        ::_exit(isError && isMissing ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a lookup read the file; 2: could not drop privileges";
+}
+
+struct ColourCase {
+    const char* Name;
+    std::string Content;
+    std::uint8_t Tile1, Tile2;
+    Colour Expected;
+};
+
+TEST_F(DefinitionsFileTest, ObjectColourRule) {
+    const Colour background = Rgb(1, 2, 3);
+    const ColourCase cases[] = {
+        {"15 is the background", "[0]\r\n5colour=15\r\n", 5, 0, background},
+        {"no colour line", "[0]\r\n5=Pipe\r\n", 5, 0, Palette16[15]},
+        {"entry 12 is red", "[0]\r\n5colour=12\r\n", 5, 0, Rgb(255, 0, 0)},
+        {"section colour", "[0]\r\nsectcolour=2\r\n", 5, 0, Rgb(0, 128, 0)},
+        {"own colour before section colour", "[0]\r\nsectcolour=2\r\n5colour=10\r\n", 5, 0, Rgb(0, 255, 0)},
+        {"section colour of another section", "[1]\r\nsectcolour=2\r\n", 5, 0, Palette16[15]},
+        {"other type's colour", "[0]\r\n15colour=12\r\n", 5, 0, Palette16[15]},
+        {"largest type numbers", "[255]\r\n255colour=9\r\n", 255, 255, Rgb(0, 0, 255)},
+        {"not a number is black", "[0]\r\n5colour=abc\r\n", 5, 0, Palette16[0]},
+        {"read leniently", "[0]\r\n5colour= 1 2 \r\n", 5, 0, Palette16[12]},
+        {"hexadecimal", "[0]\r\n5colour=&HC\r\n", 5, 0, Palette16[12]},
+        {"half rounds to even", "[0]\r\n5colour=2.5\r\n", 5, 0, Palette16[2]},
+        {"rounding to 15 is white, not background", "[0]\r\n5colour=14.6\r\n", 5, 0, Palette16[15]},
+        {"16 is white", "[0]\r\n5colour=16\r\n", 5, 0, Palette16[15]},
+        {"negative is white", "[0]\r\n5colour=-1\r\n", 5, 0, Palette16[15]},
+        {"infinite is white", "[0]\r\n5colour=1e999\r\n", 5, 0, Palette16[15]},
+    };
+    for (const ColourCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFile(File, c.Content);
+        Definitions defs(File);
+        EXPECT_EQ(LookUpObjectColour(defs, c.Tile1, c.Tile2, background), c.Expected);
+    }
+    Definitions defs(File);
+    WriteFile(File, "[0]\r\n5colour=15\r\n");
+    EXPECT_EQ(LookUpObjectColour(defs, 5, 0), ViewBackgroundColour);
+}
+
+TEST(PreviewPathTest, StaysInsideThePreviewsFolder) {
+    testing::TempDir dir;
+    const fs::path previews = dir / "previews";
+    fs::create_directories(previews / "sub");
+    fs::create_directories(previews / "C:");
+    for (const fs::path& file : {previews / "sub" / "a.bmp", previews / "b.bmp", previews / "ERROR",
+                                 previews / "C:" / "x.bmp", dir / "secret.bmp"}) {
+        WriteFile(file, "BM");
+    }
+    const std::string subFile = dir.Path().string() + "/previews/sub/a.bmp";
+    const std::string outside = (dir / "secret.bmp").string();
+
+    const struct {
+        std::string Value;
+        std::optional<std::string> Expected;
+    } cases[] = {
+        {"\\sub\\a.bmp", subFile},
+        {"sub\\a.bmp", subFile},
+        {"sub/a.bmp", subFile},
+        {"sub\\.\\a.bmp", dir.Path().string() + "/previews/sub/./a.bmp"},
+        {"b.bmp", dir.Path().string() + "/previews/b.bmp"},
+        {"ERROR", std::nullopt},
+        {"missing.bmp", std::nullopt},
+        {"sub", std::nullopt},
+        {"", std::nullopt},
+        {"\\", std::nullopt},
+        {"..\\secret.bmp", std::nullopt},
+        {"\\sub\\..\\..\\secret.bmp", std::nullopt},
+        {"sub\\..\\b.bmp", std::nullopt},
+        {"\\" + outside, std::nullopt},
+        {"\\\\" + outside.substr(1), std::nullopt},
+        {"C:\\x.bmp", std::nullopt},
+        {"\\C:\\x.bmp", std::nullopt},
+        {std::string("b.bmp\0.x", 8), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value);
+        const std::optional<fs::path> path = PreviewPath(dir.Path(), c.Value);
+        if (c.Expected) {
+            ASSERT_TRUE(path.has_value());
+            EXPECT_EQ(path->string(), *c.Expected);
+        } else {
+            EXPECT_EQ(path, std::nullopt);
+        }
+    }
+}
+
+class ScanTest : public DefinitionsFileTest {
+protected:
+    std::vector<DefinitionEntry> Scan(const std::string& content, DefinitionMode mode) {
+        WriteFile(File, content);
+        std::optional<std::vector<DefinitionEntry>> entries = ScanDefinitionEntries(File, mode);
+        EXPECT_TRUE(entries.has_value());
+        return entries.value_or(std::vector<DefinitionEntry>{});
+    }
+};
+
+TEST_F(ScanTest, ListsObjectsOfTheExample) {
+    EXPECT_THAT(Scan(ExampleFile, DefinitionMode::Objects),
+                ElementsAre(DefinitionEntry{"Brick block", 0, 0}, DefinitionEntry{"Pipe", 5, 0}));
+}
+
+TEST_F(ScanTest, ListsSpritesOfTheExample) {
+    EXPECT_THAT(Scan(ExampleFile, DefinitionMode::Sprites), ElementsAre(DefinitionEntry{"Walker", 94, 0}));
+}
+
+TEST_F(ScanTest, IsCaseSensitive) {
+    const std::string file = "[Sprites]\r\n94=Walker\r\n[3]\r\n5PIC=a.bmp\r\n5DESC=Tall\r\n";
+    EXPECT_THAT(Scan(file, DefinitionMode::Sprites), IsEmpty());
+    EXPECT_THAT(Scan(file, DefinitionMode::Objects),
+                ElementsAre(DefinitionEntry{"Walker", 94, 0}, DefinitionEntry{"a.bmp", 5, 3},
+                            DefinitionEntry{"Tall", 5, 3}));
+}
+
+TEST_F(ScanTest, SkipsByTheWildcardPatterns) {
+    const std::string file =
+        "[2]\r\n1pic=pipe\r\n2pic=a.bmp\r\n3pic=x=y.z\r\n4desc=\r\n5colour=1\r\nsectcolour=2\r\n;6=Note\r\n"
+        "\r\nno equals sign\r\n7=Name=with.dots\r\n=Nameless\r\n";
+    EXPECT_THAT(Scan(file, DefinitionMode::Objects),
+                ElementsAre(DefinitionEntry{"pipe", 1, 2}, DefinitionEntry{"Name=with.dots", 7, 2},
+                            DefinitionEntry{"Nameless", 0, 2}));
+}
+
+TEST_F(ScanTest, SectionsAndNumbers) {
+    const std::string file =
+        "7=Early\n[12]\r1=One\r\n[2.5]\n3.5=Halves\n[\n4=Bracket\n[40000]\n5=Too far\n[1e999]\n6=Endless\n"
+        "[sprites]\n-1=Minus one\n70000=Too far\n[-3]\n2=Negative";
+    EXPECT_THAT(Scan(file, DefinitionMode::Objects),
+                ElementsAre(DefinitionEntry{"Early", 7, 0}, DefinitionEntry{"One", 1, 12},
+                            DefinitionEntry{"Halves", 4, 2}, DefinitionEntry{"Bracket", 4, 0},
+                            DefinitionEntry{"Negative", 2, -3}));
+    EXPECT_THAT(Scan(file, DefinitionMode::Sprites), ElementsAre(DefinitionEntry{"Minus one", -1, 0}));
+}
+
+TEST_F(ScanTest, MissingFileIsReportedAndNotCreated) {
+    EXPECT_EQ(ScanDefinitionEntries(File, DefinitionMode::Objects), std::nullopt);
+    EXPECT_FALSE(fs::exists(File));
+}
+
+TEST(ProgramFolderTest, IsTheExecutablesFolderNotTheWorkingDirectory) {
+    testing::TempDir dir;
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.Path());
+    const fs::path folder = ProgramFolder();
+    fs::current_path(before);
+    EXPECT_TRUE(folder.is_absolute());
+    EXPECT_NE(folder, dir.Path());
+    EXPECT_TRUE(fs::is_regular_file(folder / "defs_tests"));
+}
+
+}  // namespace
+}  // namespace tessary

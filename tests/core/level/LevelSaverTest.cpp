@@ -1,0 +1,305 @@
+// Tests of saving a level into the ROM file in place: what changes, what must not, and every
+// refusal leaving the file untouched.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "core/level/HeaderFields.h"
+#include "core/level/Level.h"
+#include "core/level/LevelTestSupport.h"
+#include "core/rom/Codecs.h"
+#include "core/rom/NitroRom.h"
+#include "rombuilder/RomBuilder.h"
+#include "support/TempDir.h"
+
+namespace tessary {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AddRomFile;
+using ::testing::HasSubstr;
+using testing::HeaderFile;
+using testing::ObjectFile;
+using tools::ReadFileBytes;
+using tools::WriteFileBytes;
+
+constexpr std::int32_t ObjectStart = 0x300;
+constexpr std::int32_t HeaderStart = 0x800;
+
+// A 4 KiB image of filler bytes holding one area: A01_1_bgdat.bin (3 objects) at 0x300 and
+// A01_1.bin (3 sprites) at 0x800, with a Rom that describes it as the ROM reader would.
+class LevelSaverTest : public ::testing::Test {
+public:  // the refusal cases below break the fixture from outside
+    LevelSaverTest() : Defs(testing::WriteDefinitions(Dir.Path(), "")) {
+        const std::vector<std::uint8_t> objects =
+            ObjectFile({{5, 0, 10, 20, 3, 4}, {6, 1, 0xFFFF, 7, 1, 1}, {7, 2, 100, 200, 16, 2}});
+        const std::vector<std::uint8_t> header =
+            HeaderFile({{94, 12, 5, {0, 0x0A, 0xFF, 0x10, 0, 1}}, {3, 11, 21, {}}, {0x00FF, 0x8000, 22, {}}});
+        Image.resize(0x1000);
+        for (std::size_t i = 0; i < Image.size(); ++i) Image[i] = static_cast<std::uint8_t>(i * 31 + 7);
+        Place(objects, ObjectStart);
+        Place(header, HeaderStart);
+        RomPath = Dir / "game.nds";
+        WriteFileBytes(RomPath, Image);
+
+        TheRom.RomPath = RomPath;
+        TheRom.RomLoaded = true;
+        AddRomFile(TheRom, "A01_1_bgdat.bin", objects, ObjectStart);
+        AddRomFile(TheRom, "A01_1.bin", header, HeaderStart);
+        LoadLevel(TheLevel, TheRom, Defs, Gfx, 1, "World 1-1 area 1");
+    }
+
+    void Place(const std::vector<std::uint8_t>& bytes, std::int32_t at) {
+        std::copy(bytes.begin(), bytes.end(), Image.begin() + at);
+    }
+
+    RomFileEntry& ObjectFileEntry() { return TheRom.RomFiles[1]; }
+    RomFileEntry& HeaderFileEntry() { return TheRom.RomFiles[2]; }
+
+    testing::TempDir Dir;
+    Definitions Defs;
+    std::vector<std::uint8_t> Image;
+    fs::path RomPath;
+    Rom TheRom;
+    Level TheLevel;
+    Graphics Gfx;
+};
+
+TEST_F(LevelSaverTest, UntouchedLevelSavesByteIdenticalAndTwice) {
+    const Rom before = TheRom;
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE("save " + std::to_string(save));
+        SaveLevel(TheLevel, TheRom);
+        EXPECT_EQ(ReadFileBytes(RomPath), Image);
+        EXPECT_EQ(TheRom.RomFiles[1].Contents, before.RomFiles[1].Contents);
+        EXPECT_EQ(TheRom.RomFiles[2].Contents, before.RomFiles[2].Contents);
+    }
+    EXPECT_EQ(SaveSuccessMessage(TheLevel, TheRom),
+              "Successfully saved level A01_1_bgdat.bin with 3 objects and 3 enemies/sprites!");
+}
+
+TEST_F(LevelSaverTest, EditsChangeExactlyTheirBytesAndRefreshContents) {
+    TheLevel.LevelObjects[2].X = 300;      // bytes 2-3 of record 2
+    TheLevel.LevelObjects[3].Height = -1;  // bytes 8-9 of record 3
+    TheLevel.LevelObjects[1].Tile2 = 9;
+    TheLevel.LevelSprites[2].X = 300;
+    StoreSprite(TheLevel, 2);
+    WriteHeaderField(TheLevel.HeaderBytes, HeaderField::TimeLimit, 300);
+    SaveLevel(TheLevel, TheRom);
+
+    std::vector<std::uint8_t> expected = Image;
+    const auto set = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+        std::copy(bytes.begin(), bytes.end(), expected.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    set(ObjectStart + 10 + 2, {0x2C, 0x01});
+    set(ObjectStart + 20 + 8, {0xFF, 0xFF});
+    set(ObjectStart + 1, {9});
+    set(HeaderStart + static_cast<std::size_t>(TheLevel.SpriteBlockOffset) + 14, {0x2C, 0x01});
+    set(HeaderStart + 116, {0x2C, 0x01});
+    EXPECT_EQ(ReadFileBytes(RomPath), expected);
+
+    const auto slice = [&](std::int32_t start, std::int32_t end) {
+        return std::vector<std::uint8_t>(expected.begin() + start, expected.begin() + end);
+    };
+    EXPECT_EQ(ObjectFileEntry().Contents, slice(ObjectStart, ObjectFileEntry().EndOffset));
+    EXPECT_EQ(HeaderFileEntry().Contents, slice(HeaderStart, HeaderFileEntry().EndOffset));
+
+    // A reload reads the refreshed Contents and shows the saved level.
+    const Level saved = TheLevel;
+    LoadLevel(TheLevel, TheRom, Defs, Gfx, 1, "World 1-1 area 1");
+    EXPECT_EQ(TheLevel, saved);
+}
+
+TEST_F(LevelSaverTest, RecordsFollowTheTableOrder) {
+    std::swap(TheLevel.LevelObjects[1], TheLevel.LevelObjects[3]);
+    SaveLevel(TheLevel, TheRom);
+
+    std::vector<std::uint8_t> expected = Image;
+    const auto record = [&](int n) { return Image.begin() + ObjectStart + (n - 1) * 10; };
+    std::copy(record(3), record(4), expected.begin() + ObjectStart);
+    std::copy(record(1), record(2), expected.begin() + ObjectStart + 20);
+    EXPECT_EQ(ReadFileBytes(RomPath), expected);
+}
+
+TEST_F(LevelSaverTest, BytesAfterTheTableWithinTheObjectFileStay) {
+    // 36 bytes round to 3 objects: the table and FF FF take 32, the last 4 are left alone.
+    ObjectFileEntry().EndOffset = ObjectStart + 36;
+    ObjectFileEntry().Contents.assign(Image.begin() + ObjectStart, Image.begin() + ObjectStart + 36);
+    LoadLevel(TheLevel, TheRom, Defs, Gfx, 1, "World 1-1 area 1");
+    ASSERT_EQ(TheLevel.ObjectCount, 3);
+    TheLevel.LevelObjects[3].Width = 0x0102;
+    SaveLevel(TheLevel, TheRom);
+
+    std::vector<std::uint8_t> expected = Image;
+    expected[ObjectStart + 26] = 0x02;
+    expected[ObjectStart + 27] = 0x01;
+    EXPECT_EQ(ReadFileBytes(RomPath), expected);
+    EXPECT_EQ(ObjectFileEntry().Contents,
+              std::vector<std::uint8_t>(expected.begin() + ObjectStart, expected.begin() + ObjectStart + 36));
+}
+
+TEST_F(LevelSaverTest, RefusalsWriteNothing) {
+    const struct {
+        const char* What;
+        std::function<void(LevelSaverTest&)> Break;
+        LevelSaveError::Kind Kind;
+        const char* Reason;
+    } cases[] = {
+        {"object table larger than the object file",
+         [](LevelSaverTest& t) { t.ObjectFileEntry().EndOffset = ObjectStart + 31; },
+         LevelSaveError::Kind::Refused, "do not fit into A01_1_bgdat.bin"},
+        {"header bytes grown", [](LevelSaverTest& t) { t.TheLevel.HeaderBytes.push_back(0); },
+         LevelSaveError::Kind::Refused, "A01_1.bin"},
+        {"header bytes shrunk", [](LevelSaverTest& t) { t.TheLevel.HeaderBytes.pop_back(); },
+         LevelSaveError::Kind::Refused, "A01_1.bin"},
+        {"object file changed on disk",
+         [](LevelSaverTest& t) {
+             t.Image[ObjectStart + 5] ^= 1;
+             WriteFileBytes(t.RomPath, t.Image);
+         },
+         LevelSaveError::Kind::Refused, "changed by another program"},
+        {"header file changed on disk (its last byte)",
+         [](LevelSaverTest& t) {
+             t.Image[static_cast<std::size_t>(t.HeaderFileEntry().EndOffset) - 1] ^= 1;
+             WriteFileBytes(t.RomPath, t.Image);
+         },
+         LevelSaveError::Kind::Refused, "no longer holds A01_1.bin"},
+        {"ROM rebuilt shorter",
+         [](LevelSaverTest& t) {
+             t.Image.resize(static_cast<std::size_t>(t.HeaderFileEntry().EndOffset) - 1);
+             WriteFileBytes(t.RomPath, t.Image);
+         },
+         LevelSaveError::Kind::Refused, "too short"},
+        {"level of another ROM", [](LevelSaverTest& t) { t.TheLevel.HeaderFileIndex = 7; },
+         LevelSaveError::Kind::Refused, "not a file of this ROM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteFileBytes(RomPath, Image);
+        const Rom romBefore = TheRom;
+        const Level levelBefore = TheLevel;
+        const std::vector<std::uint8_t> imageBefore = Image;
+
+        c.Break(*this);
+        const std::vector<std::uint8_t> onDisk = ReadFileBytes(RomPath);
+        const std::vector<std::uint8_t> objectsBefore = ObjectFileEntry().Contents;
+        const std::vector<std::uint8_t> headerBefore = HeaderFileEntry().Contents;
+        TheLevel.LevelObjects[1].X = 999;  // an edit that must not reach the file
+        try {
+            SaveLevel(TheLevel, TheRom);
+            ADD_FAILURE() << "saved";
+        } catch (const LevelSaveError& error) {
+            EXPECT_EQ(error.ErrorKind, c.Kind);
+            EXPECT_THAT(error.what(), HasSubstr(c.Reason));
+        }
+        EXPECT_EQ(ReadFileBytes(RomPath), onDisk);
+        EXPECT_EQ(ObjectFileEntry().Contents, objectsBefore);
+        EXPECT_EQ(HeaderFileEntry().Contents, headerBefore);
+
+        TheRom = romBefore;
+        TheLevel = levelBefore;
+        Image = imageBefore;
+    }
+}
+
+TEST_F(LevelSaverTest, MissingRomIsReportedWithItsOwnMessageAndNotCreated) {
+    fs::remove(RomPath);
+    try {
+        SaveLevel(TheLevel, TheRom);
+        FAIL() << "saved";
+    } catch (const LevelSaveError& error) {
+        EXPECT_EQ(error.ErrorKind, LevelSaveError::Kind::RomMissing);
+        EXPECT_STREQ(error.what(), RomMissingAtSaveMessage);
+    }
+    EXPECT_FALSE(fs::exists(RomPath));
+}
+
+TEST_F(LevelSaverTest, FolderInPlaceOfTheRomIsRefused) {
+    fs::remove(RomPath);
+    fs::create_directory(RomPath);
+    try {
+        SaveLevel(TheLevel, TheRom);
+        FAIL() << "saved";
+    } catch (const LevelSaveError& error) {
+        EXPECT_EQ(error.ErrorKind, LevelSaveError::Kind::Refused);
+        EXPECT_THAT(error.what(), HasSubstr("no longer a regular file"));
+    }
+    EXPECT_TRUE(fs::is_empty(RomPath));
+}
+
+// Runs `body` in a process that permission bits apply to: as root (who may write any file)
+// in a child that has given up root for the unprivileged "nobody"; returns body's exit code.
+int RunWithoutRoot(const std::function<int()>& body) {
+    if (geteuid() != 0) return body();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 101;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(LevelSaverTest, ReadOnlyRomIsRefusedAndLeftWhole) {
+    fs::permissions(Dir.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(RomPath, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TheLevel.LevelObjects[1].X = 999;
+
+    const int result = RunWithoutRoot([&] {
+        try {
+            SaveLevel(TheLevel, TheRom);
+            return 1;
+        } catch (const LevelSaveError& error) {
+            const bool isExpected =
+                error.ErrorKind == LevelSaveError::Kind::Refused &&
+                std::string(error.what()).find("cannot be opened for writing") != std::string::npos;
+            return isExpected ? 0 : 2;
+        }
+    });
+    EXPECT_NE(result, 100) << "could not give up root to test the permission bits";
+    EXPECT_EQ(result, 0) << "1: saved into a read-only file; 2: wrong error";
+    EXPECT_EQ(ReadFileBytes(RomPath), Image);
+}
+
+// The whole path through the ROM builder and reader: a real image with other files around the
+// area saves byte-identical, and an edit changes only its bytes.
+TEST(LevelSaverBuiltRomTest, LoadedFromBuiltRomSavesInPlace) {
+    testing::TempDir dir;
+    Definitions defs(testing::WriteDefinitions(dir.Path(), "[0]\n5=Ground\n"));
+    tools::RomFolder root;
+    root.AddFile("readme.txt", {1, 2, 3});
+    tools::RomFolder& course = root.AddFolder("BG_DAT").AddFolder("course");
+    course.AddFile("A01_1.bin", HeaderFile({{94, 12, 5, {}}}));
+    course.AddFile("A01_1_bgdat.bin", ObjectFile({{5, 0, 10, 20, 3, 4}, {6, 0, 1, 2, 3, 4}}));
+    course.AddFile("A01_2.bin", std::vector<std::uint8_t>(300, 0xEE));
+    tools::RomBuildOptions options;
+    options.PadToSize = 0x8000;
+    const tools::BuiltRom built = tools::BuildRom(root, options);
+    const fs::path path = dir / "built.nds";
+    WriteFileBytes(path, built.Image);
+
+    Rom rom;
+    LoadRomFileSystem(rom, path);
+    const std::int32_t index = FindRomFile(rom, "A01_1_bgdat.bin").value();
+    Level level;
+    Graphics gfx;
+    LoadLevel(level, rom, defs, gfx, index, "World 1-1 area 1");
+    SaveLevel(level, rom);
+    EXPECT_EQ(ReadFileBytes(path), built.Image);
+
+    level.LevelObjects[2].Y = -2;
+    SaveLevel(level, rom);
+    std::vector<std::uint8_t> expected = built.Image;
+    const std::uint32_t start = built.Find("BG_DAT/course/A01_1_bgdat.bin").StartOffset;
+    expected[start + 14] = 0xFE;
+    expected[start + 15] = 0xFF;
+    EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+}  // namespace
+}  // namespace tessary

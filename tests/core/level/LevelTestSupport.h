@@ -1,0 +1,90 @@
+// Builders for the level tests: object and header files from readable records, a ROM held in
+// memory or written to disk with those files at known offsets, and a definitions file.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/level/Level.h"
+
+namespace tessary::testing {
+
+struct ObjectRecord {
+    std::uint8_t Tile1 = 0, Tile2 = 0;
+    std::uint16_t X = 0, Y = 0, Width = 0, Height = 0;  // the stored 16 bits
+};
+
+struct SpriteRecord {
+    std::uint16_t ObjType = 0, X = 0, Y = 0;  // the stored 16 bits
+    std::array<std::uint8_t, 6> Other{};
+};
+
+inline void AppendWord(std::vector<std::uint8_t>& bytes, std::uint16_t value) {
+    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+// The records, then FF FF.
+inline std::vector<std::uint8_t> ObjectFile(const std::vector<ObjectRecord>& records) {
+    std::vector<std::uint8_t> bytes;
+    for (const ObjectRecord& r : records) {
+        bytes.push_back(r.Tile1);
+        bytes.push_back(r.Tile2);
+        for (std::uint16_t field : {r.X, r.Y, r.Width, r.Height}) AppendWord(bytes, field);
+    }
+    bytes.push_back(0xFF);
+    bytes.push_back(0xFF);
+    return bytes;
+}
+
+// A header file of `blockOffset` bytes of settings (a fixed byte pattern, the block offset at
+// bytes 48-49), then the sprite block ended by FF FF, then `trailing` bytes of pattern.
+inline std::vector<std::uint8_t> HeaderFile(const std::vector<SpriteRecord>& sprites,
+                                            std::uint16_t blockOffset = 244, std::size_t trailing = 6) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < blockOffset; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 7 + 3));
+    if (bytes.size() >= 50) {
+        bytes[48] = static_cast<std::uint8_t>(blockOffset & 0xFF);
+        bytes[49] = static_cast<std::uint8_t>(blockOffset >> 8);
+    }
+    for (const SpriteRecord& s : sprites) {
+        for (std::uint16_t field : {s.ObjType, s.X, s.Y}) AppendWord(bytes, field);
+        bytes.insert(bytes.end(), s.Other.begin(), s.Other.end());
+    }
+    bytes.push_back(0xFF);
+    bytes.push_back(0xFF);
+    for (std::size_t i = 0; i < trailing; ++i) bytes.push_back(static_cast<std::uint8_t>(0xA0 + i));
+    return bytes;
+}
+
+// Adds a named file to an in-memory ROM at the next index (index 0 stays unused) and returns
+// its index. The offsets say where it would lie in an image.
+inline std::int32_t AddRomFile(Rom& rom, const std::string& name, std::vector<std::uint8_t> contents,
+                               std::int32_t startOffset = 0) {
+    if (rom.RomFiles.empty()) rom.RomFiles.emplace_back();
+    RomFileEntry entry;
+    entry.Name = name;
+    entry.StartOffset = startOffset;
+    entry.EndOffset = startOffset + static_cast<std::int32_t>(contents.size());
+    entry.Contents = std::move(contents);
+    rom.RomFiles.push_back(std::move(entry));
+    const auto index = static_cast<std::int32_t>(rom.RomFiles.size() - 1);
+    rom.RomFileIndex[name] = index;
+    return index;
+}
+
+// Writes a definitions file, dated a minute back so that the definitions cache trusts it.
+inline std::filesystem::path WriteDefinitions(const std::filesystem::path& folder, const std::string& text) {
+    const std::filesystem::path file = folder / "objdef.ini";
+    std::ofstream(file, std::ios::binary) << text;
+    std::filesystem::last_write_time(file,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+    return file;
+}
+
+}  // namespace tessary::testing

@@ -1,0 +1,438 @@
+// Tests of the ROM file system reader on images built with the ROM builder, including images
+// patched into malformed shapes.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/rom/NitroRom.h"
+#include "rombuilder/RomBuilder.h"
+#include "support/TempDir.h"
+
+namespace tessary {
+namespace {
+
+using ::testing::HasSubstr;
+using tools::BuildRom;
+using tools::BuiltRom;
+using tools::RomBuildOptions;
+using tools::RomFolder;
+
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+void Put16(std::vector<std::uint8_t>& image, std::size_t offset, std::uint32_t value) {
+    image.at(offset) = static_cast<std::uint8_t>(value & 0xFF);
+    image.at(offset + 1) = static_cast<std::uint8_t>((value >> 8) & 0xFF);
+}
+
+void Put32(std::vector<std::uint8_t>& image, std::size_t offset, std::uint32_t value) {
+    Put16(image, offset, value & 0xFFFF);
+    Put16(image, offset + 2, value >> 16);
+}
+
+Rom Parse(const std::vector<std::uint8_t>& image) {
+    Rom rom;
+    ParseRomFileSystem(rom, image);
+    return rom;
+}
+
+std::string BaseName(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+// Folder numbers (breadth-first): 0 root, 1 course, 2 only_folders, 3 zz, 4 course/sub,
+// 5 only_folders/empty. Folder 2 holds only a folder, folder 5 nothing at all, and the root
+// holds files of its own.
+RomFolder WalkTree() {
+    RomFolder root;
+    root.AddFile("root_a.bin", Bytes("root a")).AddFile("root_b.bin", Bytes("root b!"));
+    RomFolder& course = root.AddFolder("course");
+    course.AddFile("A01_1.bin", Bytes("area header")).AddFile("A01_1_bgdat.bin", Bytes("area objects"));
+    course.AddFolder("sub").AddFile("deep.bin", Bytes("deep down"));
+    root.AddFolder("only_folders").AddFolder("empty");
+    root.AddFolder("zz").AddFile("last.bin", Bytes("the last file"));
+    return root;
+}
+
+// Every placed file sits at its id + 1 with its name, offsets and bytes; every other index is
+// empty.
+void ExpectFilesAsPlaced(const Rom& rom, const RomFolder& root, const BuiltRom& built) {
+    std::vector<bool> isNamed(rom.RomFiles.size(), false);
+    std::vector<std::vector<std::uint8_t>> data;
+    // Placed files are in file-id order, which is breadth-first; gather the data the same way.
+    std::vector<const RomFolder*> queue{&root};
+    for (std::size_t n = 0; n < queue.size(); ++n) {
+        for (const auto& file : queue[n]->Files) data.push_back(file.Data);
+        for (const auto& sub : queue[n]->Folders) queue.push_back(&sub);
+    }
+    ASSERT_EQ(data.size(), built.Files.size());
+    for (std::size_t f = 0; f < built.Files.size(); ++f) {
+        const BuiltRom::Placed& placed = built.Files[f];
+        SCOPED_TRACE(placed.Path);
+        const std::size_t index = placed.FileId + 1U;
+        ASSERT_LT(index, rom.RomFiles.size());
+        isNamed[index] = true;
+        const RomFileEntry& entry = rom.RomFiles[index];
+        EXPECT_EQ(entry.Name, BaseName(placed.Path));
+        EXPECT_EQ(entry.StartOffset, static_cast<std::int32_t>(placed.StartOffset));
+        EXPECT_EQ(entry.EndOffset, static_cast<std::int32_t>(placed.EndOffset));
+        EXPECT_EQ(entry.Contents, data[f]);
+        EXPECT_EQ(FindRomFile(rom, entry.Name), static_cast<std::int32_t>(index));
+    }
+    for (std::size_t index = 0; index < rom.RomFiles.size(); ++index) {
+        if (isNamed[index]) continue;
+        SCOPED_TRACE("unnamed index " + std::to_string(index));
+        const RomFileEntry& entry = rom.RomFiles[index];
+        EXPECT_EQ(entry.Name, "");
+        EXPECT_EQ(entry.StartOffset, 0);
+        EXPECT_EQ(entry.EndOffset, 0);
+        EXPECT_TRUE(entry.Contents.empty());
+    }
+    EXPECT_EQ(rom.RomFileIndex.size(), built.Files.size());
+}
+
+TEST(NitroRomWalk, NamesFilesFolderByFolderFromEachFirstFileId) {
+    struct Case {
+        const char* What;
+        RomBuildOptions Options;
+        std::size_t ExpectedTableSize;  // the walk's final k + 1
+    };
+    RomBuildOptions firstId;
+    firstId.FirstFileId = 3;
+    RomBuildOptions gaps;
+    gaps.FirstFileId = 3;
+    gaps.UnusedIdsBeforeFolder = {{3, 5}, {5, 2}};
+    RomBuildOptions reversed;
+    reversed.ReverseSubtables = true;
+    RomBuildOptions unaligned;
+    unaligned.DataAlignment = 1;
+    unaligned.PadToSize = 0x1000;
+    const Case cases[] = {
+        // Ids 0-5 named; the empty last folder's end marker extends the table to k = 7.
+        {"ids from 0", {}, 8},
+        {"three unnamed ids first", firstId, 11},
+        // zz starts at id 12 (5 unused ids), the empty folder at 16 (2 more): k ends at 17.
+        {"gaps between folders", gaps, 18},
+        {"subtables stored in reverse folder order", reversed, 8},
+        {"unaligned data, padded image", unaligned, 8},
+    };
+    const RomFolder root = WalkTree();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const BuiltRom built = BuildRom(root, c.Options);
+        const Rom rom = Parse(built.Image);
+        EXPECT_EQ(rom.RomFiles.size(), c.ExpectedTableSize);
+        ExpectFilesAsPlaced(rom, root, built);
+    }
+}
+
+TEST(NitroRomWalk, ReversedSubtablesAreStoredReversedAndReadInFolderOrder) {
+    RomBuildOptions options;
+    options.ReverseSubtables = true;
+    const BuiltRom built = BuildRom(WalkTree(), options);
+    // The root's subtable really comes last: its stored offset is the highest.
+    const auto subtableOffset = [&](std::size_t folder) {
+        const std::size_t entry = built.FntOffset + folder * 8;
+        return built.Image[entry] | built.Image[entry + 1] << 8;
+    };
+    ASSERT_GT(subtableOffset(0), subtableOffset(5));
+    const Rom rom = Parse(built.Image);
+    EXPECT_EQ(rom.RomFiles[1].Name, "root_a.bin");
+    EXPECT_EQ(rom.RomFiles[5].Name, "last.bin");
+    EXPECT_EQ(rom.RomFiles[6].Name, "deep.bin");
+}
+
+TEST(NitroRomWalk, FileIndexRisesToEachFirstFileIdButNeverFalls) {
+    RomBuildOptions options;
+    options.UnusedIdsBeforeFolder = {{3, 5}};  // zz's first id is 9 instead of 4
+    BuiltRom built = BuildRom(WalkTree(), options);
+    ASSERT_EQ(built.Find("zz/last.bin").FileId, 9);
+    // Folder 3 (zz) claims first id 0, below the files already named: its file continues the
+    // count instead (index 5, whose FAT entry is an unnamed 0/0 one).
+    Put16(built.Image, built.FntOffset + 3 * 8 + 4, 0);
+    const Rom rom = Parse(built.Image);
+    EXPECT_EQ(rom.RomFiles[5].Name, "last.bin");
+    EXPECT_EQ(rom.RomFiles[5].EndOffset, 0);
+    EXPECT_EQ(rom.RomFiles[10].Name, "");
+    // course/sub still starts from its own first id, 10.
+    EXPECT_EQ(rom.RomFiles[11].Name, "deep.bin");
+}
+
+TEST(NitroRomIndex, LaterNameWinsAndKeysAreExactBareNames) {
+    RomFolder root;
+    root.AddFile("A01_1.bin", Bytes("in the root"));
+    root.AddFolder("course").AddFile("A01_1.bin", Bytes("in course"));
+    root.AddFolder("other").AddFile("Other.bin", Bytes("x"));
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "reversed subtables" : "subtables in folder order");
+        RomBuildOptions options;
+        options.ReverseSubtables = reversed;
+        const Rom rom = Parse(BuildRom(root, options).Image);
+        // The walk meets the root first, so course's file wins; the root's stays in RomFiles.
+        EXPECT_EQ(FindRomFile(rom, "A01_1.bin"), 2);
+        EXPECT_EQ(rom.RomFiles[2].Contents, Bytes("in course"));
+        EXPECT_EQ(rom.RomFiles[1].Name, "A01_1.bin");
+        EXPECT_EQ(rom.RomFiles[1].Contents, Bytes("in the root"));
+        EXPECT_EQ(FindRomFile(rom, "a01_1.bin"), std::nullopt);
+        EXPECT_EQ(FindRomFile(rom, "other.bin"), std::nullopt);
+        EXPECT_EQ(FindRomFile(rom, "course/A01_1.bin"), std::nullopt);
+        EXPECT_EQ(FindRomFile(rom, "A01_1.bi"), std::nullopt);
+        EXPECT_EQ(FindRomFile(rom, "Other.bin"), 3);
+    }
+}
+
+TEST(NitroRomFat, StartBytesFFFFFFFFEndTheFatWalk) {
+    const RomFolder root = WalkTree();
+    RomBuildOptions options;
+    BuiltRom plain = BuildRom(root);
+    options.TerminateFatAtFileId = plain.Find("course/A01_1_bgdat.bin").FileId;  // id 3
+    const BuiltRom built = BuildRom(root, options);
+    const Rom rom = Parse(built.Image);
+    EXPECT_EQ(rom.RomFiles[3].Contents, Bytes("area header"));
+    for (std::size_t index = 4; index < rom.RomFiles.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(rom.RomFiles[index].StartOffset, 0);
+        EXPECT_EQ(rom.RomFiles[index].EndOffset, 0);
+        EXPECT_TRUE(rom.RomFiles[index].Contents.empty());
+    }
+    // The names are still there and found.
+    EXPECT_EQ(FindRomFile(rom, "A01_1_bgdat.bin"), 4);
+    EXPECT_EQ(FindRomFile(rom, "last.bin"), 5);
+}
+
+TEST(NitroRomFat, EndOffsetZeroGivesNoContents) {
+    const RomFolder root = WalkTree();
+    const std::uint16_t deepId = BuildRom(root).Find("course/sub/deep.bin").FileId;
+    RomBuildOptions options;
+    options.ZeroEndOffsetFileIds = {deepId};
+    const BuiltRom built = BuildRom(root, options);
+    const Rom rom = Parse(built.Image);
+    const RomFileEntry& deep = rom.RomFiles[deepId + 1U];
+    EXPECT_EQ(deep.Name, "deep.bin");
+    EXPECT_EQ(deep.StartOffset, static_cast<std::int32_t>(built.Find("course/sub/deep.bin").StartOffset));
+    EXPECT_EQ(deep.EndOffset, 0);
+    EXPECT_TRUE(deep.Contents.empty());
+    EXPECT_EQ(rom.RomFiles[deepId].Contents, Bytes("the last file"));
+}
+
+TEST(NitroRomFat, ZeroByteFilesHaveEmptyContents) {
+    RomFolder root;
+    root.AddFile("empty_first.bin", {}).AddFile("full.bin", Bytes("full")).AddFile("empty_last.bin", {});
+    RomBuildOptions options;
+    options.DataAlignment = 1;
+    const BuiltRom built = BuildRom(root, options);
+    // The last empty file starts and ends at the very end of the image.
+    ASSERT_EQ(built.Find("empty_last.bin").StartOffset, built.Image.size());
+    const Rom rom = Parse(built.Image);
+    ExpectFilesAsPlaced(rom, root, built);
+    EXPECT_NE(rom.RomFiles[1].EndOffset, 0);
+}
+
+TEST(NitroRomFat, ReadsNoMoreThanFatSizeEntries) {
+    BuiltRom built = BuildRom(WalkTree());
+    // Only entry 0 is in the FAT now; the FAT offset may even point past the image once no
+    // entry beyond that is needed.
+    Put32(built.Image, 0x4C, 8);
+    const Rom rom = Parse(built.Image);
+    EXPECT_EQ(rom.RomFiles[1].Contents, Bytes("root a"));
+    EXPECT_EQ(rom.RomFiles[2].EndOffset, 0);
+    EXPECT_TRUE(rom.RomFiles[2].Contents.empty());
+
+    Put32(built.Image, 0x48, 0xFFFFFF00);
+    Put32(built.Image, 0x4C, 0);
+    const Rom noFat = Parse(built.Image);
+    EXPECT_EQ(noFat.RomFiles[5].Name, "last.bin");
+    EXPECT_EQ(noFat.RomFiles[5].EndOffset, 0);
+}
+
+TEST(NitroRomLoad, ReadsTheFileThenForgetsItWhenTheNextPathIsMissing) {
+    testing::TempDir dir;
+    const auto path = dir / "game.nds";
+    tools::WriteFileBytes(path, BuildRom(WalkTree()).Image);
+
+    Rom rom;
+    LoadRomFileSystem(rom, path);
+    EXPECT_TRUE(rom.RomLoaded);
+    EXPECT_EQ(rom.RomPath, path);
+    ASSERT_TRUE(FindRomFile(rom, "deep.bin"));
+    EXPECT_EQ(rom.RomFiles[*FindRomFile(rom, "deep.bin")].Contents, Bytes("deep down"));
+
+    LoadRomFileSystem(rom, dir / "missing.nds");
+    EXPECT_FALSE(rom.RomLoaded);
+    EXPECT_EQ(rom.RomPath, path);
+    EXPECT_TRUE(rom.RomFiles.empty());
+    EXPECT_TRUE(rom.RomFileIndex.empty());
+}
+
+TEST(NitroRomLoad, FailuresRaiseRomErrorAndLeaveNoTables) {
+    testing::TempDir dir;
+    const auto good = dir / "good.nds";
+    tools::WriteFileBytes(good, BuildRom(WalkTree()).Image);
+    std::vector<std::uint8_t> shortImage(0x20, 0);
+    const auto truncated = dir / "short.nds";
+    tools::WriteFileBytes(truncated, shortImage);
+    // A sparse file of 2 GiB: refused by its size, before anything is read or allocated.
+    const auto huge = dir / "huge.nds";
+    tools::WriteFileBytes(huge, {});
+    std::filesystem::resize_file(huge, std::uint64_t{1} << 31);
+
+    struct Case {
+        std::filesystem::path Path;
+        int Number;
+    };
+    const Case cases[] = {{truncated, RomErrorHeader},
+                          {dir.Path(), RomErrorOpen},
+                          {"/dev/null", RomErrorOpen},
+                          {huge, RomErrorTooLarge}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path.string());
+        Rom rom;
+        LoadRomFileSystem(rom, good);
+        try {
+            LoadRomFileSystem(rom, c.Path);
+            ADD_FAILURE() << "no RomError";
+        } catch (const RomError& error) {
+            EXPECT_EQ(error.Number, c.Number) << error.what();
+        }
+        EXPECT_TRUE(rom.RomLoaded);
+        EXPECT_EQ(rom.RomPath, c.Path);
+        EXPECT_TRUE(rom.RomFiles.empty());
+        EXPECT_TRUE(rom.RomFileIndex.empty());
+    }
+}
+
+// The malformed-image fixture: root a.bin (id 0), folder f (0xF001) with b.bin and c.bin.
+struct SmallRom {
+    SmallRom() {
+        RomFolder root;
+        root.AddFile("a.bin", std::vector<std::uint8_t>(16, 'a'));
+        root.AddFolder("f")
+            .AddFile("b.bin", std::vector<std::uint8_t>(16, 'b'))
+            .AddFile("c.bin", std::vector<std::uint8_t>(16, 'c'));
+        Built = BuildRom(root);
+    }
+    std::size_t Fnt() const { return Built.FntOffset; }
+    std::size_t FatEntry(std::size_t id) const { return Built.FatOffset + id * 8; }
+    std::uint32_t Size() const { return static_cast<std::uint32_t>(Built.Image.size()); }
+    BuiltRom Built;
+};
+
+TEST(NitroRomMalformed, EachShapeRaisesItsErrorNumber) {
+    const SmallRom small;
+    const std::size_t fnt = small.Fnt();
+    const std::uint32_t size = small.Size();
+    // Points folder 1's subtable at the image's last byte and makes that byte `lastByte`: an
+    // entry that opens with nothing after it.
+    const auto subtableAtLastByte = [&](std::uint8_t lastByte) {
+        return [=](std::vector<std::uint8_t>& image) {
+            image.back() = lastByte;
+            Put32(image, fnt + 8, static_cast<std::uint32_t>(image.size() - 1 - fnt));
+        };
+    };
+    struct Case {
+        const char* What;
+        std::function<void(std::vector<std::uint8_t>&)> Patch;
+        int Number;
+        const char* Description;
+    };
+    const Case cases[] = {
+        {"empty image", [](auto& image) { image.clear(); }, RomErrorHeader, "too short"},
+        {"image ends inside the header fields", [](auto& image) { image.resize(0x4F); }, RomErrorHeader,
+         "has 0x4F bytes"},
+        {"FNT at the end of the image", [&](auto& image) { Put32(image, 0x40, size); }, RomErrorFntBeyondEnd,
+         "file-name table lies beyond the end of the file"},
+        {"FNT offset near 4 GiB", [](auto& image) { Put32(image, 0x40, 0xFFFFFFFC); }, RomErrorFntBeyondEnd,
+         "FNT at 0xFFFFFFFC"},
+        {"main table longer than the image", [&](auto& image) { Put16(image, fnt + 6, 30000); },
+         RomErrorFntBeyondEnd, "30000 folders"},
+        {"folder count 0", [&](auto& image) { Put16(image, fnt + 6, 0); }, RomErrorFolderCount, "0 folders"},
+        {"folder count 32768", [&](auto& image) { Put16(image, fnt + 6, 32768); }, RomErrorFolderCount,
+         "32768 folders"},
+        {"folder count 65535", [&](auto& image) { Put16(image, fnt + 6, 65535); }, RomErrorFolderCount,
+         "65535"},
+        {"more folder entries than folders", [&](auto& image) { Put16(image, fnt + 6, 1); },
+         RomErrorFolderEntries, "it has 1 folder in all"},
+        {"subtable offset beyond the end", [&](auto& image) { Put32(image, fnt + 8, 0xFFFFFFFF); },
+         RomErrorSubtable, "subtable of folder 1 lies beyond the end"},
+        {"subtable ends without its end marker", subtableAtLastByte(5), RomErrorSubtable,
+         "runs past the end of the file without its end marker"},
+        {"folder entry cut off", subtableAtLastByte(0x80 + 1), RomErrorSubtable, "runs past"},
+        {"subtable holds only a file's length", subtableAtLastByte(1), RomErrorSubtable, "runs past"},
+        {"file index above 32767", [&](auto& image) { Put16(image, fnt + 4, 32767); }, RomErrorFileIndex,
+         "would get index 32768"},
+        {"FAT at the end of the image", [&](auto& image) { Put32(image, 0x48, size); }, RomErrorFatBeyondEnd,
+         "file-allocation table lies beyond the end of the file"},
+        {"FAT cut after a start offset", [&](auto& image) { Put32(image, 0x48, size - 4); },
+         RomErrorFatBeyondEnd, "entry 0"},
+        {"FAT offset near 4 GiB", [](auto& image) { Put32(image, 0x48, 0xFFFFFFF8); }, RomErrorFatBeyondEnd,
+         "FAT at 0xFFFFFFF8"},
+        {"end offset below start offset",
+         [&](auto& image) { Put32(image, small.FatEntry(1) + 4, small.Built.Files[1].StartOffset - 1); },
+         RomErrorFileOffsets, "file \"b.bin\" (FAT entry 1) ends at"},
+        {"end offset past the image", [&](auto& image) { Put32(image, small.FatEntry(2) + 4, size + 1); },
+         RomErrorFileOffsets, "past the end of the ROM"},
+        {"start offset above signed 32 bits",
+         [&](auto& image) { Put32(image, small.FatEntry(0), 0x80000000); }, RomErrorFileOffsets,
+         "0x80000000"},
+        {"end offset above signed 32 bits",
+         [&](auto& image) { Put32(image, small.FatEntry(0) + 4, 0xFFFFFFF0); }, RomErrorFileOffsets, "2 GiB"},
+        {"files overlapping each other",
+         [&](auto& image) {
+             for (std::size_t id = 0; id < 3; ++id) {
+                 Put32(image, small.FatEntry(id), 0);
+                 Put32(image, small.FatEntry(id) + 4, size);
+             }
+         },
+         RomErrorOverlap, "add up to"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<std::uint8_t> image = small.Built.Image;
+        c.Patch(image);
+        Rom rom = Parse(small.Built.Image);
+        try {
+            ParseRomFileSystem(rom, image);
+            ADD_FAILURE() << "no RomError";
+        } catch (const RomError& error) {
+            EXPECT_EQ(error.Number, c.Number) << error.what();
+            EXPECT_THAT(error.what(), HasSubstr(c.Description));
+        }
+        EXPECT_TRUE(rom.RomFiles.empty());
+        EXPECT_TRUE(rom.RomFileIndex.empty());
+    }
+}
+
+// Cut or corrupted images either parse or raise RomError: never a crash, another exception or
+// a hang (the sanitizer build checks the reads).
+TEST(NitroRomMalformed, CutAndCorruptedImagesNeverEscapeRomError) {
+    const SmallRom small;
+    const auto parse = [](const std::vector<std::uint8_t>& image) {
+        Rom rom;
+        try {
+            ParseRomFileSystem(rom, image);
+        } catch (const RomError&) {
+        }
+    };
+    const std::vector<std::uint8_t>& image = small.Built.Image;
+    for (std::size_t length = 0; length <= image.size(); ++length) {
+        parse({image.begin(), image.begin() + static_cast<std::ptrdiff_t>(length)});
+    }
+    const std::size_t tablesEnd = small.Built.FatOffset + small.Built.FatSize;
+    for (std::size_t offset = 0x40; offset < tablesEnd; ++offset) {
+        if (offset == 0x50) offset = small.Built.FntOffset;
+        for (const std::uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0x81, 0xFF}) {
+            std::vector<std::uint8_t> corrupted = image;
+            corrupted[offset] = value;
+            parse(corrupted);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessary

@@ -1,0 +1,223 @@
+// Window tests of how the program attaches the item dialogs and the viewers to the editor: a
+// double-clicked object or sprite opens its dialog filled, the header warning's Yes the header
+// editor, the View menu its three viewers, and opening another level or reloading hides them all
+// in their order.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gui/app/Program.h"
+#include "gui/dialogs/frmPickEnemy.h"
+#include "gui/dialogs/frmPickTile.h"
+#include "core/level/LevelTestSupport.h"
+#include "rombuilder/RomBuilder.h"
+#include "samplegen/SampleGraphics.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempDir.h"
+
+namespace tessary::app {
+namespace {
+
+using widgets::AppTitle;
+using widgets::Prompt;
+using widgets::PromptButton;
+using widgets::PromptButtons;
+using widgets::PromptIcon;
+
+const Prompt HeaderWarningPrompt{
+    "Warning! The header editing is incomplete and may not work correctly for all levels. If you see garbage "
+    "values in the tileset or Mario Start fields, then do not save your changes; this is an incompatible "
+    "level.\r\nAre you sure you want to change the header?",
+    AppTitle, PromptButtons::YesNo, PromptButton::No, PromptIcon::Warning};
+
+// Records the showing and hiding of the windows it watches, in order.
+class VisibilityLog : public QObject {
+public:
+    void Watch(QWidget* widget, std::string name) {
+        Names[widget] = std::move(name);
+        widget->installEventFilter(this);
+    }
+    std::vector<std::string> Events;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) Events.push_back(Names[watched]);
+        return false;
+    }
+
+private:
+    std::map<QObject*, std::string> Names;
+};
+
+class WiringTest : public ::testing::Test {
+protected:
+    WiringTest() {
+        tools::RomFolder root;
+        root.AddFolder("course")
+            .AddFile("A01_1_bgdat.bin", testing::ObjectFile({{5, 0, 2, 3, 5, 1}, {1, 1, 10, 4, 3, 2}}))
+            .AddFile("A01_1.bin", testing::HeaderFile({{1, 30, 5, {}}, {2, 6, 3, {}}}));
+        const tools::SampleGraphicsFiles graphics = tools::BuildSampleGraphics();
+        for (const auto& [names, set] :
+             {std::pair{JyotyuFileNames, &graphics.Jyotyu}, std::pair{LevelFileNames, &graphics.Level}}) {
+            root.AddFile(names.Palette, set->Palette);
+            root.AddFile(names.Tiles, set->Tiles);
+            root.AddFile(names.BlockMap, set->BlockMap);
+            root.AddFile(names.ObjectDefinitions, set->ObjectDefinitions);
+        }
+        tools::WriteFileBytes(rom, tools::BuildRom(root).Image);
+    }
+    ~WiringTest() override { EXPECT_TRUE(prompts.AllAnswered()); }
+
+    // The level opened from the ROM window, as a double-click on its entry opens it.
+    void SetUp() override {
+        program.LoadRomWindow.LoadRom(rom, "test.nds");
+        ASSERT_EQ(program.LoadRomWindow.lstLevels->count(), 1);
+        program.LoadRomWindow.lstLevels->setCurrentRow(0);
+        program.LoadRomWindow.LevelsDblClick();
+        ASSERT_TRUE(Editor().isVisible());
+        QApplication::processEvents();
+    }
+
+    editor::frmLevelEdit& Editor() { return program.LevelEditWindow; }
+
+    static void DoubleClickLine(QListWidget* list, int line) {
+        const QPoint centre = list->visualItemRect(list->item(line)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    }
+
+    // Every dialog, picker and viewer shown, with the log watching them in the order they hide.
+    void ShowAllItemWindows(VisibilityLog& log) {
+        program.EditTileWindow.show();
+        program.EditTileWindow.TilePicker->show();
+        program.EditEnemyWindow.show();
+        program.EditEnemyWindow.EnemyPicker->show();
+        program.HeaderEditWindow.show();
+        Editor().mnuViewTilesets->trigger();
+        Editor().mnuViewTSAs->trigger();
+        Editor().mnuViewObjConv->trigger();
+        QApplication::processEvents();
+        log.Watch(&Editor(), "frmLevelEdit");
+        log.Watch(&program.EditTileWindow, "frmEditTile");
+        log.Watch(program.EditTileWindow.TilePicker, "frmPickTile");
+        log.Watch(&program.EditEnemyWindow, "frmEditEnemy");
+        log.Watch(program.EditEnemyWindow.EnemyPicker, "frmPickEnemy");
+        log.Watch(&program.HeaderEditWindow, "frmHeaderEdit");
+        log.Watch(&program.TilesetHolderWindow, "frmTilesetHolder");
+        log.Watch(program.TSAViewerWindow, "frmTSAViewer");
+        log.Watch(&program.ObjConvWindow, "frmObjConv");
+    }
+
+    testing::TempDir dir;
+    std::filesystem::path rom = dir / "test.nds";
+    testing::ScriptedPrompter prompts;
+    Program program{testing::WriteDefinitions(dir.Path(), "[0]\n5=Ground Block\n[sprites]\n1=Walker\n"),
+                    prompts, [] {}};
+};
+
+const std::vector<std::string> HideOrder = {"frmEditTile",  "frmPickTile",   "frmEditEnemy",
+                                            "frmPickEnemy", "frmHeaderEdit", "frmTilesetHolder",
+                                            "frmTSAViewer", "frmObjConv"};
+
+TEST_F(WiringTest, DoubleClickedObjectOpensEditTileFilledFromIt) {
+    DoubleClickLine(Editor().lstObjects, 1);
+    EXPECT_EQ(program.TheSession.EditingObject, 2);
+    EXPECT_TRUE(program.EditTileWindow.isVisible());
+    EXPECT_EQ(program.EditTileWindow.txtTile1->text(), "1");
+    EXPECT_EQ(program.EditTileWindow.txtTile2->text(), "1");
+    EXPECT_EQ(program.EditTileWindow.txtXPos->text(), "10");
+    EXPECT_EQ(program.EditTileWindow.txtHeight->text(), "2");
+
+    // Shown first, then filled: a number that names no object is refused by the filling, which
+    // hides the dialog again.
+    Editor().EditObject(9);
+    EXPECT_FALSE(program.EditTileWindow.isVisible());
+}
+
+TEST_F(WiringTest, DoubleClickedSpriteOpensEditEnemyFilledFromIt) {
+    Editor().ChangeEditor(true);
+    DoubleClickLine(Editor().lstSprites, 1);
+    EXPECT_EQ(program.TheSession.EditingSprite, 2);
+    EXPECT_TRUE(program.EditEnemyWindow.isVisible());
+    EXPECT_FALSE(program.EditTileWindow.isVisible());
+    EXPECT_EQ(program.EditEnemyWindow.txtObjType->text(), "2");
+    EXPECT_EQ(program.EditEnemyWindow.txtXPos->text(), "6");
+    EXPECT_EQ(program.EditEnemyWindow.txtYPos->text(), "3");
+}
+
+TEST_F(WiringTest, HeaderWarningYesOpensTheHeaderEditorFilledAndNoOpensNothing) {
+    prompts.Expect(HeaderWarningPrompt, PromptButton::No);
+    Editor().mnuEditHeader->trigger();
+    EXPECT_FALSE(program.HeaderEditWindow.isVisible());
+
+    std::vector<std::uint8_t>& header = program.TheSession.TheLevel.HeaderBytes;
+    header[116] = 0x90;
+    header[117] = 0x01;
+    prompts.Expect(HeaderWarningPrompt, PromptButton::Yes);
+    Editor().mnuEditHeader->trigger();
+    EXPECT_TRUE(program.HeaderEditWindow.isVisible());
+    EXPECT_EQ(program.HeaderEditWindow.txtTimeLimit->text(), "400");
+}
+
+TEST_F(WiringTest, EachViewMenuItemShowsItsViewer) {
+    Editor().mnuViewTilesets->trigger();
+    EXPECT_TRUE(program.TilesetHolderWindow.isVisible());
+
+    Editor().mnuViewObjConv->trigger();
+    EXPECT_TRUE(program.ObjConvWindow.isVisible());
+    EXPECT_EQ(static_cast<std::size_t>(program.ObjConvWindow.lstObjConv->count()),
+              program.TheSession.Gfx.ObjConvCaptions.size());
+
+    EXPECT_FALSE(program.TSAViewerWindow);
+    Editor().mnuViewTSAs->trigger();
+    ASSERT_TRUE(program.TSAViewerWindow);
+    EXPECT_TRUE(program.TSAViewerWindow->isVisible());
+    EXPECT_EQ(program.TheSession.ItemWindows[6], program.TSAViewerWindow);
+    // Shown again while open: the same window.
+    const QPointer<viewers::frmTSAViewer> first = program.TSAViewerWindow;
+    Editor().mnuViewTSAs->trigger();
+    EXPECT_EQ(program.TSAViewerWindow, first);
+
+    // Closed, it is gone; the next showing starts with the initial choices.
+    first->chkGridLines->click();
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    Editor().mnuViewTSAs->trigger();
+    ASSERT_TRUE(program.TSAViewerWindow);
+    EXPECT_TRUE(program.TSAViewerWindow->isVisible());
+    EXPECT_FALSE(program.TSAViewerWindow->chkGridLines->isChecked());
+    EXPECT_EQ(program.TheSession.ItemWindows[6], program.TSAViewerWindow);
+}
+
+TEST_F(WiringTest, OpenAnotherLevelAndReloadHideEveryWindowInOrder) {
+    {
+        SCOPED_TRACE("reload");
+        VisibilityLog log;
+        ShowAllItemWindows(log);
+        Editor().mnuReloadLevel->trigger();
+        EXPECT_EQ(log.Events, HideOrder);
+        EXPECT_TRUE(Editor().isVisible());
+    }
+    {
+        SCOPED_TRACE("open another level");
+        VisibilityLog log;
+        ShowAllItemWindows(log);
+        Editor().mnuOpenLevel->trigger();
+        std::vector<std::string> expected = {"frmLevelEdit"};
+        expected.insert(expected.end(), HideOrder.begin(), HideOrder.end());
+        EXPECT_EQ(log.Events, expected);
+        EXPECT_TRUE(program.LoadRomWindow.isVisible());
+    }
+}
+
+}  // namespace
+}  // namespace tessary::app

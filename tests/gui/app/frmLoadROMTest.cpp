@@ -1,0 +1,416 @@
+// Window tests of the ROM window: the real widgets on Qt's offscreen platform, ROMs built on disk with
+// the ROM builder, every message box and open-file dialog answered by a ScriptedPrompter.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gui/app/frmLoadROM.h"
+#include "gui/editor/frmLevelEdit.h"
+#include "core/level/LevelTestSupport.h"
+#include "rombuilder/RomBuilder.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempDir.h"
+
+namespace tessary {
+namespace {
+
+using widgets::AppTitle;
+using widgets::Prompt;
+using widgets::PromptButton;
+using widgets::PromptButtons;
+using widgets::PromptIcon;
+using tools::BuildRom;
+using tools::BuiltRom;
+using tools::RomFolder;
+
+struct Entry {
+    std::string Text;
+    int FileIndex = 0;
+    bool operator==(const Entry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Entry& entry) {
+    return out << "{\"" << entry.Text << "\", " << entry.FileIndex << "}";
+}
+
+// A small level that loads: two objects, one sprite.
+std::vector<std::uint8_t> LevelObjects() {
+    return testing::ObjectFile({{1, 0, 10, 20, 3, 2}, {5, 1, 40, 8, 1, 1}});
+}
+std::vector<std::uint8_t> LevelHeader() {
+    return testing::HeaderFile({{94, 12, 30, {}}});
+}
+
+// The RomFiles index the reader gives a built file: its file id + 1.
+int IndexOf(const BuiltRom& built, const std::string& path) {
+    return built.Find(path).FileId + 1;
+}
+
+class LoadRomWindowTest : public ::testing::Test {
+protected:
+    LoadRomWindowTest() {
+        session.LevelEditWindow = &levelEdit;
+        session.LoadRomWindow = &window;
+        window.show();
+    }
+    ~LoadRomWindowTest() override {
+        EXPECT_TRUE(prompts.AllAnswered()) << "a prompt was expected but not shown";
+    }
+
+    std::filesystem::path WriteRom(const std::string& fileName, const std::vector<std::uint8_t>& image) {
+        const auto path = dir / fileName;
+        tools::WriteFileBytes(path, image);
+        return path;
+    }
+
+    // Presses "Load ROM" and picks `path` in the dialog.
+    void LoadThroughDialog(const std::filesystem::path& path) {
+        prompts.ExpectOpenFile(widgets::OpenFileResult{path, path.filename().string()});
+        QTest::mouseClick(window.cmdLoadROM, Qt::LeftButton);
+    }
+
+    std::vector<Entry> Entries() const {
+        std::vector<Entry> entries;
+        for (int row = 0; row < window.lstLevels->count(); ++row) {
+            const QListWidgetItem* item = window.lstLevels->item(row);
+            entries.push_back({item->text().toStdString(), item->data(Qt::UserRole).toInt()});
+        }
+        return entries;
+    }
+
+    // A double-click as the user makes it: press, release, then the double-click event (QTest's
+    // mouseDClick alone delivers only the last).
+    void DoubleClickAt(QPoint position) {
+        QTest::mouseClick(window.lstLevels->viewport(), Qt::LeftButton, {}, position);
+        QTest::mouseDClick(window.lstLevels->viewport(), Qt::LeftButton, {}, position);
+    }
+    void DoubleClickRow(int row) {
+        QListWidgetItem* item = window.lstLevels->item(row);
+        ASSERT_NE(item, nullptr);
+        DoubleClickAt(window.lstLevels->visualItemRect(item).center());
+    }
+
+    std::string Status() const { return window.lblStatus->text().toStdString(); }
+    std::string RomLabel() const { return window.lblROM->text().toStdString(); }
+
+    testing::TempDir dir;
+    Definitions defs{testing::WriteDefinitions(dir.Path(), "[0]\r\n1=Ground\r\n")};
+    testing::ScriptedPrompter prompts;
+    int endProgramCalls = 0;
+    editor::Session session{defs, prompts, [this] { ++endProgramCalls; }};
+    editor::frmLevelEdit levelEdit{session};
+    app::frmLoadROM window{session};
+};
+
+// Two levels in a folder and a file that is not a level.
+BuiltRom TwoLevelRom() {
+    RomFolder root;
+    root.AddFile("readme.txt", {1, 2, 3});
+    root.AddFolder("course")
+        .AddFile("C02_1_bgdat.bin", LevelObjects())
+        .AddFile("C02_1.bin", LevelHeader())
+        .AddFile("A01_1_bgdat.bin", LevelObjects())
+        .AddFile("A01_1.bin", LevelHeader());
+    return BuildRom(root);
+}
+
+TEST_F(LoadRomWindowTest, WindowAndControlsStandWhereDesigned) {
+    EXPECT_TRUE(window.isWindow());
+    EXPECT_EQ(window.windowTitle(), "Tessary Editor 2.2");
+    // 2265 x 3960 twips, fixed.
+    EXPECT_EQ(window.size(), QSize(151, 264));
+    EXPECT_EQ(window.minimumSize(), QSize(151, 264));
+    EXPECT_EQ(window.maximumSize(), QSize(151, 264));
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+
+    struct Control {
+        const char* Name;
+        QWidget* Widget;
+        QWidget* Parent;
+        QRect Twips;
+        QString Text, ExpectedText;
+    };
+    const Control controls[] = {
+        {"fraLevel",
+         window.fraLevel,
+         &window,
+         {120, 120, 2055, 2775},
+         window.fraLevel->title(),
+         "Choose a level.."},
+        {"lstLevels", window.lstLevels, window.fraLevel, {120, 240, 1815, 2400}, {}, {}},
+        {"lblROM", window.lblROM, &window, {120, 3000, 2055, 255}, window.lblROM->text(), "No ROM loaded."},
+        {"lblStatus",
+         window.lblStatus,
+         &window,
+         {120, 3240, 2055, 255},
+         window.lblStatus->text(),
+         "0 levels found"},
+        {"cmdLoadROM",
+         window.cmdLoadROM,
+         &window,
+         {120, 3480, 1095, 375},
+         window.cmdLoadROM->text(),
+         "Load ROM"},
+    };
+    for (const Control& control : controls) {
+        SCOPED_TRACE(control.Name);
+        EXPECT_EQ(window.findChild<QWidget*>(control.Name), control.Widget);
+        EXPECT_EQ(control.Widget->parentWidget(), control.Parent);
+        const QRect& t = control.Twips;
+        EXPECT_EQ(control.Widget->geometry(), QRect(t.x() / 15, t.y() / 15, t.width() / 15, t.height() / 15));
+        EXPECT_TRUE(control.Widget->isVisible());
+        EXPECT_EQ(control.Text, control.ExpectedText);
+    }
+    EXPECT_FALSE(window.lstLevels->isSortingEnabled());
+    EXPECT_EQ(window.lstLevels->count(), 0);
+}
+
+TEST_F(LoadRomWindowTest, ListsLevelAreasInRomFilesOrderWithTheirIndexes) {
+    // Level names with every kind of world letter and level number, among names that only look
+    // like level names; in an order that is neither alphabetical nor by world.
+    RomFolder root;
+    root.AddFile("J10_2_bgdat.bin", LevelObjects());
+    RomFolder& course = root.AddFolder("course");
+    for (const char* name :
+         {"B00_3_bgdat.bin", "A01_1.bin", "a01_1_bgdat.bin", "A01_1_bgdat.bin", "K01_1_bgdat.bin",
+          "A01_1_bgdat.bin.bak", "A1_1_bgdat.bin", "A01_12_bgdat.bin"}) {
+        course.AddFile(name, LevelObjects());
+    }
+    course.AddFolder("deep").AddFile("I12_4_bgdat.bin", LevelObjects());
+    const BuiltRom built = BuildRom(root);
+    const auto path = WriteRom("levels.nds", built.Image);
+
+    LoadThroughDialog(path);
+
+    ASSERT_EQ(prompts.FileRequests.size(), 1u);
+    EXPECT_EQ(prompts.FileRequests[0].Title, "Select a New Super Mario Bros. ROM...");
+    EXPECT_EQ(prompts.FileRequests[0].Filter, "Nintendo DS ROMs|*.nds");
+    EXPECT_EQ(Entries(), (std::vector<Entry>{
+                             {"World 10-10 area 2", IndexOf(built, "J10_2_bgdat.bin")},
+                             {"World 2-0 area 3", IndexOf(built, "course/B00_3_bgdat.bin")},
+                             {"World 1-1 area 1", IndexOf(built, "course/A01_1_bgdat.bin")},
+                             {"World 9-12 area 4", IndexOf(built, "course/deep/I12_4_bgdat.bin")},
+                         }));
+    EXPECT_EQ(Status(), "4 levels found");
+    EXPECT_EQ(RomLabel(), "levels.nds");
+    EXPECT_EQ(session.TheRom.RomPath, path);
+}
+
+TEST_F(LoadRomWindowTest, AnotherRomReplacesTheList) {
+    const BuiltRom first = TwoLevelRom();
+    RomFolder root;
+    root.AddFolder("course").AddFile("E04_2_bgdat.bin", LevelObjects()).AddFile("E04_2.bin", LevelHeader());
+    const BuiltRom second = BuildRom(root);
+    RomFolder noLevels;
+    noLevels.AddFile("readme.txt", {1}).AddFolder("sound").AddFile("A01_1.bin", {2});
+
+    LoadThroughDialog(WriteRom("first.nds", first.Image));
+    ASSERT_EQ(window.lstLevels->count(), 2);
+    EXPECT_EQ(Status(), "2 levels found");
+
+    LoadThroughDialog(WriteRom("second.nds", second.Image));
+    EXPECT_EQ(Entries(),
+              (std::vector<Entry>{{"World 5-4 area 2", IndexOf(second, "course/E04_2_bgdat.bin")}}));
+    EXPECT_EQ(Status(), "1 levels found");
+    EXPECT_EQ(RomLabel(), "second.nds");
+
+    // A ROM without level files: an empty list, and its name shown.
+    LoadThroughDialog(WriteRom("nolevels.nds", BuildRom(noLevels).Image));
+    EXPECT_EQ(window.lstLevels->count(), 0);
+    EXPECT_EQ(Status(), "0 levels found");
+    EXPECT_EQ(RomLabel(), "nolevels.nds");
+}
+
+TEST_F(LoadRomWindowTest, CancelledDialogChangesNothing) {
+    const BuiltRom built = TwoLevelRom();
+    const auto path = WriteRom("first.nds", built.Image);
+    LoadThroughDialog(path);
+    const std::vector<Entry> before = Entries();
+    const auto filesBefore = session.TheRom.RomFiles.size();
+
+    prompts.ExpectOpenFile(std::nullopt);
+    QTest::mouseClick(window.cmdLoadROM, Qt::LeftButton);
+
+    EXPECT_EQ(prompts.FileRequests.size(), 2u);
+    EXPECT_EQ(Entries(), before);
+    EXPECT_EQ(Status(), "2 levels found");
+    EXPECT_EQ(RomLabel(), "first.nds");
+    EXPECT_TRUE(session.TheRom.RomLoaded);
+    EXPECT_EQ(session.TheRom.RomFiles.size(), filesBefore);
+    EXPECT_EQ(session.TheRom.RomPath, path);
+}
+
+TEST_F(LoadRomWindowTest, MissingRomEmptiesTheListAndKeepsTheLabels) {
+    LoadThroughDialog(WriteRom("first.nds", TwoLevelRom().Image));
+
+    prompts.Expect({"The ROM wasn't found!", AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::None},
+                   PromptButton::Ok);
+    LoadThroughDialog(dir / "gone.nds");
+
+    EXPECT_FALSE(session.TheRom.RomLoaded);
+    EXPECT_TRUE(session.TheRom.RomFiles.empty());
+    // The entries would point into the emptied tables, so none is left to double-click.
+    EXPECT_EQ(window.lstLevels->count(), 0);
+    EXPECT_EQ(Status(), "2 levels found");
+    EXPECT_EQ(RomLabel(), "first.nds");
+    window.LevelsDblClick();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(levelEdit.isVisible());
+}
+
+TEST_F(LoadRomWindowTest, UnreadableRomIsReportedWithItsNumberAndResetsTheWindow) {
+    std::vector<std::uint8_t> fatBeyondEnd = TwoLevelRom().Image;
+    // FatOffset (0x48) far past the end of the image.
+    fatBeyondEnd[0x48] = 0x00;
+    fatBeyondEnd[0x49] = 0x00;
+    fatBeyondEnd[0x4A] = 0x00;
+    fatBeyondEnd[0x4B] = 0x10;
+    std::filesystem::create_directory(dir / "folder.nds");
+    const struct {
+        const char* Name;
+        std::filesystem::path Path;
+        int Number;
+    } cases[] = {
+        {"too short for the header", WriteRom("short.nds", std::vector<std::uint8_t>(0x20, 0)),
+         RomErrorHeader},
+        {"FAT beyond the end", WriteRom("fat.nds", fatBeyondEnd), RomErrorFatBeyondEnd},
+        {"a folder", dir / "folder.nds", RomErrorOpen},
+    };
+    const auto good = WriteRom("good.nds", TwoLevelRom().Image);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        LoadThroughDialog(good);
+        ASSERT_EQ(window.lstLevels->count(), 2);
+
+        // The description is the reader's own.
+        std::string description;
+        try {
+            Rom probe;
+            LoadRomFileSystem(probe, c.Path);
+            ADD_FAILURE() << "the ROM loaded";
+        } catch (const RomError& error) {
+            EXPECT_EQ(error.Number, c.Number);
+            description = error.what();
+        }
+        prompts.Expect(
+            {"An error #" + std::to_string(c.Number) + " occured while loading the ROM:\n  " + description,
+             AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Warning},
+            PromptButton::Ok);
+        LoadThroughDialog(c.Path);
+
+        EXPECT_EQ(window.lstLevels->count(), 0);
+        EXPECT_EQ(Status(), "0 levels found");
+        EXPECT_EQ(RomLabel(), "No ROM loaded");
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+}
+
+TEST_F(LoadRomWindowTest, DoubleClickOpensTheLevelInTheEditor) {
+    const BuiltRom built = TwoLevelRom();
+    LoadThroughDialog(WriteRom("first.nds", built.Image));
+    ASSERT_EQ(window.lstLevels->count(), 2);
+    levelEdit.ZoomLevel = 16;  // InitLevel sets it back to 4
+
+    DoubleClickRow(1);
+
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(levelEdit.isVisible());
+    ASSERT_NE(levelEdit.lstObjects, nullptr);
+    ASSERT_NE(levelEdit.lstSprites, nullptr);
+    EXPECT_EQ(session.TheLevel.LevelName, "World 1-1 area 1");
+    EXPECT_EQ(session.TheLevel.ObjectFileIndex, IndexOf(built, "course/A01_1_bgdat.bin"));
+    EXPECT_EQ(session.TheLevel.HeaderFileIndex, IndexOf(built, "course/A01_1.bin"));
+    EXPECT_EQ(session.TheLevel.ObjectCount, 2);
+    EXPECT_EQ(session.TheLevel.SpriteCount, 1);
+    EXPECT_EQ(levelEdit.lstObjects->count(), 2);
+    EXPECT_EQ(levelEdit.lstSprites->count(), 1);
+    EXPECT_EQ(levelEdit.ZoomLevel, 4);
+    EXPECT_EQ(endProgramCalls, 0);
+}
+
+// A damaged area and one without its header file, before a sound one.
+BuiltRom RomWithBadLevels() {
+    RomFolder root;
+    root.AddFolder("course")
+        .AddFile("A01_1_bgdat.bin", LevelObjects())
+        .AddFile("A01_1.bin", std::vector<std::uint8_t>(10, 0))  // too short for a header
+        .AddFile("B01_1_bgdat.bin", LevelObjects())
+        .AddFile("C01_1_bgdat.bin", LevelObjects())
+        .AddFile("C01_1.bin", LevelHeader());
+    return BuildRom(root);
+}
+
+TEST_F(LoadRomWindowTest, DamagedLevelBringsTheRomWindowBack) {
+    LoadThroughDialog(WriteRom("bad.nds", RomWithBadLevels().Image));
+    ASSERT_EQ(window.lstLevels->count(), 3);
+    std::string description;
+    try {
+        Level probe;
+        Graphics gfx;
+        LoadLevel(probe, session.TheRom, defs, gfx, window.lstLevels->item(0)->data(Qt::UserRole).toInt(),
+                  "World 1-1 area 1");
+        ADD_FAILURE() << "the level loaded";
+    } catch (const LevelLoadError& error) {
+        EXPECT_EQ(error.ErrorKind, LevelLoadError::Kind::Damaged);
+        description = error.what();
+    }
+    prompts.Expect({description, AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Error},
+                   PromptButton::Ok);
+
+    DoubleClickRow(0);
+
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(levelEdit.isVisible());
+    EXPECT_EQ(window.lstLevels->count(), 3);
+    EXPECT_EQ(endProgramCalls, 0);
+
+    // Another entry of the same list still opens.
+    DoubleClickRow(2);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(levelEdit.isVisible());
+    EXPECT_EQ(session.TheLevel.LevelName, "World 3-1 area 1");
+}
+
+TEST_F(LoadRomWindowTest, LevelWithoutItsHeaderFileEndsTheProgram) {
+    LoadThroughDialog(WriteRom("bad.nds", RomWithBadLevels().Image));
+    prompts.Expect({HeaderFileMissingMessage, AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Error},
+                   PromptButton::Ok);
+
+    DoubleClickRow(1);
+
+    EXPECT_EQ(endProgramCalls, 1);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(LoadRomWindowTest, DoubleClickWithoutAnEntryDoesNothing) {
+    LoadThroughDialog(WriteRom("first.nds", TwoLevelRom().Image));
+    ASSERT_EQ(window.lstLevels->count(), 2);
+
+    window.LevelsDblClick();  // nothing selected
+    // Below the last entry: no entry is hit.
+    const QRect last = window.lstLevels->visualItemRect(window.lstLevels->item(1));
+    DoubleClickAt(QPoint(last.center().x(), last.bottom() + 20));
+
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(levelEdit.isVisible());
+    EXPECT_TRUE(session.TheLevel.LevelName.empty());
+}
+
+TEST_F(LoadRomWindowTest, ClosingTheWindowEndsTheProgram) {
+    LoadThroughDialog(WriteRom("first.nds", TwoLevelRom().Image));
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(endProgramCalls, 1);
+}
+
+}  // namespace
+}  // namespace tessary

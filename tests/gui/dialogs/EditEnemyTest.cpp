@@ -1,0 +1,432 @@
+// Window tests of the Edit Enemy dialog: the window and its controls, GetReady, the type box's
+// change handling with previews, the arrows, OK's storing and refusals, Cancel, and OK acting on
+// the sprite that EditingSprite names at that moment.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <string>
+#include <vector>
+
+#include "EnemyDialogFixture.h"
+#include "gui/widgets/CanvasWidget.h"
+#include "gui/widgets/UpDown.h"
+
+namespace tessary::testing {
+namespace {
+
+using widgets::AppTitle;
+using widgets::Prompt;
+using widgets::PromptButton;
+using widgets::PromptButtons;
+using widgets::PromptIcon;
+
+class EditEnemyTest : public EnemyDialogFixture {
+protected:
+    // Types into the boxes as the user does; nullptr leaves a box as it is.
+    void Type(const char* objType, const char* x, const char* y, const char* other) {
+        if (objType) Dialog->txtObjType->setText(objType);
+        if (x) Dialog->txtXPos->setText(x);
+        if (y) Dialog->txtYPos->setText(y);
+        if (other) Dialog->txtOther->setText(other);
+    }
+    std::vector<std::string> BoxTexts() const {
+        return {Text(Dialog->txtObjType), Text(Dialog->txtXPos), Text(Dialog->txtYPos),
+                Text(Dialog->txtOther)};
+    }
+    std::string Description() const { return Dialog->txtDesc->toPlainText().toStdString(); }
+    bool ShowsPicture() const {
+        return EnemyDialogFixture::ShowsPicture(Dialog->imgPreview, Dialog->lblNoPreview);
+    }
+};
+
+TEST_F(EditEnemyTest, WindowHasTheControlsOfItsDesign) {
+    EXPECT_EQ(Dialog->objectName(), "frmEditEnemy");
+    EXPECT_EQ(Dialog->windowTitle(), "Edit Enemy");
+    EXPECT_EQ(Dialog->minimumSize(), QSize(216, 207));
+    EXPECT_EQ(Dialog->maximumSize(), QSize(216, 207));
+    EXPECT_FALSE(Dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(Dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(Dialog->isModal());
+
+    const struct {
+        const char* Name;
+        QRect Geometry;
+        const char* Text;
+    } controls[] = {
+        {"lblObjNum", {8, 8, 201, 17}, "Object number 192"},
+        {"lblObjName", {8, 24, 201, 17}, "Object description goes here"},
+        {"lblInfo_0", {8, 48, 65, 17}, "Object type:"},
+        {"txtObjType", {16, 64, 25, 19}, ""},
+        {"udObjType_0", {41, 64, 17, 19}, nullptr},
+        {"cmdPickTile", {66, 64, 49, 19}, "Pick"},
+        {"lblInfo_1", {8, 88, 49, 17}, "Position:"},
+        {"txtXPos", {16, 104, 25, 19}, ""},
+        {"udXPos", {41, 104, 17, 19}, nullptr},
+        {"txtYPos", {72, 104, 25, 19}, ""},
+        {"udYPos", {97, 104, 17, 19}, nullptr},
+        {"lblInfo_2", {8, 128, 105, 17}, "Edit other bytes.. (hex)"},
+        {"txtOther", {16, 144, 97, 19}, "FF FF FF FF FF FF"},
+        {"fraPreview", {120, 48, 89, 65}, "Preview"},
+        {"lblNoPreview", {8, 16, 74, 41}, "No preview is available for this object."},
+        {"imgPreview", {8, 16, 73, 41}, ""},
+        {"txtDesc", {120, 120, 89, 81}, ""},
+        {"cmdOK", {8, 176, 49, 25}, "OK"},
+        {"cmdCancel", {64, 176, 49, 25}, "Cancel"},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.Name);
+        const auto* widget = Dialog->findChild<QWidget*>(c.Name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), c.Geometry);
+        if (!c.Text) continue;
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            EXPECT_EQ(Text(label), c.Text);
+        }
+        if (const auto* box = qobject_cast<const QLineEdit*>(widget)) {
+            EXPECT_EQ(Text(box), c.Text);
+        }
+        if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
+            EXPECT_EQ(button->text(), c.Text);
+        }
+        if (const auto* frame = qobject_cast<const QGroupBox*>(widget)) {
+            EXPECT_EQ(frame->title(), c.Text);
+        }
+    }
+    EXPECT_EQ(Dialog->lblNoPreview->parent(), Dialog->fraPreview);
+    EXPECT_EQ(Dialog->imgPreview->parent(), Dialog->fraPreview);
+    EXPECT_TRUE(Dialog->lblObjNum->font().bold());
+    EXPECT_DOUBLE_EQ(Dialog->lblObjNum->font().pointSizeF(), 9.75);
+    EXPECT_DOUBLE_EQ(Dialog->txtDesc->font().pointSizeF(), 6.75);
+    EXPECT_TRUE(Dialog->txtDesc->isReadOnly());
+    EXPECT_EQ(Dialog->txtDesc->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(Dialog->txtOther->alignment() & Qt::AlignHCenter);
+
+    // Tab order: top to bottom, then left to right.
+    const std::vector<std::string> order = {"txtObjType", "cmdPickTile", "txtXPos", "txtYPos",
+                                            "txtDesc",    "txtOther",    "cmdOK",   "cmdCancel"};
+    std::vector<std::string> chain;
+    QWidget* widget = Dialog->txtObjType;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus) chain.push_back(widget->objectName().toStdString());
+        widget = widget->nextInFocusChain();
+    } while (widget != Dialog->txtObjType && chain.size() <= order.size());
+    EXPECT_EQ(chain, order);
+}
+
+TEST_F(EditEnemyTest, GetReadyFillsEveryBoxFromTheSprite) {
+    OpenSprite(2);
+    EXPECT_TRUE(Dialog->isVisible());
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"1", "30", "5", "00 0A FF 10 00 01"}));
+    EXPECT_EQ(Text(Dialog->lblObjNum), "Sprite number 2");
+    EXPECT_EQ(Text(Dialog->lblObjName), "Walker");
+    EXPECT_EQ(Description(), "Walks to the left.");
+    EXPECT_TRUE(ShowsPicture());
+
+    // Another EditSprite while open refills every control; what was typed is lost.
+    Type("77", "1", "1", "12");
+    OpenSprite(3);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"2", "6", "3", "00 00 00 00 00 00"}));
+    EXPECT_EQ(Text(Dialog->lblObjNum), "Sprite number 3");
+    EXPECT_EQ(Text(Dialog->lblObjName), "Flyer");
+    EXPECT_EQ(Description(), "No description available.");
+    EXPECT_EQ(Dialog->imgPreview->pixmap().size(), QSize(FlyerPictureWidth, FlyerPictureHeight));
+
+    OpenSprite(1);
+    EXPECT_EQ(Text(Dialog->txtObjType), "94");
+    EXPECT_EQ(Text(Dialog->lblObjName), "Unknown tile");
+    EXPECT_FALSE(ShowsPicture());
+    EXPECT_TRUE(Dialog->imgPreview->pixmap().isNull());
+    EXPECT_FALSE(Dialog->lblNoPreview->isHidden());
+}
+
+TEST_F(EditEnemyTest, TypeBoxLooksUpItsTextAsTyped) {
+    OpenSprite(2);
+    const struct {
+        const char* Typed;
+        const char* Name;
+        const char* Description;
+        bool HasPicture;
+    } cases[] = {
+        {"1", "Walker", "Walks to the left.", true},
+        {"05", "Unknown tile", "No description available.", false},  // nothing under 5 as typed
+        {"5", "Hopper", "Hops.", false},                             // its picture cannot be decoded
+        {"2", "Flyer", "No description available.", true},           // pic value with a leading "\"
+        {"7", "Swimmer", "No description available.", false},        // a WMF picture counts as none
+        {" 1", "Unknown tile", "No description available.", false},
+        {"9", "Diver", "No description available.", false},  // its picture file is missing
+        {"94", "Unknown tile", "No description available.", false},
+        {"", "Unknown tile", "No description available.", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.Typed + "\"");
+        // From a shown picture each time, so that "no preview" must also clear it.
+        Dialog->txtObjType->setText("1");
+        ASSERT_TRUE(ShowsPicture());
+        Dialog->txtObjType->setText(c.Typed);
+        EXPECT_EQ(Text(Dialog->lblObjName), c.Name);
+        EXPECT_EQ(Description(), c.Description);
+        EXPECT_EQ(ShowsPicture(), c.HasPicture);
+        EXPECT_EQ(Dialog->imgPreview->pixmap().isNull(), !c.HasPicture);
+    }
+}
+
+TEST_F(EditEnemyTest, ArrowsStepTheBoxesWithinTheirRanges) {
+    OpenSprite(2);
+    auto* type = Dialog->findChild<widgets::UpDown*>("udObjType_0");
+    auto* x = Dialog->findChild<widgets::UpDown*>("udXPos");
+    auto* y = Dialog->findChild<widgets::UpDown*>("udYPos");
+    ASSERT_TRUE(type && x && y);
+    EXPECT_EQ(type, Dialog->udObjType[0]);
+    EXPECT_EQ(type->Buddy(), Dialog->txtObjType);
+    EXPECT_EQ(x->Buddy(), Dialog->txtXPos);
+    EXPECT_EQ(y->Buddy(), Dialog->txtYPos);
+
+    // Every step refreshes the name, description and preview.
+    type->UpButton->click();
+    EXPECT_EQ(Text(Dialog->txtObjType), "2");
+    EXPECT_EQ(Text(Dialog->lblObjName), "Flyer");
+    type->DownButton->click();
+    EXPECT_EQ(Text(Dialog->lblObjName), "Walker");
+    EXPECT_EQ(Description(), "Walks to the left.");
+
+    const struct {
+        widgets::UpDown* Arrows;
+        const char* Start;
+        bool IsUp;
+        const char* Expected;
+    } cases[] = {
+        {type, "255", true, "255"}, {type, "0", false, "0"}, {type, "300", false, "255"},
+        {x, "511", true, "511"},    {x, "0", false, "0"},    {x, "510", true, "511"},
+        {y, "5", false, "4"},       {y, "-4", true, "0"},    {y, "12abc", true, "13"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Arrows->objectName().toStdString() + " from " + c.Start);
+        c.Arrows->Buddy()->setText(c.Start);
+        (c.IsUp ? c.Arrows->UpButton : c.Arrows->DownButton)->click();
+        EXPECT_EQ(c.Arrows->Buddy()->text().toStdString(), c.Expected);
+    }
+}
+
+TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
+    int paints = 0;
+    auto paint = Editor->pbxDisplay->PaintHandler;
+    Editor->pbxDisplay->PaintHandler = [&paints, paint](Canvas& canvas) {
+        ++paints;
+        paint(canvas);
+    };
+    const std::vector<std::uint8_t> headerBefore = TheSession.TheLevel.HeaderBytes;
+    const LevelSprite others[] = {TheSession.TheLevel.LevelSprites[1], TheSession.TheLevel.LevelSprites[3]};
+
+    OpenSprite(2);
+    Dialog->EnemyPicker->show();
+    Type("2", "12abc", "3.5", "01 23 45 67 89 AB");
+    QApplication::processEvents();
+    paints = 0;
+    Dialog->cmdOK->click();
+
+    const LevelSprite& sprite = TheSession.TheLevel.LevelSprites[2];
+    EXPECT_EQ(sprite.ObjType, 2);
+    EXPECT_EQ(sprite.X, 12);
+    EXPECT_EQ(sprite.Y, 4);
+    EXPECT_EQ(sprite.OtherBytes, (std::array<std::uint8_t, 6>{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB}));
+    EXPECT_EQ(sprite.Colour, Palette16[13]);
+    EXPECT_EQ(TheSession.TheLevel.LevelSprites[1], others[0]);
+    EXPECT_EQ(TheSession.TheLevel.LevelSprites[3], others[1]);
+    EXPECT_EQ(SpriteLine(1), "(12,4) Flyer (2)");
+    EXPECT_TRUE(Editor->HasModified);
+    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_FALSE(Dialog->EnemyPicker->isVisible());
+    // Only the sprite's record changed in the header bytes.
+    std::vector<std::uint8_t> expected = headerBefore;
+    const std::vector<std::uint8_t> record = {2, 0, 12, 0, 4, 0, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB};
+    std::copy(record.begin(), record.end(),
+              expected.begin() + TheSession.TheLevel.SpriteBlockOffset + static_cast<int>(SpriteRecordSize));
+    EXPECT_EQ(TheSession.TheLevel.HeaderBytes, expected);
+    QApplication::processEvents();
+    EXPECT_GT(paints, 0) << "the view was not repainted";
+
+    const struct {
+        const char* ObjType;
+        const char* X;
+        const char* Y;
+        std::int16_t WantType, WantX, WantY;
+        std::vector<std::uint8_t> WantWords;
+    } cases[] = {
+        {"2.5", "-3", "1.5E1", 2, -3, 15, {2, 0, 0xFD, 0xFF, 15, 0}},
+        {"3.5", "-2.5", "", 4, -2, 0, {4, 0, 0xFE, 0xFF, 0, 0}},
+        {"-2", "-32768", "32766.5", -2, -32768, 32766, {0xFE, 0xFF, 0x00, 0x80, 0xFE, 0x7F}},
+        {"32767", "32767", "x12", 32767, 32767, 0, {0xFF, 0x7F, 0xFF, 0x7F, 0, 0}},
+        {"&H10", "1 2", "+7", 16, 12, 7, {16, 0, 12, 0, 7, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ObjType) + " " + c.X + " " + c.Y);
+        OpenSprite(3);
+        Type(c.ObjType, c.X, c.Y, nullptr);
+        Dialog->cmdOK->click();
+        const LevelSprite& stored = TheSession.TheLevel.LevelSprites[3];
+        EXPECT_EQ(stored.ObjType, c.WantType);
+        EXPECT_EQ(stored.X, c.WantX);
+        EXPECT_EQ(stored.Y, c.WantY);
+        std::vector<std::uint8_t> words = SpriteRecordBytes(3);
+        words.resize(6);
+        EXPECT_EQ(words, c.WantWords);
+        EXPECT_FALSE(Dialog->isVisible());
+    }
+}
+
+TEST_F(EditEnemyTest, OkWithoutChangesWritesTheSameBytesBack) {
+    const std::vector<std::uint8_t> headerBefore = TheSession.TheLevel.HeaderBytes;
+    const LevelSprite before = TheSession.TheLevel.LevelSprites[2];
+    OpenSprite(2);
+    Dialog->cmdOK->click();
+    EXPECT_EQ(TheSession.TheLevel.LevelSprites[2], before);
+    EXPECT_EQ(TheSession.TheLevel.HeaderBytes, headerBefore);
+    EXPECT_EQ(SpriteRecordBytes(2), (std::vector<std::uint8_t>{1, 0, 30, 0, 5, 0, 0, 10, 255, 16, 0, 1}));
+    EXPECT_EQ(SpriteLine(1), "(30,5) Walker (1)");
+    EXPECT_FALSE(Dialog->isVisible());
+}
+
+TEST_F(EditEnemyTest, RefusedInputChangesNothingAndKeepsTheDialogOpen) {
+    const struct {
+        const char* ObjType;
+        const char* X;
+        const char* Y;
+        const char* Other;
+        const char* Message;
+        PromptIcon Icon;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, "00 0a FF 10 00 01", dialogs::OtherBytesFormatMessage, PromptIcon::None},
+        {nullptr, nullptr, nullptr, "00 0A FF 10 00", dialogs::OtherBytesFormatMessage, PromptIcon::None},
+        {nullptr, nullptr, nullptr, "00  0A FF 10 00 01", dialogs::OtherBytesFormatMessage, PromptIcon::None},
+        {nullptr, nullptr, nullptr, " 00 0A FF 10 00 01", dialogs::OtherBytesFormatMessage, PromptIcon::None},
+        {nullptr, nullptr, nullptr, "00 0A FF 10 00 01 ", dialogs::OtherBytesFormatMessage, PromptIcon::None},
+        {nullptr, nullptr, nullptr, "00 0A FFF 10 00 01", dialogs::OtherBytesFormatMessage, PromptIcon::None},
+        {nullptr, nullptr, nullptr, "00 0A FF 10 00 0G", dialogs::OtherBytesFormatMessage, PromptIcon::None},
+        {nullptr, nullptr, nullptr, "00-0A-FF-10-00-01", dialogs::OtherBytesFormatMessage, PromptIcon::None},
+        {nullptr, nullptr, nullptr, "00 0A FF 10 00 01 02", dialogs::OtherBytesFormatMessage,
+         PromptIcon::None},
+        {nullptr, nullptr, nullptr, "", dialogs::OtherBytesFormatMessage, PromptIcon::None},
+        // The format is checked first, whatever the number boxes hold.
+        {"70000", nullptr, nullptr, "00 0a FF 10 00 01", dialogs::OtherBytesFormatMessage, PromptIcon::None},
+        {"32768", nullptr, nullptr, nullptr, dialogs::SpriteTypeRangeMessage, PromptIcon::Warning},
+        {"-32769", nullptr, nullptr, nullptr, dialogs::SpriteTypeRangeMessage, PromptIcon::Warning},
+        {"&HFFFF", nullptr, nullptr, nullptr, dialogs::SpriteTypeRangeMessage, PromptIcon::Warning},
+        {"-1", nullptr, nullptr, nullptr, dialogs::SpriteTypeRangeMessage, PromptIcon::Warning},
+        {"-0.6", nullptr, nullptr, nullptr, dialogs::SpriteTypeRangeMessage, PromptIcon::Warning},
+        {"1e999", nullptr, nullptr, nullptr, dialogs::SpriteTypeRangeMessage, PromptIcon::Warning},
+        {nullptr, "40000", nullptr, nullptr, dialogs::SpriteXRangeMessage, PromptIcon::Warning},
+        {nullptr, "-32768.6", nullptr, nullptr, dialogs::SpriteXRangeMessage, PromptIcon::Warning},
+        {nullptr, "-1e999", nullptr, nullptr, dialogs::SpriteXRangeMessage, PromptIcon::Warning},
+        {nullptr, nullptr, "32767.5", nullptr, dialogs::SpriteYRangeMessage, PromptIcon::Warning},
+        {nullptr, "3", "99999", nullptr, dialogs::SpriteYRangeMessage, PromptIcon::Warning},
+    };
+    const Level levelBefore = TheSession.TheLevel;
+    OpenSprite(2);
+    Dialog->EnemyPicker->show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Message).substr(0, 20) + " / " + (c.ObjType ? c.ObjType : "") + " / " +
+                     (c.X ? c.X : "") + " / " + (c.Y ? c.Y : "") + " / " + (c.Other ? c.Other : ""));
+        OpenSprite(2);
+        Type(c.ObjType, c.X, c.Y, c.Other);
+        const std::vector<std::string> typed = BoxTexts();
+        Prompts.Expect({c.Message, AppTitle, PromptButtons::Ok, std::nullopt, c.Icon}, PromptButton::Ok);
+        Dialog->cmdOK->click();
+        EXPECT_TRUE(Prompts.AllAnswered());
+        EXPECT_EQ(TheSession.TheLevel, levelBefore);
+        EXPECT_FALSE(Editor->HasModified);
+        EXPECT_EQ(SpriteLine(1), "(30,5) Walker (1)");
+        EXPECT_TRUE(Dialog->isVisible());
+        EXPECT_TRUE(Dialog->EnemyPicker->isVisible());
+        EXPECT_EQ(BoxTexts(), typed);
+    }
+}
+
+TEST_F(EditEnemyTest, CancelAndTheCloseBoxWriteNothing) {
+    const Level levelBefore = TheSession.TheLevel;
+    for (const bool useCloseBox : {false, true}) {
+        SCOPED_TRACE(useCloseBox ? "close box" : "Cancel");
+        OpenSprite(2);
+        Dialog->EnemyPicker->show();
+        Type("2", "40", "41", "11 22 33 44 55 66");
+        if (useCloseBox)
+            Dialog->close();
+        else
+            Dialog->cmdCancel->click();
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_FALSE(Dialog->EnemyPicker->isVisible());
+        EXPECT_EQ(TheSession.TheLevel, levelBefore);
+        EXPECT_FALSE(Editor->HasModified);
+        // The next showing is refilled from the sprite.
+        OpenSprite(2);
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"1", "30", "5", "00 0A FF 10 00 01"}));
+        EXPECT_EQ(Text(Dialog->lblObjName), "Walker");
+        Dialog->cmdCancel->click();
+    }
+}
+
+TEST_F(EditEnemyTest, OkWritesIntoTheSpriteThatEditingSpriteNamesThen) {
+    OpenSprite(2);
+    Type(nullptr, "40", nullptr, nullptr);
+    // Reordering while open: sprite 2 is now the former sprite 3, and the former 2 is sprite 3.
+    Editor->SwapItems(true, 1, 2);
+    const LevelSprite moved = TheSession.TheLevel.LevelSprites[3];
+    Dialog->cmdOK->click();
+    EXPECT_EQ(TheSession.TheLevel.LevelSprites[2].ObjType, 1);
+    EXPECT_EQ(TheSession.TheLevel.LevelSprites[2].X, 40);
+    EXPECT_EQ(TheSession.TheLevel.LevelSprites[2].OtherBytes,
+              (std::array<std::uint8_t, 6>{0, 10, 255, 16, 0, 1}));
+    EXPECT_EQ(TheSession.TheLevel.LevelSprites[3], moved);
+    EXPECT_EQ(SpriteLine(1), "(40,5) Walker (1)");
+    EXPECT_EQ(SpriteRecordBytes(2), (std::vector<std::uint8_t>{1, 0, 40, 0, 5, 0, 0, 10, 255, 16, 0, 1}));
+
+    // A number set by another part of the program while the dialog is open.
+    OpenSprite(2);
+    Type(nullptr, nullptr, "9", nullptr);
+    TheSession.EditingSprite = 1;
+    Dialog->cmdOK->click();
+    EXPECT_EQ(TheSession.TheLevel.LevelSprites[1].ObjType, 1);
+    EXPECT_EQ(TheSession.TheLevel.LevelSprites[1].Y, 9);
+    EXPECT_EQ(SpriteLine(0), "(40,9) Walker (1)");
+}
+
+TEST_F(EditEnemyTest, NumbersThatNameNoSpriteWriteNothing) {
+    const Level levelBefore = TheSession.TheLevel;
+    for (const std::int16_t number :
+         {std::int16_t{0}, std::int16_t{-1}, std::int16_t{4}, std::int16_t{32767}}) {
+        SCOPED_TRACE(number);
+        OpenSprite(2);
+        Type("2", "40", "41", nullptr);
+        TheSession.EditingSprite = number;
+        Dialog->cmdOK->click();
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_EQ(TheSession.TheLevel, levelBefore);
+        EXPECT_FALSE(Editor->HasModified);
+
+        // GetReady for such a number fills nothing and reads nothing beyond the table.
+        Dialog->show();
+        Dialog->GetReady();
+        EXPECT_EQ(Text(Dialog->txtXPos), "40");
+        Dialog->cmdCancel->click();
+    }
+}
+
+TEST_F(EditEnemyTest, ASpriteTheHeaderBytesCannotHoldKeepsWhatWasTyped) {
+    // A sprite block offset that puts sprite 2's record past the end of the header bytes.
+    TheSession.TheLevel.HeaderBytes[48] = 0xF0;
+    TheSession.TheLevel.HeaderBytes[49] = 0xFF;
+    const Level levelBefore = TheSession.TheLevel;
+    OpenSprite(2);
+    Type(nullptr, "40", nullptr, nullptr);
+    Dialog->cmdOK->click();
+    EXPECT_EQ(TheSession.TheLevel, levelBefore);
+    EXPECT_FALSE(Editor->HasModified);
+    EXPECT_TRUE(Dialog->isVisible());
+    EXPECT_EQ(Text(Dialog->txtXPos), "40");
+}
+
+}  // namespace
+}  // namespace tessary::testing

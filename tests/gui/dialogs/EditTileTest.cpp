@@ -1,0 +1,426 @@
+// Window tests of the Edit Tile dialog: its controls, the filling from the object, the type lookups
+// as the boxes change, the arrows, OK's checked and rounded storing, Cancel, and the object that
+// EditingObject names at the moment of OK.
+#include <QFont>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "TileDialogFixture.h"
+#include "core/defs/Palette16.h"
+#include "gui/widgets/UpDown.h"
+
+namespace tessary::testing {
+namespace {
+
+using widgets::Prompt;
+using widgets::PromptButton;
+using widgets::PromptButtons;
+using widgets::PromptIcon;
+using widgets::UpDown;
+
+Prompt Refusal(const std::string& text) {
+    return {text, widgets::AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Warning};
+}
+
+class EditTileTest : public TileDialogFixture {
+protected:
+    QLineEdit* Box(const char* name) const {
+        auto* box = Dialog->findChild<QLineEdit*>(name);
+        EXPECT_NE(box, nullptr) << name;
+        return box;
+    }
+    std::array<std::string, 6> Boxes() const {
+        return {TextOf(Dialog->txtTile1), TextOf(Dialog->txtTile2), TextOf(Dialog->txtXPos),
+                TextOf(Dialog->txtYPos),  TextOf(Dialog->txtWidth), TextOf(Dialog->txtHeight)};
+    }
+    std::string Description() const { return Dialog->txtDesc->toPlainText().toStdString(); }
+    bool ShowsNoPreview() const {
+        return !Dialog->lblNoPreview->isHidden() && PictureSize(Dialog->imgPreview).isEmpty();
+    }
+};
+
+TEST_F(EditTileTest, WindowAsDesigned) {
+    EXPECT_EQ(Dialog->objectName(), "frmEditTile");
+    EXPECT_EQ(Dialog->windowTitle(), "Edit Tile");
+    EXPECT_EQ(Dialog->minimumSize(), QSize(216, 200));
+    EXPECT_EQ(Dialog->maximumSize(), QSize(216, 200));
+    EXPECT_TRUE(Dialog->isWindow());
+    EXPECT_FALSE(Dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(Dialog->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(Dialog->isModal());
+
+    const struct {
+        const char* Name;
+        QRect Geometry;
+        const char* Text;
+    } controls[] = {
+        {"lblObjNum", {8, 8, 201, 17}, "Object number 192"},
+        {"lblObjName", {8, 24, 201, 17}, "Object description goes here"},
+        {"lblInfo_0", {8, 48, 49, 17}, "Tile type:"},
+        {"cmdPickTile", {66, 44, 49, 19}, "Pick Tile"},
+        {"txtTile1", {16, 64, 25, 19}, ""},
+        {"udTile1", {41, 64, 17, 19}, nullptr},
+        {"txtTile2", {72, 64, 25, 19}, ""},
+        {"udTile2", {97, 64, 17, 19}, nullptr},
+        {"lblInfo_1", {8, 88, 49, 17}, "Position:"},
+        {"txtXPos", {16, 104, 25, 19}, ""},
+        {"udXPos", {41, 104, 17, 19}, nullptr},
+        {"txtYPos", {72, 104, 25, 19}, ""},
+        {"udYPos", {97, 104, 17, 19}, nullptr},
+        {"lblInfo_2", {8, 128, 41, 17}, "Width:"},
+        {"lblInfo_3", {64, 128, 41, 17}, "Height:"},
+        {"txtWidth", {16, 144, 25, 19}, ""},
+        {"udWidth", {41, 144, 17, 19}, nullptr},
+        {"txtHeight", {72, 144, 25, 19}, ""},
+        {"udHeight", {97, 144, 17, 19}, nullptr},
+        {"fraPreview", {120, 48, 89, 89}, nullptr},
+        {"imgPreview", {8, 16, 73, 65}, ""},
+        {"lblNoPreview", {8, 16, 73, 41}, "No preview is available for this object."},
+        {"txtDesc", {120, 144, 89, 50}, nullptr},
+        {"cmdOK", {8, 168, 49, 25}, "OK"},
+        {"cmdCancel", {64, 168, 49, 25}, "Cancel"},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.Name);
+        const QWidget* control = Dialog->findChild<QWidget*>(c.Name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(), c.Geometry);
+        if (!c.Text) continue;
+        std::string text = "(no text)";
+        if (const auto* label = qobject_cast<const QLabel*>(control)) text = TextOf(label);
+        if (const auto* button = qobject_cast<const QPushButton*>(control))
+            text = button->text().toStdString();
+        if (const auto* box = qobject_cast<const QLineEdit*>(control)) text = TextOf(box);
+        EXPECT_EQ(text, c.Text);
+    }
+    EXPECT_EQ(Dialog->imgPreview->parentWidget(), Dialog->fraPreview);
+    EXPECT_EQ(Dialog->lblNoPreview->parentWidget(), Dialog->fraPreview);
+    EXPECT_EQ(Dialog->fraPreview->title(), "Preview");
+    EXPECT_TRUE(Dialog->lblObjNum->font().bold());
+    EXPECT_DOUBLE_EQ(Dialog->lblObjNum->font().pointSizeF(), 9.75);
+    EXPECT_TRUE(Dialog->txtDesc->isReadOnly());
+    EXPECT_EQ(Dialog->txtDesc->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_LT(Dialog->txtDesc->font().pointSizeF(), Dialog->lblObjName->font().pointSizeF());
+
+    // The tab stops run from top to bottom; the arrows take no focus.
+    std::vector<std::string> stops;
+    QWidget* widget = Dialog->cmdPickTile;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus) stops.push_back(widget->objectName().toStdString());
+        widget = widget->nextInFocusChain();
+    } while (widget != Dialog->cmdPickTile);
+    EXPECT_EQ(stops, (std::vector<std::string>{"cmdPickTile", "txtTile1", "txtTile2", "txtXPos", "txtYPos",
+                                               "txtWidth", "txtHeight", "txtDesc", "cmdOK", "cmdCancel"}));
+}
+
+TEST_F(EditTileTest, GetReadyFillsEveryBoxFromTheObject) {
+    const struct {
+        std::int16_t Number;
+        std::array<std::string, 6> Boxes;
+        const char* Name;
+        const char* Description;
+    } cases[] = {
+        {1, {"5", "0", "2", "3", "5", "1"}, "Ground Block", "Solid ground."},
+        {2, {"1", "1", "10", "4", "3", "2"}, "Pipe", "A pipe."},
+        {3, {"7", "0", "-1", "0", "1", "1"}, "Unknown tile", "No description available."},
+        {7, {"5", "0", "100", "50", "1", "1"}, "Ground Block", "Solid ground."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("object " + std::to_string(c.Number));
+        Open(c.Number);
+        EXPECT_TRUE(Dialog->isVisible());
+        EXPECT_EQ(Boxes(), c.Boxes);
+        EXPECT_EQ(TextOf(Dialog->lblObjNum), "Object number " + std::to_string(c.Number));
+        EXPECT_EQ(TextOf(Dialog->lblObjName), c.Name);
+        EXPECT_EQ(Description(), c.Description);
+    }
+    EXPECT_FALSE(Editor->HasModified);
+}
+
+TEST_F(EditTileTest, TypeBoxChangesShowNameDescriptionAndPreviewAsTyped) {
+    Open(2);
+    const struct {
+        const char *Tile1, *Tile2;
+        const char* Name;
+        const char* Description;
+        QSize Picture;  // empty: "No preview…"
+    } cases[] = {
+        {"5", "0", "Ground Block", "Solid ground.", {10, 7}},
+        {"3", "0", "Hard Block", "Cannot be broken.", {12, 5}},  // pic value \sub\hard.png
+        {"05", "0", "Unknown tile", "No description available.", {}},
+        {" 5", "0", "Unknown tile", "No description available.", {}},
+        {"5", "00", "Unknown tile", "No description available.", {}},
+        {"2", "0", "Coin", "No description available.", {}},  // broken.bmp cannot be decoded
+        {"4", "0", "Vine", "Climb it.", {}},                  // no reader for vine.wmf
+        {"1", "1", "Pipe", "A pipe.", {}},
+        {"", "", "Unknown tile", "No description available.", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Tile1) + "/" + c.Tile2);
+        // Back to a type with a picture first, so that each row shows its own preview state.
+        Dialog->txtTile1->setText("5");
+        Dialog->txtTile2->setText("0");
+        ASSERT_EQ(PictureSize(Dialog->imgPreview), QSize(10, 7));
+        Dialog->txtTile2->setText(c.Tile2);
+        Dialog->txtTile1->setText(c.Tile1);
+        EXPECT_EQ(TextOf(Dialog->lblObjName), c.Name);
+        EXPECT_EQ(Description(), c.Description);
+        EXPECT_EQ(PictureSize(Dialog->imgPreview), c.Picture);
+        EXPECT_EQ(Dialog->lblNoPreview->isHidden(), !c.Picture.isEmpty());
+    }
+
+    // Typing raises the same change handling, keystroke by keystroke: "3" then "35".
+    Dialog->txtTile2->setText("0");
+    Dialog->txtTile1->clear();
+    QTest::keyClicks(Dialog->txtTile1, "3");
+    EXPECT_EQ(TextOf(Dialog->lblObjName), "Hard Block");
+    QTest::keyClicks(Dialog->txtTile1, "5");
+    EXPECT_EQ(TextOf(Dialog->lblObjName), "Unknown tile");
+    EXPECT_TRUE(ShowsNoPreview());
+    EXPECT_EQ(TheSession.TheLevel.LevelObjects[2].Tile1, 1);  // nothing reaches the object before OK
+}
+
+TEST_F(EditTileTest, ArrowsStepWithinTheirRangeAndRefreshOnEveryStep) {
+    Open(1);
+    const struct {
+        UpDown* Arrows;
+        double Maximum;
+    } ranges[] = {
+        {Dialog->udTile1, 255}, {Dialog->udTile2, 255}, {Dialog->udXPos, 511},
+        {Dialog->udYPos, 511},  {Dialog->udWidth, 511}, {Dialog->udHeight, 511},
+    };
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(r.Arrows->objectName().toStdString());
+        EXPECT_EQ(r.Arrows->Minimum(), 0);
+        EXPECT_EQ(r.Arrows->Maximum(), r.Maximum);
+        QLineEdit* box = r.Arrows->Buddy();
+        box->setText(QString::number(r.Maximum - 1));
+        r.Arrows->UpButton->click();
+        EXPECT_EQ(box->text(), QString::number(r.Maximum));
+        r.Arrows->UpButton->click();
+        EXPECT_EQ(box->text(), QString::number(r.Maximum));
+        box->setText("1");
+        r.Arrows->DownButton->click();
+        r.Arrows->DownButton->click();
+        EXPECT_EQ(box->text(), "0");
+    }
+
+    // Each step of a type box's arrows looks the new type up.
+    Open(1);  // 5 0
+    const struct {
+        UpDown* Arrows;
+        bool IsUp;
+        const char* Text;
+        const char* Name;
+        bool HasPicture;
+    } steps[] = {
+        {Dialog->udTile1, false, "4", "Vine", false}, {Dialog->udTile1, false, "3", "Hard Block", true},
+        {Dialog->udTile1, true, "4", "Vine", false},  {Dialog->udTile1, true, "5", "Ground Block", true},
+        {Dialog->udTile1, false, "4", "Vine", false}, {Dialog->udTile1, false, "3", "Hard Block", true},
+        {Dialog->udTile1, false, "2", "Coin", false}, {Dialog->udTile1, false, "1", "Unknown tile", false},
+        {Dialog->udTile2, true, "1", "Pipe", false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string(s.Text) + " " + s.Name);
+        (s.IsUp ? s.Arrows->UpButton : s.Arrows->DownButton)->click();
+        EXPECT_EQ(TextOf(s.Arrows->Buddy()), s.Text);
+        EXPECT_EQ(TextOf(Dialog->lblObjName), s.Name);
+        EXPECT_EQ(Dialog->lblNoPreview->isHidden(), s.HasPicture);
+    }
+    EXPECT_EQ(Description(), "A pipe.");
+}
+
+TEST_F(EditTileTest, OkStoresTheRoundedValuesWithColourCaptionAndFlag) {
+    const std::vector<std::string> before = Lines();
+    Open(2);
+    Dialog->txtTile1->setText("2.5");  // halves go to the even neighbour
+    Dialog->txtTile2->setText("0");
+    Dialog->txtXPos->setText("12abc");
+    Dialog->txtYPos->setText("3.5");
+    Dialog->txtWidth->setText(" 2 ");
+    Dialog->txtHeight->setText("-0.5");
+    Dialog->cmdOK->click();
+
+    EXPECT_EQ(TheSession.TheLevel.LevelObjects[2], (LevelObject{12, 4, 2, 0, 2, 0, Palette16[11]}));
+    EXPECT_EQ(Line(1), "(12,4 2x0) Coin (2 0)");
+    std::vector<std::string> after = before;
+    after[1] = Line(1);
+    EXPECT_EQ(Lines(), after);
+    EXPECT_TRUE(Editor->HasModified);
+    EXPECT_FALSE(Dialog->isVisible());
+
+    // A type box showing 05 finds nothing while open, yet stores 5 and is coloured and named as 5.
+    Open(6);
+    Dialog->txtTile1->setText("05");
+    EXPECT_EQ(TextOf(Dialog->lblObjName), "Unknown tile");
+    EXPECT_TRUE(ShowsNoPreview());
+    Dialog->cmdOK->click();
+    EXPECT_EQ(TheSession.TheLevel.LevelObjects[6], (LevelObject{30, 1, 1, 6, 5, 0, Palette16[10]}));
+    EXPECT_EQ(Line(5), "(30,1 1x6) Ground Block (5 0)");
+
+    // A type with neither a colour nor a section colour is white.
+    Open(1);
+    Dialog->txtTile1->setText("4");
+    Dialog->cmdOK->click();
+    EXPECT_EQ(TheSession.TheLevel.LevelObjects[1].Colour, Palette16[15]);
+    EXPECT_EQ(Line(0), "(2,3 5x1) Vine (4 0)");
+}
+
+TEST_F(EditTileTest, OkReadsEachBoxLenientlyUpToTheEndsOfItsField) {
+    const struct {
+        const char* Box;
+        const char* Text;
+        int Stored;
+    } cases[] = {
+        {"txtTile1", "254.5", 254},    {"txtTile1", "255.4", 255},       {"txtTile1", "&HFF", 255},
+        {"txtTile1", "", 0},           {"txtTile2", "abc", 0},           {"txtTile2", "1 1", 11},
+        {"txtXPos", "-32768", -32768}, {"txtXPos", "1.5E3", 1500},       {"txtYPos", "32767", 32767},
+        {"txtYPos", "-3.5", -4},       {"txtWidth", "-32768.5", -32768}, {"txtHeight", "32766.5", 32766},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Box) + " " + c.Text);
+        Open(4);  // Hard Block (3 0) at (20,20) 4x4
+        Box(c.Box)->setText(c.Text);
+        Dialog->cmdOK->click();
+        EXPECT_FALSE(Dialog->isVisible());
+        const LevelObject& object = TheSession.TheLevel.LevelObjects[4];
+        const std::string box = c.Box;
+        const int stored = box == "txtTile1"   ? object.Tile1
+                           : box == "txtTile2" ? object.Tile2
+                           : box == "txtXPos"  ? object.X
+                           : box == "txtYPos"  ? object.Y
+                           : box == "txtWidth" ? object.Width
+                                               : object.Height;
+        EXPECT_EQ(stored, c.Stored);
+        Editor->ReplaceObject(4, LevelObject{20, 20, 4, 4, 3, 0, Palette16[14]});
+    }
+}
+
+TEST_F(EditTileTest, ValuesTheFieldsCannotHoldAreRefusedAndNothingIsWritten) {
+    const std::string bytes = " must be a whole number from 0 to 255.";
+    const std::string words = " must be a whole number from -32768 to 32767.";
+    const struct {
+        const char* Box;
+        const char* Text;
+        std::string Message;
+    } cases[] = {
+        {"txtTile1", "256", "Tile type 1" + bytes},   {"txtTile1", "-1", "Tile type 1" + bytes},
+        {"txtTile1", "255.5", "Tile type 1" + bytes}, {"txtTile2", "300", "Tile type 2" + bytes},
+        {"txtTile2", "-0.6", "Tile type 2" + bytes},  {"txtXPos", "32768", "X position" + words},
+        {"txtYPos", "-32769", "Y position" + words},  {"txtWidth", "1e999", "Width" + words},
+        {"txtHeight", "-1e999", "Height" + words},    {"txtHeight", "32767.5", "Height" + words},
+    };
+    const Level level = TheSession.TheLevel;
+    const std::vector<std::string> lines = Lines();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Box) + " " + c.Text);
+        Open(2);
+        // Valid changes in the boxes before the faulty one must not be written either.
+        Dialog->txtTile1->setText("3");
+        Dialog->txtTile2->setText("0");
+        Box(c.Box)->setText(c.Text);
+        const std::array<std::string, 6> typed = Boxes();
+        Prompts.Expect(Refusal(c.Message), PromptButton::Ok);
+        Dialog->cmdOK->click();
+        EXPECT_TRUE(Prompts.AllAnswered());
+        EXPECT_EQ(TheSession.TheLevel, level);
+        EXPECT_EQ(Lines(), lines);
+        EXPECT_FALSE(Editor->HasModified);
+        EXPECT_TRUE(Dialog->isVisible());
+        EXPECT_EQ(Boxes(), typed);
+    }
+
+    // The first field in storing order is the one named.
+    Open(2);
+    Dialog->txtHeight->setText("40000");
+    Dialog->txtTile2->setText("256");
+    Prompts.Expect(Refusal("Tile type 2" + bytes), PromptButton::Ok);
+    Dialog->cmdOK->click();
+    EXPECT_EQ(TheSession.TheLevel, level);
+}
+
+TEST_F(EditTileTest, CancelAndTheCloseBoxDiscardTheEditsAndHideThePicker) {
+    const Level level = TheSession.TheLevel;
+    for (const bool useCloseBox : {false, true}) {
+        SCOPED_TRACE(useCloseBox ? "close box" : "Cancel");
+        Open(2);
+        Dialog->cmdPickTile->click();
+        ASSERT_TRUE(Picker->isVisible());
+        Dialog->txtXPos->setText("99");
+        Dialog->txtTile1->setText("3");
+        if (useCloseBox)
+            Dialog->close();
+        else
+            Dialog->cmdCancel->click();
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_FALSE(Picker->isVisible());
+        EXPECT_EQ(TheSession.TheLevel, level);
+        EXPECT_FALSE(Editor->HasModified);
+
+        // The next showing is filled afresh from the object.
+        Open(2);
+        EXPECT_EQ(Boxes(), (std::array<std::string, 6>{"1", "1", "10", "4", "3", "2"}));
+        EXPECT_EQ(TextOf(Dialog->lblObjName), "Pipe");
+        Dialog->cmdCancel->click();
+    }
+
+    // OK hides the picker as well.
+    Open(2);
+    Dialog->cmdPickTile->click();
+    ASSERT_TRUE(Picker->isVisible());
+    Dialog->cmdOK->click();
+    EXPECT_FALSE(Picker->isVisible());
+    EXPECT_FALSE(Dialog->isVisible());
+}
+
+TEST_F(EditTileTest, OkActsOnTheObjectThatEditingObjectNamesAtThatMoment) {
+    // The dialog is open on object 2 when objects 2 and 3 change places: OK then writes the boxes
+    // into whatever object now stands at number 2.
+    Open(2);
+    Editor->SwapItems(false, 1, 2);
+    const LevelObject movedPipe = TheSession.TheLevel.LevelObjects[3];
+    Dialog->txtXPos->setText("40");
+    Dialog->cmdOK->click();
+    EXPECT_EQ(TheSession.TheLevel.LevelObjects[2], (LevelObject{40, 4, 3, 2, 1, 1, Palette16[9]}));
+    EXPECT_EQ(TheSession.TheLevel.LevelObjects[3], movedPipe);
+    EXPECT_EQ(Line(1), "(40,4 3x2) Pipe (1 1)");
+    EXPECT_EQ(Line(2), "(10,4 3x2) Pipe (1 1)");
+
+    // Another edit request while it is open refills it; what was typed is lost.
+    Open(5);
+    Dialog->txtXPos->setText("77");
+    Open(4);
+    EXPECT_EQ(Boxes(), (std::array<std::string, 6>{"3", "0", "20", "20", "4", "4"}));
+    EXPECT_EQ(TextOf(Dialog->lblObjNum), "Object number 4");
+    Dialog->cmdOK->click();
+    EXPECT_EQ(TheSession.TheLevel.LevelObjects[5].X, 12);
+}
+
+TEST_F(EditTileTest, ANumberThatNamesNoObjectWritesNothing) {
+    Editor->HasModified = false;
+    const Level level = TheSession.TheLevel;
+    for (const std::int16_t number : {0, -1, 8}) {
+        SCOPED_TRACE(number);
+        Open(2);
+        Dialog->txtXPos->setText("1");
+        TheSession.EditingObject = number;
+        Dialog->cmdOK->click();  // refused without a word: the dialog just closes
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_EQ(TheSession.TheLevel, level);
+        EXPECT_FALSE(Editor->HasModified);
+
+        Open(number);  // nothing to edit: not shown
+        EXPECT_FALSE(Dialog->isVisible());
+    }
+    EXPECT_TRUE(Prompts.Asked.empty());
+}
+
+}  // namespace
+}  // namespace tessary::testing

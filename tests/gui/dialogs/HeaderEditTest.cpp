@@ -1,0 +1,274 @@
+// Window tests of the header editor: every field read from its first copy and written into all of
+// its copies, the start position in sixteenths, values a 16-bit field cannot hold, short headers,
+// Cancel, the arrows and the S.P. help.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gui/dialogs/frmHeaderEdit.h"
+#include "gui/editor/EditorFixture.h"
+#include "gui/widgets/UpDown.h"
+#include "core/rom/Codecs.h"
+
+namespace tessary::testing {
+namespace {
+
+using widgets::AppTitle;
+using widgets::Prompt;
+using widgets::PromptButton;
+using widgets::PromptButtons;
+using widgets::PromptIcon;
+
+void PutWord(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint16_t value) {
+    bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
+    bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+class HeaderEditTest : public EditorFixture {
+protected:
+    void SetUp() override {
+        OpenArea();
+        Dialog = std::make_unique<dialogs::frmHeaderEdit>(TheSession, *Editor);
+    }
+
+    // InitEditor, then the dialog shown, as the editor's Edit Header command does.
+    void ShowDialog() {
+        Dialog->InitEditor();
+        Dialog->show();
+        QApplication::processEvents();
+    }
+
+    std::string Text(const QLineEdit* box) const { return box->text().toStdString(); }
+
+    std::vector<std::uint8_t>& Header() { return TheSession.TheLevel.HeaderBytes; }
+
+    std::unique_ptr<dialogs::frmHeaderEdit> Dialog;
+};
+
+TEST_F(HeaderEditTest, InitEditorShowsEachFieldFromItsFirstCopy) {
+    PutWord(Header(), 116, 400);
+    PutWord(Header(), 228, 200);  // 12.5 units
+    PutWord(Header(), 230, 8);    // half a unit
+    PutWord(Header(), 124, 3);    // tileset, first copy
+    PutWord(Header(), 192, 9);    // its second copy is not shown
+    PutWord(Header(), 118, 0x1234);
+    PutWord(Header(), 170, 1);
+    PutWord(Header(), 130, 65535);
+    PutWord(Header(), 212, 2);
+    PutWord(Header(), 242, 0);
+    ShowDialog();
+
+    EXPECT_EQ(Text(Dialog->txtTimeLimit), "400");
+    EXPECT_EQ(Text(Dialog->txtStartX), "12.5");
+    EXPECT_EQ(Text(Dialog->txtStartY), ".5");
+    EXPECT_EQ(Text(Dialog->txtTileset), "3");
+    EXPECT_EQ(Text(Dialog->txtBGFar), "4660");
+    EXPECT_EQ(Text(Dialog->txtBGNear), "65535");
+    EXPECT_EQ(Text(Dialog->txtSP), "0");
+    for (const HeaderFieldDef& def : HeaderFieldDefs) EXPECT_TRUE(Dialog->FieldBox(def.Field)->isEnabled());
+}
+
+TEST_F(HeaderEditTest, OkWritesEveryCopyOfEveryFieldAndNothingElse) {
+    ShowDialog();
+    std::vector<std::uint8_t> expected = Header();
+    Dialog->txtTimeLimit->setText("300");
+    Dialog->txtStartX->setText("12.53");  // 200.48, rounded
+    Dialog->txtStartY->setText("511");
+    Dialog->txtTileset->setText("3");
+    Dialog->txtBGFar->setText("&H102");
+    Dialog->txtBGNear->setText("7.5");  // a half goes to the even neighbour
+    Dialog->txtSP->setText("no number");
+    Dialog->cmdOK->click();
+
+    PutWord(expected, 116, 300);
+    PutWord(expected, 228, 200);
+    PutWord(expected, 230, 511 * 16);
+    for (std::size_t offset : {124, 192}) PutWord(expected, offset, 3);
+    for (std::size_t offset : {118, 170, 172}) PutWord(expected, offset, 0x102);
+    for (std::size_t offset : {130, 210, 212}) PutWord(expected, offset, 8);
+    PutWord(expected, 242, 0);
+    EXPECT_EQ(Header(), expected);
+    EXPECT_TRUE(Editor->HasModified);
+    EXPECT_FALSE(Dialog->isVisible());
+}
+
+TEST_F(HeaderEditTest, OkWithoutAChangeMakesEveryCopyEqualToTheFirst) {
+    // The fixture's header holds a different byte pattern at every offset.
+    std::vector<std::uint8_t> expected = Header();
+    ShowDialog();
+    Dialog->cmdOK->click();
+
+    for (const HeaderFieldDef& def : HeaderFieldDefs) {
+        for (std::size_t copy = 1; copy < def.WriteCount; ++copy) {
+            expected[def.WriteOffsets[copy]] = expected[def.ReadOffset];
+            expected[def.WriteOffsets[copy] + 1] = expected[def.ReadOffset + 1];
+        }
+    }
+    EXPECT_EQ(Header(), expected);
+    EXPECT_TRUE(Editor->HasModified);
+}
+
+TEST_F(HeaderEditTest, StartPositionIsStoredInSixteenthsRoundedHalfToEven) {
+    struct Case {
+        const char* Typed;
+        std::uint16_t Stored;
+    };
+    for (const Case& c : {Case{"12.5", 200}, Case{"12.53", 200}, Case{".5", 8}, Case{"0.03125", 0},
+                          Case{"0.09375", 2}, Case{"-0.03125", 0}, Case{"4095.9375", 65535}}) {
+        SCOPED_TRACE(c.Typed);
+        ShowDialog();
+        Dialog->txtStartX->setText(c.Typed);
+        Dialog->txtStartY->setText(c.Typed);
+        Dialog->cmdOK->click();
+        EXPECT_EQ(BytesToInt(std::span(Header()).subspan(228, 2)), c.Stored);
+        EXPECT_EQ(BytesToInt(std::span(Header()).subspan(230, 2)), c.Stored);
+    }
+}
+
+TEST_F(HeaderEditTest, AValueAFieldCannotHoldIsRefusedAndNothingIsWritten) {
+    struct Case {
+        HeaderField Field;
+        const char* Typed;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {HeaderField::TimeLimit, "65536",
+         "Start time limit: 65536 does not fit; the value must lie between 0 and 65535"},
+        {HeaderField::TimeLimit, "-1",
+         "Start time limit: -1 does not fit; the value must lie between 0 and 65535"},
+        {HeaderField::StartX, "4096",
+         "Mario's start position (X): 4096 does not fit; the value must lie between 0 and 4095.9375"},
+        {HeaderField::StartY, "4095.97",
+         "Mario's start position (Y): 4095.97 does not fit; the value must lie between 0 and 4095.9375"},
+        {HeaderField::Tileset, "-0.6", "Tileset: -.6 does not fit; the value must lie between 0 and 65535"},
+        {HeaderField::BGNear, "1e999", "BG (near): inf does not fit; the value must lie between 0 and 65535"},
+        {HeaderField::SP, "70000", "S.P.: 70000 does not fit; the value must lie between 0 and 65535"},
+    };
+    const std::vector<std::uint8_t> before = Header();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        ShowDialog();
+        // A valid change before the bad field must not be written either.
+        Dialog->txtTimeLimit->setText("300");
+        QLineEdit* box = Dialog->FieldBox(c.Field);
+        box->setText(c.Typed);
+        Prompts.Expect(Prompt{c.Message, AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Warning},
+                       PromptButton::Ok);
+        Dialog->cmdOK->click();
+
+        EXPECT_EQ(Header(), before);
+        EXPECT_FALSE(Editor->HasModified);
+        EXPECT_TRUE(Dialog->isVisible());
+        EXPECT_EQ(Text(box), c.Typed);
+        EXPECT_TRUE(Prompts.AllAnswered());
+    }
+}
+
+TEST_F(HeaderEditTest, CancelAndTheCloseBoxWriteNothingAndTheNextShowingRefills) {
+    const std::vector<std::uint8_t> before = Header();
+    for (bool useCloseBox : {false, true}) {
+        SCOPED_TRACE(useCloseBox ? "close box" : "Cancel");
+        ShowDialog();
+        const std::string shown = Text(Dialog->txtTileset);
+        Dialog->txtTileset->setText("99");
+        Dialog->txtTimeLimit->setText("70000");  // not even checked
+        if (useCloseBox)
+            Dialog->close();
+        else
+            Dialog->cmdCancel->click();
+
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_EQ(Header(), before);
+        EXPECT_FALSE(Editor->HasModified);
+        ShowDialog();
+        EXPECT_EQ(Text(Dialog->txtTileset), shown);
+        Dialog->hide();
+    }
+}
+
+TEST_F(HeaderEditTest, FieldsAShortHeaderLacksAreDisabledAndLeftOut) {
+    // 172 bytes: the far background's third copy (172-173), the tileset's second (192-193), the near
+    // background's second and third, the start position and S.P. lie beyond the end.
+    Header().resize(172);
+    PutWord(Header(), 116, 400);
+    std::vector<std::uint8_t> expected = Header();
+    ShowDialog();
+
+    for (const HeaderFieldDef& def : HeaderFieldDefs) {
+        SCOPED_TRACE(std::string(def.Key));
+        const bool present = def.ReadOffset + 2 <= 172;
+        EXPECT_EQ(Dialog->FieldBox(def.Field)->isEnabled(), present);
+        if (!present) {
+            EXPECT_EQ(Text(Dialog->FieldBox(def.Field)), "");
+        }
+    }
+    EXPECT_FALSE(Dialog->udStartX->isEnabled());
+    EXPECT_TRUE(Dialog->udTileset->isEnabled());
+
+    Dialog->txtTimeLimit->setText("500");
+    Dialog->txtTileset->setText("4");
+    Dialog->txtBGFar->setText("5");
+    Dialog->txtBGNear->setText("6");
+    Dialog->cmdOK->click();
+    PutWord(expected, 116, 500);
+    PutWord(expected, 124, 4);
+    PutWord(expected, 118, 5);
+    PutWord(expected, 170, 5);
+    PutWord(expected, 130, 6);
+    EXPECT_EQ(Header(), expected);
+    EXPECT_TRUE(Editor->HasModified);
+
+    // A level with the whole header enables every box again.
+    Header().resize(300);
+    ShowDialog();
+    for (const HeaderFieldDef& def : HeaderFieldDefs) EXPECT_TRUE(Dialog->FieldBox(def.Field)->isEnabled());
+}
+
+TEST_F(HeaderEditTest, ArrowsStepTheirBoxWithinTheirRange) {
+    struct Case {
+        widgets::UpDown* Arrows;
+        const char* Before;
+        bool Up;
+        const char* After;
+    };
+    ShowDialog();
+    const Case cases[] = {
+        {Dialog->udTimeLimit, "400", true, "410"}, {Dialog->udTimeLimit, "1995", true, "2000"},
+        {Dialog->udTimeLimit, "5", false, "0"},    {Dialog->udStartX, "12.5", true, "13.5"},
+        {Dialog->udStartY, "511", true, "511"},    {Dialog->udTileset, "255", true, "255"},
+        {Dialog->udBGFar, "0", false, "0"},        {Dialog->udBGNear, "7", false, "6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Arrows->objectName().toStdString() + " " + c.Before);
+        c.Arrows->Buddy()->setText(c.Before);
+        (c.Up ? c.Arrows->UpButton : c.Arrows->DownButton)->click();
+        EXPECT_EQ(Text(c.Arrows->Buddy()), c.After);
+    }
+    EXPECT_EQ(Dialog->udTimeLimit->Buddy(), Dialog->txtTimeLimit);
+    EXPECT_EQ(Dialog->udBGNear->Buddy(), Dialog->txtBGNear);
+}
+
+TEST_F(HeaderEditTest, SPHelpShowsItsFourLines) {
+    ShowDialog();
+    Prompts.Expect(
+        Prompt{"The S.P. option is experimental, and should only be used by advanced users!\n"
+               "So please, take care when using it, since it may crash the game or cause weird "
+               "things to happen.\n"
+               "I haven't fully tested what it does, but I think it specifies how Mario enters the "
+               "level- eg. pipe, groundpound, standing, etc.\n"
+               "If you can verify that it works and provide me some sample values, it would be "
+               "great! :)",
+               AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Information},
+        PromptButton::Ok);
+    Dialog->cmdSPHelp->click();
+    EXPECT_TRUE(Dialog->isVisible());
+}
+
+}  // namespace
+}  // namespace tessary::testing

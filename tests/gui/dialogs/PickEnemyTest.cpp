@@ -1,0 +1,242 @@
+// Window tests of the enemy picker: the window, the list of every sprite type, the selected entry's
+// preview, description and number, the hand-over into the Edit Enemy dialog, rebuilding, and the
+// missing definitions file.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "EnemyDialogFixture.h"
+
+namespace tessary::testing {
+namespace {
+
+using widgets::AppTitle;
+using widgets::Prompt;
+using widgets::PromptButton;
+using widgets::PromptButtons;
+using widgets::PromptIcon;
+
+class PickEnemyTest : public EnemyDialogFixture {
+protected:
+    void SetUp() override {
+        EnemyDialogFixture::SetUp();
+        OpenSprite(2);
+    }
+
+    // The dialog's Pick button, as the user presses it.
+    void PressPick() {
+        Dialog->cmdPickTile->click();
+        QApplication::processEvents();
+    }
+    std::vector<std::string> ListTexts() const {
+        std::vector<std::string> texts;
+        for (int i = 0; i < Picker->lstObjects->count(); ++i)
+            texts.push_back(Picker->lstObjects->item(i)->text().toStdString());
+        return texts;
+    }
+    // Clicks list line `row` with the mouse.
+    void ClickLine(int row) {
+        QListWidget* list = Picker->lstObjects;
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    std::string Description() const { return Picker->txtDesc->toPlainText().toStdString(); }
+    bool ShowsPicture() const {
+        return !Picker->imgPreview->isHidden() && !Picker->imgPreview->pixmap().isNull() &&
+               Picker->lblNoPreview->isHidden();
+    }
+};
+
+const std::vector<std::string> SpriteNames = {"Walker",  "Flyer",        "Hopper",
+                                              "Swimmer", "Walker again", "Diver"};
+
+TEST_F(PickEnemyTest, WindowHasTheControlsOfItsDesign) {
+    EXPECT_EQ(Picker->objectName(), "frmPickEnemy");
+    EXPECT_EQ(Picker->windowTitle(), "Pick an Enemy...");
+    EXPECT_TRUE(Picker->isWindow());
+    EXPECT_EQ(Picker->parentWidget(), Dialog.get());  // an owned window: no task bar entry of its own
+    EXPECT_EQ(Picker->minimumSize(), QSize(256, 184));
+    EXPECT_EQ(Picker->maximumSize(), QSize(256, 184));
+    EXPECT_FALSE(Picker->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(Picker->isModal());
+    EXPECT_FALSE(Picker->isVisible());
+
+    const struct {
+        const char* Name;
+        QRect Geometry;
+        const char* Text;
+    } controls[] = {
+        {"lstObjects", {8, 8, 145, 134}, nullptr},
+        {"fraPreview", {160, 8, 89, 89}, "Preview"},
+        {"lblNoPreview", {8, 16, 73, 41}, "No preview is available for this object."},
+        {"imgPreview", {8, 16, 73, 65}, ""},
+        {"txtDesc", {160, 104, 89, 50}, nullptr},
+        {"lblTileType", {160, 160, 89, 17}, "Tile type: 255 255"},
+        {"cmdOK", {8, 152, 73, 25}, "OK"},
+        {"cmdCancel", {80, 152, 73, 25}, "Cancel"},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.Name);
+        const auto* widget = Picker->findChild<QWidget*>(c.Name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), c.Geometry);
+        if (!c.Text) continue;
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            EXPECT_EQ(Text(label), c.Text);
+        }
+        if (const auto* button = qobject_cast<const QPushButton*>(widget)) {
+            EXPECT_EQ(button->text(), c.Text);
+        }
+        if (const auto* frame = qobject_cast<const QGroupBox*>(widget)) {
+            EXPECT_EQ(frame->title(), c.Text);
+        }
+    }
+    EXPECT_EQ(Picker->lstObjects->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_FALSE(Picker->lstObjects->isSortingEnabled());
+    EXPECT_TRUE(Picker->txtDesc->isReadOnly());
+    EXPECT_DOUBLE_EQ(Picker->txtDesc->font().pointSizeF(), 6.75);
+}
+
+TEST_F(PickEnemyTest, PickListsEverySpriteTypeInFileOrder) {
+    PressPick();
+    EXPECT_TRUE(Picker->isVisible());
+    EXPECT_TRUE(Dialog->isVisible());
+    EXPECT_EQ(ListTexts(), SpriteNames);
+    EXPECT_EQ(Picker->EntryObjType, (std::vector<std::int16_t>{1, 2, 5, 7, 1, 9}));
+    for (int i = 0; i < Picker->lstObjects->count(); ++i)
+        EXPECT_EQ(Picker->lstObjects->item(i)->data(Qt::UserRole).toInt(), i);
+    EXPECT_TRUE(Picker->lstObjects->selectedItems().isEmpty());
+    EXPECT_EQ(Text(Picker->lblTileType), "Enemy type: N/A");
+    EXPECT_TRUE(Picker->imgPreview->pixmap().isNull());
+    EXPECT_EQ(Description(), "");
+}
+
+TEST_F(PickEnemyTest, SelectingAnEntryShowsItsPictureDescriptionAndNumber) {
+    PressPick();
+    const struct {
+        int Row;
+        const char* Number;
+        const char* Description;
+        bool HasPicture;
+    } cases[] = {
+        {0, "Enemy type: 1", "Walks to the left.", true},
+        {1, "Enemy type: 2", "No description for this object.", true},
+        {2, "Enemy type: 5", "Hops.", false},                            // a picture that cannot be decoded
+        {3, "Enemy type: 7", "No description for this object.", false},  // WMF
+        {4, "Enemy type: 1", "Walks to the left.", true},  // the same number shows the first definition
+        {5, "Enemy type: 9", "No description for this object.", false},  // no such picture file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Row);
+        Picker->lstObjects->setCurrentRow(c.Row);  // a selection change, as by keyboard
+        EXPECT_EQ(Text(Picker->lblTileType), c.Number);
+        EXPECT_EQ(Description(), c.Description);
+        EXPECT_EQ(ShowsPicture(), c.HasPicture);
+        EXPECT_EQ(Picker->lblNoPreview->isHidden(), c.HasPicture);
+    }
+    Picker->lstObjects->setCurrentRow(0);
+    EXPECT_EQ(Picker->imgPreview->pixmap().size(), QSize(WalkerPictureWidth, WalkerPictureHeight));
+
+    // A mouse click shows the entry, also one that is already selected.
+    ClickLine(1);
+    EXPECT_EQ(Text(Picker->lblTileType), "Enemy type: 2");
+    Picker->lblTileType->setText("stale");
+    ClickLine(1);
+    EXPECT_EQ(Text(Picker->lblTileType), "Enemy type: 2");
+}
+
+TEST_F(PickEnemyTest, OkHandsTheTypeToTheDialogsTypeBox) {
+    const Level levelBefore = TheSession.TheLevel;
+    PressPick();
+    Picker->lstObjects->setCurrentRow(1);
+    Picker->cmdOK->click();
+    EXPECT_FALSE(Picker->isVisible());
+    EXPECT_TRUE(Dialog->isVisible());
+    EXPECT_EQ(Text(Dialog->txtObjType), "2");
+    // The type box's change handling ran.
+    EXPECT_EQ(Text(Dialog->lblObjName), "Flyer");
+    EXPECT_EQ(Dialog->imgPreview->pixmap().size(), QSize(FlyerPictureWidth, FlyerPictureHeight));
+    // Nothing reaches the level before the dialog's OK.
+    EXPECT_EQ(TheSession.TheLevel, levelBefore);
+    EXPECT_FALSE(Editor->HasModified);
+
+    Dialog->cmdOK->click();
+    EXPECT_EQ(TheSession.TheLevel.LevelSprites[2].ObjType, 2);
+    EXPECT_EQ(SpriteLine(1), "(30,5) Flyer (2)");
+}
+
+TEST_F(PickEnemyTest, OkWithoutSelectionAndCancelHandNothingOver) {
+    for (const bool useCancel : {false, true}) {
+        SCOPED_TRACE(useCancel ? "Cancel" : "OK without selection");
+        PressPick();
+        if (useCancel) {
+            Picker->lstObjects->setCurrentRow(1);
+            Picker->cmdCancel->click();
+        } else {
+            Picker->cmdOK->click();
+        }
+        EXPECT_FALSE(Picker->isVisible());
+        EXPECT_EQ(Text(Dialog->txtObjType), "1");
+        EXPECT_EQ(Text(Dialog->lblObjName), "Walker");
+    }
+}
+
+TEST_F(PickEnemyTest, EachPickReadsTheFileAfreshAndDropsTheSelection) {
+    PressPick();
+    Picker->lstObjects->setCurrentRow(2);
+    WriteDefinitions(Dir.Path(), "[sprites]\n94=Walker\n3=Shell\n3desc=Spins.\n");
+    PressPick();
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Walker", "Shell"}));
+    EXPECT_EQ(Picker->EntryObjType, (std::vector<std::int16_t>{94, 3}));
+    EXPECT_TRUE(Picker->lstObjects->selectedItems().isEmpty());
+    EXPECT_EQ(Text(Picker->lblTileType), "Enemy type: N/A");
+    EXPECT_EQ(Description(), "");
+    Picker->lstObjects->setCurrentRow(0);
+    EXPECT_EQ(Text(Picker->lblTileType), "Enemy type: 94");
+
+    // An empty file lists nothing, and the picker still opens.
+    Picker->hide();
+    WriteDefinitions(Dir.Path(), "");
+    PressPick();
+    EXPECT_TRUE(Picker->isVisible());
+    EXPECT_TRUE(ListTexts().empty());
+}
+
+TEST_F(PickEnemyTest, MissingDefinitionsFileIsReportedAndThePickerLeftAsItWas) {
+    PressPick();
+    Picker->lstObjects->setCurrentRow(0);
+    Picker->hide();
+    std::filesystem::remove(Dir / "objdef.ini");
+    Prompts.Expect({dialogs::EnemyDefinitionsMissingMessage, AppTitle, PromptButtons::Ok, std::nullopt,
+                    PromptIcon::Warning},
+                   PromptButton::Ok);
+    PressPick();
+    EXPECT_TRUE(Prompts.AllAnswered());
+    EXPECT_FALSE(Picker->isVisible());
+    EXPECT_EQ(ListTexts(), SpriteNames);
+    EXPECT_EQ(Picker->lstObjects->currentRow(), 0);
+    EXPECT_EQ(Text(Picker->lblTileType), "Enemy type: 1");
+    EXPECT_TRUE(Dialog->isVisible());
+}
+
+TEST_F(PickEnemyTest, TheDialogsOkAndCancelHideThePicker) {
+    PressPick();
+    Dialog->cmdCancel->click();
+    EXPECT_FALSE(Picker->isVisible());
+
+    OpenSprite(2);
+    PressPick();
+    Dialog->cmdOK->click();
+    EXPECT_FALSE(Dialog->isVisible());
+    EXPECT_FALSE(Picker->isVisible());
+}
+
+}  // namespace
+}  // namespace tessary::testing

@@ -1,0 +1,225 @@
+// Window tests of the tile picker: its controls, the list of every object type, the selected
+// entry's preview, description and numbers, the hand-over into the Edit Tile dialog, and a
+// missing definitions file.
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TileDialogFixture.h"
+#include "core/defs/Palette16.h"
+
+namespace tessary::testing {
+namespace {
+
+using widgets::Prompt;
+using widgets::PromptButton;
+using widgets::PromptButtons;
+using widgets::PromptIcon;
+
+const Prompt DefinitionsMissing{"The object definition file could not be found. (Are you sure one exists?)",
+                                widgets::AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Warning};
+
+class PickTileTest : public TileDialogFixture {
+protected:
+    // The Edit Tile dialog open on object 2 (Pipe, 1 1), and its Pick Tile button pressed.
+    void OpenPicker() {
+        Open(2);
+        Dialog->cmdPickTile->click();
+        ASSERT_TRUE(Picker->isVisible());
+    }
+
+    std::vector<std::string> ListTexts() const {
+        std::vector<std::string> texts;
+        for (int i = 0; i < Picker->lstObjects->count(); ++i)
+            texts.push_back(Picker->lstObjects->item(i)->text().toStdString());
+        return texts;
+    }
+    std::string Description() const { return Picker->txtDesc->toPlainText().toStdString(); }
+};
+
+TEST_F(PickTileTest, WindowAsDesigned) {
+    EXPECT_EQ(Picker->objectName(), "frmPickTile");
+    EXPECT_EQ(Picker->windowTitle(), "Pick a Tile...");
+    EXPECT_EQ(Picker->minimumSize(), QSize(256, 184));
+    EXPECT_EQ(Picker->maximumSize(), QSize(256, 184));
+    EXPECT_TRUE(Picker->isWindow());
+    EXPECT_EQ(Picker->parentWidget(), Dialog.get());
+    EXPECT_FALSE(Picker->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(Picker->isModal());
+
+    const struct {
+        const char* Name;
+        QRect Geometry;
+    } controls[] = {
+        {"lstObjects", {8, 8, 145, 134}},  {"fraPreview", {160, 8, 89, 89}},
+        {"lblNoPreview", {8, 16, 73, 41}}, {"imgPreview", {8, 16, 73, 65}},
+        {"txtDesc", {160, 104, 89, 50}},   {"lblTileType", {160, 160, 89, 17}},
+        {"cmdOK", {8, 152, 73, 25}},       {"cmdCancel", {80, 152, 73, 25}},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.Name);
+        const QWidget* control = Picker->findChild<QWidget*>(c.Name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(), c.Geometry);
+    }
+    EXPECT_EQ(TextOf(Picker->lblTileType), "Tile type: 255 255");
+    EXPECT_EQ(TextOf(Picker->lblNoPreview), "No preview is available for this object.");
+    EXPECT_EQ(Picker->cmdOK->text(), "OK");
+    EXPECT_EQ(Picker->cmdCancel->text(), "Cancel");
+    EXPECT_EQ(Picker->lstObjects->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_FALSE(Picker->lstObjects->isSortingEnabled());
+    EXPECT_TRUE(Picker->txtDesc->isReadOnly());
+
+    std::vector<std::string> stops;
+    QWidget* widget = Picker->lstObjects;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus) stops.push_back(widget->objectName().toStdString());
+        widget = widget->nextInFocusChain();
+    } while (widget != Picker->lstObjects);
+    EXPECT_EQ(stops, (std::vector<std::string>{"lstObjects", "txtDesc", "cmdOK", "cmdCancel"}));
+}
+
+TEST_F(PickTileTest, ListsEveryObjectTypeInFileOrderWithNoneSelected) {
+    OpenPicker();
+    // Sprites, pictures, descriptions and colours are no entries; both definitions of 1 1 are.
+    EXPECT_EQ(ListTexts(),
+              (std::vector<std::string>{"Ground Block", "Hard Block", "Coin", "Vine", "Pipe", "Green pipe"}));
+    EXPECT_EQ(Picker->EntryTile1, (std::vector<std::int16_t>{5, 3, 2, 4, 1, 1}));
+    EXPECT_EQ(Picker->EntryTile2, (std::vector<std::int16_t>{0, 0, 0, 0, 1, 1}));
+    for (int i = 0; i < Picker->lstObjects->count(); ++i)
+        EXPECT_EQ(Picker->lstObjects->item(i)->data(Qt::UserRole).toInt(), i);
+    // The dialog's type (1 1) selects nothing.
+    EXPECT_TRUE(Picker->lstObjects->selectedItems().isEmpty());
+    EXPECT_EQ(TextOf(Picker->lblTileType), "Tile type: N/A");
+    EXPECT_EQ(Description(), "");
+    EXPECT_TRUE(PictureSize(Picker->imgPreview).isEmpty());
+}
+
+TEST_F(PickTileTest, SelectingAnEntryShowsItsPreviewDescriptionAndNumbers) {
+    OpenPicker();
+    const struct {
+        int Row;
+        const char* Label;
+        const char* Description;
+        QSize Picture;  // empty: no preview
+    } cases[] = {
+        {0, "Tile type: 5 0", "Solid ground.", {10, 7}},
+        {2, "Tile type: 2 0", "No description for this object.", {}},  // broken.bmp
+        {1, "Tile type: 3 0", "Cannot be broken.", {12, 5}},
+        {3, "Tile type: 4 0", "Climb it.", {}},  // vine.wmf
+        {0, "Tile type: 5 0", "Solid ground.", {10, 7}},
+        {4, "Tile type: 1 1", "A pipe.", {}},
+        {5, "Tile type: 1 1", "A pipe.", {}},  // the first definition's description
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Row);
+        Picker->lstObjects->setCurrentRow(c.Row);
+        EXPECT_EQ(TextOf(Picker->lblTileType), c.Label);
+        EXPECT_EQ(Description(), c.Description);
+        EXPECT_EQ(PictureSize(Picker->imgPreview), c.Picture);
+        EXPECT_EQ(Picker->imgPreview->isHidden(), c.Picture.isEmpty());
+        EXPECT_EQ(Picker->lblNoPreview->isHidden(), !c.Picture.isEmpty());
+    }
+
+    // The keyboard moves the selection and shows the entry just as a click does.
+    Picker->lstObjects->setCurrentRow(0);
+    QTest::keyClick(Picker->lstObjects, Qt::Key_Down);
+    EXPECT_EQ(TextOf(Picker->lblTileType), "Tile type: 3 0");
+    EXPECT_EQ(Description(), "Cannot be broken.");
+}
+
+TEST_F(PickTileTest, OkHandsTheTypeToTheEditTileDialog) {
+    OpenPicker();
+    std::vector<std::string> changes;
+    QObject recorder;
+    QObject::connect(Dialog->txtTile1, &QLineEdit::textChanged, &recorder, [&] {
+        changes.push_back("txtTile1 " + TextOf(Dialog->txtTile1) + " " + TextOf(Dialog->txtTile2));
+    });
+    QObject::connect(Dialog->txtTile2, &QLineEdit::textChanged, &recorder, [&] {
+        changes.push_back("txtTile2 " + TextOf(Dialog->txtTile1) + " " + TextOf(Dialog->txtTile2));
+    });
+
+    Picker->lstObjects->setCurrentRow(1);  // Hard Block, 3 0
+    Picker->cmdOK->click();
+    EXPECT_FALSE(Picker->isVisible());
+    EXPECT_EQ(changes, (std::vector<std::string>{"txtTile1 3 1", "txtTile2 3 0"}));
+    EXPECT_EQ(TextOf(Dialog->lblObjName), "Hard Block");
+    EXPECT_EQ(Dialog->txtDesc->toPlainText(), "Cannot be broken.");
+    EXPECT_EQ(PictureSize(Dialog->imgPreview), QSize(12, 5));
+    // Nothing reaches the level before the dialog's own OK.
+    EXPECT_EQ(TheSession.TheLevel.LevelObjects[2].Tile1, 1);
+    EXPECT_FALSE(Editor->HasModified);
+    Dialog->cmdOK->click();
+    EXPECT_EQ(TheSession.TheLevel.LevelObjects[2], (LevelObject{10, 4, 3, 2, 3, 0, Palette16[14]}));
+    EXPECT_EQ(Line(1), "(10,4 3x2) Hard Block (3 0)");
+
+    // OK with nothing selected, and Cancel after a selection, hand nothing over.
+    OpenPicker();
+    changes.clear();
+    Picker->cmdOK->click();
+    EXPECT_FALSE(Picker->isVisible());
+    Dialog->cmdPickTile->click();
+    Picker->lstObjects->setCurrentRow(0);
+    Picker->cmdCancel->click();
+    EXPECT_FALSE(Picker->isVisible());
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(TextOf(Dialog->txtTile1), "3");
+    EXPECT_EQ(TextOf(Dialog->txtTile2), "0");
+}
+
+TEST_F(PickTileTest, AMissingDefinitionsFileIsReportedAndLeavesThePickerAsItWas) {
+    OpenPicker();
+    Picker->lstObjects->setCurrentRow(4);
+    Picker->cmdCancel->click();
+    std::filesystem::remove(Dir / "objdef.ini");
+
+    Prompts.Expect(DefinitionsMissing, PromptButton::Ok);
+    Dialog->cmdPickTile->click();
+    EXPECT_TRUE(Prompts.AllAnswered());
+    EXPECT_FALSE(Picker->isVisible());
+    EXPECT_EQ(ListTexts().size(), 6u);
+    EXPECT_EQ(Picker->lstObjects->currentRow(), 4);
+    EXPECT_EQ(TextOf(Picker->lblTileType), "Tile type: 1 1");
+    EXPECT_EQ(Picker->EntryTile1.size(), 6u);
+    EXPECT_FALSE(std::filesystem::exists(Dir / "objdef.ini"));  // the scan does not create it
+    EXPECT_TRUE(Dialog->isVisible());
+    EXPECT_FALSE(Picker->InitPicker(1, 1));
+}
+
+TEST_F(PickTileTest, EachOpeningReadsTheFileAfreshAndRebuildsTheList) {
+    OpenPicker();
+    Picker->lstObjects->setCurrentRow(0);  // with a picture
+    Dialog->cmdPickTile->click();
+    EXPECT_EQ(ListTexts().size(), 6u);
+    EXPECT_TRUE(Picker->lstObjects->selectedItems().isEmpty());
+    EXPECT_EQ(TextOf(Picker->lblTileType), "Tile type: N/A");
+    EXPECT_EQ(Description(), "");
+    // The picture is cleared; which of the two preview controls shows stays as the last click left it.
+    EXPECT_TRUE(PictureSize(Picker->imgPreview).isEmpty());
+    EXPECT_FALSE(Picker->imgPreview->isHidden());
+    EXPECT_TRUE(Picker->lblNoPreview->isHidden());
+
+    WriteDefinitions(Dir.Path(), "[0]\n9=Spring\n;10=Comment\n[12]\n10=Ledge\n10desc=High.\n");
+    Dialog->cmdPickTile->click();
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Spring", "Ledge"}));
+    EXPECT_EQ(Picker->EntryTile1, (std::vector<std::int16_t>{9, 10}));
+    EXPECT_EQ(Picker->EntryTile2, (std::vector<std::int16_t>{0, 12}));
+    Picker->lstObjects->setCurrentRow(1);
+    EXPECT_EQ(TextOf(Picker->lblTileType), "Tile type: 10 12");
+    EXPECT_EQ(Description(), "High.");
+
+    WriteDefinitions(Dir.Path(), "");
+    EXPECT_TRUE(Picker->InitPicker(0, 0));
+    EXPECT_TRUE(ListTexts().empty());
+    Dialog->cmdPickTile->click();
+    EXPECT_TRUE(Picker->isVisible());
+}
+
+}  // namespace
+}  // namespace tessary::testing

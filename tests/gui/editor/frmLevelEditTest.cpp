@@ -1,0 +1,698 @@
+// Tests of the level editor window's controls, placement, zoom, modes, status text, reset, view
+// and list filling, driven through the real widgets on Qt's offscreen platform.
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+#include <set>
+
+#include "gui/editor/EditorFixture.h"
+#include "core/level/ItemCaptions.h"
+
+namespace tessary::testing {
+namespace {
+
+using editor::frmLevelEdit;
+using widgets::Prompt;
+using widgets::PromptButton;
+using widgets::PromptButtons;
+using widgets::PromptIcon;
+
+const Prompt Zoom16Warning{
+    "Warning:\nThe graphics mode is incomplete and will not show correct graphics.\n"
+    "Are you sure you want to continue?",
+    widgets::AppTitle, PromptButtons::YesNo, PromptButton::Yes, PromptIcon::Warning};
+
+constexpr Colour Black = ViewBackgroundColour;
+constexpr Colour Red = SelectionColour;
+constexpr Colour Green = Palette16[10];
+
+std::string Hex(std::int64_t value) {
+    return QString::number(value, 16).toUpper().toStdString();
+}
+
+// Every pixel of `image` (a grab of canvas rectangle `origin`..) against `expected` at canvas
+// coordinates; reports the first few differences.
+void ExpectPicture(const QImage& image, QPoint origin, const std::function<Colour(int, int)>& expected) {
+    int failures = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int cx = origin.x() + x, cy = origin.y() + y;
+            const Colour want = expected(cx, cy);
+            const Colour got = ColourOf(image, x, y);
+            if (got != want && ++failures <= 5)
+                ADD_FAILURE() << "pixel (" << cx << "," << cy << ") is " << std::hex << got << ", wanted "
+                              << want;
+        }
+    EXPECT_EQ(failures, 0);
+}
+
+bool OnOutline(int x, int y, int left, int top, int right, int bottom) {
+    const bool insideBox = x >= left && x <= right && y >= top && y <= bottom;
+    return insideBox && (x == left || x == right || y == top || y == bottom);
+}
+
+class frmLevelEditTest : public EditorFixture {
+protected:
+    // A paint handler that notes each canvas the window asks for, then draws as before.
+    std::vector<QSize> WatchPaints() {
+        auto draw = Editor->pbxDisplay->PaintHandler;
+        Painted.clear();
+        Editor->pbxDisplay->PaintHandler = [this, draw](Canvas& canvas) {
+            Painted.push_back(QSize(canvas.Width(), canvas.Height()));
+            draw(canvas);
+        };
+        return Painted;
+    }
+    std::vector<QSize> Painted;
+
+    std::string BaseStatus(const std::string& tail) const {
+        return std::string(AreaLevelName) + " at offset 0x" +
+               Hex(Built.Find(std::string("course/") + AreaObjectFileName).StartOffset) + " - " + tail;
+    }
+
+    std::vector<QAction*> ZoomItems() const {
+        return {Editor->mnuZoom1x, Editor->mnuZoom2x, Editor->mnuZoom4x, Editor->mnuZoom8x,
+                Editor->mnuZoom16x};
+    }
+    // The factors whose zoom item carries the check mark.
+    std::vector<int> CheckedZooms() const {
+        std::vector<int> checked;
+        const int factors[] = {1, 2, 4, 8, 16};
+        for (int i = 0; i < 5; ++i)
+            if (ZoomItems()[static_cast<std::size_t>(i)]->isChecked()) checked.push_back(factors[i]);
+        return checked;
+    }
+    bool ButtonPressed(const char* key) const {
+        QAction* action = Editor->ToolbarButtons.at(key);
+        const auto* button = qobject_cast<QToolButton*>(Editor->tlbToolbar->widgetForAction(action));
+        return action->isChecked() && button != nullptr && button->isChecked();
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+TEST_F(frmLevelEditTest, BuildsTheNamedControlsWithTheirFixedProperties) {
+    CreateEditor();
+    EXPECT_EQ(Editor->windowTitle().toStdString(), "Tessary Editor 2.2");
+    EXPECT_EQ(Editor->objectName().toStdString(), "frmLevelEdit");
+    EXPECT_EQ(Editor->size(), QSize(488, 286));
+
+    const std::pair<const char*, QObject*> controls[] = {
+        {"tlbToolbar", Editor->tlbToolbar},   {"stbStatus", Editor->stbStatus},
+        {"pbxScroller", Editor->pbxScroller}, {"pbxDisplay", Editor->pbxDisplay},
+        {"vscScroller", Editor->vscScroller}, {"hscScroller", Editor->hscScroller},
+        {"lstObjects", Editor->lstObjects},   {"lstSprites", Editor->lstSprites},
+        {"cmdMoveUp", Editor->cmdMoveUp},     {"cmdMoveDown", Editor->cmdMoveDown},
+    };
+    for (const auto& [name, control] : controls) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(Editor->findChild<QObject*>(name), control);
+    }
+    EXPECT_EQ(Editor->pbxDisplay->parentWidget(), Editor->pbxScroller);
+
+    for (QScrollBar* bar : {Editor->vscScroller, Editor->hscScroller}) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        EXPECT_EQ(bar->minimum(), 0);
+        EXPECT_EQ(bar->maximum(), 512);
+        EXPECT_EQ(bar->singleStep(), 2);
+        EXPECT_EQ(bar->pageStep(), 4);
+    }
+    EXPECT_EQ(Editor->vscScroller->width(), 17);
+    EXPECT_EQ(Editor->hscScroller->height(), 17);
+    EXPECT_EQ(Editor->lstObjects->width(), 217);
+    EXPECT_EQ(Editor->lstSprites->width(), 217);
+    for (QPushButton* button : {Editor->cmdMoveUp, Editor->cmdMoveDown}) {
+        EXPECT_EQ(button->size(), QSize(25, 17));
+        EXPECT_FALSE(button->icon().isNull());
+    }
+}
+
+TEST_F(frmLevelEditTest, MenusHoldTheItemsInOrderWithTheirCaptionsAndCheckMarks) {
+    CreateEditor();
+    struct Item {
+        const char* Name;
+        const char* Caption;  // nullptr: a separator
+        bool Checkable;
+    };
+    struct Menu {
+        const char* Name;
+        const char* Caption;
+        std::vector<Item> Items;
+    };
+    const std::vector<Menu> menus = {
+        {"mnuFile",
+         "&File",
+         {{"mnuOpenLevel", "&Open Level...", false},
+          {"mnuReloadLevel", "&Reload Level", false},
+          {"mnuSaveLevel", "&Save Level", false},
+          {"mnuSep1", nullptr, false},
+          {"mnuExit", "E&xit", false}}},
+        {"mnuEditor",
+         "&Edit",
+         {{"mnuEditHeader", "Edit &Header...", false},
+          {"mnuSep2", nullptr, false},
+          {"mnuEditLayout", "Edit &Layout", true},
+          {"mnuEditSprites", "Edit &Sprites/Enemies", true}}},
+        {"mnuView",
+         "&View",
+         {{"mnuZoom1x", "Zoom: &1x", true},
+          {"mnuZoom2x", "Zoom: &2x", true},
+          {"mnuZoom4x", "Zoom: &4x", true},
+          {"mnuZoom8x", "Zoom: &8x", true},
+          {"mnuZoom16x", "Zoom: 16x (&GFX)", true},
+          {"mnuSep3", nullptr, false},
+          {"mnuSeperators", "&Display Seperators", true},
+          {"mnuSep4", nullptr, false},
+          {"mnuViewTilesets", "View &Tilesets", false},
+          {"mnuViewTSAs", "View T&SAs", false},
+          {"mnuViewObjConv", "View Object &Conversions", false}}},
+    };
+    const QList<QAction*> bar = Editor->menuBar()->actions();
+    ASSERT_EQ(bar.size(), static_cast<qsizetype>(menus.size()));
+    for (std::size_t m = 0; m < menus.size(); ++m) {
+        SCOPED_TRACE(menus[m].Name);
+        QMenu* menu = bar[static_cast<qsizetype>(m)]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName().toStdString(), menus[m].Name);
+        EXPECT_EQ(menu->title().toStdString(), menus[m].Caption);
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), static_cast<qsizetype>(menus[m].Items.size()));
+        for (std::size_t i = 0; i < menus[m].Items.size(); ++i) {
+            const Item& want = menus[m].Items[i];
+            const QAction* action = actions[static_cast<qsizetype>(i)];
+            SCOPED_TRACE(want.Name);
+            EXPECT_EQ(action->objectName().toStdString(), want.Name);
+            EXPECT_EQ(action->isSeparator(), want.Caption == nullptr);
+            if (want.Caption != nullptr) {
+                EXPECT_EQ(action->text().toStdString(), want.Caption);
+            }
+            EXPECT_EQ(action->isCheckable(), want.Checkable);
+        }
+    }
+    const std::pair<QMenu*, const char*> named[] = {
+        {Editor->mnuFile, "mnuFile"}, {Editor->mnuEditor, "mnuEditor"}, {Editor->mnuView, "mnuView"}};
+    for (const auto& [menu, name] : named) EXPECT_EQ(menu->objectName().toStdString(), name);
+    EXPECT_EQ(Editor->mnuZoom16x, Editor->findChild<QAction*>("mnuZoom16x"));
+    EXPECT_EQ(Editor->mnuSeperators, Editor->findChild<QAction*>("mnuSeperators"));
+}
+
+TEST_F(frmLevelEditTest, ToolbarHasTheKeyedButtonsWithTooltipsAndPictures) {
+    CreateEditor();
+    struct Button {
+        const char* Key;  // nullptr: the separator
+        const char* Tooltip;
+        bool Checkable;
+    };
+    const Button buttons[] = {
+        {"open", "Open Level...", false},    {"reload", "Reload Level", false},
+        {"save", "Save Level...", false},    {nullptr, nullptr, false},
+        {"editlayout", "Edit Layout", true}, {"editsprites", "Edit Enemies/Sprites", true},
+    };
+    const QList<QAction*> actions = Editor->tlbToolbar->actions();
+    ASSERT_EQ(actions.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        const Button& want = buttons[i];
+        QAction* action = actions[i];
+        SCOPED_TRACE(want.Key ? want.Key : "separator");
+        EXPECT_EQ(action->isSeparator(), want.Key == nullptr);
+        if (want.Key == nullptr) continue;
+        EXPECT_EQ(Editor->ToolbarButtons.at(want.Key), action);
+        EXPECT_EQ(action->toolTip().toStdString(), want.Tooltip);
+        EXPECT_EQ(action->isCheckable(), want.Checkable);
+        EXPECT_FALSE(action->icon().isNull());
+    }
+    EXPECT_EQ(Editor->ToolbarButtons.size(), 5U);
+    EXPECT_EQ(Editor->toolBarArea(Editor->tlbToolbar), Qt::TopToolBarArea);
+    EXPECT_FALSE(Editor->tlbToolbar->isMovable());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placement
+
+struct Placement {
+    QRect Vertical, Horizontal, Display, Scroller, Objects, Sprites, MoveUp, MoveDown;
+};
+
+Placement PlacementOf(const frmLevelEdit& editor) {
+    return {editor.vscScroller->geometry(), editor.hscScroller->geometry(), editor.pbxDisplay->geometry(),
+            editor.pbxScroller->geometry(), editor.lstObjects->geometry(),  editor.lstSprites->geometry(),
+            editor.cmdMoveUp->geometry(),   editor.cmdMoveDown->geometry()};
+}
+
+// What the placement steps give in a central area of W × H, sizes that would be negative kept
+// from `before`.
+Placement ExpectedPlacement(int W, int H, int hValue, int vValue, int zoom, const Placement& before) {
+    const auto size = [](int wanted, int old) { return wanted >= 0 ? wanted : old; };
+    Placement p;
+    p.Vertical = QRect(W - 17 - 217, 0, 17, size(H - 17, before.Vertical.height()));
+    p.Horizontal = QRect(0, H - 17, size(W - 17 - 217, before.Horizontal.width()), 17);
+    p.Display = QRect(-hValue * zoom, -vValue * zoom, 512 * zoom, 512 * zoom);
+    p.Scroller =
+        QRect(0, 0, size(W - 217 - 17, before.Scroller.width()), size(H - 17, before.Scroller.height()));
+    p.Objects = QRect(W - 217, 0, 217, size(H - 17, before.Objects.height()));
+    p.Sprites = QRect(W - 217, 0, 217, size(H - 17, before.Sprites.height()));
+    p.MoveUp = QRect(W - 217, p.Objects.height(), 25, 17);
+    p.MoveDown = QRect(W - 217 + 25, p.Objects.height(), 25, 17);
+    return p;
+}
+
+void ExpectPlacement(const Placement& got, const Placement& want) {
+    EXPECT_EQ(got.Vertical, want.Vertical) << "vscScroller";
+    EXPECT_EQ(got.Horizontal, want.Horizontal) << "hscScroller";
+    EXPECT_EQ(got.Display, want.Display) << "pbxDisplay";
+    EXPECT_EQ(got.Scroller, want.Scroller) << "pbxScroller";
+    EXPECT_EQ(got.Objects, want.Objects) << "lstObjects";
+    EXPECT_EQ(got.Sprites, want.Sprites) << "lstSprites";
+    EXPECT_EQ(got.MoveUp, want.MoveUp) << "cmdMoveUp";
+    EXPECT_EQ(got.MoveDown, want.MoveDown) << "cmdMoveDown";
+}
+
+TEST_F(frmLevelEditTest, PlacesEveryControlInTheCentralAreaAfterEachResize) {
+    OpenArea();
+    Editor->hscScroller->setValue(30);
+    Editor->vscScroller->setValue(7);
+    const QSize sizes[] = {{488, 286}, {1024, 700}, {640, 480}, {300, 200}, {1280, 800}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        const Placement before = PlacementOf(*Editor);
+        ResizeEditor(size.width(), size.height());
+        const QSize area = Editor->centralWidget()->size();
+        EXPECT_EQ(Editor->size(), size);
+        // The central area is what lies between the toolbar and the status bar.
+        EXPECT_EQ(Editor->centralWidget()->geometry().top(), Editor->tlbToolbar->geometry().bottom() + 1);
+        EXPECT_EQ(Editor->centralWidget()->geometry().bottom() + 1, Editor->stbStatus->geometry().top());
+        ExpectPlacement(PlacementOf(*Editor),
+                        ExpectedPlacement(area.width(), area.height(), 30, 7, 4, before));
+    }
+}
+
+TEST_F(frmLevelEditTest, TooSmallAWindowSkipsTheImpossibleSizesAndPlacesTheRest) {
+    OpenArea();
+    ResizeEditor(640, 480);
+    const Placement before = PlacementOf(*Editor);
+    // Qt keeps the menu bar, toolbar and status bar whole, so the window can shrink no further
+    // than those; a few pixels more leave a central area lower than a scroll bar is thick and
+    // narrower than the list (at a height of 0, Qt moves the central area out of sight instead).
+    const int barsHeight = Editor->minimumSizeHint().height();
+    ResizeEditor(100, barsHeight + 8);
+    const QSize area = Editor->centralWidget()->size();
+    ASSERT_LT(area.height(), 17);
+    ASSERT_LT(area.width(), 217 + 17);
+    const Placement got = PlacementOf(*Editor);
+    ExpectPlacement(got, ExpectedPlacement(area.width(), area.height(), 0, 0, 4, before));
+    // The impossible sizes kept their earlier values, while every position moved.
+    EXPECT_EQ(got.Vertical.height(), before.Vertical.height());
+    EXPECT_EQ(got.Objects.height(), before.Objects.height());
+    EXPECT_LT(got.Objects.left(), 0);
+    EXPECT_LT(got.Horizontal.top(), 0);
+
+    // Back to a usable size, everything is placed again.
+    const Placement small = got;
+    ResizeEditor(640, 480);
+    const QSize bigger = Editor->centralWidget()->size();
+    ExpectPlacement(PlacementOf(*Editor), ExpectedPlacement(bigger.width(), bigger.height(), 0, 0, 4, small));
+}
+
+TEST_F(frmLevelEditTest, ScrollingFromCodeMovesTheCanvasButKeepsTheListHeights) {
+    OpenArea();
+    ResizeEditor(640, 480);
+    const int listHeight = Editor->lstObjects->height();
+    Editor->vscScroller->setValue(10);
+    EXPECT_EQ(Editor->pbxDisplay->pos(), QPoint(0, -40));
+    Editor->hscScroller->setValue(25);
+    EXPECT_EQ(Editor->pbxDisplay->pos(), QPoint(-100, -40));
+    EXPECT_EQ(Editor->lstObjects->height(), listHeight);
+
+    // At 512 the canvas lies wholly beyond the viewport's left edge: only the viewport's own
+    // background shows.
+    Editor->hscScroller->setValue(512);
+    EXPECT_EQ(Editor->pbxDisplay->geometry().right(), -1);
+    const QImage viewport = GrabViewport();
+    const QRgb background = Editor->pbxScroller->palette().color(QPalette::Window).rgb();
+    int canvasPixels = 0;
+    for (int y = 0; y < viewport.height(); ++y)
+        for (int x = 0; x < viewport.width(); ++x) canvasPixels += viewport.pixel(x, y) != background;
+    EXPECT_EQ(canvasPixels, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Zoom and mode
+
+TEST_F(frmLevelEditTest, ZoomKeepsTheScrollPositionAtTheTopLeftAndSizesTheCanvas) {
+    OpenArea();
+    ResizeEditor(640, 480);
+    Editor->hscScroller->setValue(100);
+    Editor->vscScroller->setValue(40);
+    const int listHeight = Editor->lstObjects->height();
+    for (int zoom : {1, 2, 8, 16, 4}) {
+        SCOPED_TRACE(zoom);
+        Editor->ChangeZoomLevel(static_cast<std::int16_t>(zoom));
+        EXPECT_EQ(Editor->ZoomLevel, zoom);
+        EXPECT_EQ(Editor->pbxDisplay->geometry(), QRect(-100 * zoom, -40 * zoom, 512 * zoom, 512 * zoom));
+        EXPECT_EQ(Editor->hscScroller->value(), 100);
+        EXPECT_EQ(Editor->vscScroller->value(), 40);
+        EXPECT_EQ(Editor->lstObjects->height(), listHeight);
+        EXPECT_EQ(CheckedZooms(), std::vector<int>{zoom});
+    }
+    // A factor the menus never pass is taken, with no item checked.
+    Editor->ChangeZoomLevel(3);
+    EXPECT_EQ(Editor->pbxDisplay->size(), QSize(1536, 1536));
+    EXPECT_TRUE(CheckedZooms().empty());
+}
+
+TEST_F(frmLevelEditTest, ZoomItemsSwitchAndThe16xWarningDecides) {
+    OpenArea();
+    Editor->mnuZoom8x->trigger();
+    EXPECT_EQ(Editor->ZoomLevel, 8);
+    EXPECT_EQ(CheckedZooms(), std::vector<int>{8});
+
+    Prompts.Expect(Zoom16Warning, PromptButton::No);
+    Editor->mnuZoom16x->trigger();
+    EXPECT_EQ(Editor->ZoomLevel, 8);
+    EXPECT_EQ(CheckedZooms(), std::vector<int>{8});
+    EXPECT_EQ(Editor->pbxDisplay->size(), QSize(4096, 4096));
+
+    Prompts.Expect(Zoom16Warning, PromptButton::Yes);
+    Editor->mnuZoom16x->trigger();
+    EXPECT_EQ(Editor->ZoomLevel, 16);
+    EXPECT_EQ(CheckedZooms(), std::vector<int>{16});
+    EXPECT_EQ(Editor->pbxDisplay->size(), QSize(8192, 8192));
+
+    // Choosing the zoom in use again keeps its check mark.
+    Editor->mnuZoom1x->trigger();
+    Editor->mnuZoom1x->trigger();
+    EXPECT_EQ(CheckedZooms(), std::vector<int>{1});
+}
+
+TEST_F(frmLevelEditTest, ModeSwitchShowsOneListAndMarksItsItemAndButton) {
+    OpenArea();
+    Editor->lstObjects->setCurrentRow(2);
+
+    Editor->mnuEditSprites->trigger();
+    EXPECT_TRUE(Editor->CurrentEditor);
+    EXPECT_TRUE(Editor->lstSprites->isVisible());
+    EXPECT_FALSE(Editor->lstObjects->isVisible());
+    EXPECT_TRUE(Editor->mnuEditSprites->isChecked());
+    EXPECT_FALSE(Editor->mnuEditLayout->isChecked());
+    EXPECT_TRUE(ButtonPressed("editsprites"));
+    EXPECT_FALSE(ButtonPressed("editlayout"));
+    EXPECT_EQ(StatusText(), BaseStatus("3 enemies/sprites"));
+    EXPECT_TRUE(Editor->cmdMoveUp->isVisible());
+    EXPECT_EQ(Editor->SelectedLine(), -1);
+    Editor->lstSprites->setCurrentRow(1);
+    EXPECT_EQ(Editor->SelectedLine(), 1);
+
+    // The toolbar switches back; clicking the button of the current mode keeps it pressed.
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click);
+        Editor->ToolbarButtons.at("editlayout")->trigger();
+        EXPECT_FALSE(Editor->CurrentEditor);
+        EXPECT_TRUE(Editor->lstObjects->isVisible());
+        EXPECT_FALSE(Editor->lstSprites->isVisible());
+        EXPECT_TRUE(Editor->mnuEditLayout->isChecked());
+        EXPECT_FALSE(Editor->mnuEditSprites->isChecked());
+        EXPECT_TRUE(ButtonPressed("editlayout"));
+        EXPECT_FALSE(ButtonPressed("editsprites"));
+        EXPECT_EQ(StatusText(), BaseStatus("5 objects"));
+    }
+    // Each list kept its selection.
+    EXPECT_EQ(Editor->SelectedLine(), 2);
+    EXPECT_EQ(Editor->CurrentViewState().SelectedSpriteLine, 1);
+
+    Editor->ToolbarButtons.at("editsprites")->trigger();
+    EXPECT_TRUE(Editor->CurrentEditor);
+    EXPECT_TRUE(ButtonPressed("editsprites"));
+    EXPECT_EQ(Editor->SelectedLine(), 1);
+}
+
+TEST_F(frmLevelEditTest, StatusTextShowsTheOffsetInUpperCaseHexWithoutLeadingZeros) {
+    // A filler file before the area puts the object file at an offset with letters in hexadecimal.
+    EditorArea area = DefaultArea();
+    area.WithGraphics = false;
+    area.FillerBytes = 0xA000;
+    OpenArea(area);
+    const auto offset = Built.Find("course/A01_1_bgdat.bin").StartOffset;
+    ASSERT_GE(offset, 0xA000U);
+    ASSERT_LT(offset, 0xB000U);
+    const std::string hex = QString::number(offset, 16).toUpper().toStdString();
+    ASSERT_EQ(hex.front(), 'A');
+    EXPECT_EQ(StatusText(), std::string(AreaLevelName) + " at offset 0x" + hex + " - 5 objects");
+}
+
+TEST_F(frmLevelEditTest, At16xTheStatusTextNamesTheMissingGraphicsFiles) {
+    EditorArea area = DefaultArea();
+    area.WithGraphics = false;
+    OpenArea(area);
+    EXPECT_EQ(StatusText(), BaseStatus("5 objects"));
+
+    Editor->ChangeZoomLevel(16);
+    const std::string text = StatusText();
+    EXPECT_EQ(text.rfind(BaseStatus("5 objects - The graphics file "), 0), 0U) << text;
+    EXPECT_NE(text.find(JyotyuFileNames.Palette), std::string::npos) << text;
+    EXPECT_NE(text.find(LevelFileNames.Palette), std::string::npos) << text;
+    Editor->ChangeEditor(true);
+    EXPECT_EQ(StatusText().rfind(BaseStatus("3 enemies/sprites - The graphics file "), 0), 0U);
+
+    Editor->ChangeZoomLevel(8);
+    EXPECT_EQ(StatusText(), BaseStatus("3 enemies/sprites"));
+}
+
+TEST_F(frmLevelEditTest, At16xWithWholeGraphicsTheStatusTextIsThePlainOne) {
+    OpenArea();
+    Editor->ChangeZoomLevel(16);
+    EXPECT_EQ(StatusText(), BaseStatus("5 objects"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// InitLevel
+
+TEST_F(frmLevelEditTest, InitLevelResetsEveryPartOfTheStateFromAChangedOne) {
+    OpenArea();
+    ResizeEditor(640, 480);
+    Editor->ChangeZoomLevel(16);
+    Editor->ChangeEditor(true);
+    Editor->mnuSeperators->trigger();
+    ASSERT_FALSE(Editor->DisplayLines);
+    Editor->hscScroller->setValue(100);
+    Editor->vscScroller->setValue(50);
+    Editor->lstObjects->setCurrentRow(3);
+    Editor->lstSprites->setCurrentRow(2);
+    Editor->HasModified = true;
+    Editor->DragObject = true;
+    const int listHeight = Editor->lstObjects->height();
+
+    Editor->InitLevel();
+    EXPECT_FALSE(Editor->HasModified);
+    EXPECT_FALSE(Editor->DragObject);
+    EXPECT_TRUE(Editor->DisplayLines);
+    EXPECT_TRUE(Editor->mnuSeperators->isChecked());
+    EXPECT_EQ(Editor->hscScroller->value(), 0);
+    EXPECT_EQ(Editor->vscScroller->value(), 0);
+    EXPECT_EQ(Editor->pbxDisplay->geometry(), QRect(0, 0, 2048, 2048));
+    EXPECT_EQ(Editor->ZoomLevel, 4);
+    EXPECT_EQ(CheckedZooms(), std::vector<int>{4});
+    EXPECT_FALSE(Editor->CurrentEditor);
+    EXPECT_TRUE(Editor->lstObjects->isVisible());
+    EXPECT_FALSE(Editor->lstSprites->isVisible());
+    EXPECT_TRUE(ButtonPressed("editlayout"));
+    EXPECT_FALSE(ButtonPressed("editsprites"));
+    const ViewState view = Editor->CurrentViewState();
+    EXPECT_EQ(view.SelectedObjectLine, -1);
+    EXPECT_EQ(view.SelectedSpriteLine, -1);
+    EXPECT_TRUE(Editor->lstObjects->selectedItems().isEmpty());
+    EXPECT_TRUE(Editor->lstSprites->selectedItems().isEmpty());
+    EXPECT_EQ(StatusText(), BaseStatus("5 objects"));
+    EXPECT_EQ(Editor->lstObjects->height(), listHeight);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The view on screen
+
+class frmLevelEditViewTest : public frmLevelEditTest {
+protected:
+    // One green object (2,3) 5x1 and one sprite (20,20), apart from each other.
+    void OpenSmallArea() {
+        EditorArea area;
+        area.Objects = {{5, 0, 2, 3, 5, 1}};
+        area.Sprites = {{1, 20, 20, {}}};
+        OpenArea(area);
+    }
+};
+
+TEST_F(frmLevelEditViewTest, At4xWithoutSeparatorsAnObjectCoversItsUnitsExactly) {
+    OpenSmallArea();
+    Editor->mnuSeperators->trigger();
+    EXPECT_FALSE(Editor->DisplayLines);
+    EXPECT_FALSE(Editor->mnuSeperators->isChecked());
+    const QRect rect(0, 0, 40, 30);
+    ExpectPicture(GrabCanvas(rect), rect.topLeft(),
+                  [](int x, int y) { return x >= 12 && x <= 31 && y >= 16 && y <= 19 ? Green : Black; });
+
+    // Its selection frame runs one pixel outside it, from (11, 15) to (32, 20).
+    Editor->lstObjects->setCurrentRow(0);
+    ExpectPicture(GrabCanvas(rect), rect.topLeft(), [](int x, int y) {
+        if (OnOutline(x, y, 11, 15, 32, 20)) return Red;
+        return x >= 12 && x <= 31 && y >= 16 && y <= 19 ? Green : Black;
+    });
+
+    // Separators on again: the last column and row stay black.
+    Editor->mnuSeperators->trigger();
+    EXPECT_TRUE(Editor->DisplayLines);
+    EXPECT_TRUE(Editor->mnuSeperators->isChecked());
+    ExpectPicture(GrabCanvas(rect), rect.topLeft(), [](int x, int y) {
+        if (OnOutline(x, y, 11, 15, 32, 20)) return Red;
+        return x >= 12 && x <= 30 && y >= 16 && y <= 18 ? Green : Black;
+    });
+}
+
+TEST_F(frmLevelEditViewTest, InSpriteModeOnlyTheSelectedSpriteIsFramed) {
+    OpenSmallArea();
+    Editor->lstObjects->setCurrentRow(0);
+    Editor->ChangeEditor(true);
+    Editor->lstSprites->setCurrentRow(0);
+    // At 4× with separators: the sprite fills 84..86, its frame is the box (83,83)-(88,88); the
+    // object's line is still selected but gets no frame in this mode.
+    const QRect rect(0, 0, 100, 100);
+    ExpectPicture(GrabCanvas(rect), rect.topLeft(), [](int x, int y) {
+        if (OnOutline(x, y, 83, 83, 88, 88)) return Red;
+        if (x >= 84 && x <= 86 && y >= 84 && y <= 86) return SpriteColour;
+        return x >= 12 && x <= 30 && y >= 16 && y <= 18 ? Green : Black;
+    });
+}
+
+TEST_F(frmLevelEditViewTest, TheViewportAt16xScrolledShowsWhatTheCoreDrawsForThatRectangle) {
+    OpenArea();
+    ResizeEditor(800, 600);
+    Prompts.Expect(Zoom16Warning, PromptButton::Yes);
+    Editor->mnuZoom16x->trigger();
+    Editor->hscScroller->setValue(1);
+    Editor->vscScroller->setValue(2);
+    Editor->lstObjects->setCurrentRow(1);
+    QApplication::processEvents();
+
+    const QImage viewport = GrabViewport();
+    ASSERT_EQ(viewport.size(), Editor->pbxScroller->size());
+    ASSERT_EQ(viewport.devicePixelRatio(), 1.0);
+    const QRect shown(16, 32, viewport.width(), viewport.height());
+    const Canvas core = CoreCanvas(shown);
+    ExpectPicture(viewport, shown.topLeft(), [&core](int x, int y) { return core.Pixel(x, y); });
+    // The blocks' own pictures, not plain rectangles: many colours.
+    std::set<Colour> colours;
+    for (int y = 0; y < viewport.height(); ++y)
+        for (int x = 0; x < viewport.width(); ++x) colours.insert(ColourOf(viewport, x, y));
+    EXPECT_GT(colours.size(), 8U);
+}
+
+TEST_F(frmLevelEditViewTest, PaintingAsksTheCoreForNoMoreThanTheVisibleRectangle) {
+    OpenArea();
+    ResizeEditor(800, 600);
+    Editor->ChangeZoomLevel(16);
+    Editor->hscScroller->setValue(200);
+    Editor->vscScroller->setValue(200);
+    WatchPaints();
+    Editor->pbxDisplay->repaint();
+    ASSERT_FALSE(Painted.empty());
+    for (const QSize& size : Painted) {
+        EXPECT_LE(size.width(), Editor->pbxScroller->width());
+        EXPECT_LE(size.height(), Editor->pbxScroller->height());
+    }
+}
+
+TEST_F(frmLevelEditViewTest, ASelectionMadeFromCodeRepaintsTheView) {
+    OpenArea();
+    WatchPaints();
+    QApplication::processEvents();
+    Painted.clear();
+    Editor->lstObjects->setCurrentRow(1);
+    QApplication::processEvents();
+    EXPECT_FALSE(Painted.empty());
+
+    Painted.clear();
+    Editor->mnuSeperators->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(Painted.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// LoadLevel
+
+TEST_F(frmLevelEditTest, LoadLevelFillsBothListsWithTheItemsCaptionsInTableOrder) {
+    EditorArea area = DefaultArea();
+    area.ExtraFiles = {{"A02_1_bgdat.bin", ObjectFile({{2, 0, 1, 1, 1, 1}, {3, 0, 0xFFFF, 0, 1, 1}})},
+                       {"A02_1.bin", HeaderFile({})}};
+    OpenArea(area);
+    const std::vector<std::string> objects = {"(2,3 5x1) Ground Block (5 0)", "(10,4 3x2) Pipe (1 1)",
+                                              "(0,0 1x1) Unknown Tile (7 0)", "(20,20 4x4) Hard Block (3 0)",
+                                              "(12,12 2x2) Coin (2 0)"};
+    const std::vector<std::string> sprites = {"(8,8) Unknown Enemy (94)", "(30,5) Walker (1)",
+                                              "(6,3) Flyer (2)"};
+    const auto lines = [](const QListWidget* list) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < list->count(); ++i) texts.push_back(list->item(i)->text().toStdString());
+        return texts;
+    };
+    EXPECT_EQ(lines(Editor->lstObjects), objects);
+    EXPECT_EQ(lines(Editor->lstSprites), sprites);
+    EXPECT_EQ(Editor->TheSession.TheLevel.ObjectCount, 5);
+
+    // Another area replaces the lines.
+    Editor->lstObjects->setCurrentRow(4);
+    ASSERT_TRUE(Editor->LoadLevel(TheSession.TheRom.RomFileIndex.at("A02_1_bgdat.bin"), "World 1-2 area 1"));
+    Editor->InitLevel();
+    EXPECT_EQ(lines(Editor->lstObjects),
+              (std::vector<std::string>{"(1,1 1x1) Coin (2 0)", "(-1,0 1x1) Hard Block (3 0)"}));
+    EXPECT_TRUE(lines(Editor->lstSprites).empty());
+    EXPECT_EQ(Editor->SelectedLine(), -1);
+    EXPECT_EQ(StatusText().rfind("World 1-2 area 1 at offset 0x", 0), 0U);
+    EXPECT_EQ(StatusText().substr(StatusText().size() - 12), " - 2 objects");
+}
+
+TEST_F(frmLevelEditTest, AMissingHeaderFileIsReportedAndEndsTheProgram) {
+    EditorArea area = DefaultArea();
+    area.ExtraFiles = {{"A02_1_bgdat.bin", ObjectFile({{2, 0, 1, 1, 1, 1}})}};
+    OpenArea(area);
+    Prompts.Expect(
+        Prompt{HeaderFileMissingMessage, widgets::AppTitle, PromptButtons::Ok, {}, PromptIcon::Error},
+        PromptButton::Ok);
+    EXPECT_FALSE(Editor->LoadLevel(TheSession.TheRom.RomFileIndex.at("A02_1_bgdat.bin"), "World 1-2 area 1"));
+    EXPECT_EQ(EndProgramCalls, 1);
+}
+
+TEST_F(frmLevelEditTest, ADamagedAreaIsReportedAndTheRomWindowShownAgain) {
+    EditorArea area = DefaultArea();
+    // A header file too short to hold the sprite block's offset.
+    area.ExtraFiles = {{"A03_1_bgdat.bin", ObjectFile({{2, 0, 1, 1, 1, 1}})},
+                       {"A03_1.bin", std::vector<std::uint8_t>(20, 0)}};
+    OpenArea(area);
+    const std::int32_t damaged = TheSession.TheRom.RomFileIndex.at("A03_1_bgdat.bin");
+    std::string message;
+    try {
+        Level scratch;
+        Graphics gfx;
+        LoadLevel(scratch, TheSession.TheRom, Defs, gfx, damaged, "World 1-3 area 1");
+    } catch (const LevelLoadError& error) {
+        EXPECT_EQ(error.ErrorKind, LevelLoadError::Kind::Damaged);
+        message = error.what();
+    }
+    ASSERT_FALSE(message.empty());
+    Prompts.Expect(Prompt{message, widgets::AppTitle, PromptButtons::Ok, {}, PromptIcon::Error},
+                   PromptButton::Ok);
+    const Level before = TheSession.TheLevel;
+
+    EXPECT_FALSE(Editor->LoadLevel(damaged, "World 1-3 area 1"));
+    EXPECT_FALSE(Editor->isVisible());
+    EXPECT_TRUE(LoadRomWindow->isVisible());
+    EXPECT_EQ(EndProgramCalls, 0);
+    EXPECT_EQ(TheSession.TheLevel, before);
+}
+
+}  // namespace
+}  // namespace tessary::testing

@@ -1,0 +1,41 @@
+// What the viewer window tests share: the editor fixture with the sample's graphics loaded, and the
+// comparison of a widget's painted pixels with a core canvas.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+#include <sstream>
+#include <string>
+
+#include "gui/editor/EditorFixture.h"
+#include "core/gfx/Canvas.h"
+
+namespace tessary::testing {
+
+// Every pixel of `widget` as it paints itself equals the canvas's pixel at the same place; the
+// sizes agree. Reports the number of differing pixels and the first of them.
+inline ::testing::AssertionResult PaintsLike(QWidget* widget, const Canvas& expected) {
+    const QImage image = widget->grab().toImage();
+    if (image.width() != expected.Width() || image.height() != expected.Height()) {
+        return ::testing::AssertionFailure()
+               << "picture is " << image.width() << " x " << image.height() << ", expected "
+               << expected.Width() << " x " << expected.Height();
+    }
+    int differing = 0;
+    std::ostringstream first;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const Colour got = ColourOf(image, x, y), want = expected.Pixel(x, y);
+            if (got == want) continue;
+            if (differing++ == 0)
+                first << "first at (" << x << ", " << y << "): 0x" << std::hex << got << " instead of 0x"
+                      << want;
+        }
+    }
+    if (differing == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differing << " pixels differ; " << first.str();
+}
+
+}  // namespace tessary::testing

@@ -1,0 +1,112 @@
+// Window tests of the object conversions window: the list from the loaded definitions, the text and
+// the preview of the selected object drawn by the core, and a close that only hides.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "ViewerTestSupport.h"
+#include "core/gfx/BlockDrawing.h"
+#include "gui/viewers/ViewerPictures.h"
+#include "gui/viewers/frmObjConv.h"
+#include "gui/widgets/CanvasWidget.h"
+#include "samplegen/SampleGraphics.h"
+
+namespace tessary::testing {
+namespace {
+
+// The preview of level-set object n: the background, and the object drawn 8 x 4 blocks from (0, 0).
+Canvas ExpectedPreview(const Graphics& gfx, std::int16_t n) {
+    Canvas preview(297, 81, 0, 0, viewers::PictureBackground);
+    DrawObjectGraphics(gfx, n, 0, 0, 8, 4, false, preview);
+    return preview;
+}
+
+class ObjConvTest : public EditorFixture {
+protected:
+    void SetUp() override {
+        OpenArea();
+        ASSERT_EQ(TheSession.Gfx.ObjConvCaptions.size(), tools::LevelSetObjects::Count);
+        Window = std::make_unique<viewers::frmObjConv>(TheSession, *Editor);
+        Window->show();
+        QApplication::processEvents();
+    }
+
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        for (int i = 0; i < Window->lstObjConv->count(); ++i)
+            lines.push_back(Window->lstObjConv->item(i)->text().toStdString());
+        return lines;
+    }
+
+    std::unique_ptr<viewers::frmObjConv> Window;
+};
+
+TEST_F(ObjConvTest, ListHoldsTheCaptionsAndASelectionShowsItsTextAndObject) {
+    EXPECT_EQ(Lines(), TheSession.Gfx.ObjConvCaptions);
+    EXPECT_TRUE(Window->txtDisp->toPlainText().isEmpty());
+    EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, Canvas(297, 81, 0, 0, viewers::PictureBackground)));
+
+    // The user's click.
+    QListWidget* list = Window->lstObjConv;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    EXPECT_EQ(Window->txtDisp->toPlainText().toStdString(), TheSession.Gfx.ObjConvCaptions[2]);
+    EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, ExpectedPreview(TheSession.Gfx, 2)));
+
+    for (int row : {3, int{tools::LevelSetObjects::Hill}, 0}) {
+        SCOPED_TRACE("item " + std::to_string(row));
+        Window->lstObjConv->setCurrentRow(row);
+        EXPECT_EQ(Window->txtDisp->toPlainText().toStdString(), TheSession.Gfx.ObjConvCaptions[row]);
+        const Canvas expected = ExpectedPreview(TheSession.Gfx, static_cast<std::int16_t>(row));
+        // Something is drawn: the preview is not the bare background.
+        EXPECT_NE(expected, Canvas(297, 81, 0, 0, viewers::PictureBackground));
+        EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, expected));
+    }
+}
+
+TEST_F(ObjConvTest, ItemsAbove80ShowTheirTextAndAnEmptyPreview) {
+    Graphics& gfx = TheSession.Gfx;
+    gfx.LevelObjectDefs.assign(90, gfx.LevelObjectDefs[3]);
+    gfx.ObjConvCaptions.resize(90, "Object: same");
+    Window->hide();
+    Window->show();  // a new list, as after a level load
+    ASSERT_EQ(Window->lstObjConv->count(), 90);
+
+    Window->lstObjConv->setCurrentRow(80);
+    EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, ExpectedPreview(gfx, 3)));
+    Window->lstObjConv->setCurrentRow(81);
+    EXPECT_EQ(Window->txtDisp->toPlainText().toStdString(), "Object: same");
+    EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, Canvas(297, 81, 0, 0, viewers::PictureBackground)));
+}
+
+TEST_F(ObjConvTest, ClosingOnlyHidesAndKeepsListTextAndPreview) {
+    Window->lstObjConv->setCurrentRow(3);
+    const QString text = Window->txtDisp->toPlainText();
+    QPointer<QWidget> watched(Window.get());
+    EXPECT_FALSE(Window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_TRUE(watched);
+    EXPECT_FALSE(Window->isVisible());
+    Window->show();
+    ASSERT_EQ(Window->lstObjConv->selectedItems().size(), 1);
+    EXPECT_EQ(Window->lstObjConv->row(Window->lstObjConv->selectedItems().front()), 3);
+    EXPECT_EQ(Window->txtDisp->toPlainText(), text);
+    EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, ExpectedPreview(TheSession.Gfx, 3)));
+}
+
+TEST_F(ObjConvTest, ShowingAfterAnotherLoadRefillsTheList) {
+    Window->lstObjConv->setCurrentRow(3);
+    Window->hide();
+    TheSession.Gfx.ObjConvCaptions = {"Object 0: 0 1 0 +", "Object 1: 0 2 0 +"};
+    Window->show();
+    EXPECT_EQ(Lines(), TheSession.Gfx.ObjConvCaptions);
+    EXPECT_TRUE(Window->lstObjConv->selectedItems().isEmpty());
+}
+
+}  // namespace
+}  // namespace tessary::testing

@@ -1,0 +1,85 @@
+// Window tests of the tileset window: the four sheets as the loaded graphics hold them, the palette
+// switch between the two pairs, and a close that only hides.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPointer>
+#include <memory>
+
+#include "ViewerTestSupport.h"
+#include "gui/viewers/ViewerPictures.h"
+#include "gui/viewers/frmTilesetHolder.h"
+#include "gui/widgets/CanvasWidget.h"
+
+namespace tessary::testing {
+namespace {
+
+// The picture of a sheet: the sheet's pixels from (0, 0), the background beyond them.
+Canvas SheetPicture(const Canvas& sheet, int width, int height) {
+    Canvas picture(width, height, 0, 0, viewers::PictureBackground);
+    for (int y = 0; y < sheet.Height(); ++y)
+        for (int x = 0; x < sheet.Width(); ++x) picture.SetPixel(x, y, sheet.Pixel(x, y));
+    return picture;
+}
+
+class TilesetHolderTest : public EditorFixture {
+protected:
+    void SetUp() override {
+        OpenArea();
+        // The switch is only seen if the two palette halves differ.
+        ASSERT_NE(TheSession.Gfx.LevelTiles, TheSession.Gfx.LevelTiles2);
+        ASSERT_NE(TheSession.Gfx.JyotyuTiles, TheSession.Gfx.JyotyuTiles2);
+        Window = std::make_unique<viewers::frmTilesetHolder>(TheSession, *Editor);
+        Window->show();
+        QApplication::processEvents();
+    }
+
+    // Which pictures are shown: level main, level alternate, Jyotyu main, Jyotyu alternate.
+    std::array<bool, 4> Shown() const {
+        return {Window->pbxLevelTiles->isVisible(), Window->pbxLevelTiles2->isVisible(),
+                Window->pbxJyotyuTiles->isVisible(), Window->pbxJyotyuTiles2->isVisible()};
+    }
+
+    std::unique_ptr<viewers::frmTilesetHolder> Window;
+};
+
+TEST_F(TilesetHolderTest, EachPictureShowsItsSheetAndThePaletteBoxSwitchesThePairs) {
+    const Graphics& gfx = TheSession.Gfx;
+    EXPECT_FALSE(Window->chkPalette->isChecked());
+    EXPECT_EQ(Shown(), (std::array{true, false, true, false}));
+    EXPECT_TRUE(PaintsLike(Window->pbxLevelTiles, SheetPicture(gfx.LevelTiles, 257, 113)));
+    EXPECT_TRUE(PaintsLike(Window->pbxJyotyuTiles, SheetPicture(gfx.JyotyuTiles, 257, 49)));
+    // Each pair lies in one place.
+    EXPECT_EQ(Window->pbxLevelTiles->geometry(), Window->pbxLevelTiles2->geometry());
+    EXPECT_EQ(Window->pbxJyotyuTiles->geometry(), Window->pbxJyotyuTiles2->geometry());
+
+    Window->chkPalette->click();
+    EXPECT_EQ(Shown(), (std::array{false, true, false, true}));
+    EXPECT_TRUE(PaintsLike(Window->pbxLevelTiles2, SheetPicture(gfx.LevelTiles2, 257, 113)));
+    EXPECT_TRUE(PaintsLike(Window->pbxJyotyuTiles2, SheetPicture(gfx.JyotyuTiles2, 257, 49)));
+
+    Window->chkPalette->click();
+    EXPECT_EQ(Shown(), (std::array{true, false, true, false}));
+}
+
+TEST_F(TilesetHolderTest, PicturesFollowTheSheetsOfTheLastLoad) {
+    TheSession.Gfx.LevelTiles.FillRect(0, 0, 8, 8, Rgb(1, 2, 3));
+    Window->pbxLevelTiles->update();
+    EXPECT_TRUE(PaintsLike(Window->pbxLevelTiles, SheetPicture(TheSession.Gfx.LevelTiles, 257, 113)));
+}
+
+TEST_F(TilesetHolderTest, ClosingOnlyHidesAndKeepsTheChoice) {
+    Window->chkPalette->click();
+    QPointer<QWidget> watched(Window.get());
+    EXPECT_FALSE(Window->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_TRUE(watched);
+    EXPECT_FALSE(Window->isVisible());
+    Window->show();
+    EXPECT_TRUE(Window->chkPalette->isChecked());
+    EXPECT_EQ(Shown(), (std::array{false, true, false, true}));
+}
+
+}  // namespace
+}  // namespace tessary::testing
