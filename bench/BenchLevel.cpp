@@ -113,7 +113,7 @@ void BM_LoadLevel(benchmark::State& state) {
     Level level;
     Graphics gfx;
     for (auto _ : state) {
-        LoadLevel(level, bench.TheRom, *bench.Defs, gfx, bench.ObjectFileIndex, "World 1-1 area 1");
+        LoadLevel(level, bench.TheRom, *bench.Defs, bench.ObjectFileIndex, "World 1-1 area 1");
         benchmark::DoNotOptimize(level.LevelObjects.data());
     }
 }
@@ -125,7 +125,7 @@ void BM_LoadLevelWithCaptions(benchmark::State& state) {
     Level level;
     Graphics gfx;
     for (auto _ : state) {
-        LoadLevel(level, bench.TheRom, *bench.Defs, gfx, bench.ObjectFileIndex, "World 1-1 area 1");
+        LoadLevel(level, bench.TheRom, *bench.Defs, bench.ObjectFileIndex, "World 1-1 area 1");
         benchmark::DoNotOptimize(GetItemCaptions(level, *bench.Defs, false));
         benchmark::DoNotOptimize(GetItemCaptions(level, *bench.Defs, true));
     }
@@ -136,7 +136,7 @@ void BM_SaveLevel(benchmark::State& state) {
     LevelBench& bench = Bench();
     Level level;
     Graphics gfx;
-    LoadLevel(level, bench.TheRom, *bench.Defs, gfx, bench.ObjectFileIndex, "World 1-1 area 1");
+    LoadLevel(level, bench.TheRom, *bench.Defs, bench.ObjectFileIndex, "World 1-1 area 1");
     for (auto _ : state) SaveLevel(level, bench.TheRom);
 }
 BENCHMARK(BM_SaveLevel)->Unit(benchmark::kMillisecond);

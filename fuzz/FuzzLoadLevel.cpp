@@ -66,9 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     open.LevelName = "the level open before";
     open.HeaderBytes = {1, 2, 3};
     Level level = open;
-    Graphics gfx;
     try {
-        LoadLevel(level, rom, defs, gfx, objectIndex, "World 1-1 area 1");
+        LoadLevel(level, rom, defs, objectIndex, "World 1-1 area 1");
     } catch (const LevelLoadError&) {
         Check(level == open);
         return 0;

@@ -107,7 +107,8 @@ void RefuseOutputOverRom(const std::string& outputPath, const std::string& romPa
 void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx,
                     std::string_view levelName) {
     const LevelListEntry entry = FindLevel(rom, levelName);
-    LoadLevel(level, rom, defs, gfx, entry.FileIndex, entry.DisplayName);
+    LoadLevel(level, rom, defs, entry.FileIndex, entry.DisplayName);
+    LoadGraphics(gfx, rom);
 }
 
 }  // namespace tessary::cli

@@ -272,8 +272,9 @@ protected:
         auto opened = std::make_unique<Opened>();
         LoadRomFileSystem(opened->TheRom, RomPath());
         Definitions defs(DefsPath());
-        LoadLevel(opened->TheLevel, opened->TheRom, defs, opened->Gfx,
+        LoadLevel(opened->TheLevel, opened->TheRom, defs,
                   static_cast<std::int32_t>(Built.Find("course/" + objectFile).FileId + 1), name);
+        LoadGraphics(opened->Gfx, opened->TheRom);
         return opened;
     }
 

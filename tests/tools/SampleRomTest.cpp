@@ -97,7 +97,7 @@ TEST_F(SampleRomTest, EveryLevelLoadsWithEveryTypeNamedAndColoured) {
         SCOPED_TRACE(entry.DisplayName);
         Level level;
         Graphics gfx;
-        ASSERT_NO_THROW(LoadLevel(level, TheRom, defs, gfx, entry.FileIndex, entry.DisplayName));
+        ASSERT_NO_THROW(LoadLevel(level, TheRom, defs, entry.FileIndex, entry.DisplayName));
         EXPECT_GE(level.ObjectCount, 20);
         EXPECT_GE(level.SpriteCount, 5);
         for (const auto& caption : GetItemCaptions(level, defs, false))
@@ -128,7 +128,7 @@ TEST_F(SampleRomTest, UntouchedLevelsSaveByteIdentical) {
         SCOPED_TRACE(entry.DisplayName);
         Level level;
         Graphics gfx;
-        LoadLevel(level, TheRom, defs, gfx, entry.FileIndex, entry.DisplayName);
+        LoadLevel(level, TheRom, defs, entry.FileIndex, entry.DisplayName);
         ASSERT_NO_THROW(SaveLevel(level, TheRom));
     }
     EXPECT_EQ(tools::ReadFileBytes(romPath), before);
@@ -258,7 +258,8 @@ TEST_F(SampleRomTest, EveryLevelObjectIsDrawnFromAnObjectOfItsSet) {
         SCOPED_TRACE(entry.DisplayName);
         Level level;
         Graphics gfx;
-        LoadLevel(level, TheRom, defs, gfx, entry.FileIndex, entry.DisplayName);
+        LoadLevel(level, TheRom, defs, entry.FileIndex, entry.DisplayName);
+        LoadGraphics(gfx, TheRom);
         ASSERT_TRUE(gfx.Problems.empty()) << gfx.Problems.front();
         bool usesShared = false, usesLevelSet = false;
         for (std::int16_t n = 1; n <= level.ObjectCount; ++n) {

@@ -70,11 +70,12 @@ std::string HeaderFileName(const std::string& objectFileName);
 // captions are GetItemCaptions' work). On failure throws LevelLoadError and leaves `level` as it
 // was: HeaderFileMissing, with HeaderFileMissingMessage, when the ROM has no header file for it;
 // Damaged, naming the file and the fault, when the index names no file, the name holds no
-// "_bgdat", or either file cannot be read as a level (too short for its object count or for a
-// header, more than 32767 objects or sprites, a sprite block outside the header or without its
-// FF FF end record). Never reads outside Contents. A level that loads ends by loading both
-// graphics sets into `gfx` (LoadGraphics); a missing graphics file does not refuse the level.
-void LoadLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx, std::int32_t objectFileIndex,
+// "_bgdat", the ROM lists the name more than once (its header file, found by name, may then be
+// another folder's), or either file cannot be read as a level (too short for its object count or
+// for a header, more than 32767 objects or sprites, a sprite block outside the header or without its
+// FF FF end record). Never reads outside Contents. The graphics are not loaded here: whoever
+// opens a level for display loads them too (LoadGraphics).
+void LoadLevel(Level& level, const Rom& rom, Definitions& defs, std::int32_t objectFileIndex,
                const std::string& name);
 
 // Writes LevelSprites(index) (1-based) back into HeaderBytes at the sprite block offset stored

@@ -41,6 +41,24 @@ const RomFileEntry& ObjectFileAt(const Rom& rom, std::int32_t index) {
     return rom.RomFiles[static_cast<std::size_t>(index)];
 }
 
+// The header file is found by its bare name, and the name index keeps only the last file of a
+// name: when the ROM lists the object file's name in more than one folder, the header found
+// need not be the one beside this object file, so the level is refused rather than mismatched.
+void RefuseAmbiguousHeaderFile(const Rom& rom, const RomFileEntry& objectFile,
+                               const std::string& headerName) {
+    std::string indexes;
+    std::size_t count = 0;
+    for (std::size_t i = 1; i < rom.RomFiles.size(); ++i) {
+        if (rom.RomFiles[i].Name != objectFile.Name) continue;
+        indexes += (count++ == 0 ? "" : ", ") + Count(i);
+    }
+    if (count < 2) return;
+    const std::string message = "The ROM lists the level file " + objectFile.Name +
+                                " more than once (file indexes " + indexes + "), so which header file " +
+                                headerName + " belongs to it cannot be told.";
+    throw LevelLoadError(LevelLoadError::Kind::Damaged, message);
+}
+
 // Objects 1..count of the object file, each coloured by the definitions file.
 void ReadObjects(Level& level, const RomFileEntry& file, Definitions& defs) {
     const std::int64_t size = static_cast<std::int64_t>(file.EndOffset) - file.StartOffset;
@@ -149,7 +167,7 @@ std::string HeaderFileName(const std::string& objectFileName) {
     return name;
 }
 
-void LoadLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx, std::int32_t objectFileIndex,
+void LoadLevel(Level& level, const Rom& rom, Definitions& defs, std::int32_t objectFileIndex,
                const std::string& name) {
     const RomFileEntry& objectFile = ObjectFileAt(rom, objectFileIndex);
 
@@ -160,6 +178,7 @@ void LoadLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx, s
             LevelLoadError::Kind::Damaged,
             "The file " + objectFile.Name + " is not a level's object file: its name holds no \"_bgdat\".");
     }
+    RefuseAmbiguousHeaderFile(rom, objectFile, headerName);
     const std::optional<std::int32_t> headerIndex = FindRomFile(rom, headerName);
     if (!headerIndex) throw LevelLoadError(LevelLoadError::Kind::HeaderFileMissing, HeaderFileMissingMessage);
     if (*headerIndex < 1 || static_cast<std::size_t>(*headerIndex) >= rom.RomFiles.size()) {
@@ -177,7 +196,6 @@ void LoadLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx, s
     ReadSprites(loaded, headerName);
     ReadObjects(loaded, objectFile, defs);
     level = std::move(loaded);
-    LoadGraphics(gfx, rom);
 }
 
 void StoreSprite(Level& level, std::int16_t index) {

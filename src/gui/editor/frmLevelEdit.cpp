@@ -311,7 +311,7 @@ bool frmLevelEdit::LoadLevel(std::int32_t objectFileIndex, const std::string& na
     lstObjects->clear();
     lstSprites->clear();
     try {
-        ::tessary::LoadLevel(TheSession.TheLevel, TheSession.TheRom, TheSession.Defs, TheSession.Gfx,
+        ::tessary::LoadLevel(TheSession.TheLevel, TheSession.TheRom, TheSession.Defs,
                              objectFileIndex, name);
     } catch (const LevelLoadError& error) {
         using widgets::Prompt, widgets::PromptButtons, widgets::PromptIcon;
@@ -329,6 +329,7 @@ bool frmLevelEdit::LoadLevel(std::int32_t objectFileIndex, const std::string& na
         if (TheSession.LoadRomWindow) TheSession.LoadRomWindow->show();
         return false;
     }
+    LoadGraphics(TheSession.Gfx, TheSession.TheRom);
     FillList(lstObjects, GetItemCaptions(TheSession.TheLevel, TheSession.Defs, false));
     FillList(lstSprites, GetItemCaptions(TheSession.TheLevel, TheSession.Defs, true));
     return true;

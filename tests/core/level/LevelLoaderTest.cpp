@@ -61,10 +61,10 @@ TEST_F(LevelLoaderTest, ObjectCountFollowsFileSizeRoundedHalfToEven) {
         std::vector<std::uint8_t> objects(c.Size, 0);
         const std::int32_t index = AddArea(objects, HeaderFile({}));
         if (c.Count < 0) {
-            EXPECT_THROW(LoadLevel(TheLevel, TheRom, Defs, Gfx, index, "World 1-1 area 1"), LevelLoadError);
+            EXPECT_THROW(LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1"), LevelLoadError);
             continue;
         }
-        LoadLevel(TheLevel, TheRom, Defs, Gfx, index, "World 1-1 area 1");
+        LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1");
         EXPECT_EQ(TheLevel.ObjectCount, c.Count);
         EXPECT_EQ(TheLevel.LevelObjects.size(), static_cast<std::size_t>(c.Count) + 1);
     }
@@ -76,7 +76,7 @@ TEST_F(LevelLoaderTest, ReadsObjectsWithSignedFieldsAndDefinitionColours) {
                                                    {1, 3, 511, 0, 1, 1},               // 15: background
                                                    {9, 200, 0, 0, 0, 0}}),             // nothing: white
                                        HeaderFile({}));
-    LoadLevel(TheLevel, TheRom, Defs, Gfx, index, "World 1-1 area 1");
+    LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1");
 
     ASSERT_EQ(TheLevel.ObjectCount, 4);
     const LevelObject expected[] = {
@@ -101,7 +101,7 @@ TEST_F(LevelLoaderTest, ReadsSpriteBlockUpToFFFFAndColoursEverySpriteMagenta) {
                                             {0x00FF, 0xFFFE, 3, {}},  // FF 00 is type 255, not the end
                                             {0xFFFF - 0xFF, 1, 2, {1, 2, 3, 4, 5, 6}}},  // 00 FF
                                            300));
-    LoadLevel(TheLevel, TheRom, Defs, Gfx, index, "World 1-1 area 1");
+    LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1");
 
     EXPECT_EQ(TheLevel.SpriteBlockOffset, 300);
     ASSERT_EQ(TheLevel.SpriteCount, 3);
@@ -119,7 +119,7 @@ TEST_F(LevelLoaderTest, ReadsSpriteBlockUpToFFFFAndColoursEverySpriteMagenta) {
 
 TEST_F(LevelLoaderTest, EmptySpriteBlockGivesNoSprites) {
     const std::int32_t index = AddArea(ObjectFile({}), HeaderFile({}, 50, 0));  // FF FF at bytes 50-51
-    LoadLevel(TheLevel, TheRom, Defs, Gfx, index, "World 1-1 area 1");
+    LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1");
     EXPECT_EQ(TheLevel.SpriteCount, 0);
     EXPECT_EQ(TheLevel.LevelSprites.size(), 1u);
     EXPECT_EQ(TheLevel.ObjectCount, 0);
@@ -135,12 +135,12 @@ TEST(HeaderFileNameTest, RemovesEveryBgdatExactly) {
 
 TEST_F(LevelLoaderTest, MissingHeaderFileIsItsOwnKindAndLeavesLevelUntouched) {
     const std::int32_t index = AddArea(ObjectFile({{5, 0, 1, 2, 3, 4}}), HeaderFile({{94, 1, 1, {}}}));
-    LoadLevel(TheLevel, TheRom, Defs, Gfx, index, "World 1-1 area 1");
+    LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1");
     const Level before = TheLevel;
 
     const std::int32_t orphan = AddRomFile(TheRom, "B01_1_bgdat.bin", ObjectFile({}));
     try {
-        LoadLevel(TheLevel, TheRom, Defs, Gfx, orphan, "World 2-1 area 1");
+        LoadLevel(TheLevel, TheRom, Defs, orphan, "World 2-1 area 1");
         FAIL() << "loaded a level without a header file";
     } catch (const LevelLoadError& error) {
         EXPECT_EQ(error.ErrorKind, LevelLoadError::Kind::HeaderFileMissing);
@@ -186,7 +186,7 @@ TEST_F(LevelLoaderTest, DamagedFilesAreRefusedNamingTheFileAndLeaveLevelUntouche
         SCOPED_TRACE(c.What);
         TheRom = {};
         const std::int32_t good = AddArea(ObjectFile({{5, 0, 1, 2, 3, 4}}), HeaderFile({{94, 1, 1, {}}}));
-        LoadLevel(TheLevel, TheRom, Defs, Gfx, good, "World 1-1 area 1");
+        LoadLevel(TheLevel, TheRom, Defs, good, "World 1-1 area 1");
         const Level before = TheLevel;
 
         TheRom.RomFiles[1].Contents = c.Objects;
@@ -196,7 +196,7 @@ TEST_F(LevelLoaderTest, DamagedFilesAreRefusedNamingTheFileAndLeaveLevelUntouche
         TheRom.RomFiles[2].EndOffset =
             TheRom.RomFiles[2].StartOffset + static_cast<std::int32_t>(c.Header.size());
         try {
-            LoadLevel(TheLevel, TheRom, Defs, Gfx, good, "World 1-1 area 1");
+            LoadLevel(TheLevel, TheRom, Defs, good, "World 1-1 area 1");
             ADD_FAILURE() << "loaded";
         } catch (const LevelLoadError& error) {
             EXPECT_EQ(error.ErrorKind, LevelLoadError::Kind::Damaged);
@@ -212,7 +212,7 @@ TEST_F(LevelLoaderTest, BadIndexesAndOffsetsAreRefused) {
     for (std::int32_t bad : {0, -1, 3, 1000}) {
         SCOPED_TRACE("index " + std::to_string(bad));
         try {
-            LoadLevel(TheLevel, TheRom, Defs, Gfx, bad, "x");
+            LoadLevel(TheLevel, TheRom, Defs, bad, "x");
             ADD_FAILURE() << "loaded";
         } catch (const LevelLoadError& error) {
             EXPECT_EQ(error.ErrorKind, LevelLoadError::Kind::Damaged);
@@ -223,13 +223,13 @@ TEST_F(LevelLoaderTest, BadIndexesAndOffsetsAreRefused) {
     // A file whose bytes in memory are fewer than its offsets say, and one that ends before it starts.
     RomFileEntry& objects = TheRom.RomFiles[static_cast<std::size_t>(index)];
     objects.EndOffset = objects.StartOffset + 22;
-    EXPECT_THROW(LoadLevel(TheLevel, TheRom, Defs, Gfx, index, "x"), LevelLoadError);
+    EXPECT_THROW(LoadLevel(TheLevel, TheRom, Defs, index, "x"), LevelLoadError);
     objects.EndOffset = objects.StartOffset - 1;
-    EXPECT_THROW(LoadLevel(TheLevel, TheRom, Defs, Gfx, index, "x"), LevelLoadError);
+    EXPECT_THROW(LoadLevel(TheLevel, TheRom, Defs, index, "x"), LevelLoadError);
 
     // A file without "_bgdat" would be its own header file.
     const std::int32_t header = TheRom.RomFileIndex.at("A01_1.bin");
-    EXPECT_THROW(LoadLevel(TheLevel, TheRom, Defs, Gfx, header, "x"), LevelLoadError);
+    EXPECT_THROW(LoadLevel(TheLevel, TheRom, Defs, header, "x"), LevelLoadError);
     EXPECT_EQ(TheLevel, Level{});
 }
 
@@ -240,7 +240,7 @@ protected:
             AddArea(ObjectFile({}), HeaderFile({{1, 10, 20, {1, 2, 3, 4, 5, 6}},
                                                 {2, 11, 21, {}},
                                                 {3, 0x0011, 22, {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}}}));
-        LoadLevel(TheLevel, TheRom, Defs, Gfx, index, "World 1-1 area 1");
+        LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1");
         Before = TheLevel.HeaderBytes;
     }
     std::vector<std::uint8_t> Before;

@@ -50,7 +50,7 @@ public:  // the refusal cases below break the fixture from outside
         TheRom.RomLoaded = true;
         AddRomFile(TheRom, "A01_1_bgdat.bin", objects, ObjectStart);
         AddRomFile(TheRom, "A01_1.bin", header, HeaderStart);
-        LoadLevel(TheLevel, TheRom, Defs, Gfx, 1, "World 1-1 area 1");
+        LoadLevel(TheLevel, TheRom, Defs, 1, "World 1-1 area 1");
     }
 
     void Place(const std::vector<std::uint8_t>& bytes, std::int32_t at) {
@@ -110,7 +110,7 @@ TEST_F(LevelSaverTest, EditsChangeExactlyTheirBytesAndRefreshContents) {
 
     // A reload reads the refreshed Contents and shows the saved level.
     const Level saved = TheLevel;
-    LoadLevel(TheLevel, TheRom, Defs, Gfx, 1, "World 1-1 area 1");
+    LoadLevel(TheLevel, TheRom, Defs, 1, "World 1-1 area 1");
     EXPECT_EQ(TheLevel, saved);
 }
 
@@ -129,7 +129,7 @@ TEST_F(LevelSaverTest, BytesAfterTheTableWithinTheObjectFileStay) {
     // 36 bytes round to 3 objects: the table and FF FF take 32, the last 4 are left alone.
     ObjectFileEntry().EndOffset = ObjectStart + 36;
     ObjectFileEntry().Contents.assign(Image.begin() + ObjectStart, Image.begin() + ObjectStart + 36);
-    LoadLevel(TheLevel, TheRom, Defs, Gfx, 1, "World 1-1 area 1");
+    LoadLevel(TheLevel, TheRom, Defs, 1, "World 1-1 area 1");
     ASSERT_EQ(TheLevel.ObjectCount, 3);
     TheLevel.LevelObjects[3].Width = 0x0102;
     SaveLevel(TheLevel, TheRom);
@@ -288,7 +288,7 @@ TEST(LevelSaverBuiltRomTest, LoadedFromBuiltRomSavesInPlace) {
     const std::int32_t index = FindRomFile(rom, "A01_1_bgdat.bin").value();
     Level level;
     Graphics gfx;
-    LoadLevel(level, rom, defs, gfx, index, "World 1-1 area 1");
+    LoadLevel(level, rom, defs, index, "World 1-1 area 1");
     SaveLevel(level, rom);
     EXPECT_EQ(ReadFileBytes(path), built.Image);
 

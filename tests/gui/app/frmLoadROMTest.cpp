@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/level/LevelTestSupport.h"
 #include "gui/app/frmLoadROM.h"
 #include "gui/editor/frmLevelEdit.h"
-#include "core/level/LevelTestSupport.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
@@ -22,14 +22,14 @@
 namespace tessary {
 namespace {
 
+using tools::BuildRom;
+using tools::BuiltRom;
+using tools::RomFolder;
 using widgets::AppTitle;
 using widgets::Prompt;
 using widgets::PromptButton;
 using widgets::PromptButtons;
 using widgets::PromptIcon;
-using tools::BuildRom;
-using tools::BuiltRom;
-using tools::RomFolder;
 
 struct Entry {
     std::string Text;
@@ -88,14 +88,14 @@ protected:
 
     // A double-click as the user makes it: press, release, then the double-click event (QTest's
     // mouseDClick alone delivers only the last).
-    void DoubleClickAt(QPoint position) {
-        QTest::mouseClick(window.lstLevels->viewport(), Qt::LeftButton, {}, position);
-        QTest::mouseDClick(window.lstLevels->viewport(), Qt::LeftButton, {}, position);
+    void DoubleClickAt(QPoint position, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(window.lstLevels->viewport(), button, {}, position);
+        QTest::mouseDClick(window.lstLevels->viewport(), button, {}, position);
     }
-    void DoubleClickRow(int row) {
+    void DoubleClickRow(int row, Qt::MouseButton button = Qt::LeftButton) {
         QListWidgetItem* item = window.lstLevels->item(row);
         ASSERT_NE(item, nullptr);
-        DoubleClickAt(window.lstLevels->visualItemRect(item).center());
+        DoubleClickAt(window.lstLevels->visualItemRect(item).center(), button);
     }
 
     std::string Status() const { return window.lblStatus->text().toStdString(); }
@@ -338,6 +338,25 @@ TEST_F(LoadRomWindowTest, DoubleClickOpensTheLevelInTheEditor) {
     EXPECT_EQ(endProgramCalls, 0);
 }
 
+TEST_F(LoadRomWindowTest, OnlyTheLeftButtonsDoubleClickOpensTheLevel) {
+    LoadThroughDialog(WriteRom("first.nds", TwoLevelRom().Image));
+    ASSERT_EQ(window.lstLevels->count(), 2);
+
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        SCOPED_TRACE(button == Qt::RightButton ? "right button" : "middle button");
+        window.lstLevels->setCurrentRow(1);
+        DoubleClickRow(1, button);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(levelEdit.isVisible());
+        EXPECT_TRUE(session.TheLevel.LevelName.empty());
+    }
+
+    DoubleClickRow(1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(levelEdit.isVisible());
+    EXPECT_EQ(session.TheLevel.LevelName, "World 1-1 area 1");
+}
+
 // A damaged area and one without its header file, before a sound one.
 BuiltRom RomWithBadLevels() {
     RomFolder root;
@@ -357,7 +376,7 @@ TEST_F(LoadRomWindowTest, DamagedLevelBringsTheRomWindowBack) {
     try {
         Level probe;
         Graphics gfx;
-        LoadLevel(probe, session.TheRom, defs, gfx, window.lstLevels->item(0)->data(Qt::UserRole).toInt(),
+        LoadLevel(probe, session.TheRom, defs, window.lstLevels->item(0)->data(Qt::UserRole).toInt(),
                   "World 1-1 area 1");
         ADD_FAILURE() << "the level loaded";
     } catch (const LevelLoadError& error) {

@@ -677,7 +677,7 @@ TEST_F(frmLevelEditTest, ADamagedAreaIsReportedAndTheRomWindowShownAgain) {
     try {
         Level scratch;
         Graphics gfx;
-        LoadLevel(scratch, TheSession.TheRom, Defs, gfx, damaged, "World 1-3 area 1");
+        LoadLevel(scratch, TheSession.TheRom, Defs, damaged, "World 1-3 area 1");
     } catch (const LevelLoadError& error) {
         EXPECT_EQ(error.ErrorKind, LevelLoadError::Kind::Damaged);
         message = error.what();

@@ -1,0 +1,160 @@
+// The level document: opening, applying edits, the history and its clean marker, saving, listeners.
+#include "core/edit/LevelDocument.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tessary {
+
+void LevelDocument::Open(std::int32_t objectFileIndex, const std::string& name) {
+    Level loaded;
+    LoadLevel(loaded, rom_, defs_, objectFileIndex, name);
+    level_ = std::move(loaded);
+    LoadGraphics(gfx_, rom_);
+    Reset();
+}
+
+void LevelDocument::Adopt(Level level) {
+    level_ = std::move(level);
+    LoadGraphics(gfx_, rom_);
+    Reset();
+}
+
+void LevelDocument::Reset() {
+    isOpen_ = true;
+    history_.clear();
+    position_ = 0;
+    clean_ = 0;
+    isCleanReachable_ = true;
+    isMergeOpen_ = false;
+    Notify({DocumentChange::Kind::Opened});
+}
+
+void LevelDocument::Apply(const LevelEdit& edit) {
+    const bool canMerge = isMergeOpen_ && edit.MergeKey != 0 && position_ > 0 &&
+                          position_ == history_.size() && !(isCleanReachable_ && clean_ == position_) &&
+                          history_.back().MergeKey == edit.MergeKey && history_.back().Kind == edit.Kind &&
+                          history_.back().Items == edit.Items;
+    if (canMerge) {
+        ApplyEdit(level_, edit);
+        MergeEdit(history_.back(), edit);
+        Notify({DocumentChange::Kind::Edited, &edit, false});
+        if (history_.back().IsNoOp()) {
+            // Back where the step started: the step goes, and the level is as it was before it.
+            history_.pop_back();
+            --position_;
+            isMergeOpen_ = false;
+            Notify({DocumentChange::Kind::History});
+        }
+        return;
+    }
+    if (edit.IsNoOp()) return;
+
+    // A new step drops the steps that were undone; a clean marker among them can never come back.
+    if (position_ < history_.size()) {
+        if (isCleanReachable_ && clean_ > position_) isCleanReachable_ = false;
+        history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(position_), history_.end());
+    }
+    ApplyEdit(level_, edit);
+    history_.push_back(edit);
+    ++position_;
+    isMergeOpen_ = edit.MergeKey != 0;
+    Notify({DocumentChange::Kind::Edited, &history_.back(), false});
+}
+
+void LevelDocument::ApplyAll(const std::vector<std::function<LevelEdit(const Level&)>>& make) {
+    // Every edit is made and applied on a copy first, so that a refusal leaves everything as it was.
+    Level trial = level_;
+    std::vector<LevelEdit> edits;
+    edits.reserve(make.size());
+    for (const auto& next : make) {
+        edits.push_back(next(trial));
+        ApplyEdit(trial, edits.back());
+    }
+    for (LevelEdit& edit : edits) {
+        edit.MergeKey = 0;
+        Apply(edit);
+    }
+}
+
+void LevelDocument::MoveItems(ItemKind items, const std::vector<std::int16_t>& numbers, std::int32_t dx,
+                              std::int32_t dy, std::uint64_t mergeKey) {
+    LevelEdit edit = MakeMoveEdit(level_, items, numbers, dx, dy);
+    edit.MergeKey = mergeKey;
+    Apply(edit);
+}
+
+void LevelDocument::SetObject(std::int16_t number, const ObjectValues& values) {
+    Apply(MakeObjectEdit(level_, defs_, number, values));
+}
+
+void LevelDocument::SetSprite(std::int16_t number, const SpriteValues& values) {
+    Apply(MakeSpriteEdit(level_, number, values));
+}
+
+void LevelDocument::SetHeader(const HeaderValues& values) {
+    Apply(MakeHeaderEdit(level_, values));
+}
+
+void LevelDocument::Reorder(ItemKind items, std::int16_t number, std::int16_t offset) {
+    Apply(MakeReorderEdit(level_, items, number, offset));
+}
+
+void LevelDocument::Undo() {
+    if (!CanUndo()) return;
+    isMergeOpen_ = false;
+    --position_;
+    RevertEdit(level_, history_[position_]);
+    Notify({DocumentChange::Kind::Edited, &history_[position_], true});
+}
+
+void LevelDocument::Redo() {
+    if (!CanRedo()) return;
+    isMergeOpen_ = false;
+    ApplyEdit(level_, history_[position_]);
+    ++position_;
+    Notify({DocumentChange::Kind::Edited, &history_[position_ - 1], false});
+}
+
+void LevelDocument::GoTo(std::size_t position) {
+    position = std::min(position, history_.size());
+    while (position_ > position) Undo();
+    while (position_ < position) Redo();
+}
+
+std::string LevelDocument::UndoText() const {
+    return CanUndo() ? history_[position_ - 1].Text() : std::string();
+}
+
+std::string LevelDocument::RedoText() const {
+    return CanRedo() ? history_[position_].Text() : std::string();
+}
+
+void LevelDocument::Save() {
+    SaveLevel(level_, rom_);
+    MarkClean();
+}
+
+void LevelDocument::MarkClean() {
+    clean_ = position_;
+    isCleanReachable_ = true;
+    isMergeOpen_ = false;
+    Notify({DocumentChange::Kind::History});
+}
+
+int LevelDocument::Subscribe(Listener listener) {
+    listeners_.emplace_back(++lastListenerId_, std::move(listener));
+    return lastListenerId_;
+}
+
+void LevelDocument::Unsubscribe(int id) {
+    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void LevelDocument::Notify(const DocumentChange& change) {
+    // A copy, so that a listener may subscribe or unsubscribe while it is called.
+    const auto listeners = listeners_;
+    for (const auto& [id, listener] : listeners) listener(change);
+}
+
+}  // namespace tessary

@@ -1,0 +1,126 @@
+// The open level area as a document: the one place where a level changes. It owns the level and
+// its graphics, takes every change as a checked LevelEdit, keeps the undo and redo history with a
+// clean marker at the last save, and tells its listeners what changed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/defs/Definitions.h"
+#include "core/edit/LevelEdit.h"
+#include "core/gfx/Graphics.h"
+#include "core/level/Level.h"
+#include "core/rom/NitroRom.h"
+
+namespace tessary {
+
+// What a listener is told after the document changed.
+struct DocumentChange {
+    enum class Kind {
+        Opened,   // a level was opened or replaced: everything changed, the history is new
+        Edited,   // an edit was applied or reverted: see Edit
+        History,  // only the history changed: a step merged away, the clean marker moved
+    };
+    Kind What = Kind::Edited;
+    // For Edited: the edit whose items and header bytes changed, and whether it was reverted (its
+    // Before values are now in the level) rather than applied.
+    const LevelEdit* Edit = nullptr;
+    bool IsReverted = false;
+};
+
+class LevelDocument {
+public:
+    using Listener = std::function<void(const DocumentChange&)>;
+
+    // The ROM and the definitions file outlive the document.
+    LevelDocument(Rom& rom, Definitions& defs) : rom_(rom), defs_(defs) {}
+    LevelDocument(const LevelDocument&) = delete;
+    LevelDocument& operator=(const LevelDocument&) = delete;
+
+    // Loads the level whose object file is RomFiles entry `objectFileIndex`, and both graphics
+    // sets. Throws LevelLoadError (LoadLevel's), leaving the open level and its history as they
+    // were. On success the history is empty and the level unmodified.
+    void Open(std::int32_t objectFileIndex, const std::string& name);
+    // Takes a level made elsewhere (a tool, a test) as the open one, with a fresh history; the
+    // graphics are loaded from the ROM.
+    void Adopt(Level level);
+
+    const Level& TheLevel() const { return level_; }
+    const Graphics& Gfx() const { return gfx_; }
+    Rom& TheRom() const { return rom_; }
+    Definitions& Defs() const { return defs_; }
+    bool IsOpen() const { return isOpen_; }
+
+    // Applies a checked edit as the next step of the history; an edit that changes nothing is
+    // dropped. An edit whose MergeKey, kind and items equal the last step's merges into it (not
+    // across the clean marker); a merged step that comes back to where it started is removed.
+    void Apply(const LevelEdit& edit);
+    // Applies several edits as separate steps, all or none: a failure (EditError from `make`)
+    // leaves the level and the history as they were.
+    void ApplyAll(const std::vector<std::function<LevelEdit(const Level&)>>& make);
+
+    // Convenience forms of the edits of LevelEdit.h, made against the open level and applied.
+    void MoveItems(ItemKind items, const std::vector<std::int16_t>& numbers, std::int32_t dx, std::int32_t dy,
+                   std::uint64_t mergeKey = 0);
+    void SetObject(std::int16_t number, const ObjectValues& values);
+    void SetSprite(std::int16_t number, const SpriteValues& values);
+    void SetHeader(const HeaderValues& values);
+    void Reorder(ItemKind items, std::int16_t number, std::int16_t offset);
+
+    // A fresh key for the steps of one drag or one run of nudges.
+    std::uint64_t NewMergeKey() { return ++lastMergeKey_; }
+    // Ends merging into the last step (a drag was released): the next edit starts a new step.
+    void EndMerge() { isMergeOpen_ = false; }
+
+    // --- The history ---
+    bool CanUndo() const { return position_ > 0; }
+    bool CanRedo() const { return position_ < history_.size(); }
+    void Undo();
+    void Redo();
+    // "Move Object" for the step that Undo would revert, "" when there is none.
+    std::string UndoText() const;
+    std::string RedoText() const;
+    // The steps, oldest first, and how many of them are applied now.
+    std::size_t StepCount() const { return history_.size(); }
+    std::string StepText(std::size_t step) const { return history_.at(step).Text(); }
+    std::size_t Position() const { return position_; }
+    // Undoes or redoes until `position` steps are applied.
+    void GoTo(std::size_t position);
+
+    // Whether the level differs from what was last loaded or saved: the history is away from the
+    // clean marker.
+    bool IsModified() const { return !isCleanReachable_ || clean_ != position_; }
+    // Writes the level into the ROM (SaveLevel; throws LevelSaveError) and moves the clean marker here.
+    void Save();
+    // Moves the clean marker to the present state without writing (the level was saved elsewhere).
+    void MarkClean();
+
+    // Listeners are called after every change, in the order they subscribed.
+    int Subscribe(Listener listener);
+    void Unsubscribe(int id);
+
+private:
+    void Notify(const DocumentChange& change);
+    void Reset();
+
+    Rom& rom_;
+    Definitions& defs_;
+    Level level_;
+    Graphics gfx_;
+    bool isOpen_ = false;
+
+    std::vector<LevelEdit> history_;
+    std::size_t position_ = 0;
+    std::size_t clean_ = 0;
+    bool isCleanReachable_ = true;
+    bool isMergeOpen_ = false;
+    std::uint64_t lastMergeKey_ = 0;
+
+    std::vector<std::pair<int, Listener>> listeners_;
+    int lastListenerId_ = 0;
+};
+
+}  // namespace tessary

@@ -1,0 +1,112 @@
+// The changes a level document accepts, as values: each is checked when it is made, names the
+// item and the field of any value that does not fit, and holds what it changes before and after,
+// so that applying and reverting it are exact.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/defs/Definitions.h"
+#include "core/level/HeaderFields.h"
+#include "core/level/Level.h"
+
+namespace tessary {
+
+enum class ItemKind : std::uint8_t { Object, Sprite };
+
+// An edit that cannot be made: the message names the item and the field ("Object 3: Tile type 1
+// must be a whole number from 0 to 255, not 300."). Nothing changed.
+class EditError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What the user asks to store in an object or a sprite, before it is checked: numbers as typed
+// (already rounded by a dialog, possibly fractional or far out of range from a JSON file).
+struct ObjectValues {
+    double Tile1 = 0, Tile2 = 0, X = 0, Y = 0, Width = 0, Height = 0;
+};
+struct SpriteValues {
+    double ObjType = 0, X = 0, Y = 0;
+    std::array<std::uint8_t, 6> OtherBytes{};
+};
+// The seven header fields as the header editor shows them, in HeaderFieldDefs order; a field left
+// empty is not written.
+using HeaderValues = std::array<std::optional<double>, 7>;
+
+// One slot of the level before and after an edit.
+struct ObjectChange {
+    std::int16_t Number = 0;  // 1-based
+    LevelObject Before, After;
+};
+struct SpriteChange {
+    std::int16_t Number = 0;  // 1-based
+    LevelSprite Before, After;
+};
+struct HeaderBytesChange {
+    std::uint32_t Offset = 0;  // into HeaderBytes
+    std::vector<std::uint8_t> Before, After;
+};
+
+enum class EditKind : std::uint8_t { Move, EditItem, EditHeader, MoveUp, MoveDown };
+
+// One step of the history.
+struct LevelEdit {
+    EditKind Kind = EditKind::Move;
+    ItemKind Items = ItemKind::Object;
+    std::vector<ObjectChange> Objects;
+    std::vector<SpriteChange> Sprites;
+    std::vector<HeaderBytesChange> Header;
+    // Non-zero: the next edit with the same key, kind and items merges into this one (the steps of
+    // one drag, consecutive nudges of one selection).
+    std::uint64_t MergeKey = 0;
+
+    // "Move Object", "Edit Sprite", "Edit Header", "Move Object Up"...
+    std::string Text() const;
+    // Whether applying it changes nothing.
+    bool IsNoOp() const;
+};
+
+// Moves the items `numbers` (1-based) of one table by (dx, dy) units, each position stopping at
+// the end of its signed 16-bit range; a sprite's record in the header bytes follows it. Throws
+// EditError for a number that names no item, or a sprite whose record the header bytes cannot hold.
+LevelEdit MakeMoveEdit(const Level& level, ItemKind items, const std::vector<std::int16_t>& numbers,
+                       std::int32_t dx, std::int32_t dy);
+
+// Replaces object `number` with `values`, its colour looked up in the definitions file.
+LevelEdit MakeObjectEdit(const Level& level, Definitions& defs, std::int16_t number,
+                         const ObjectValues& values);
+
+// Replaces sprite `number` with `values` and writes its record into the header bytes. The type -1
+// is refused: its stored pattern FF FF is the record that ends the sprite block.
+LevelEdit MakeSpriteEdit(const Level& level, std::int16_t number, const SpriteValues& values);
+
+// Writes the header fields that are given and differ from what the header stores (a field the
+// header is too short for must be left empty).
+LevelEdit MakeHeaderEdit(const Level& level, const HeaderValues& values);
+
+// Exchanges item `number` with its neighbour above (offset -1) or below (+1) in its table.
+LevelEdit MakeReorderEdit(const Level& level, ItemKind items, std::int16_t number, std::int16_t offset);
+
+// Puts the edit's After values into the level; RevertEdit puts its Before values back, in the
+// opposite order. Applying and then reverting leaves the level exactly as it was.
+void ApplyEdit(Level& level, const LevelEdit& edit);
+void RevertEdit(Level& level, const LevelEdit& edit);
+
+// Folds `next` into `edit` (the step that follows it): the result has edit's Before values and
+// next's After values.
+void MergeEdit(LevelEdit& edit, const LevelEdit& next);
+
+// The six other bytes of a sprite as the Edit Enemy dialog and the JSON show them: "00 0A FF 10 00 01".
+std::string OtherBytesText(const std::array<std::uint8_t, 6>& bytes);
+
+// The six bytes of an other-bytes text, or nothing unless it is exactly six pairs of upper-case
+// hexadecimal digits separated by single blanks.
+std::optional<std::array<std::uint8_t, 6>> ParseOtherBytes(std::string_view text);
+
+}  // namespace tessary
