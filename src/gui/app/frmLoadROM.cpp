@@ -9,10 +9,11 @@
 #include <QPushButton>
 #include <new>
 
-#include "gui/editor/frmLevelEdit.h"
 #include "core/level/LevelNames.h"
-#include "gui/widgets/WindowParts.h"
 #include "core/rom/Codecs.h"
+#include "gui/editor/frmLevelEdit.h"
+#include "gui/widgets/ListInput.h"
+#include "gui/widgets/WindowParts.h"
 
 namespace tessary::app {
 
@@ -26,7 +27,7 @@ frmLoadROM::frmLoadROM(editor::Session& session, QWidget* parent) : QWidget(pare
     fraLevel->setGeometry(TwipsRect(120, 120, 2055, 2775));
 
     lstLevels = widgets::MakeList("lstLevels", TwipsRect(120, 240, 1815, 2400), fraLevel);
-    connect(lstLevels, &QListWidget::itemDoubleClicked, this, [this] { LevelsDblClick(); });
+    widgets::ConnectLeftDoubleClick(lstLevels, [this] { LevelsDblClick(); });
 
     lblROM = widgets::PlainLabel("No ROM loaded.", "lblROM", TwipsRect(120, 3000, 2055, 255), this);
     lblStatus = widgets::MakeLabel("0 levels found", "lblStatus", TwipsRect(120, 3240, 2055, 255), this);

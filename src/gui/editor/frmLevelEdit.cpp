@@ -24,6 +24,7 @@
 
 #include "core/level/ItemCaptions.h"
 #include "gui/widgets/CanvasWidget.h"
+#include "gui/widgets/ListInput.h"
 
 namespace tessary::editor {
 
@@ -291,8 +292,8 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     // itemSelectionChanged comes for the user's click and for a selection made from code alike.
     connect(lstObjects, &QListWidget::itemSelectionChanged, this, [this] { RedrawLevel(); });
     connect(lstSprites, &QListWidget::itemSelectionChanged, this, [this] { RedrawLevel(); });
-    connect(lstObjects, &QListWidget::itemDoubleClicked, this, [this] { ObjectsDblClick(); });
-    connect(lstSprites, &QListWidget::itemDoubleClicked, this, [this] { SpritesDblClick(); });
+    widgets::ConnectLeftDoubleClick(lstObjects, [this] { ObjectsDblClick(); });
+    widgets::ConnectLeftDoubleClick(lstSprites, [this] { SpritesDblClick(); });
 
     connect(cmdMoveUp, &QPushButton::clicked, this, [this] { MoveObject(-1); });
     connect(cmdMoveDown, &QPushButton::clicked, this, [this] { MoveObject(1); });

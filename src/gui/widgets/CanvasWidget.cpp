@@ -44,8 +44,7 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event) {
 void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt sends press, release, double-click, release: the press of a double-click has already
     // arrived as MouseDown.
-    Q_UNUSED(event);
-    emit DblClick();
+    if (event->button() == Qt::LeftButton) emit DblClick();
 }
 
 }  // namespace tessary::widgets

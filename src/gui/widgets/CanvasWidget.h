@@ -23,6 +23,7 @@ signals:
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
     void MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, double x, double y);
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
+    // A double-click of the left button; those of the other buttons raise nothing.
     void DblClick();
 
 protected:

@@ -244,5 +244,45 @@ TEST_F(MouseEditingTest, DoubleClickOpensTheSelectedItemOfTheCurrentMode) {
     EXPECT_FALSE(Editor->HasModified);
 }
 
+TEST_F(MouseEditingTest, OnlyTheLeftButtonsDoubleClickOpensADialog) {
+    const struct {
+        const char* What;
+        Qt::MouseButton Button;
+        bool Opens;
+    } cases[] = {
+        {"left button", Qt::LeftButton, true},
+        {"right button", Qt::RightButton, false},
+        {"middle button", Qt::MiddleButton, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        OpenedObjects.clear();
+        OpenedSprites.clear();
+
+        // On the view, over the selected item of each mode (a press of another button selects
+        // nothing, so the item is selected beforehand).
+        Editor->ChangeZoomLevel(4);
+        Editor->ChangeEditor(false);
+        Editor->lstObjects->setCurrentRow(0);
+        DoubleClick(View(), 14, 14, c.Button);
+        Editor->ChangeEditor(true);
+        Editor->lstSprites->setCurrentRow(0);
+        DoubleClick(View(), 44, 84, c.Button);
+
+        // On a line of each list.
+        for (QListWidget* list : {Editor->lstObjects, Editor->lstSprites}) {
+            Editor->ChangeEditor(list == Editor->lstSprites);
+            QApplication::processEvents();
+            list->setCurrentRow(2);
+            const QPoint line = list->visualItemRect(list->item(2)).center();
+            DoubleClick(list->viewport(), line.x(), line.y(), c.Button);
+        }
+
+        EXPECT_EQ(OpenedObjects, c.Opens ? (std::vector<std::int16_t>{1, 3}) : std::vector<std::int16_t>{});
+        EXPECT_EQ(OpenedSprites, c.Opens ? (std::vector<std::int16_t>{1, 3}) : std::vector<std::int16_t>{});
+    }
+    EXPECT_FALSE(Editor->HasModified);
+}
+
 }  // namespace
 }  // namespace tessary::testing

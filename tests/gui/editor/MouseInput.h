@@ -30,11 +30,11 @@ inline void Release(QWidget* widget, double x, double y, Qt::MouseButton button 
 }
 
 // A double-click as the window system delivers it: press, release, double-click, release.
-inline void DoubleClick(QWidget* widget, double x, double y) {
-    Press(widget, x, y);
-    Release(widget, x, y);
-    SendMouse(widget, QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, Qt::LeftButton);
-    Release(widget, x, y);
+inline void DoubleClick(QWidget* widget, double x, double y, Qt::MouseButton button = Qt::LeftButton) {
+    Press(widget, x, y, button);
+    Release(widget, x, y, button);
+    SendMouse(widget, QEvent::MouseButtonDblClick, x, y, button, button);
+    Release(widget, x, y, button);
 }
 
 }  // namespace tessary::testing
