@@ -129,12 +129,22 @@ void WalkSubtables(const Image& image, std::uint64_t fntOffset, const std::vecto
     // Each folder but the root is named once in its parent's subtable. Allowing no more folder
     // entries than that bounds the walk even when all subtable offsets point at one long run.
     std::size_t folderEntriesLeft = folders.size() - 1;
+    const std::uint64_t mainSize = folders.size() * MainEntrySize;
     std::int32_t k = 0;
     const auto extendTo = [&files](std::int32_t last) {
         if (files.size() <= static_cast<std::size_t>(last)) files.resize(static_cast<std::size_t>(last) + 1);
     };
     for (std::size_t i = 0; i < folders.size(); ++i) {
         k = std::max(k, folders[i].FirstFileId + 1);
+        // Subtables follow the main table; an offset back into it would read folder entries as
+        // names.
+        if (folders[i].SubtableOffset < mainSize) {
+            throw RomError(RomErrorSubtable, "the file-name subtable of folder " + std::to_string(i) +
+                                                 " starts inside the file-name table's main table (at " +
+                                                 Hex(fntOffset + folders[i].SubtableOffset) +
+                                                 "; the main table ends at " + Hex(fntOffset + mainSize) +
+                                                 ")");
+        }
         const std::uint64_t start = fntOffset + folders[i].SubtableOffset;
         if (!image.Holds(start, 1)) {
             throw RomError(RomErrorSubtable, "the file-name subtable of folder " + std::to_string(i) +

@@ -46,8 +46,8 @@ enum RomErrorNumber : int {
     RomErrorHeader = 3,          // the image is too short to hold the header fields 0x40-0x4F
     RomErrorFntBeyondEnd = 4,    // the FNT main table lies (partly) beyond the end of the image
     RomErrorFolderCount = 5,     // the root's folder count is 0 or above 32767
-    RomErrorSubtable = 6,        // a subtable starts beyond the end of the image, or runs past it
-                                 // without its end marker
+    RomErrorSubtable = 6,        // a subtable starts inside the FNT's main table or beyond the end
+                                 // of the image, or runs past the end without its end marker
     RomErrorFileIndex = 7,       // a named file would get a RomFiles index above 32767
     RomErrorFatBeyondEnd = 8,    // a FAT entry the walk needs lies (partly) beyond the end of the image
     RomErrorFileOffsets = 9,     // a FAT offset does not fit signed 32 bits, or a named file ends
@@ -67,7 +67,8 @@ void LoadRomFileSystem(Rom& rom, const std::filesystem::path& path);
 
 // Parses the FNT and FAT of an in-memory image into rom.RomFiles and rom.RomFileIndex and
 // copies every named file's bytes; RomPath and RomLoaded are left alone.
-// The walk: folders in main-table order, each folder's subtable found by its stored offset; the
+// The walk: folders in main-table order, each folder's subtable found by its stored offset, which
+// must lie at or past the end of the main table (8 bytes per folder); the
 // next file index k rises to the folder's FirstFileId + 1 on entering it and never falls; each
 // file entry names index k (a later name replaces an earlier one in RomFileIndex); the table
 // reaches index k (at most 32767) at every file entry and end marker. RomFiles(n) then gets FAT

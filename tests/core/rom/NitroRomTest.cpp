@@ -360,6 +360,16 @@ TEST(NitroRomMalformed, EachShapeRaisesItsErrorNumber) {
          RomErrorFolderEntries, "it has 1 folder in all"},
         {"subtable offset beyond the end", [&](auto& image) { Put32(image, fnt + 8, 0xFFFFFFFF); },
          RomErrorSubtable, "subtable of folder 1 lies beyond the end"},
+        // The main table of two folders ends 0x10 bytes into the FNT. At 4 the root's FirstFileId
+        // begins with a 0 byte, which would read as an empty subtable.
+        {"subtable on the root's FirstFileId", [&](auto& image) { Put32(image, fnt + 8, 4); },
+         RomErrorSubtable, "subtable of folder 1 starts inside the file-name table's main table (at 0x204"},
+        {"subtable at the start of the main table", [&](auto& image) { Put32(image, fnt + 8, 0); },
+         RomErrorSubtable, "subtable of folder 1 starts inside"},
+        {"subtable at the main table's last byte", [&](auto& image) { Put32(image, fnt + 8, 0x0F); },
+         RomErrorSubtable, "main table ends at"},
+        {"root subtable inside the main table", [&](auto& image) { Put32(image, fnt, 8); }, RomErrorSubtable,
+         "subtable of folder 0 starts inside"},
         {"subtable ends without its end marker", subtableAtLastByte(5), RomErrorSubtable,
          "runs past the end of the file without its end marker"},
         {"folder entry cut off", subtableAtLastByte(0x80 + 1), RomErrorSubtable, "runs past"},
