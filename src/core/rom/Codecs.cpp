@@ -1,6 +1,7 @@
 // Byte and number codecs: little-endian fields, hexadecimal and decimal text, lenient numbers.
 #include "core/rom/Codecs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -63,6 +64,33 @@ int DigitValue(char c, int base) {
     return v < base ? v : -1;
 }
 
+// The power of ten of the first non-zero digit of an unsigned decimal number (digits, an
+// optional point and digits, an optional exponent): 0 for "5", -3 for "0.00125", 2 for "0.5e3".
+// A number without a non-zero digit gives 0. Exponents saturate far beyond any double's range.
+std::int64_t DecimalMagnitude(std::string_view number) {
+    constexpr std::int64_t Saturation = 1'000'000'000;
+    const std::size_t exponentAt = std::min(number.find_first_of("eE"), number.size());
+    const std::string_view mantissa = number.substr(0, exponentAt);
+    const std::size_t pointAt = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t firstNonZero = mantissa.find_first_of("123456789");
+    if (firstNonZero == std::string_view::npos) return 0;
+    // Digits between the first non-zero one and the point, counted from the point.
+    std::int64_t magnitude = firstNonZero < pointAt ? static_cast<std::int64_t>(pointAt - firstNonZero) - 1
+                                                    : -static_cast<std::int64_t>(firstNonZero - pointAt);
+    std::int64_t exponent = 0;
+    bool isNegative = false;
+    for (std::size_t i = exponentAt + 1; i < number.size(); ++i) {
+        const char c = number[i];
+        if (c == '-' || c == '+') {
+            isNegative = c == '-';
+        } else if (IsDigit(c)) {
+            exponent = std::min(exponent * 10 + (c - '0'), Saturation);
+        }
+    }
+    magnitude += isNegative ? -exponent : exponent;
+    return magnitude;
+}
+
 }  // namespace
 
 double NumberFromText(std::string_view text) {
@@ -116,11 +144,10 @@ double NumberFromText(std::string_view text) {
     double value = 0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
-        // Too large or too small for a double: saturate like a numeric overflow would.
-        const auto exponent = number.find_first_of("eE");
-        const bool tiny =
-            exponent != std::string::npos && exponent + 1 < number.size() && number[exponent + 1] == '-';
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        // Too large or too small for a double: too large saturates like a numeric overflow would,
+        // too small is zero. Which of the two is told by the power of ten of the first non-zero
+        // digit, since the mantissa alone ("0.000...01") can make a number tiny.
+        value = DecimalMagnitude(number) < 0 ? 0.0 : std::numeric_limits<double>::infinity();
     }
     return negative ? -value : value;
 }

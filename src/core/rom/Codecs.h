@@ -45,6 +45,8 @@ bool IsBitSet(std::int32_t value, int bit);
 // blanks, tabs and line feeds are removed wherever they stand, then the longest leading
 // decimal number (sign, digits, point, digits, exponent) is read; "&H" (or "&O") introduces
 // hexadecimal (or octal) digits. Nothing is rejected: text without a leading number gives 0.
+// A value too large for a double gives infinity (with its sign); one too close to zero for a
+// double, whether by its exponent or by the zeros after its point, gives 0.
 // The decimal separator is always ".", whatever the locale.
 double NumberFromText(std::string_view text);
 

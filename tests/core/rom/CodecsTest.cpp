@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/rom/Codecs.h"
@@ -105,6 +106,35 @@ TEST(Codecs, NumberFromText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.In);
+        EXPECT_EQ(NumberFromText(c.In), c.Out);
+    }
+}
+
+// Texts whose value a double cannot hold: only a value really too large reads as infinite;
+// one too close to zero, by its exponent or by the zeros after its point, reads as zero.
+TEST(Codecs, NumberFromTextBeyondADouble) {
+    const std::string zeros(400, '0');
+    const struct {
+        std::string In;
+        double Out;
+    } cases[] = {
+        {"0." + zeros + "1", 0},
+        {"-0." + zeros + "1", 0},
+        {"." + zeros + "25", 0},
+        {"0." + zeros + "1e-5", 0},
+        {"0." + zeros + "1e+2", 0},
+        {"1e-400", 0},
+        {"1e-99999999999999999999", 0},
+        {"0." + zeros + "1e500", 1e99},
+        {"0." + zeros + "1e800", INFINITY},
+        {"1" + zeros, INFINITY},
+        {"-1" + zeros + ".5", -INFINITY},
+        {"1e400", INFINITY},
+        {"0.001e99999999999999999999", INFINITY},
+        {"0." + zeros + "e999", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.In.size() > 40 ? c.In.substr(0, 8) + "..." + c.In.substr(c.In.size() - 8) : c.In);
         EXPECT_EQ(NumberFromText(c.In), c.Out);
     }
 }
