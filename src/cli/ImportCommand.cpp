@@ -45,12 +45,12 @@ void RunImport(const ImportOptions& options) {
     Rom rom;
     OpenRom(rom, options.RomPath);
     Definitions defs(DefinitionsPath(options.DefsPath));
-    Level level;
-    Graphics gfx;
-    LoadNamedLevel(level, rom, defs, gfx, options.LevelName);
-    ApplyLevelJson(level, defs, ReadJsonFile(options.JsonPath));
-    SaveLevel(level, rom);
-    std::cout << SaveSuccessMessage(level, rom) << '\n';
+    LevelDocument document(rom, defs);
+    const LevelListEntry entry = FindLevel(rom, options.LevelName);
+    document.Open(entry.FileIndex, entry.DisplayName);
+    ApplyLevelJson(document, ReadJsonFile(options.JsonPath));
+    document.Save();
+    std::cout << SaveSuccessMessage(document.TheLevel(), rom) << '\n';
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "cli/CliCommon.h"
+#include "core/edit/LevelEdit.h"
 #include "core/level/HeaderFields.h"
 #include "core/level/ItemCaptions.h"
 #include "core/rom/Codecs.h"
@@ -48,37 +50,11 @@ const ordered_json& Member(const ordered_json& object, const std::string& key, c
     return *it;
 }
 
-std::int64_t WholeNumber(const ordered_json& object, const std::string& key, std::int64_t min,
-                         std::int64_t max, const std::string& item) {
+// A JSON number as it stands; whether it fits the field is the level edit's check.
+double NumberMember(const ordered_json& object, const std::string& key, const std::string& item) {
     const ordered_json& value = Member(object, key, item);
-    bool isValid = false;
-    std::int64_t number = 0;
-    if (value.is_number_unsigned()) {
-        const auto unsignedNumber = value.get<std::uint64_t>();
-        isValid = unsignedNumber <= static_cast<std::uint64_t>(max);
-        number = static_cast<std::int64_t>(unsignedNumber);
-    } else if (value.is_number_integer()) {
-        number = value.get<std::int64_t>();
-        isValid = true;
-    } else if (value.is_number_float()) {
-        // 3.0 is as whole as 3; 2.5 and numbers too large for any field are not.
-        const double real = value.get<double>();
-        isValid = std::isfinite(real) && std::trunc(real) == real && std::fabs(real) < 1e15;
-        if (isValid) number = static_cast<std::int64_t>(real);
-    }
-    if (!isValid || number < min || number > max) {
-        throw CliError(item + ": " + key + " must be a whole number from " + DecimalText(min) + " to " +
-                       DecimalText(max) + ", not " + Shown(value));
-    }
-    return number;
-}
-
-std::int16_t Int16Member(const ordered_json& object, const std::string& key, const std::string& item) {
-    return static_cast<std::int16_t>(WholeNumber(object, key, -32768, 32767, item));
-}
-
-std::uint8_t ByteMember(const ordered_json& object, const std::string& key, const std::string& item) {
-    return static_cast<std::uint8_t>(WholeNumber(object, key, 0, 255, item));
+    if (!value.is_number()) throw CliError(item + ": " + key + " must be a number, not " + Shown(value));
+    return value.get<double>();
 }
 
 const ordered_json& ArrayMember(const ordered_json& document, const std::string& key, std::size_t expected,
@@ -101,9 +77,9 @@ const ordered_json& ItemObject(const ordered_json& array, std::size_t position, 
 }
 
 struct ImportedValues {
-    std::vector<LevelObject> Objects;
-    std::vector<LevelSprite> Sprites;
-    std::array<std::optional<double>, HeaderFieldDefs.size()> Header;
+    std::vector<ObjectValues> Objects;
+    std::vector<SpriteValues> Sprites;
+    HeaderValues Header;
 };
 
 // Every check, before anything in the level changes.
@@ -128,20 +104,7 @@ ImportedValues ReadValues(const Level& level, const ordered_json& document) {
             }
             continue;
         }
-        bool isValid = value.is_number() && std::isfinite(value.get<double>());
-        if (isValid) {
-            try {
-                StoredHeaderValue(def.Field, value.get<double>());
-            } catch (const HeaderValueError&) {
-                isValid = false;
-            }
-        }
-        if (!isValid) {
-            const double largest = def.InSixteenths ? 65535.0 / 16 : 65535.0;
-            throw CliError("header: " + key + " must be a number from 0 to " + DecimalText(largest) +
-                           (def.InSixteenths ? " (the position is stored in sixteenths)" : "") + ", not " +
-                           Shown(value));
-        }
+        if (!value.is_number()) throw CliError("header: " + key + " must be a number, not " + Shown(value));
         values.Header[i] = value.get<double>();
     }
 
@@ -150,13 +113,13 @@ ImportedValues ReadValues(const Level& level, const ordered_json& document) {
     for (std::size_t n = 0; n < objectCount; ++n) {
         const std::string item = "object " + DecimalText(static_cast<std::int64_t>(n + 1));
         const ordered_json& json = ItemObject(objects, n, item);
-        LevelObject object;
-        object.Tile1 = ByteMember(json, "tile1", item);
-        object.Tile2 = ByteMember(json, "tile2", item);
-        object.X = Int16Member(json, "x", item);
-        object.Y = Int16Member(json, "y", item);
-        object.Width = Int16Member(json, "width", item);
-        object.Height = Int16Member(json, "height", item);
+        ObjectValues object;
+        object.Tile1 = NumberMember(json, "tile1", item);
+        object.Tile2 = NumberMember(json, "tile2", item);
+        object.X = NumberMember(json, "x", item);
+        object.Y = NumberMember(json, "y", item);
+        object.Width = NumberMember(json, "width", item);
+        object.Height = NumberMember(json, "height", item);
         values.Objects.push_back(object);
     }
 
@@ -165,10 +128,10 @@ ImportedValues ReadValues(const Level& level, const ordered_json& document) {
     for (std::size_t s = 0; s < spriteCount; ++s) {
         const std::string item = "sprite " + DecimalText(static_cast<std::int64_t>(s + 1));
         const ordered_json& json = ItemObject(sprites, s, item);
-        LevelSprite sprite;
-        sprite.ObjType = Int16Member(json, "type", item);
-        sprite.X = Int16Member(json, "x", item);
-        sprite.Y = Int16Member(json, "y", item);
+        SpriteValues sprite;
+        sprite.ObjType = NumberMember(json, "type", item);
+        sprite.X = NumberMember(json, "x", item);
+        sprite.Y = NumberMember(json, "y", item);
         const ordered_json& other = Member(json, "other", item);
         const auto bytes = other.is_string() ? ParseOtherBytes(other.get<std::string>()) : std::nullopt;
         if (!bytes) {
@@ -178,12 +141,6 @@ ImportedValues ReadValues(const Level& level, const ordered_json& document) {
         values.Sprites.push_back(sprite);
     }
     return values;
-}
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 }  // namespace
@@ -196,29 +153,6 @@ std::string ColourText(Colour colour) {
         text.push_back(Digits[channel & 0xF]);
     }
     return text;
-}
-
-std::string OtherBytesText(const std::array<std::uint8_t, 6>& bytes) {
-    std::string text;
-    for (const std::uint8_t byte : bytes) {
-        if (!text.empty()) text.push_back(' ');
-        text += ZeroPadHex(byte, 2);
-    }
-    return text;
-}
-
-std::optional<std::array<std::uint8_t, 6>> ParseOtherBytes(std::string_view text) {
-    // Six pairs of digits and five single blanks between them: 17 characters.
-    if (text.size() != 17) return std::nullopt;
-    std::array<std::uint8_t, 6> bytes{};
-    for (std::size_t k = 0; k < bytes.size(); ++k) {
-        const int high = HexDigitValue(text[3 * k]);
-        const int low = HexDigitValue(text[3 * k + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        if (k + 1 < bytes.size() && text[3 * k + 2] != ' ') return std::nullopt;
-        bytes[k] = static_cast<std::uint8_t>(high * 16 + low);
-    }
-    return bytes;
 }
 
 ordered_json LevelToJson(const Level& level, const Rom& rom, Definitions& defs) {
@@ -272,42 +206,26 @@ std::string JsonText(const ordered_json& json) {
     return json.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
 
-void ApplyLevelJson(Level& level, Definitions& defs, const ordered_json& json) {
-    const ImportedValues values = ReadValues(level, json);
-
-    // Worked on a copy, so that the level stays as it was should anything below throw.
-    Level updated = level;
+void ApplyLevelJson(LevelDocument& document, const ordered_json& json) {
+    const ImportedValues values = ReadValues(document.TheLevel(), json);
+    std::vector<std::function<LevelEdit(const Level&)>> edits;
+    Definitions& defs = document.Defs();
     for (std::size_t n = 0; n < values.Objects.size(); ++n) {
-        LevelObject object = values.Objects[n];
-        object.Colour = LookUpObjectColour(defs, object.Tile1, object.Tile2);
-        updated.LevelObjects.at(n + 1) = object;
+        edits.emplace_back([&defs, &values, n](const Level& level) {
+            return MakeObjectEdit(level, defs, static_cast<std::int16_t>(n + 1), values.Objects[n]);
+        });
     }
-
-    // Which header values are stored now, taken before the sprites are written: a sprite block
-    // that overlaps a field must not make an unchanged field look changed.
-    std::array<std::optional<std::int32_t>, HeaderFieldDefs.size()> storedBefore;
-    for (std::size_t i = 0; i < HeaderFieldDefs.size(); ++i) {
-        const auto shown = ReadHeaderField(updated.HeaderBytes, HeaderFieldDefs[i].Field);
-        if (shown) storedBefore[i] = StoredHeaderValue(HeaderFieldDefs[i].Field, *shown);
-    }
-
     for (std::size_t s = 0; s < values.Sprites.size(); ++s) {
-        LevelSprite& sprite = updated.LevelSprites.at(s + 1);
-        sprite.ObjType = values.Sprites[s].ObjType;
-        sprite.X = values.Sprites[s].X;
-        sprite.Y = values.Sprites[s].Y;
-        sprite.OtherBytes = values.Sprites[s].OtherBytes;
-        StoreSprite(updated, static_cast<std::int16_t>(s + 1));
+        edits.emplace_back([&values, s](const Level& level) {
+            return MakeSpriteEdit(level, static_cast<std::int16_t>(s + 1), values.Sprites[s]);
+        });
     }
-
-    for (std::size_t i = 0; i < HeaderFieldDefs.size(); ++i) {
-        if (!values.Header[i] || !storedBefore[i]) continue;
-        const HeaderField field = HeaderFieldDefs[i].Field;
-        if (StoredHeaderValue(field, *values.Header[i]) != *storedBefore[i]) {
-            WriteHeaderField(updated.HeaderBytes, field, *values.Header[i]);
-        }
+    edits.emplace_back([&values](const Level& level) { return MakeHeaderEdit(level, values.Header); });
+    try {
+        document.ApplyAll(edits);
+    } catch (const EditError& error) {
+        throw CliError(error.what());
     }
-    level = std::move(updated);
 }
 
 }  // namespace tessary::cli

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/defs/Definitions.h"
+#include "core/edit/LevelDocument.h"
 #include "core/level/Level.h"
 #include "core/rom/NitroRom.h"
 
@@ -28,19 +29,12 @@ std::string JsonText(const nlohmann::ordered_json& json);
 // "#rrggbb" in lower case for a packed 0x00BBGGRR colour.
 std::string ColourText(Colour colour);
 
-// The six other bytes of a sprite as the Edit Enemy dialog shows them: "00 0A FF 10 00 01".
-std::string OtherBytesText(const std::array<std::uint8_t, 6>& bytes);
-
-// The six bytes of an other-bytes text, or nothing unless it is exactly six pairs of upper-case
-// hexadecimal digits separated by single blanks.
-std::optional<std::array<std::uint8_t, 6>> ParseOtherBytes(std::string_view text);
-
-// Checks every value of `json` (a document in LevelToJson's form) against `level`, then puts them
-// into the level as the editor's dialogs would: objects into LevelObjects with their colour from
-// the definitions file, sprites through StoreSprite, and each header field whose stored value
-// changes into all its copies (unchanged fields are left alone). The keys level, objectFile,
-// headerFile, spriteBlockOffset, colour and caption are ignored. Throws CliError naming the item
-// and the field at the first bad value, with `level` unchanged.
-void ApplyLevelJson(Level& level, Definitions& defs, const nlohmann::ordered_json& json);
+// Reads every value of `json` (a document in LevelToJson's form) for the document's level, then
+// applies them as the editor's edits (one per object, one per sprite, one for the header; unchanged
+// values make no step), all or none. The keys level, objectFile, headerFile, spriteBlockOffset,
+// colour and caption are ignored. Throws CliError at the first value of the wrong JSON type or an
+// item count that differs from the level's, and with the level edit's message (naming the item
+// and the field) at the first value that does not fit; the level is then unchanged.
+void ApplyLevelJson(LevelDocument& document, const nlohmann::ordered_json& json);
 
 }  // namespace tessary::cli
