@@ -1,7 +1,11 @@
 // The level view's drawing methods and the whole-view repaint.
 #include "core/view/LevelView.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/gfx/BlockDrawing.h"
+#include "core/rom/Codecs.h"
 
 namespace tessary {
 
@@ -49,6 +53,54 @@ const LevelSprite* FindSprite(const Level& level, std::int16_t ObjNum) {
 }
 
 }  // namespace
+
+std::int16_t HitTest(const Level& level, const ViewState& view, double px, double py) {
+    constexpr double FirstLivePixel = 5.0;
+    constexpr std::int16_t NeverHit = std::numeric_limits<std::int16_t>::max();
+    if (px < FirstLivePixel || py < FirstLivePixel) return 0;
+    const std::int64_t z = view.ZoomLevel;
+    const auto contains = [&](std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
+        return static_cast<double>(ToPixel(x, z)) <= px &&
+               px <= static_cast<double>(ToPixel(x + width, z) - 1) &&
+               static_cast<double>(ToPixel(y, z)) <= py &&
+               py <= static_cast<double>(ToPixel(y + height, z) - 1);
+    };
+    if (view.CurrentEditor) {
+        for (std::int32_t i = 1; i <= level.SpriteCount; ++i) {
+            const LevelSprite* sprite = FindSprite(level, static_cast<std::int16_t>(i));
+            if (sprite == nullptr) break;
+            if (sprite->X == NeverHit || sprite->Y == NeverHit) continue;
+            if (contains(sprite->X, sprite->Y, 1, 1)) return static_cast<std::int16_t>(i);
+        }
+    } else {
+        for (std::int32_t i = 1; i <= level.ObjectCount; ++i) {
+            const LevelObject* object = FindObject(level, static_cast<std::int16_t>(i));
+            if (object == nullptr) break;
+            if (object->X == NeverHit || object->Y == NeverHit) continue;
+            if (contains(object->X, object->Y, object->Width, object->Height))
+                return static_cast<std::int16_t>(i);
+        }
+    }
+    return 0;
+}
+
+std::int64_t PointerCell(double p, std::int16_t zoom) {
+    if (zoom <= 0) return 0;
+    const double pixel = RoundHalfEven(p - 4.0);
+    if (!std::isfinite(pixel) || std::fabs(pixel) > 1e15) return 0;
+    return static_cast<std::int64_t>(pixel) / zoom;
+}
+
+PixelRect ItemPixels(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
+                     const ViewState& view) {
+    const std::int64_t z = view.ZoomLevel;
+    // The frame reaches one pixel beyond the item on every side.
+    const std::int64_t left = std::min(ToPixel(x, z), ToPixel(std::int64_t{x} + width, z)) - 1;
+    const std::int64_t top = std::min(ToPixel(y, z), ToPixel(std::int64_t{y} + height, z)) - 1;
+    const std::int64_t right = std::max(ToPixel(x, z), ToPixel(std::int64_t{x} + width, z)) + 1;
+    const std::int64_t bottom = std::max(ToPixel(y, z), ToPixel(std::int64_t{y} + height, z)) + 1;
+    return {left, top, right, bottom};
+}
 
 std::int64_t ViewSize(const ViewState& view) {
     return std::int64_t{512} * view.ZoomLevel;

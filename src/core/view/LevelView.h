@@ -3,6 +3,7 @@
 // sprite's frame, painted into a canvas that may stand for any rectangle of the view.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/gfx/Canvas.h"
@@ -22,6 +23,26 @@ struct ViewState {
 
 // The view is 512 × ZoomLevel pixels square; level unit u begins at pixel u × ZoomLevel + 4.
 std::int64_t ViewSize(const ViewState& view);
+
+// The pointer's hit test, with the geometry the drawing uses. Pointer coordinates are view pixels
+// as the canvas widget reports them. The item under (px, py) in the view's current mode: the lowest
+// number whose unit area (including the last row and column the separators leave unpainted)
+// holds the pixel, although higher numbers are painted over it; 0 for none. Pixels left of or above
+// pixel 5 never reach an item, nor do items at position 32767.
+std::int16_t HitTest(const Level& level, const ViewState& view, double px, double py);
+
+// The grid cell of one pointer coordinate: rounded to a whole pixel, halves to even, then divided
+// by the zoom truncating toward zero (so the cells left of the first unit share cell 0 with it).
+// A zoom of 0 or less gives 0.
+std::int64_t PointerCell(double p, std::int16_t zoom);
+
+// The view pixels an item covers at the view's zoom, its selection frame included, as a half-open
+// rectangle; what must be repainted when the item changes.
+struct PixelRect {
+    std::int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+PixelRect ItemPixels(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
+                     const ViewState& view);
 
 // The level editor's drawing methods, on one canvas. Item numbers are 1-based; numbers outside
 // 1..ObjectCount or 1..SpriteCount draw nothing.

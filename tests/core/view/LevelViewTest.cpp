@@ -455,3 +455,56 @@ TEST(LevelViewTest, AWindowOntoTheViewEqualsThatRectangleOfTheWholeView) {
 
 }  // namespace
 }  // namespace tessary
+
+namespace tessary {
+namespace {
+
+TEST(LevelViewHitTest, TheLowestNumberUnderThePixelOfTheCurrentModeWins) {
+    Level level;
+    level.LevelObjects = {
+        {}, Object(0, 0, 2, 2, Green), Object(1, 1, 1, 1, Blue), Object(32767, 0, 5, 5, Blue)};
+    level.ObjectCount = 3;
+    LevelSprite sprite;
+    sprite.X = 3;
+    sprite.Y = 3;
+    level.LevelSprites = {{}, sprite};
+    level.SpriteCount = 1;
+    ViewState layout;
+    layout.ZoomLevel = 4;
+    ViewState sprites = layout;
+    sprites.CurrentEditor = true;
+    const struct Case {
+        const ViewState& View;
+        double X, Y;
+        std::int16_t Hit;
+    } cases[] = {
+        {layout, 5, 5, 1},    // inside object 1 only
+        {layout, 8, 8, 1},    // object 2 lies on top, but 1 is the lower number
+        {layout, 11, 11, 1},  // the last pixel row and column the separators leave unpainted
+        {layout, 12, 12, 0},  // just past object 1
+        {layout, 4, 6, 0},    // left of pixel 5 nothing is hit
+        {layout, 16, 16, 0},  // the sprite does not count in layout mode
+        {sprites, 16, 16, 1}, {sprites, 19.0, 19.0, 1},
+        {sprites, 20, 16, 0}, {layout, 32767.0 * 4 + 6, 6, 0},  // items at 32767 are never hit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y));
+        EXPECT_EQ(HitTest(level, c.View, c.X, c.Y), c.Hit);
+    }
+}
+
+TEST(LevelViewHitTest, PointerCellsRoundHalvesToEvenAndTruncateTowardZero) {
+    const struct Case {
+        double Pixel;
+        std::int16_t Zoom;
+        std::int64_t Cell;
+    } cases[] = {{4, 4, 0},   {7, 4, 0}, {8, 4, 1},   {6.5, 1, 2},
+                 {7.5, 1, 4}, {1, 4, 0}, {-8, 4, -3}, {20, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Pixel);
+        EXPECT_EQ(PointerCell(c.Pixel, c.Zoom), c.Cell);
+    }
+}
+
+}  // namespace
+}  // namespace tessary
