@@ -60,6 +60,7 @@ fuzz-smoke: deps
 
 bench: build
 	$(BUILD_DIR)/bin/tessary-bench
+	$(BUILD_DIR)/bin/tessary-bench-edit
 	$(BUILD_DIR)/bin/tessary-bench-editor
 
 format:

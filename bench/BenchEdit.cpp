@@ -1,0 +1,118 @@
+// Benchmarks of the level document: one move step applied, undone and redone on a 1,000-object
+// level, and the memory a history of 10,000 separate moves holds.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "core/edit/LevelDocument.h"
+
+namespace {
+
+// Bytes held through operator new (allocated less freed) while counting is on, for the history's
+// memory figure.
+std::atomic<bool> IsCounting{false};
+std::atomic<std::int64_t> CountedBytes{0};
+
+}  // namespace
+
+// The replacements are a matching pair (malloc and free); gcc cannot see that across the calls.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+    void* memory = std::malloc(size == 0 ? 1 : size);
+    if (memory == nullptr) throw std::bad_alloc();
+    if (IsCounting.load(std::memory_order_relaxed)) {
+        CountedBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(memory)));
+    }
+    return memory;
+}
+void operator delete(void* memory) noexcept {
+    if (memory != nullptr && IsCounting.load(std::memory_order_relaxed)) {
+        CountedBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(memory)));
+    }
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    operator delete(memory);
+}
+
+namespace {
+
+using namespace tessary;
+
+// A level of 1,000 objects and 300 sprites, held in memory (no ROM file is needed to edit).
+Level BigLevel() {
+    Level level;
+    level.LevelObjects.resize(1001);
+    for (std::size_t n = 1; n < level.LevelObjects.size(); ++n) {
+        LevelObject& object = level.LevelObjects[n];
+        object.X = static_cast<std::int16_t>(n % 512);
+        object.Y = static_cast<std::int16_t>((n * 7) % 512);
+        object.Width = static_cast<std::int16_t>(1 + n % 8);
+        object.Height = static_cast<std::int16_t>(1 + n % 3);
+    }
+    level.ObjectCount = 1000;
+    level.HeaderBytes.assign(244 + 300 * 12 + 2, 0);
+    level.HeaderBytes[48] = 244;
+    level.LevelSprites.resize(301);
+    level.SpriteCount = 300;
+    level.HeaderBytes[244 + 300 * 12] = level.HeaderBytes[244 + 300 * 12 + 1] = 0xFF;
+    return level;
+}
+
+struct EditBench {
+    Rom TheRom;
+    Definitions Defs{"/nonexistent/objdef.ini"};
+    LevelDocument Document{TheRom, Defs};
+    EditBench() { Document.Adopt(BigLevel()); }
+};
+
+void BM_MoveStep(benchmark::State& state) {
+    EditBench bench;
+    const auto items = state.range(0) == 0 ? ItemKind::Object : ItemKind::Sprite;
+    for (auto _ : state) {
+        bench.Document.MoveItems(items, {150}, 1, 0);
+        if (bench.Document.StepCount() > 1000) {
+            state.PauseTiming();
+            bench.Document.Adopt(BigLevel());
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_MoveStep)->Arg(0)->Arg(1)->ArgName("sprite");
+
+void BM_UndoRedoStep(benchmark::State& state) {
+    EditBench bench;
+    bench.Document.MoveItems(ItemKind::Sprite, {150}, 3, 2);
+    for (auto _ : state) {
+        bench.Document.Undo();
+        bench.Document.Redo();
+    }
+}
+BENCHMARK(BM_UndoRedoStep);
+
+// The memory of 10,000 separate moves (none merged), objects and sprites alternating: the
+// counter HistoryMB is what the history holds beyond the level itself.
+void BM_HistoryOf10000Moves(benchmark::State& state) {
+    for (auto _ : state) {
+        EditBench bench;
+        CountedBytes = 0;
+        IsCounting = true;
+        for (int step = 0; step < 10000; ++step) {
+            bench.Document.MoveItems(step % 2 == 0 ? ItemKind::Object : ItemKind::Sprite,
+                                     {static_cast<std::int16_t>(1 + step % 300)}, 1, 0);
+        }
+        IsCounting = false;
+        state.counters["HistoryMB"] = static_cast<double>(CountedBytes.load()) / (1024.0 * 1024.0);
+    }
+}
+BENCHMARK(BM_HistoryOf10000Moves)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
