@@ -136,6 +136,7 @@ QListWidget* MakeItemList(QWidget* parent, const char* name) {
     list->setObjectName(QString::fromUtf8(name));
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setUniformItemSizes(true);  // a level's thousand lines lay out without measuring each
+    widgets::SelectLineZeroOnFirstDown(list);
     list->resize(ListWidth, list->height());
     return list;
 }

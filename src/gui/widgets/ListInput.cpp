@@ -1,8 +1,9 @@
-// The list input helpers: a filter on the list's viewport that sees each mouse event before the
-// list handles it.
+// The list input helpers: event filters that see the list's mouse and key events before the list
+// handles them.
 #include "gui/widgets/ListInput.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 
@@ -23,6 +24,27 @@ public:
     }
 };
 
+// Takes a Down without Ctrl, Shift or Alt while the list has no selected line.
+class FirstDownFilter : public QObject {
+public:
+    explicit FirstDownFilter(QListWidget* list) : QObject(list), List(list) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && List->count() > 0 &&
+            List->selectionModel()->selectedIndexes().isEmpty()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Down && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                List->setCurrentRow(0);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QListWidget* List;
+};
+
 }  // namespace
 
 void ConnectLeftDoubleClick(QListWidget* list, std::function<void()> handler) {
@@ -31,6 +53,10 @@ void ConnectLeftDoubleClick(QListWidget* list, std::function<void()> handler) {
     QObject::connect(list, &QListWidget::itemDoubleClicked, filter, [filter, handler = std::move(handler)] {
         if (filter->Button == Qt::LeftButton) handler();
     });
+}
+
+void SelectLineZeroOnFirstDown(QListWidget* list) {
+    list->installEventFilter(new FirstDownFilter(list));
 }
 
 }  // namespace tessary::widgets

@@ -1,5 +1,5 @@
-// Mouse input on the program's list boxes as the windows expect it, where QListWidget's own
-// signals differ: a double-click that counts only for the left button.
+// Input on the program's list boxes as the windows expect it, where QListWidget's own handling
+// differs: a double-click that counts only for the left button, and a first Down onto line 0.
 #pragma once
 
 #include <functional>
@@ -12,5 +12,10 @@ namespace tessary::widgets {
 // a double-click of another button or one beside the lines. QListWidget's itemDoubleClicked comes
 // for every button.
 void ConnectLeftDoubleClick(QListWidget* list, std::function<void()> handler);
+
+// Makes Down select line 0 of `list` while no line is selected; once a line is selected, the keys
+// move on from it as usual. QListWidget makes line 0 current without selecting it when the list
+// gets the focus by keyboard or with its window, and its Down would then select line 1.
+void SelectLineZeroOnFirstDown(QListWidget* list);
 
 }  // namespace tessary::widgets

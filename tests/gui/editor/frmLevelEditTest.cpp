@@ -6,13 +6,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
 #include <set>
 
-#include "gui/editor/EditorFixture.h"
 #include "core/level/ItemCaptions.h"
+#include "gui/editor/EditorFixture.h"
 
 namespace tessary::testing {
 namespace {
@@ -619,6 +620,37 @@ TEST_F(frmLevelEditViewTest, ASelectionMadeFromCodeRepaintsTheView) {
     Editor->mnuSeperators->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(Painted.empty());
+}
+
+TEST_F(frmLevelEditTest, WithNoSelectedLineTheFirstDownSelectsLineZero) {
+    OpenArea();
+    const struct {
+        const char* What;
+        Qt::FocusReason Reason;
+    } cases[] = {
+        {"focus by Tab", Qt::TabFocusReason},
+        {"focus by Shift+Tab", Qt::BacktabFocusReason},
+        {"focus with the window", Qt::ActiveWindowFocusReason},
+        {"focus from a shortcut", Qt::ShortcutFocusReason},
+    };
+    for (const bool spriteMode : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(spriteMode ? "lstSprites, " : "lstObjects, ") + c.What);
+            Editor->InitLevel();
+            Editor->ChangeEditor(spriteMode);
+            QListWidget* list = spriteMode ? Editor->lstSprites : Editor->lstObjects;
+            Editor->cmdMoveUp->setFocus(Qt::OtherFocusReason);
+            list->setFocus(c.Reason);
+            ASSERT_TRUE(list->hasFocus());
+
+            QTest::keyClick(list, Qt::Key_Down);
+            EXPECT_EQ(Editor->SelectedLine(), 0);
+            EXPECT_EQ(list->currentRow(), 0);
+            QTest::keyClick(list, Qt::Key_Down);
+            EXPECT_EQ(Editor->SelectedLine(), 1);
+        }
+    }
+    EXPECT_FALSE(Editor->HasModified);
 }
 
 // ---------------------------------------------------------------------------------------------
