@@ -17,10 +17,10 @@
 
 #include "core/gfx/Graphics.h"
 #include "core/level/Level.h"
+#include "core/view/LevelView.h"
 #include "lz77/Lz77Encoder.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/TempDir.h"
-#include "core/view/LevelView.h"
 
 namespace tessary {
 namespace {
@@ -586,6 +586,10 @@ TEST_F(CliTest, ErrorsExitWithOneLineOnStderr) {
     headless.AddFolder("course").AddFile("C01_1_bgdat.bin", {0xFF, 0xFF});
     const auto headlessRom = (Dir / "headless.nds").string();
     WriteFileBytes(headlessRom, BuildRom(headless).Image);
+    RomFolder twice = FixtureTree();
+    twice.AddFolder("course2").AddFile("A01_1_bgdat.bin", {0xFF, 0xFF}).AddFile("A01_1.bin", ShortHeader());
+    const auto twiceRom = (Dir / "twice.nds").string();
+    WriteFileBytes(twiceRom, BuildRom(twice).Image);
 
     struct Case {
         std::vector<std::string> Args;
@@ -601,6 +605,9 @@ TEST_F(CliTest, ErrorsExitWithOneLineOnStderr) {
         {{"files", shortRom}, "Error: An error #3 occured while loading the ROM: ", true},
         {{"dump", headlessRom, "World 3-1 area 1", "--defs", DefsPath()},
          std::string("Error: ") + HeaderFileMissingMessage + "\n"},
+        {{"dump", twiceRom, "World 1-1 area 1", "--defs", DefsPath()},
+         "Error: The ROM lists the level \"World 1-1 area 1\" more than once (file indexes ",
+         true},
         {{"dump", RomPath(), "A01_1.bin", "--defs", DefsPath()},
          "Error: The ROM has no level \"A01_1.bin\" (give an object file name like A01_1_bgdat.bin or a name "
          "like "

@@ -233,6 +233,27 @@ TEST_F(LevelLoaderTest, BadIndexesAndOffsetsAreRefused) {
     EXPECT_EQ(TheLevel, Level{});
 }
 
+TEST_F(LevelLoaderTest, AnObjectFileNameListedTwiceIsRefusedNamingItsIndexes) {
+    // The same area in two folders: the header file is found by its bare name, so either object
+    // file could be paired with the other folder's header.
+    const std::int32_t first = AddArea(ObjectFile({{5, 0, 1, 2, 3, 4}}), HeaderFile({{94, 1, 1, {}}}));
+    const std::int32_t second = AddArea(ObjectFile({}), HeaderFile({}));
+    const std::string message = "The ROM lists the level file A01_1_bgdat.bin more than once (file indexes " +
+                                std::to_string(first) + ", " + std::to_string(second) +
+                                "), so which header file A01_1.bin belongs to it cannot be told.";
+    for (const std::int32_t index : {first, second}) {
+        SCOPED_TRACE(index);
+        try {
+            LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1");
+            ADD_FAILURE() << "loaded";
+        } catch (const LevelLoadError& error) {
+            EXPECT_EQ(error.ErrorKind, LevelLoadError::Kind::Damaged);
+            EXPECT_EQ(error.what(), message);
+        }
+        EXPECT_EQ(TheLevel, Level{});
+    }
+}
+
 class StoreSpriteTest : public LevelLoaderTest {
 protected:
     StoreSpriteTest() {

@@ -400,6 +400,37 @@ TEST_F(LoadRomWindowTest, DamagedLevelBringsTheRomWindowBack) {
     EXPECT_EQ(session.TheLevel.LevelName, "World 3-1 area 1");
 }
 
+TEST_F(LoadRomWindowTest, ALevelFileListedTwiceIsRefusedNamingIt) {
+    // The same area in two folders: its header file, found by name, cannot be told apart.
+    RomFolder root;
+    for (const char* folder : {"course", "course2"}) {
+        root.AddFolder(folder).AddFile("A01_1_bgdat.bin", LevelObjects()).AddFile("A01_1.bin", LevelHeader());
+    }
+    root.AddFolder("other").AddFile("B01_1_bgdat.bin", LevelObjects()).AddFile("B01_1.bin", LevelHeader());
+    const BuiltRom built = BuildRom(root);
+    LoadThroughDialog(WriteRom("twice.nds", built.Image));
+    ASSERT_EQ(window.lstLevels->count(), 3);
+    const std::string message = "The ROM lists the level file A01_1_bgdat.bin more than once (file indexes " +
+                                std::to_string(IndexOf(built, "course/A01_1_bgdat.bin")) + ", " +
+                                std::to_string(IndexOf(built, "course2/A01_1_bgdat.bin")) +
+                                "), so which header file A01_1.bin belongs to it cannot be told.";
+
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        prompts.Expect({message, AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Error},
+                       PromptButton::Ok);
+        DoubleClickRow(row);
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(levelEdit.isVisible());
+        EXPECT_TRUE(session.TheLevel.LevelName.empty());
+        EXPECT_EQ(endProgramCalls, 0);
+    }
+
+    DoubleClickRow(2);
+    EXPECT_TRUE(levelEdit.isVisible());
+    EXPECT_EQ(session.TheLevel.LevelName, "World 2-1 area 1");
+}
+
 TEST_F(LoadRomWindowTest, LevelWithoutItsHeaderFileEndsTheProgram) {
     LoadThroughDialog(WriteRom("bad.nds", RomWithBadLevels().Image));
     prompts.Expect({HeaderFileMissingMessage, AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Error},
