@@ -105,10 +105,14 @@ inline constexpr const char* RomMissingAtSaveMessage =
 // the two files' bytes in the ROM file at rom.RomPath, then refreshes both files' Contents from
 // what was written. Every check runs before the first byte is written, in this order: a file is
 // still at RomPath (else RomMissing, with RomMissingAtSaveMessage), the object table fits the
-// object file, HeaderBytes has the header file's size, the ROM can be opened for reading and
-// writing, and the ROM still holds at both files' offsets their Contents (else another program
-// changed it). No byte outside the two files changes and the file keeps its size. Throws
-// LevelSaveError; leaves any "modified" flag to the caller.
+// object file, HeaderBytes has the header file's size; the two files share no byte with each
+// other, with any other named file or with a region of the ROM header (RomHeaderRegions; files of
+// no bytes overlap nothing); the ROM can be opened for reading and writing; and the ROM on disk
+// still has the header's table fields (bytes 0x40-0x4F) and the two files' FAT entries it was
+// parsed with (when rom.RomHeader was kept) and holds at both files' offsets their Contents (else
+// another program changed it). Every refusal is Refused and names the file and the fault. No byte
+// outside the two files changes and the file keeps its size. Throws LevelSaveError; leaves any
+// "modified" flag to the caller.
 void SaveLevel(const Level& level, Rom& rom);
 
 // "Successfully saved level A01_1_bgdat.bin with 54 objects and 12 enemies/sprites!"

@@ -20,7 +20,8 @@ constexpr std::uint64_t FatSizeField = 0x4C;    // size of the FAT in bytes (0x4
 constexpr std::uint64_t HeaderFieldsEnd = 0x50;
 
 constexpr std::uint64_t MainEntrySize = 8;  // subtable offset (4), FirstFileId (2), ParentId (2)
-constexpr std::uint64_t FatEntrySize = 8;   // start offset (4), end offset (4, one past the last byte)
+constexpr std::uint64_t FatEntrySize =
+    RomFatEntrySize;  // start offset (4), end offset (4, one past the last byte)
 constexpr std::int32_t MaxFolders = 32767;
 constexpr std::int32_t MaxFileIndex = 32767;
 // Offsets are signed 32-bit, so the last byte of the image must lie below 2 GiB.
@@ -271,6 +272,7 @@ void ParseRomFileSystem(Rom& rom, std::span<const std::uint8_t> bytes) {
     // The tables are built aside and moved in at the end, so that a failure leaves them empty.
     rom.RomFiles = {};
     rom.RomFileIndex = {};
+    rom.RomHeader = {};
     const Image image(bytes);
     if (image.Size() > MaxImageSize) {
         throw RomError(RomErrorTooLarge,
@@ -294,11 +296,14 @@ void ParseRomFileSystem(Rom& rom, std::span<const std::uint8_t> bytes) {
 
     rom.RomFiles = std::move(files);
     rom.RomFileIndex = std::move(index);
+    const auto header = bytes.first(std::min<std::size_t>(bytes.size(), RomHeaderKeptSize));
+    rom.RomHeader.assign(header.begin(), header.end());
 }
 
 void LoadRomFileSystem(Rom& rom, const std::filesystem::path& path) {
     rom.RomFiles = {};
     rom.RomFileIndex = {};
+    rom.RomHeader = {};
 
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
@@ -340,6 +345,44 @@ void LoadRomFileSystem(Rom& rom, const std::filesystem::path& path) {
                                          Hex(length) + " bytes");
     }
     ParseRomFileSystem(rom, std::span<const std::uint8_t>(image.get(), length));
+}
+
+std::vector<RomRegion> RomHeaderRegions(const Rom& rom) {
+    struct Field {
+        const char* Name;
+        std::uint64_t OffsetField;
+        std::uint64_t SizeField;  // 0: the region has the fixed size FixedSize
+        std::uint64_t FixedSize;
+    };
+    // Offsets and sizes in bytes, both 4-byte fields of the header.
+    static constexpr Field Fields[] = {
+        {"the ARM9 binary", 0x20, 0x2C, 0},        {"the ARM7 binary", 0x30, 0x3C, 0},
+        {"the FNT", FntOffsetField, 0x44, 0},      {"the FAT", FatOffsetField, FatSizeField, 0},
+        {"the ARM9 overlay table", 0x50, 0x54, 0}, {"the ARM7 overlay table", 0x58, 0x5C, 0},
+        {"the banner", 0x68, 0, RomBannerSize},
+    };
+    const Image header(rom.RomHeader);
+    std::vector<RomRegion> regions;
+    for (const Field& field : Fields) {
+        if (!header.Holds(field.OffsetField, 4) ||
+            (field.SizeField != 0 && !header.Holds(field.SizeField, 4))) {
+            continue;
+        }
+        const std::uint64_t offset = header.Long(field.OffsetField);
+        const std::uint64_t size = field.SizeField != 0 ? header.Long(field.SizeField) : field.FixedSize;
+        // A banner offset of 0 means the ROM has no banner.
+        if (size == 0 || (field.SizeField == 0 && offset == 0)) continue;
+        regions.push_back({field.Name, offset, offset + size});
+    }
+    return regions;
+}
+
+std::optional<std::uint64_t> RomFatEntryOffset(const Rom& rom, std::int32_t index) {
+    const Image header(rom.RomHeader);
+    if (index < 1 || !header.Holds(FatOffsetField, 8)) return std::nullopt;
+    const auto entry = static_cast<std::uint64_t>(index - 1);
+    if (entry >= header.Long(FatSizeField) / FatEntrySize) return std::nullopt;
+    return header.Long(FatOffsetField) + entry * FatEntrySize;
 }
 
 std::optional<std::int32_t> FindRomFile(const Rom& rom, std::string_view name) {

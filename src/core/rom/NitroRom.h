@@ -21,6 +21,14 @@ struct RomFileEntry {
     std::int32_t EndOffset = 0;          // one past the file's last byte
 };
 
+// The ROM header's fields that a save checks, in bytes from the start of the image
+// (little-endian, 4 bytes each): the table fields, and where the kept header bytes end.
+inline constexpr std::size_t RomTableFieldsStart = 0x40;  // FNT offset, FNT size, FAT offset, FAT size
+inline constexpr std::size_t RomTableFieldsEnd = 0x50;
+inline constexpr std::size_t RomHeaderKeptSize = 0x6C;  // up to and with the banner offset at 0x68
+inline constexpr std::uint32_t RomBannerSize = 0x840;
+inline constexpr std::uint64_t RomFatEntrySize = 8;  // start offset (4), end offset (4)
+
 // The open ROM. A file's index in RomFiles is its file id + 1; index 0 and every index that
 // no name reached stay empty.
 struct Rom {
@@ -28,7 +36,29 @@ struct Rom {
     std::unordered_map<std::string, std::int32_t> RomFileIndex;  // exact, case-sensitive names
     std::filesystem::path RomPath;
     bool RomLoaded = false;
+    // The image's first RomHeaderKeptSize bytes as they were parsed (all of them when the image
+    // is shorter), so that a save can tell the header's regions and whether the tables moved.
+    // Empty for a Rom that was not parsed from an image.
+    std::vector<std::uint8_t> RomHeader;
 };
+
+// A part of the image that the ROM header points at: Offset up to (not including) End.
+struct RomRegion {
+    std::string Name;  // "the ARM9 binary", "the FNT", "the FAT", "the banner", ...
+    std::uint64_t Offset = 0;
+    std::uint64_t End = 0;
+};
+
+// The regions rom.RomHeader names: the ARM9 and ARM7 binaries (offset 0x20/0x30, size 0x2C/0x3C),
+// the FNT (0x40, 0x44), the FAT (0x48, 0x4C), the ARM9 and ARM7 overlay tables (0x50/0x58,
+// 0x54/0x5C) and the banner (offset 0x68, RomBannerSize bytes; offset 0 means no banner). A region
+// of size 0, or one whose fields the kept header does not reach, is left out; an empty RomHeader
+// gives none.
+std::vector<RomRegion> RomHeaderRegions(const Rom& rom);
+
+// Where in the image the FAT entry of RomFiles index `index` lies, by the FAT offset of
+// rom.RomHeader; nothing when RomHeader is empty, or the index has no entry within the FAT's size.
+std::optional<std::uint64_t> RomFatEntryOffset(const Rom& rom, std::int32_t index);
 
 // A malformed or unreadable ROM. Number identifies the kind of failure (RomErrorNumber) and
 // what() describes it in words, for "An error #N occured while loading the ROM:".
@@ -59,14 +89,16 @@ enum RomErrorNumber : int {
                                  // folders besides the root
 };
 
-// Reads the ROM at `path` and rebuilds `rom`. The tables are emptied first, whatever happens.
+// Reads the ROM at `path` and rebuilds `rom`. The tables and RomHeader are emptied first,
+// whatever happens.
 // A missing file leaves RomLoaded false and RomPath unchanged, without an error. Otherwise
 // RomLoaded becomes true, RomPath the path, and the image is read in one go and parsed with
 // ParseRomFileSystem. Throws RomError when the file cannot be read or its tables are malformed.
 void LoadRomFileSystem(Rom& rom, const std::filesystem::path& path);
 
-// Parses the FNT and FAT of an in-memory image into rom.RomFiles and rom.RomFileIndex and
-// copies every named file's bytes; RomPath and RomLoaded are left alone.
+// Parses the FNT and FAT of an in-memory image into rom.RomFiles and rom.RomFileIndex, copies
+// every named file's bytes and keeps the header's first bytes in rom.RomHeader; RomPath and
+// RomLoaded are left alone.
 // The walk: folders in main-table order, each folder's subtable found by its stored offset, which
 // must lie at or past the end of the main table (8 bytes per folder); the
 // next file index k rises to the folder's FirstFileId + 1 on entering it and never falls; each
@@ -76,7 +108,8 @@ void LoadRomFileSystem(Rom& rom, const std::filesystem::path& path);
 // bytes FF FF FF FF. A named file with EndOffset 0 gets no Contents; one with EndOffset equal to
 // StartOffset gets empty Contents.
 // Never reads outside `image`, always terminates, and allocates at most the image's size plus a
-// table of at most 32768 entries. Throws RomError on malformed tables; the tables are then empty.
+// table of at most 32768 entries. Throws RomError on malformed tables; the tables and RomHeader are
+// then empty.
 void ParseRomFileSystem(Rom& rom, std::span<const std::uint8_t> image);
 
 // The RomFiles index of the file with this exact (case-sensitive) name, if the ROM has one.

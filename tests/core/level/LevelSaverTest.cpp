@@ -301,5 +301,230 @@ TEST(LevelSaverBuiltRomTest, LoadedFromBuiltRomSavesInPlace) {
     EXPECT_EQ(ReadFileBytes(path), expected);
 }
 
+// A ROM built with the ROM builder and written to disk, holding readme.txt, the area A01_1
+// (`header`, `objects`) and 0x400 bytes of padding at the end; Image may be patched before Open.
+struct BuiltArea {
+    explicit BuiltArea(
+        std::vector<std::uint8_t> header = HeaderFile({{94, 12, 5, {1, 2, 3, 4, 5, 6}}, {3, 11, 21, {}}}),
+        std::vector<std::uint8_t> objects = ObjectFile({{5, 0, 10, 20, 3, 4}, {6, 1, 30, 40, 2, 2}}))
+        : Defs(testing::WriteDefinitions(Dir.Path(), "")) {
+        tools::RomFolder root;
+        root.AddFile("readme.txt", std::vector<std::uint8_t>(64, 'r'));
+        tools::RomFolder& course = root.AddFolder("course");
+        course.AddFile("A01_1.bin", std::move(header));
+        course.AddFile("A01_1_bgdat.bin", std::move(objects));
+        Built = tools::BuildRom(root);
+        Image = Built.Image;
+        Image.resize(Image.size() + 0x400, 0xFF);
+        Path = Dir / "built.nds";
+    }
+
+    const tools::BuiltRom::Placed& Objects() const { return Built.Find("course/A01_1_bgdat.bin"); }
+    const tools::BuiltRom::Placed& Header() const { return Built.Find("course/A01_1.bin"); }
+    const tools::BuiltRom::Placed& Readme() const { return Built.Find("readme.txt"); }
+    std::size_t FatEntry(const tools::BuiltRom::Placed& file) const {
+        return Built.FatOffset + file.FileId * 8U;
+    }
+    std::uint32_t PaddingStart() const { return static_cast<std::uint32_t>(Built.Image.size()); }
+
+    // Writes Image and opens the ROM and the level from it.
+    void Open() {
+        WriteFileBytes(Path, Image);
+        LoadRomFileSystem(TheRom, Path);
+        LoadLevel(TheLevel, TheRom, Defs, FindRomFile(TheRom, "A01_1_bgdat.bin").value(), "World 1-1 area 1");
+    }
+
+    // Saves, expecting a refusal whose message holds `reason`, and the file on disk and the
+    // files' Contents untouched; returns the message.
+    std::string ExpectRefused(const std::string& reason) {
+        const std::vector<std::uint8_t> onDisk = ReadFileBytes(Path);
+        const std::vector<std::uint8_t> objectsBefore = TheRom.RomFiles[TheLevel.ObjectFileIndex].Contents;
+        const std::vector<std::uint8_t> headerBefore = TheRom.RomFiles[TheLevel.HeaderFileIndex].Contents;
+        std::string message;
+        try {
+            SaveLevel(TheLevel, TheRom);
+            ADD_FAILURE() << "saved";
+        } catch (const LevelSaveError& error) {
+            message = error.what();
+            EXPECT_EQ(error.ErrorKind, LevelSaveError::Kind::Refused);
+            EXPECT_THAT(message, HasSubstr(reason));
+        }
+        EXPECT_EQ(ReadFileBytes(Path), onDisk);
+        EXPECT_EQ(TheRom.RomFiles[TheLevel.ObjectFileIndex].Contents, objectsBefore);
+        EXPECT_EQ(TheRom.RomFiles[TheLevel.HeaderFileIndex].Contents, headerBefore);
+        return message;
+    }
+
+    testing::TempDir Dir;
+    Definitions Defs;
+    tools::BuiltRom Built;
+    std::vector<std::uint8_t> Image;
+    fs::path Path;
+    Rom TheRom;
+    Level TheLevel;
+};
+
+// An offset as the save's messages write it: "0x0230", "0x00012000".
+std::string Hex(std::uint32_t offset) {
+    return "0x" + ZeroPadHex(static_cast<std::int32_t>(offset), offset > 0xFFFF ? 8 : 4);
+}
+
+void Put32(std::vector<std::uint8_t>& image, std::size_t offset, std::uint64_t value) {
+    for (std::size_t i = 0; i < 4; ++i) image.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// Repoints a file's FAT entry at `start`, keeping its size.
+void MoveFatEntry(BuiltArea& area, const tools::BuiltRom::Placed& file, std::uint64_t start) {
+    Put32(area.Image, area.FatEntry(file), start);
+    Put32(area.Image, area.FatEntry(file) + 4, start + (file.EndOffset - file.StartOffset));
+}
+
+// Level files that a damaged ROM places over each other, over another file or over a region of
+// the ROM header load, but are never written.
+TEST(LevelSaverOverlapTest, LevelFilesOverlappingAnythingElseAreNotWritten) {
+    const struct {
+        const char* What;
+        std::function<void(BuiltArea&)> Patch;
+        std::string Reason;
+    } cases[] = {
+        {"object file over the FAT",
+         [](BuiltArea& a) { MoveFatEntry(a, a.Objects(), a.Built.FatOffset + 8); }, "overlaps the FAT ("},
+        {"object file over the FNT", [](BuiltArea& a) { MoveFatEntry(a, a.Objects(), a.Built.FntOffset); },
+         "overlaps the FNT ("},
+        {"object file inside the header file",
+         [](BuiltArea& a) { MoveFatEntry(a, a.Objects(), a.Header().StartOffset + 100); },
+         "overlaps the level file A01_1.bin ("},
+        {"object file over the header file's last bytes",
+         [](BuiltArea& a) { MoveFatEntry(a, a.Objects(), a.Header().EndOffset - 4); },
+         "overlaps the level file A01_1.bin ("},
+        {"another file over the object file",
+         [](BuiltArea& a) { MoveFatEntry(a, a.Readme(), a.Objects().StartOffset + 4); },
+         "overlaps the file readme.txt ("},
+        {"header file's first byte under the ARM9 binary",
+         [](BuiltArea& a) {
+             Put32(a.Image, 0x20, a.Header().StartOffset - 0x10);
+             Put32(a.Image, 0x2C, 0x11);
+         },
+         "The level file A01_1.bin ("},
+        {"object file over the ARM7 binary",
+         [](BuiltArea& a) {
+             Put32(a.Image, 0x30, a.Objects().StartOffset);
+             Put32(a.Image, 0x3C, 1);
+         },
+         "overlaps the ARM7 binary"},
+        {"object file over the ARM9 overlay table",
+         [](BuiltArea& a) {
+             Put32(a.Image, 0x50, a.Objects().StartOffset - 4);
+             Put32(a.Image, 0x54, 5);
+         },
+         "overlaps the ARM9 overlay table"},
+        {"header file over the ARM7 overlay table",
+         [](BuiltArea& a) {
+             Put32(a.Image, 0x58, a.Header().StartOffset + 8);
+             Put32(a.Image, 0x5C, 0x20);
+         },
+         "overlaps the ARM7 overlay table"},
+        {"banner inside the object file",
+         [](BuiltArea& a) { Put32(a.Image, 0x68, a.Objects().StartOffset + 4); }, "overlaps the banner ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        BuiltArea area;
+        c.Patch(area);
+        area.Open();
+        area.ExpectRefused(c.Reason);
+    }
+}
+
+TEST(LevelSaverOverlapTest, MessageNamesBothRanges) {
+    BuiltArea area;
+    MoveFatEntry(area, area.Objects(), area.Built.FatOffset + 8);
+    area.Open();
+    const std::string objects = Hex(area.Built.FatOffset + 8) + "-" + Hex(area.Built.FatOffset + 8 + 22);
+    const std::string fat = Hex(area.Built.FatOffset) + "-" + Hex(area.Built.FatOffset + area.Built.FatSize);
+    area.ExpectRefused("The level file A01_1_bgdat.bin (" + objects + ") overlaps the FAT (" + fat +
+                       "); the level is not saved.");
+}
+
+// What only touches a level file is no overlap: a neighbour ending where it starts, a region of no
+// bytes, no banner, a file of no bytes inside it.
+TEST(LevelSaverOverlapTest, TouchingAndEmptyNeighboursDoNotStopTheSave) {
+    const struct {
+        const char* What;
+        std::function<void(BuiltArea&)> Patch;
+    } cases[] = {
+        {"ARM9 binary of size 0 at the object file",
+         [](BuiltArea& a) {
+             Put32(a.Image, 0x20, a.Objects().StartOffset);
+             Put32(a.Image, 0x2C, 0);
+         }},
+        {"ARM7 binary ending where the header file starts",
+         [](BuiltArea& a) {
+             Put32(a.Image, 0x30, a.Header().StartOffset - 0x10);
+             Put32(a.Image, 0x3C, 0x10);
+         }},
+        {"banner starting where the object file ends",
+         [](BuiltArea& a) { Put32(a.Image, 0x68, a.Objects().EndOffset); }},
+        {"readme.txt of no bytes inside the object file",
+         [](BuiltArea& a) {
+             Put32(a.Image, a.FatEntry(a.Readme()), a.Objects().StartOffset + 2);
+             Put32(a.Image, a.FatEntry(a.Readme()) + 4, a.Objects().StartOffset + 2);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        BuiltArea area;
+        c.Patch(area);
+        area.Open();
+        area.TheLevel.LevelObjects[2].X = 0x0123;
+        SaveLevel(area.TheLevel, area.TheRom);
+        std::vector<std::uint8_t> expected = area.Image;
+        expected[area.Objects().StartOffset + 12] = 0x23;
+        expected[area.Objects().StartOffset + 13] = 0x01;
+        EXPECT_EQ(ReadFileBytes(area.Path), expected);
+    }
+}
+
+// Another program moved a level file or changed the tables after the ROM was opened: its old
+// bytes may still be in place, but the save must not write into what is now dead space.
+TEST(LevelSaverChangedTablesTest, MovedFilesAndChangedTableFieldsAreNoticed) {
+    const struct {
+        const char* What;
+        std::function<void(BuiltArea&)> Change;
+        std::string Reason;
+    } cases[] = {
+        {"object file copied to the padding and repointed",
+         [](BuiltArea& a) {
+             std::copy(a.Image.begin() + a.Objects().StartOffset, a.Image.begin() + a.Objects().EndOffset,
+                       a.Image.begin() + a.PaddingStart());
+             MoveFatEntry(a, a.Objects(), a.PaddingStart());
+         },
+         "the FAT entry of A01_1_bgdat.bin"},
+        {"header file's end moved",
+         [](BuiltArea& a) { Put32(a.Image, a.FatEntry(a.Header()) + 4, a.Header().EndOffset - 2); },
+         "the FAT entry of A01_1.bin"},
+        {"FAT copied to the padding and repointed",
+         [](BuiltArea& a) {
+             std::copy(a.Image.begin() + a.Built.FatOffset,
+                       a.Image.begin() + a.Built.FatOffset + a.Built.FatSize,
+                       a.Image.begin() + a.PaddingStart());
+             Put32(a.Image, 0x48, a.PaddingStart());
+         },
+         "bytes 0x40-0x4F"},
+        {"FNT size changed", [](BuiltArea& a) { Put32(a.Image, 0x44, a.Built.FntSize + 4); },
+         "bytes 0x40-0x4F"},
+        {"ROM cut inside the header's table fields", [](BuiltArea& a) { a.Image.resize(0x48); }, "too short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        BuiltArea area;
+        area.Open();
+        area.TheLevel.LevelObjects[1].X = 999;
+        c.Change(area);
+        WriteFileBytes(area.Path, area.Image);
+        EXPECT_THAT(area.ExpectRefused(c.Reason), HasSubstr("was changed by another program"));
+    }
+}
+
 }  // namespace
 }  // namespace tessary

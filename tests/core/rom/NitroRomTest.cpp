@@ -307,6 +307,45 @@ TEST(NitroRomLoad, FailuresRaiseRomErrorAndLeaveNoTables) {
     }
 }
 
+TEST(NitroRomHeader, KeepsTheHeaderAndNamesItsRegions) {
+    BuiltRom built = BuildRom(WalkTree());
+    Put32(built.Image, 0x20, 0x4000);  // ARM9 binary
+    Put32(built.Image, 0x2C, 0x100);
+    Put32(built.Image, 0x30, 0x5000);  // ARM7 binary of no bytes
+    Put32(built.Image, 0x54, 0x20);    // ARM9 overlay table at 0
+    Put32(built.Image, 0x58, 0x6000);  // ARM7 overlay table of no bytes
+    Put32(built.Image, 0x68, 0xFFFFFFF0);
+    const Rom rom = Parse(built.Image);
+    EXPECT_EQ(rom.RomHeader, std::vector<std::uint8_t>(built.Image.begin(), built.Image.begin() + 0x6C));
+    const auto regionsOf = [](const Rom& r) {
+        std::vector<std::string> texts;
+        for (const RomRegion& region : RomHeaderRegions(r)) {
+            texts.push_back(region.Name + " " + std::to_string(region.Offset) + "-" +
+                            std::to_string(region.End));
+        }
+        return texts;
+    };
+    const std::string fnt =
+        std::to_string(built.FntOffset) + "-" + std::to_string(built.FntOffset + built.FntSize);
+    const std::string fat =
+        std::to_string(built.FatOffset) + "-" + std::to_string(built.FatOffset + built.FatSize);
+    EXPECT_EQ(regionsOf(rom),
+              (std::vector<std::string>{"the ARM9 binary 16384-16640", "the FNT " + fnt, "the FAT " + fat,
+                                        "the ARM9 overlay table 0-32", "the banner 4294967280-4294969392"}));
+    // FAT entry n - 1 belongs to index n; indexes beyond the FAT's size have none.
+    EXPECT_EQ(RomFatEntryOffset(rom, 1), built.FatOffset);
+    EXPECT_EQ(RomFatEntryOffset(rom, 6), built.FatOffset + 5 * 8);
+    EXPECT_EQ(RomFatEntryOffset(rom, 7), std::nullopt);
+    EXPECT_EQ(RomFatEntryOffset(rom, 0), std::nullopt);
+
+    // A Rom put together in memory has no header and so no regions; a failed parse leaves none.
+    EXPECT_TRUE(RomHeaderRegions(Rom{}).empty());
+    Rom failed = rom;
+    Put16(built.Image, built.FntOffset + 6, 0);
+    EXPECT_THROW(ParseRomFileSystem(failed, built.Image), RomError);
+    EXPECT_TRUE(failed.RomHeader.empty());
+}
+
 // The malformed-image fixture: root a.bin (id 0), folder f (0xF001) with b.bin and c.bin.
 struct SmallRom {
     SmallRom() {
