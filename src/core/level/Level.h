@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -78,6 +79,13 @@ std::string HeaderFileName(const std::string& objectFileName);
 void LoadLevel(Level& level, const Rom& rom, Definitions& defs, std::int32_t objectFileIndex,
                const std::string& name);
 
+// Reads the bytes of a level's two files as LoadLevel does: the objects (their count derived from
+// the object file's size), HeaderBytes, the sprites and SpriteBlockOffset. Nothing else is set:
+// no colours, names or file indexes. Throws LevelLoadError (Damaged) naming the file and the fault,
+// as LoadLevel does. Never reads outside the two spans.
+Level ParseLevel(std::span<const std::uint8_t> objectFile, const std::string& objectFileName,
+                 std::span<const std::uint8_t> headerFile, const std::string& headerFileName);
+
 // Writes LevelSprites(index) (1-based) back into HeaderBytes at the sprite block offset stored
 // in HeaderBytes[48..49], read afresh: ObjType, X and Y as their 16-bit patterns, then the six
 // OtherBytes. Throws std::out_of_range, writing nothing, when the index lies outside
@@ -107,12 +115,14 @@ inline constexpr const char* RomMissingAtSaveMessage =
 // still at RomPath (else RomMissing, with RomMissingAtSaveMessage), the object table fits the
 // object file, HeaderBytes has the header file's size; the two files share no byte with each
 // other, with any other named file or with a region of the ROM header (RomHeaderRegions; files of
-// no bytes overlap nothing); the ROM can be opened for reading and writing; and the ROM on disk
-// still has the header's table fields (bytes 0x40-0x4F) and the two files' FAT entries it was
-// parsed with (when rom.RomHeader was kept) and holds at both files' offsets their Contents (else
-// another program changed it). Every refusal is Refused and names the file and the fault. No byte
-// outside the two files changes and the file keeps its size. Throws LevelSaveError; leaves any
-// "modified" flag to the caller.
+// no bytes overlap nothing); the bytes as they would be written read back (ParseLevel) as exactly
+// the edited level: the same objects, the same sprites (ObjType, X, Y, OtherBytes) and the same
+// seven header fields; the ROM can be opened for reading and writing; and the ROM on disk still
+// has the header's table fields (bytes 0x40-0x4F) and the two files' FAT entries it was parsed
+// with (when rom.RomHeader was kept) and holds at both files' offsets their Contents (else another
+// program changed it). Every refusal is Refused and names the file and the fault. No byte outside
+// the two files changes and the file keeps its size. Throws LevelSaveError; leaves any "modified"
+// flag to the caller.
 void SaveLevel(const Level& level, Rom& rom);
 
 // "Successfully saved level A01_1_bgdat.bin with 54 objects and 12 enemies/sprites!"

@@ -59,8 +59,8 @@ void RefuseAmbiguousHeaderFile(const Rom& rom, const RomFileEntry& objectFile,
     throw LevelLoadError(LevelLoadError::Kind::Damaged, message);
 }
 
-// Objects 1..count of the object file, each coloured by the definitions file.
-void ReadObjects(Level& level, const RomFileEntry& file, Definitions& defs) {
+// The object file's bytes in memory: EndOffset - StartOffset of its Contents.
+std::span<const std::uint8_t> ObjectFileContents(const RomFileEntry& file) {
     const std::int64_t size = static_cast<std::int64_t>(file.EndOffset) - file.StartOffset;
     if (size < 0) {
         Damaged(file.Name,
@@ -71,22 +71,25 @@ void ReadObjects(Level& level, const RomFileEntry& file, Definitions& defs) {
         Damaged(file.Name, "only " + Count(file.Contents.size()) + " of its " + Count(fileSize) +
                                " bytes are in memory");
     }
+    return std::span<const std::uint8_t>(file.Contents).first(fileSize);
+}
+
+// Objects 1..count of the object file's bytes, not yet coloured.
+void ReadObjects(Level& level, const std::string& fileName, std::span<const std::uint8_t> bytes) {
+    const std::size_t fileSize = bytes.size();
     // The record count is not stored: it is derived from the size (n records and FF FF make
     // 10n + 2 bytes), rounded half to even as the game's own tools do.
-    const double rounded = RoundHalfEven((static_cast<double>(size) - 3) / 10);
+    const double rounded = RoundHalfEven((static_cast<double>(fileSize) - 3) / 10);
     const auto count = rounded > 0 ? static_cast<std::size_t>(rounded) : std::size_t{0};
     if (count > MaxItemCount) {
-        Damaged(file.Name, "its size implies " + Count(count) + " objects, more than the " +
-                               Count(MaxItemCount) + " a level can hold");
+        Damaged(fileName, "its size implies " + Count(count) + " objects, more than the " +
+                              Count(MaxItemCount) + " a level can hold");
     }
     if (count * ObjectRecordSize > fileSize) {
-        Damaged(file.Name, "its " + Count(fileSize) + " bytes are too few for the " + Count(count) +
-                               " objects its size implies (" + Count(count * ObjectRecordSize) + " bytes)");
+        Damaged(fileName, "its " + Count(fileSize) + " bytes are too few for the " + Count(count) +
+                              " objects its size implies (" + Count(count * ObjectRecordSize) + " bytes)");
     }
 
-    const std::span<const std::uint8_t> bytes(file.Contents);
-    // One version of the definitions file colours the whole level.
-    const Definitions::Batch batch(defs);
     level.LevelObjects.assign(count + 1, LevelObject{});
     for (std::size_t n = 1; n <= count; ++n) {
         const std::size_t p = (n - 1) * ObjectRecordSize;
@@ -97,7 +100,6 @@ void ReadObjects(Level& level, const RomFileEntry& file, Definitions& defs) {
         object.Y = SignedField(bytes, p + 4);
         object.Width = SignedField(bytes, p + 6);
         object.Height = SignedField(bytes, p + 8);
-        object.Colour = LookUpObjectColour(defs, object.Tile1, object.Tile2);
     }
     level.ObjectCount = static_cast<std::int16_t>(count);
 }
@@ -194,8 +196,23 @@ void LoadLevel(Level& level, const Rom& rom, Definitions& defs, std::int32_t obj
     loaded.HeaderFileIndex = *headerIndex;
     loaded.HeaderBytes = rom.RomFiles[static_cast<std::size_t>(*headerIndex)].Contents;
     ReadSprites(loaded, headerName);
-    ReadObjects(loaded, objectFile, defs);
+    ReadObjects(loaded, objectFile.Name, ObjectFileContents(objectFile));
+    // One version of the definitions file colours the whole level.
+    const Definitions::Batch batch(defs);
+    for (std::size_t n = 1; n < loaded.LevelObjects.size(); ++n) {
+        LevelObject& object = loaded.LevelObjects[n];
+        object.Colour = LookUpObjectColour(defs, object.Tile1, object.Tile2);
+    }
     level = std::move(loaded);
+}
+
+Level ParseLevel(std::span<const std::uint8_t> objectFile, const std::string& objectFileName,
+                 std::span<const std::uint8_t> headerFile, const std::string& headerFileName) {
+    Level parsed;
+    parsed.HeaderBytes.assign(headerFile.begin(), headerFile.end());
+    ReadSprites(parsed, headerFileName);
+    ReadObjects(parsed, objectFileName, objectFile);
+    return parsed;
 }
 
 void StoreSprite(Level& level, std::int16_t index) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/level/HeaderFields.h"
 #include "core/level/Level.h"
 #include "core/rom/Codecs.h"
 
@@ -30,6 +31,11 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string Count(std::int64_t n) {
     return DecimalText(n);
+}
+
+// "1 sprite", "3 sprites".
+std::string Counted(std::int64_t n, const char* noun) {
+    return Count(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
 std::string Hex(std::int64_t offset) {
@@ -140,6 +146,127 @@ void RefuseOverlaps(const Level& level, const Rom& rom, const RomFileEntry& obje
     for (const Placed& file : written) {
         for (const Placed& other : others) {
             if (overlap(file, other)) throw refuse(file, other);
+        }
+    }
+}
+
+// "ObjType 94, X 12, Y 5, bytes 00 0A FF 10 00 01"
+std::string SpriteText(const LevelSprite& sprite) {
+    std::string bytes;
+    for (const std::uint8_t b : sprite.OtherBytes) bytes += (bytes.empty() ? "" : " ") + ZeroPadHex(b, 2);
+    return "ObjType " + Count(sprite.ObjType) + ", X " + Count(sprite.X) + ", Y " + Count(sprite.Y) +
+           ", bytes " + bytes;
+}
+
+// "Tile1 5, Tile2 0, X 10, Y 20, Width 3, Height 4"
+std::string ObjectText(const LevelObject& object) {
+    return "Tile1 " + Count(object.Tile1) + ", Tile2 " + Count(object.Tile2) + ", X " + Count(object.X) +
+           ", Y " + Count(object.Y) + ", Width " + Count(object.Width) + ", Height " + Count(object.Height);
+}
+
+bool SameSprite(const LevelSprite& a, const LevelSprite& b) {
+    return a.ObjType == b.ObjType && a.X == b.X && a.Y == b.Y && a.OtherBytes == b.OtherBytes;
+}
+
+bool SameObject(const LevelObject& a, const LevelObject& b) {
+    return a.Tile1 == b.Tile1 && a.Tile2 == b.Tile2 && a.X == b.X && a.Y == b.Y && a.Width == b.Width &&
+           a.Height == b.Height;
+}
+
+// "Start time limit", "Mario's start position (X)".
+std::string FieldLabel(const HeaderFieldDef& def) {
+    std::string label(def.Label);
+    if (!label.empty() && label.back() == ':') label.pop_back();
+    if (def.Field == HeaderField::StartX) label += " (X)";
+    if (def.Field == HeaderField::StartY) label += " (Y)";
+    return label;
+}
+
+// Why the header's sprite records and its other bytes can clash, when they can: " (its sprite
+// block, 0x0028-0x0036, overlaps the sprite block offset at bytes 48-49)".
+std::string SpriteBlockClash(const Level& level) {
+    const auto start = static_cast<std::size_t>(std::max<std::int32_t>(level.SpriteBlockOffset, 0));
+    const std::size_t end =
+        start + static_cast<std::size_t>(std::max<std::int16_t>(level.SpriteCount, 0)) * SpriteRecordSize + 2;
+    const auto within = [&](std::size_t offset) { return offset + 2 > start && offset < end; };
+    const std::string block = " (its sprite block, " + Range(start, end) + ", overlaps ";
+    if (within(SpriteBlockOffsetPosition)) return block + "the sprite block offset at bytes 48-49)";
+    for (const HeaderFieldDef& def : HeaderFieldDefs) {
+        for (std::size_t copy = 0; copy < def.WriteCount; ++copy) {
+            if (within(def.WriteOffsets[copy])) {
+                return block + "the header field " + FieldLabel(def) + " at byte " +
+                       Count(static_cast<std::int64_t>(def.WriteOffsets[copy])) + ")";
+            }
+        }
+    }
+    return "";
+}
+
+// What is written must load back as the level that was edited: a sprite record that overlaps the
+// sprite block offset or a header field, or a header field written over a sprite, would otherwise
+// save a level that no longer loads, or loads other sprites or settings than the ones shown.
+void RefuseUnfaithfulReadBack(const Level& level, const RomFileEntry& objectFile,
+                              const RomFileEntry& headerFile, const std::vector<std::uint8_t>& objectBytes) {
+    // The object file as it will be: the table over its first bytes, the rest as it was.
+    std::vector<std::uint8_t> objectFileAfter = objectFile.Contents;
+    objectFileAfter.resize(static_cast<std::size_t>(FileSize(objectFile)));
+    std::copy(objectBytes.begin(), objectBytes.end(), objectFileAfter.begin());
+
+    const std::string notSaved = "The level is not saved: ";
+    Level readBack;
+    try {
+        readBack = ParseLevel(objectFileAfter, objectFile.Name, level.HeaderBytes, headerFile.Name);
+    } catch (const LevelLoadError& error) {
+        throw LevelSaveError(Kind::Refused, notSaved + "saved like this, it would no longer load" +
+                                                SpriteBlockClash(level) + ". " + error.what());
+    }
+    const auto differs = [&](const std::string& file, const std::string& what, bool isSprite) {
+        return LevelSaveError(Kind::Refused, notSaved + file + " would read back " + what +
+                                                 (isSprite ? SpriteBlockClash(level) : "") + ".");
+    };
+
+    if (readBack.SpriteCount != level.SpriteCount) {
+        throw differs(headerFile.Name,
+                      Counted(readBack.SpriteCount, "sprite") + " instead of the " +
+                          Count(level.SpriteCount) + " edited",
+                      true);
+    }
+    for (std::int16_t n = 1; n <= level.SpriteCount; ++n) {
+        const LevelSprite& edited = level.LevelSprites[static_cast<std::size_t>(n)];
+        const LevelSprite& read = readBack.LevelSprites[static_cast<std::size_t>(n)];
+        if (!SameSprite(edited, read)) {
+            throw differs(
+                headerFile.Name,
+                "sprite " + Count(n) + " as " + SpriteText(read) + " instead of " + SpriteText(edited), true);
+        }
+    }
+    for (const HeaderFieldDef& def : HeaderFieldDefs) {
+        const std::optional<double> edited = ReadHeaderField(level.HeaderBytes, def.Field);
+        const std::optional<double> read = ReadHeaderField(readBack.HeaderBytes, def.Field);
+        if (edited != read) {
+            const auto text = [](const std::optional<double>& value) {
+                return value ? DecimalText(*value) : std::string("nothing");
+            };
+            throw differs(
+                headerFile.Name,
+                "the header field " + FieldLabel(def) + " as " + text(read) + " instead of " + text(edited),
+                false);
+        }
+    }
+    if (readBack.ObjectCount != level.ObjectCount) {
+        throw differs(objectFile.Name,
+                      Counted(readBack.ObjectCount, "object") + " instead of the " +
+                          Count(level.ObjectCount) + " edited",
+                      false);
+    }
+    for (std::int16_t n = 1; n <= level.ObjectCount; ++n) {
+        const LevelObject& edited = level.LevelObjects[static_cast<std::size_t>(n)];
+        const LevelObject& read = readBack.LevelObjects[static_cast<std::size_t>(n)];
+        if (!SameObject(edited, read)) {
+            throw differs(
+                objectFile.Name,
+                "object " + Count(n) + " as " + ObjectText(read) + " instead of " + ObjectText(edited),
+                false);
         }
     }
 }
@@ -268,8 +395,14 @@ void SaveLevel(const Level& level, Rom& rom) {
                                Count(FileSize(headerFile)) + " bytes); nothing was written.");
     }
 
+    if (level.SpriteCount < 0 || static_cast<std::size_t>(level.SpriteCount) >= level.LevelSprites.size()) {
+        throw LevelSaveError(Kind::Refused, "The level's sprite table holds fewer than its " +
+                                                Count(level.SpriteCount) +
+                                                " sprites; the level cannot be saved.");
+    }
     RefuseOverlaps(level, rom, objectFile, headerFile);
     const std::vector<std::uint8_t> objectBytes = ObjectFileBytes(level);
+    RefuseUnfaithfulReadBack(level, objectFile, headerFile, objectBytes);
 
     errno = 0;
     FileHandle file(std::fopen(romName.c_str(), "r+b"));

@@ -526,5 +526,94 @@ TEST(LevelSaverChangedTablesTest, MovedFilesAndChangedTableFieldsAreNoticed) {
     }
 }
 
+// A header file whose sprite block overlaps the sprite block offset (bytes 48-49) or a header
+// field: what is written must read back as exactly the edited sprites and fields.
+TEST(LevelSaverReadBackTest, EditsThatWouldNotReadBackAreRefused) {
+    // Sprite 1 at 40-51: bytes 48-49, the block offset, are its OtherBytes 2-3.
+    const std::vector<std::uint8_t> overOffset =
+        HeaderFile({{94, 12, 5, {0, 0, 40, 0, 0, 0}}, {3, 11, 21, {}}}, 40);
+    // Sprite 1 at 110-121: the time limit (bytes 116-117) is its OtherBytes 0-1.
+    const std::vector<std::uint8_t> overField =
+        HeaderFile({{94, 12, 5, {7, 0, 0, 0, 0, 0}}, {3, 11, 21, {}}}, 110);
+    const struct {
+        const char* What;
+        std::vector<std::uint8_t> Header;
+        std::function<void(Level&)> Edit;
+        std::string Reason;
+    } cases[] = {
+        {"sprite moves the block onto sprite 2", overOffset,
+         [](Level& l) {
+             l.LevelSprites[1].OtherBytes[2] = 52;
+             StoreSprite(l, 1);
+         },
+         "A01_1.bin would read back 1 sprite instead of the 2 edited (its sprite block, 0x0028-0x0042, "
+         "overlaps the sprite block offset at bytes 48-49)."},
+        {"sprite moves the block past the header's end", overOffset,
+         [](Level& l) {
+             l.LevelSprites[1].OtherBytes[3] = 1;
+             StoreSprite(l, 1);
+         },
+         "saved like this, it would no longer load"},
+        {"sprite moves the block onto other bytes", overOffset,
+         [](Level& l) {
+             l.LevelSprites[1].OtherBytes[2] = 28;
+             StoreSprite(l, 1);
+         },
+         "A01_1.bin would read back"},
+        {"time limit written over sprite 1", overField,
+         [](Level& l) { WriteHeaderField(l.HeaderBytes, HeaderField::TimeLimit, 300); },
+         "would read back sprite 1 as ObjType 94, X 12, Y 5, bytes 2C 01 00 00 00 00 instead of ObjType 94, "
+         "X 12, Y 5, bytes 07 00 00 00 00 00 (its sprite block, 0x006E-0x0088, overlaps the header field "
+         "Start "
+         "time limit at byte 116)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        BuiltArea area(c.Header);
+        area.Open();
+        c.Edit(area.TheLevel);
+        area.ExpectRefused(c.Reason);
+    }
+}
+
+// The same overlapping shapes save when what is written reads back as the level shown: a sprite
+// edit that leaves the block offset, or one that changes a field's bytes along with the sprite.
+TEST(LevelSaverReadBackTest, OverlappingBlocksSaveWhatReadsBack) {
+    const struct {
+        const char* What;
+        std::vector<std::uint8_t> Header;
+        std::function<void(Level&)> Edit;
+        std::size_t ChangedAt;  // in the header file
+        std::vector<std::uint8_t> Bytes;
+    } cases[] = {
+        {"sprite over the block offset moved",
+         HeaderFile({{94, 12, 5, {0, 0, 40, 0, 0, 0}}, {3, 11, 21, {}}}, 40),
+         [](Level& l) {
+             l.LevelSprites[1].X = 300;
+             StoreSprite(l, 1);
+         },
+         42,
+         {0x2C, 0x01}},
+        {"sprite over the time limit changes it",
+         HeaderFile({{94, 12, 5, {7, 0, 0, 0, 0, 0}}, {3, 11, 21, {}}}, 110),
+         [](Level& l) {
+             l.LevelSprites[1].OtherBytes[0] = 9;
+             StoreSprite(l, 1);
+         },
+         116,
+         {9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        BuiltArea area(c.Header);
+        area.Open();
+        c.Edit(area.TheLevel);
+        SaveLevel(area.TheLevel, area.TheRom);
+        std::vector<std::uint8_t> expected = area.Image;
+        std::copy(c.Bytes.begin(), c.Bytes.end(), expected.begin() + area.Header().StartOffset + c.ChangedAt);
+        EXPECT_EQ(ReadFileBytes(area.Path), expected);
+    }
+}
+
 }  // namespace
 }  // namespace tessary
