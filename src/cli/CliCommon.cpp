@@ -98,10 +98,46 @@ void PrintGraphicsProblems(const Graphics& gfx) {
 }
 
 void RefuseOutputOverRom(const std::string& outputPath, const std::string& romPath) {
+    RefuseOutputOverInput(outputPath, romPath, "the ROM");
+}
+
+void RefuseOutputOverInput(const std::string& outputPath, const std::string& inputPath,
+                           std::string_view input) {
+    // equivalent() compares the files themselves, so another path or a hard link is caught too;
+    // an output that does not exist yet is an error here and cannot be the input.
     std::error_code error;
-    if (std::filesystem::equivalent(outputPath, romPath, error)) {
-        throw CliError("The output file \"" + outputPath + "\" is the ROM itself");
+    if (std::filesystem::equivalent(outputPath, inputPath, error)) {
+        throw CliError("The output file \"" + outputPath + "\" is " + std::string(input) + " itself");
     }
+}
+
+std::string EscapedName(std::string_view name) {
+    std::string shown;
+    shown.reserve(name.size());
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\\':
+                shown += "\\\\";
+                break;
+            case '\t':
+                shown += "\\t";
+                break;
+            case '\n':
+                shown += "\\n";
+                break;
+            case '\r':
+                shown += "\\r";
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    shown += "\\x" + ZeroPadHex(byte, 2);
+                } else {
+                    shown += c;
+                }
+        }
+    }
+    return shown;
 }
 
 void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx,

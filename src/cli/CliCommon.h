@@ -68,8 +68,20 @@ LevelListEntry FindLevel(const Rom& rom, std::string_view levelName);
 // Prints each of gfx.Problems as "Warning: <sentence>" on one line of stderr.
 void PrintGraphicsProblems(const Graphics& gfx);
 
-// Throws CliError when the output file is the ROM itself, which writing would destroy.
+// Throws CliError when the output file is the ROM itself (the same file by any path or hard
+// link), which writing would destroy.
 void RefuseOutputOverRom(const std::string& outputPath, const std::string& romPath);
+
+// Throws CliError when the output file is the input file itself (the same file by any path or
+// hard link), which writing would destroy before it is read: "The output file \"x\" is the input
+// file itself". `input` names what the input is ("the ROM", "the input file").
+void RefuseOutputOverInput(const std::string& outputPath, const std::string& inputPath,
+                           std::string_view input);
+
+// A file name as one line of output can show it unambiguously: a backslash becomes \\, a tab \t,
+// a line feed \n, a carriage return \r and every other byte below 0x20, and 0x7F, \xHH (two
+// upper-case hexadecimal digits). Other bytes are left as they are.
+std::string EscapedName(std::string_view name);
 
 // FindLevel, then LoadLevel with the entry's index and display name; LevelLoadError passes through.
 void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx,

@@ -19,7 +19,9 @@ void RunFiles(const FilesOptions& options) {
     for (std::size_t index = 0; index < rom.RomFiles.size(); ++index) {
         const auto& file = rom.RomFiles[index];
         if (file.Name.empty()) continue;
-        std::cout << index << '\t' << file.Name << '\t' << file.StartOffset << '\t' << file.EndOffset << '\n';
+        // A name may hold any byte; escaped, it cannot split its line or reach the terminal.
+        std::cout << index << '\t' << EscapedName(file.Name) << '\t' << file.StartOffset << '\t'
+                  << file.EndOffset << '\n';
     }
 }
 

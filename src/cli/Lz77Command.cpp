@@ -32,6 +32,7 @@ std::vector<std::uint8_t> ReadBinaryFile(const std::string& path) {
 }
 
 void RunLz77(const Lz77Options& options) {
+    RefuseOutputOverInput(options.OutputPath, options.InputPath, "the input file");
     const std::vector<std::uint8_t> input = ReadBinaryFile(options.InputPath);
     // The size the stream's header gives, zeroed as the editor's decode buffers are.
     std::vector<std::uint8_t> output(static_cast<std::size_t>(Lz77DecodedSize(input)), 0);

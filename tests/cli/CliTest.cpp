@@ -297,6 +297,38 @@ TEST_F(CliTest, FilesListsEveryNamedFileInIndexOrder) {
     EXPECT_EQ(result.Err, "");
 }
 
+// Names may hold any byte: control bytes and the backslash are escaped, so that every entry stays
+// on one line, nothing reaches the terminal as a control sequence, and no two names print alike.
+TEST_F(CliTest, FilesEscapesControlBytesInNames) {
+    RomFolder root;
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"tab\there.bin", "tab\\there.bin"},
+        {"line\nfeed.bin", "line\\nfeed.bin"},
+        {"carriage\r.bin", "carriage\\r.bin"},
+        {"esc\x1B[31m.bin", "esc\\x1B[31m.bin"},
+        {std::string("nul\0.bin", 8), "nul\\x00.bin"},
+        {"bell\x07\x1F.bin", "bell\\x07\\x1F.bin"},
+        {"del\x7F.bin", "del\\x7F.bin"},
+        {"back\\slash.bin", "back\\\\slash.bin"},
+        {"back\\tslash.bin", "back\\\\tslash.bin"},
+        {"caf\xC3\xA9 ~.bin", "caf\xC3\xA9 ~.bin"},
+    };
+    for (const auto& [name, shown] : names) root.AddFile(name, {1, 2});
+    const BuiltRom built = BuildRom(root);
+    const std::string path = (Dir / "names.nds").string();
+    WriteFileBytes(path, built.Image);
+
+    const CliResult result = Run({"files", path});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    std::string expected;
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const BuiltRom::Placed& file = built.Files[n];
+        expected += std::to_string(file.FileId + 1) + "\t" + names[n].second + "\t" +
+                    std::to_string(file.StartOffset) + "\t" + std::to_string(file.EndOffset) + "\n";
+    }
+    EXPECT_EQ(result.Out, expected);
+}
+
 TEST_F(CliTest, LevelsListsTheLevelAreasThenTheirCount) {
     const CliResult result = Run({"levels", RomPath()});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
@@ -914,6 +946,33 @@ TEST_F(CliTest, Lz77DecodesOneFile) {
         EXPECT_EQ(failed.ExitCode, 1);
         EXPECT_EQ(failed.Err, c.Err);
         EXPECT_EQ(failed.Out, "");
+    }
+}
+
+// Writing the output truncates it before the input is read: an output that is the input file, by
+// whatever path or link, would destroy it.
+TEST_F(CliTest, Lz77RefusesAnOutputThatIsItsInput) {
+    const std::vector<std::uint8_t> stream = {0x10, 0x0A, 0x00, 0x00, 0x40, 'A', 0x50, 0x00, 'B'};
+    const auto inPath = (Dir / "in.lz").string();
+    WriteFileBytes(inPath, stream);
+    std::filesystem::create_directory(Dir / "sub");
+    const std::string hardLink = (Dir / "hard.lz").string(), symbolicLink = (Dir / "link.lz").string();
+    std::filesystem::create_hard_link(inPath, hardLink);
+    std::filesystem::create_symlink(inPath, symbolicLink);
+    const struct {
+        std::string In, Out;
+    } cases[] = {
+        {inPath, inPath},       {inPath, (Dir / "sub" / ".." / "in.lz").string()},
+        {inPath, hardLink},     {symbolicLink, inPath},
+        {RomPath(), RomPath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.In + " -> " + c.Out);
+        const CliResult result = Run({"lz77", c.In, "-o", c.Out});
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_EQ(result.Err, "Error: The output file \"" + c.Out + "\" is the input file itself\n");
+        EXPECT_EQ(ReadFileBytes(inPath), stream);
+        EXPECT_EQ(ReadFileBytes(RomPath()), Built.Image);
     }
 }
 
