@@ -5,7 +5,10 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "cli/CliCommon.h"
 #include "cli/LevelJson.h"
@@ -33,10 +36,27 @@ nlohmann::ordered_json ReadJsonFile(const std::string& path) {
         if (in.bad()) throw CliError("The file \"" + path + "\" could not be read");
         text = std::move(contents).str();
     }
+    const std::string name = path == "-" ? "The standard input" : "The file \"" + path + "\"";
+    // The parser keeps the last of two equal keys; which value was meant cannot be told, so a
+    // file with one is refused. The keys met so far, one set per object being read.
+    std::vector<std::set<std::string>> keys;
+    const auto refuseDuplicateKeys = [&](int /*depth*/, nlohmann::ordered_json::parse_event_t event,
+                                         nlohmann::ordered_json& parsed) {
+        using Event = nlohmann::ordered_json::parse_event_t;
+        if (event == Event::object_start) {
+            keys.emplace_back();
+        } else if (event == Event::object_end) {
+            keys.pop_back();
+        } else if (event == Event::key && !keys.empty() &&
+                   !keys.back().insert(parsed.get<std::string>()).second) {
+            throw CliError(name + " is not valid JSON: the key " + OneLine(parsed.dump()) +
+                           " appears twice in one object");
+        }
+        return true;
+    };
     try {
-        return nlohmann::ordered_json::parse(text);
+        return nlohmann::ordered_json::parse(text, refuseDuplicateKeys);
     } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large for a double
-        const std::string name = path == "-" ? "The standard input" : "The file \"" + path + "\"";
         throw CliError(name + " is not valid JSON: " + OneLine(e.what()));
     }
 }

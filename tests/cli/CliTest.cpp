@@ -610,6 +610,46 @@ TEST_F(CliTest, ImportRefusesAFileThatIsNotJson) {
     EXPECT_EQ(ReadFileBytes(RomPath()), Built.Image);
 }
 
+// The parser would keep the last of two equal keys; import cannot tell which one was meant.
+TEST_F(CliTest, ImportRefusesAKeyGivenTwiceInOneObject) {
+    const std::string exported = Exported("A01_1_bgdat.bin").dump(2);
+    // The export with `added` inserted after (or, with `before`, in front of) the first `where`.
+    const auto withText = [&](const std::string& where, const std::string& added, bool before = false) {
+        std::string text = exported;
+        const std::size_t at = text.find(where);
+        EXPECT_NE(at, std::string::npos) << where;
+        return text.insert(before ? at : at + where.size(), added);
+    };
+    const struct {
+        const char* What;
+        std::string Text;
+        std::string Key;
+    } cases[] = {
+        {"at the top", withText("{", "\"level\": \"World 1-1 area 1\","), "\"level\""},
+        {"in the header", withText("\"header\": {", "\"timeLimit\": 300,"), "\"timeLimit\""},
+        {"in an object of the list", withText("\"objects\": [\n    {", "\"x\": 5,"), "\"x\""},
+        {"after other keys", withText("\n  },\n  \"objects\"", ", \"bgFar\": 1", true), "\"bgFar\""},
+        {"a key with a line feed", "{\"a\\nb\": 1, \"a\\nb\": 2}", "\"a\\nb\""},
+    };
+    const auto path = (Dir / "twice.json").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteText(path, c.Text);
+        const CliResult result = Run({"import", RomPath(), "A01_1_bgdat.bin", path, "--defs", DefsPath()});
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_EQ(result.Err, "Error: The file \"" + path + "\" is not valid JSON: the key " + c.Key +
+                                  " appears twice in one object\n");
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(ReadFileBytes(RomPath()), Built.Image);
+    }
+    WriteText(path, withText("{", "\"level\": \"World 1-1 area 1\","));
+    const CliResult fromStdin =
+        Run({"import", RomPath(), "A01_1_bgdat.bin", "-", "--defs", DefsPath()}, path);
+    EXPECT_EQ(fromStdin.Err,
+              "Error: The standard input is not valid JSON: the key \"level\" appears twice in one object\n");
+    EXPECT_EQ(ReadFileBytes(RomPath()), Built.Image);
+}
+
 TEST_F(CliTest, ErrorsExitWithOneLineOnStderr) {
     const std::string missingRom = (Dir / "missing.nds").string();
     const auto shortRom = (Dir / "short.nds").string();
