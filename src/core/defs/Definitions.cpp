@@ -247,9 +247,19 @@ std::optional<std::filesystem::path> PreviewPath(const std::filesystem::path& fo
         if (std::string_view(relative).substr(begin, end - begin) == "..") return std::nullopt;
         begin = end + 1;
     }
-    std::filesystem::path path = folder / PreviewsFolderName / std::filesystem::path(relative);
+    const std::filesystem::path previews = folder / PreviewsFolderName;
+    std::filesystem::path path = previews / std::filesystem::path(relative);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    // A symbolic link (the picture's, or a folder's on the way) could still lead out of the folder;
+    // what counts is where the picture really is.
+    const std::filesystem::path resolvedFolder = std::filesystem::canonical(previews, error);
+    if (error) return std::nullopt;
+    const std::filesystem::path resolvedPicture = std::filesystem::canonical(path, error);
+    if (error) return std::nullopt;
+    const auto [folderPart, picturePart] = std::mismatch(resolvedFolder.begin(), resolvedFolder.end(),
+                                                         resolvedPicture.begin(), resolvedPicture.end());
+    if (folderPart != resolvedFolder.end() || picturePart == resolvedPicture.end()) return std::nullopt;
     return path;
 }
 

@@ -113,7 +113,9 @@ Colour LookUpObjectColour(Definitions& defs, std::uint8_t tile1, std::uint8_t ti
 // folder separator and one leading separator ignored ("\sub\a.bmp" is previews/sub/a.bmp).
 // Returns nothing when the value would reach outside the previews folder (a ".." component,
 // a path still absolute after that one separator, such as "\\server\x", or a drive letter
-// "C:"), when it holds a NUL byte, when it is "ERROR", or when no regular file is there.
+// "C:"), when the picture found there resolves, through symbolic links, to a place outside the
+// previews folder's own resolved path, when it holds a NUL byte, when it is "ERROR", or when no
+// regular file is there. The path returned is the one under `folder`, links not resolved.
 std::optional<std::filesystem::path> PreviewPath(const std::filesystem::path& folder,
                                                  std::string_view picValue);
 

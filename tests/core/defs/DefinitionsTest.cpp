@@ -338,6 +338,44 @@ TEST(PreviewPathTest, StaysInsideThePreviewsFolder) {
     }
 }
 
+// A picture is only shown when it really lies in the previews folder: links inside it may point
+// anywhere within it, but a link to a picture or a folder outside leads nowhere.
+TEST(PreviewPathTest, SymbolicLinksMustResolveInsideThePreviewsFolder) {
+    testing::TempDir dir;
+    const fs::path previews = dir / "previews";
+    fs::create_directories(previews / "sub");
+    fs::create_directories(dir / "elsewhere");
+    WriteFile(previews / "sub" / "a.bmp", "BM");
+    WriteFile(dir / "secret.bmp", "BM");
+    WriteFile(dir / "elsewhere" / "c.bmp", "BM");
+    fs::create_symlink(dir / "secret.bmp", previews / "out.bmp");
+    fs::create_symlink("../secret.bmp", previews / "up.bmp");
+    fs::create_symlink(dir / "elsewhere", previews / "outdir");
+    fs::create_symlink(previews / "sub" / "a.bmp", previews / "in.bmp");
+    fs::create_symlink("sub", previews / "indir");
+    fs::create_symlink(previews, previews / "sub" / "loop");
+
+    const struct {
+        std::string Value;
+        bool IsShown;
+    } cases[] = {
+        {"out.bmp", false},     {"up.bmp", false},           {"outdir\\c.bmp", false},      {"in.bmp", true},
+        {"indir\\a.bmp", true}, {"sub\\loop\\in.bmp", true}, {"sub\\loop\\out.bmp", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value);
+        const std::optional<fs::path> path = PreviewPath(dir.Path(), c.Value);
+        EXPECT_EQ(path.has_value(), c.IsShown);
+    }
+    EXPECT_EQ(PreviewPath(dir.Path(), "in.bmp"), previews / "in.bmp");
+
+    // A previews folder that is itself a link holds what lies in its target.
+    testing::TempDir linked;
+    fs::create_symlink(previews / "sub", linked / "previews");
+    EXPECT_EQ(PreviewPath(linked.Path(), "a.bmp"), linked / "previews" / "a.bmp");
+    EXPECT_EQ(PreviewPath(linked.Path(), "loop\\out.bmp"), std::nullopt);
+}
+
 class ScanTest : public DefinitionsFileTest {
 protected:
     std::vector<DefinitionEntry> Scan(const std::string& content, DefinitionMode mode) {
