@@ -42,7 +42,8 @@ double CheckedWhole(double value, double low, double high, const std::string& it
     // Written so that NaN fails the test as well.
     if (!(std::trunc(value) == value && value >= low && value <= high)) {
         throw EditError(item + ": " + field + " must be a whole number from " + DecimalText(low) + " to " +
-                        DecimalText(high) + besides + ", not " + DecimalText(value) + ".");
+                            DecimalText(high) + besides + ", not " + DecimalText(value) + ".",
+                        field);
     }
     return value;
 }
@@ -238,7 +239,7 @@ LevelEdit MakeHeaderEdit(const Level& level, const HeaderValues& values) {
         try {
             stored = StoredHeaderValue(def.Field, *values[i]);
         } catch (const HeaderValueError& error) {
-            throw EditError(std::string("Header: ") + error.what() + ".");
+            throw EditError(std::string("Header: ") + error.what() + ".", std::string(def.Key));
         }
         if (!storedBefore[i]) {
             throw EditError("Header: the level's header is too short to hold the field " +
@@ -301,6 +302,23 @@ void RevertEdit(Level& level, const LevelEdit& edit) {
     for (auto change = edit.Objects.rbegin(); change != edit.Objects.rend(); ++change) {
         level.LevelObjects.at(static_cast<std::size_t>(change->Number)) = change->Before;
     }
+}
+
+std::int16_t NumberAfter(const LevelEdit& edit, ItemKind items, std::int16_t number) {
+    if ((edit.Kind != EditKind::MoveUp && edit.Kind != EditKind::MoveDown) || edit.Items != items)
+        return number;
+    std::int16_t first = 0, second = 0;
+    if (items == ItemKind::Object && edit.Objects.size() == 2) {
+        first = edit.Objects[0].Number;
+        second = edit.Objects[1].Number;
+    } else if (items == ItemKind::Sprite && edit.Sprites.size() == 2) {
+        first = edit.Sprites[0].Number;
+        second = edit.Sprites[1].Number;
+    }
+    // An exchange takes each of the two items to the other's place, whichever way it runs.
+    if (number == first) return second;
+    if (number == second) return first;
+    return number;
 }
 
 void MergeEdit(LevelEdit& edit, const LevelEdit& next) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/defs/Definitions.h"
@@ -23,7 +24,14 @@ enum class ItemKind : std::uint8_t { Object, Sprite };
 // must be a whole number from 0 to 255, not 300."). Nothing changed.
 class EditError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EditError(const std::string& message, std::string field = {})
+        : std::runtime_error(message), field_(std::move(field)) {}
+    // The field at fault as the message names it ("Tile type 1", "X position", "Type"), or the
+    // header field's key ("timeLimit"); empty when the fault is not one field's.
+    const std::string& Field() const { return field_; }
+
+private:
+    std::string field_;
 };
 
 // What the user asks to store in an object or a sprite, before it is checked: numbers as typed
@@ -97,6 +105,10 @@ LevelEdit MakeReorderEdit(const Level& level, ItemKind items, std::int16_t numbe
 // opposite order. Applying and then reverting leaves the level exactly as it was.
 void ApplyEdit(Level& level, const LevelEdit& edit);
 void RevertEdit(Level& level, const LevelEdit& edit);
+
+// Where item `number` of `items` is after the edit was applied or reverted:
+// a reorder exchanges two numbers, every other edit keeps them.
+std::int16_t NumberAfter(const LevelEdit& edit, ItemKind items, std::int16_t number);
 
 // Folds `next` into `edit` (the step that follows it): the result has edit's Before values and
 // next's After values.

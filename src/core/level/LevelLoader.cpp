@@ -46,17 +46,30 @@ const RomFileEntry& ObjectFileAt(const Rom& rom, std::int32_t index) {
 // need not be the one beside this object file, so the level is refused rather than mismatched.
 void RefuseAmbiguousHeaderFile(const Rom& rom, const RomFileEntry& objectFile,
                                const std::string& headerName) {
-    std::string indexes;
-    std::size_t count = 0;
-    for (std::size_t i = 1; i < rom.RomFiles.size(); ++i) {
-        if (rom.RomFiles[i].Name != objectFile.Name) continue;
-        indexes += (count++ == 0 ? "" : ", ") + Count(i);
+    // The file indexes that carry `name`, and how many there are.
+    const auto listed = [&rom](const std::string& name) {
+        std::string indexes;
+        std::size_t count = 0;
+        for (std::size_t i = 1; i < rom.RomFiles.size(); ++i) {
+            if (rom.RomFiles[i].Name != name) continue;
+            indexes += (count++ == 0 ? "" : ", ") + Count(i);
+        }
+        return std::pair{count, indexes};
+    };
+    const auto [objectCount, objectIndexes] = listed(objectFile.Name);
+    if (objectCount > 1) {
+        throw LevelLoadError(LevelLoadError::Kind::Damaged,
+                             "The ROM lists the level file " + objectFile.Name +
+                                 " more than once (file indexes " + objectIndexes +
+                                 "), so which header file " + headerName + " belongs to it cannot be told.");
     }
-    if (count < 2) return;
-    const std::string message = "The ROM lists the level file " + objectFile.Name +
-                                " more than once (file indexes " + indexes + "), so which header file " +
-                                headerName + " belongs to it cannot be told.";
-    throw LevelLoadError(LevelLoadError::Kind::Damaged, message);
+    const auto [headerCount, headerIndexes] = listed(headerName);
+    if (headerCount > 1) {
+        throw LevelLoadError(LevelLoadError::Kind::Damaged,
+                             "The ROM lists the header file " + headerName +
+                                 " more than once (file indexes " + headerIndexes +
+                                 "), so which of them belongs to " + objectFile.Name + " cannot be told.");
+    }
 }
 
 // The object file's bytes in memory: EndOffset - StartOffset of its Contents.

@@ -235,3 +235,18 @@ TEST(OtherBytesText, RoundTripsAndRefusesOtherForms) {
 
 }  // namespace
 }  // namespace tessary
+
+namespace tessary {
+namespace {
+
+TEST_F(LevelEditTest, AReorderTakesEachOfItsTwoItemsToTheOthersPlace) {
+    const LevelEdit down = MakeReorderEdit(TheLevel, ItemKind::Sprite, 2, 1);
+    EXPECT_EQ(NumberAfter(down, ItemKind::Sprite, 2), 3);
+    EXPECT_EQ(NumberAfter(down, ItemKind::Sprite, 3), 2);
+    EXPECT_EQ(NumberAfter(down, ItemKind::Sprite, 1), 1);
+    EXPECT_EQ(NumberAfter(down, ItemKind::Object, 2), 2);
+    EXPECT_EQ(NumberAfter(MakeMoveEdit(TheLevel, ItemKind::Sprite, {2}, 1, 1), ItemKind::Sprite, 2), 2);
+}
+
+}  // namespace
+}  // namespace tessary

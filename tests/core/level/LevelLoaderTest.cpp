@@ -254,6 +254,22 @@ TEST_F(LevelLoaderTest, AnObjectFileNameListedTwiceIsRefusedNamingItsIndexes) {
     }
 }
 
+TEST_F(LevelLoaderTest, AHeaderFileNameListedTwiceIsRefusedNamingItsIndexes) {
+    // One object file, but two header files of its name: either could be the one that belongs to it.
+    const std::int32_t index = AddArea(ObjectFile({{5, 0, 1, 2, 3, 4}}), HeaderFile({{94, 1, 1, {}}}));
+    const std::int32_t other = AddRomFile(TheRom, "A01_1.bin", HeaderFile({}), 0x3000);
+    try {
+        LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1");
+        ADD_FAILURE() << "loaded";
+    } catch (const LevelLoadError& error) {
+        EXPECT_EQ(error.ErrorKind, LevelLoadError::Kind::Damaged);
+        EXPECT_EQ(error.what(), "The ROM lists the header file A01_1.bin more than once (file indexes " +
+                                    std::to_string(index + 1) + ", " + std::to_string(other) +
+                                    "), so which of them belongs to A01_1_bgdat.bin cannot be told.");
+    }
+    EXPECT_EQ(TheLevel, Level{});
+}
+
 class StoreSpriteTest : public LevelLoaderTest {
 protected:
     StoreSpriteTest() {
