@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "core/defs/Definitions.h"
+#include "core/gfx/Graphics.h"
+#include "core/rom/NitroRom.h"
 #include "gui/editor/Session.h"
 #include "gui/editor/frmLevelEdit.h"
-#include "core/gfx/Graphics.h"
 #include "gui/widgets/CanvasWidget.h"
 #include "gui/widgets/Prompter.h"
-#include "core/rom/NitroRom.h"
 #include "rombuilder/RomBuilder.h"
 #include "samplegen/SampleGraphics.h"
 #include "samplegen/SampleRom.h"
@@ -42,7 +42,7 @@ class AcceptingPrompter : public widgets::Prompter {
 public:
     widgets::PromptButton Ask(const widgets::Prompt& prompt) override {
         return prompt.Buttons == widgets::PromptButtons::Ok ? widgets::PromptButton::Ok
-                                                             : widgets::PromptButton::Yes;
+                                                            : widgets::PromptButton::Yes;
     }
     std::optional<widgets::OpenFileResult> OpenFile(const widgets::OpenFileRequest&) override {
         return std::nullopt;
@@ -230,7 +230,7 @@ void BM_DragStep(benchmark::State& state) {
     editor::frmLevelEdit& editor = *SharedEditor().Editor;
     editor.InitLevel();
     editor.ChangeZoomLevel(zoom);
-    const LevelObject& grabbed = editor.TheSession.TheLevel.LevelObjects[BenchObjectCount / 2 + 1];
+    const LevelObject& grabbed = editor.TheSession.Document.TheLevel().LevelObjects[BenchObjectCount / 2 + 1];
     editor.hscScroller->setValue(std::max(0, grabbed.X - 8));
     editor.vscScroller->setValue(std::max(0, grabbed.Y - 8));
     QApplication::processEvents();
@@ -249,7 +249,8 @@ void BM_DragStep(benchmark::State& state) {
         state.SkipWithError("the press hit no object");
         return;
     }
-    const LevelObject& dragged = editor.TheSession.TheLevel.LevelObjects[static_cast<std::size_t>(line) + 1];
+    const LevelObject& dragged =
+        editor.TheSession.Document.TheLevel().LevelObjects[static_cast<std::size_t>(line) + 1];
     const std::int16_t startX = dragged.X;
     int step = 0;
     for (auto _ : state) {
@@ -266,6 +267,35 @@ BENCHMARK(BM_DragStep)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// Undo or redo of one step (a moved object) in the editor: the model, the list line, and the
+// visible view repainted at once, at 4x.
+void BM_UndoRedoStep(benchmark::State& state) {
+    editor::frmLevelEdit& editor = *SharedEditor().Editor;
+    editor.InitLevel();
+    editor.ChangeZoomLevel(4);
+    LevelDocument& document = editor.TheSession.Document;
+    const auto middle = static_cast<std::int16_t>(BenchObjectCount / 2 + 1);
+    const LevelObject& moved = document.TheLevel().LevelObjects[static_cast<std::size_t>(middle)];
+    editor.hscScroller->setValue(std::max(0, moved.X - 8));
+    editor.vscScroller->setValue(std::max(0, moved.Y - 8));
+    editor.MoveItemBy(false, middle, 1, 0);
+    QApplication::processEvents();
+    bool isUndo = true;
+    for (auto _ : state) {
+        if (isUndo) {
+            document.Undo();
+        } else {
+            document.Redo();
+        }
+        isUndo = !isUndo;
+        editor.pbxDisplay->repaint();
+    }
+    if (!isUndo) document.Redo();
+    document.Undo();
+    QApplication::processEvents();
+}
+BENCHMARK(BM_UndoRedoStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

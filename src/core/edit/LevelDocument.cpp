@@ -92,8 +92,8 @@ void LevelDocument::SetSprite(std::int16_t number, const SpriteValues& values) {
     Apply(MakeSpriteEdit(level_, number, values));
 }
 
-void LevelDocument::SetHeader(const HeaderValues& values) {
-    Apply(MakeHeaderEdit(level_, values));
+void LevelDocument::SetHeader(const HeaderValues& values, HeaderFieldWrite write) {
+    Apply(MakeHeaderEdit(level_, values, write));
 }
 
 void LevelDocument::Reorder(ItemKind items, std::int16_t number, std::int16_t offset) {

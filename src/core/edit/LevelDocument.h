@@ -67,7 +67,7 @@ public:
                    std::uint64_t mergeKey = 0);
     void SetObject(std::int16_t number, const ObjectValues& values);
     void SetSprite(std::int16_t number, const SpriteValues& values);
-    void SetHeader(const HeaderValues& values);
+    void SetHeader(const HeaderValues& values, HeaderFieldWrite write = HeaderFieldWrite::Changed);
     void Reorder(ItemKind items, std::int16_t number, std::int16_t offset);
 
     // A fresh key for the steps of one drag or one run of nudges.

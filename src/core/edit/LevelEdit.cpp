@@ -223,7 +223,7 @@ LevelEdit MakeSpriteEdit(const Level& level, std::int16_t number, const SpriteVa
     return edit;
 }
 
-LevelEdit MakeHeaderEdit(const Level& level, const HeaderValues& values) {
+LevelEdit MakeHeaderEdit(const Level& level, const HeaderValues& values, HeaderFieldWrite write) {
     std::vector<std::uint8_t> header = level.HeaderBytes;
     // What the header stores before anything is written: a copy shared by two fields must not make
     // an unchanged one look changed.
@@ -245,7 +245,8 @@ LevelEdit MakeHeaderEdit(const Level& level, const HeaderValues& values) {
             throw EditError("Header: the level's header is too short to hold the field " +
                             std::string(def.Key) + ".");
         }
-        if (stored != *storedBefore[i]) WriteHeaderField(header, def.Field, *values[i]);
+        if (write == HeaderFieldWrite::Every || stored != *storedBefore[i])
+            WriteHeaderField(header, def.Field, *values[i]);
     }
     LevelEdit edit;
     edit.Kind = EditKind::EditHeader;

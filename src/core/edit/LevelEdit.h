@@ -94,9 +94,16 @@ LevelEdit MakeObjectEdit(const Level& level, Definitions& defs, std::int16_t num
 // is refused: its stored pattern FF FF is the record that ends the sprite block.
 LevelEdit MakeSpriteEdit(const Level& level, std::int16_t number, const SpriteValues& values);
 
-// Writes the header fields that are given and differ from what the header stores (a field the
-// header is too short for must be left empty).
-LevelEdit MakeHeaderEdit(const Level& level, const HeaderValues& values);
+// Which of the given header fields an edit writes: those whose value differs from what the header
+// stores (other copies of an unchanged field stay as they are, so that an unchanged import changes
+// no byte), or every one into all of its copies, as the header editor's OK does, so that the copies
+// of each field end up equal to the first.
+enum class HeaderFieldWrite : std::uint8_t { Changed, Every };
+
+// Writes the header fields that are given, as `write` says (a field the header is too short for
+// must be left empty).
+LevelEdit MakeHeaderEdit(const Level& level, const HeaderValues& values,
+                         HeaderFieldWrite write = HeaderFieldWrite::Changed);
 
 // Exchanges item `number` with its neighbour above (offset -1) or below (+1) in its table.
 LevelEdit MakeReorderEdit(const Level& level, ItemKind items, std::int16_t number, std::int16_t offset);

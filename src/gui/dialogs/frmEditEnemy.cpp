@@ -1,5 +1,5 @@
 // The Edit Enemy dialog: edits one sprite's type, position and six further bytes, the bytes as
-// checked hexadecimal text, and hands the edited sprite to the editor's ReplaceSprite on OK.
+// checked hexadecimal text, and stores the edited sprite as an edit of the level document on OK.
 #include "gui/dialogs/frmEditEnemy.h"
 
 #include <QCloseEvent>
@@ -12,11 +12,11 @@
 #include <cmath>
 
 #include "core/defs/Definitions.h"
+#include "core/rom/Codecs.h"
 #include "gui/dialogs/frmPickEnemy.h"
 #include "gui/widgets/PreviewPicture.h"
 #include "gui/widgets/UpDown.h"
 #include "gui/widgets/WindowParts.h"
-#include "core/rom/Codecs.h"
 
 namespace tessary::dialogs {
 
@@ -30,38 +30,7 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-bool IsHexDigit(char c) {
-    // Upper case only: the check is case-sensitive.
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
-
-std::uint8_t HexValue(char c) {
-    return static_cast<std::uint8_t>(c <= '9' ? c - '0' : c - 'A' + 10);
-}
-
 }  // namespace
-
-std::optional<std::array<std::uint8_t, 6>> ParseOtherBytes(const std::string& text) {
-    if (text.size() != 17) return std::nullopt;
-    std::array<std::uint8_t, 6> bytes{};
-    for (std::size_t k = 0; k < bytes.size(); ++k) {
-        const char high = text[3 * k];
-        const char low = text[3 * k + 1];
-        if (!IsHexDigit(high) || !IsHexDigit(low)) return std::nullopt;
-        if (k + 1 < bytes.size() && text[3 * k + 2] != ' ') return std::nullopt;
-        bytes[k] = static_cast<std::uint8_t>(HexValue(high) * 16 + HexValue(low));
-    }
-    return bytes;
-}
-
-std::string OtherBytesText(const std::array<std::uint8_t, 6>& bytes) {
-    std::string text;
-    for (std::uint8_t byte : bytes) {
-        if (!text.empty()) text += ' ';
-        text += ZeroPadHex(byte, 2);
-    }
-    return text;
-}
 
 frmEditEnemy::frmEditEnemy(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
@@ -87,7 +56,7 @@ frmEditEnemy::frmEditEnemy(editor::Session& session, editor::frmLevelEdit& edito
     bold.setBold(true);
     lblObjNum->setFont(bold);
     lblObjName = widgets::PlainLabel("Object description goes here", "lblObjName",
-                                      TwipsRect(120, 360, 3015, 255), this);
+                                     TwipsRect(120, 360, 3015, 255), this);
 
     lblInfo[0] = MakeLabel("Object type:", "lblInfo_0", TwipsRect(120, 720, 975, 255), this);
     txtObjType = makeBox("txtObjType", TwipsRect(240, 960, 375, 285));
@@ -105,12 +74,11 @@ frmEditEnemy::frmEditEnemy(editor::Session& session, editor::frmLevelEdit& edito
     txtOther->setAlignment(Qt::AlignCenter);
     txtOther->setText("FF FF FF FF FF FF");
 
-    const widgets::PreviewFrame preview =
-        widgets::MakePreviewFrame(1800, 720, this,
-                                   {.FrameHeight = 975,
-                                    .ImageHeight = 615,
-                                    .NoPreviewWidth = 1110,
-                                    .NoPreviewAlignment = Qt::AlignCenter});
+    const widgets::PreviewFrame preview = widgets::MakePreviewFrame(1800, 720, this,
+                                                                    {.FrameHeight = 975,
+                                                                     .ImageHeight = 615,
+                                                                     .NoPreviewWidth = 1110,
+                                                                     .NoPreviewAlignment = Qt::AlignCenter});
     fraPreview = preview.Frame;
     imgPreview = preview.Image;
     lblNoPreview = preview.NoPreview;
@@ -135,23 +103,55 @@ frmEditEnemy::frmEditEnemy(editor::Session& session, editor::frmLevelEdit& edito
     connect(cmdPickTile, &QPushButton::clicked, this, [this] { PickClick(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+    DocumentListener =
+        TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
+}
+
+frmEditEnemy::~frmEditEnemy() {
+    TheSession.Document.Unsubscribe(DocumentListener);
+}
+
+void frmEditEnemy::DocumentChanged(const DocumentChange& change) {
+    // A hidden dialog starts afresh at GetReady.
+    if (isHidden() || change.What != DocumentChange::Kind::Edited) return;
+    const LevelEdit& edit = *change.Edit;
+    const std::int16_t number = NumberAfter(edit, ItemKind::Sprite, TheSession.EditingSprite);
+    if (number != TheSession.EditingSprite) {
+        TheSession.EditingSprite = number;
+        lblObjNum->setText(Text("Sprite number " + DecimalText(number)));
+        return;
+    }
+    for (const SpriteChange& item : edit.Sprites) {
+        if (item.Number == number) ShowSprite(true);
+    }
+}
+
+void frmEditEnemy::ShowSprite(bool isFollowing) {
+    const LevelSprite& sprite =
+        TheSession.Document.TheLevel().LevelSprites[static_cast<std::size_t>(TheSession.EditingSprite)];
+    const std::pair<QLineEdit*, std::string> boxes[] = {{txtObjType, DecimalText(sprite.ObjType)},
+                                                        {txtXPos, DecimalText(sprite.X)},
+                                                        {txtYPos, DecimalText(sprite.Y)},
+                                                        {txtOther, OtherBytesText(sprite.OtherBytes)}};
+    for (const auto& [box, text] : boxes) {
+        if (isFollowing) {
+            Boxes.Follow(box, Text(text));
+        } else {
+            Boxes.Show(box, Text(text));
+        }
+    }
 }
 
 bool frmEditEnemy::NamesASprite(std::int16_t number) const {
-    const Level& level = TheSession.TheLevel;
+    const Level& level = TheSession.Document.TheLevel();
     return number >= 1 && number <= level.SpriteCount &&
            static_cast<std::size_t>(number) < level.LevelSprites.size();
 }
 
 void frmEditEnemy::GetReady() {
-    const Level& level = TheSession.TheLevel;
     const std::int16_t number = TheSession.EditingSprite;
     if (!NamesASprite(number)) return;
-    const LevelSprite& sprite = level.LevelSprites[static_cast<std::size_t>(number)];
-    txtObjType->setText(Text(DecimalText(sprite.ObjType)));
-    txtXPos->setText(Text(DecimalText(sprite.X)));
-    txtYPos->setText(Text(DecimalText(sprite.Y)));
-    txtOther->setText(Text(OtherBytesText(sprite.OtherBytes)));
+    ShowSprite(false);
     lblObjNum->setText(Text("Sprite number " + DecimalText(number)));
     LoadEnemyData();
 }
@@ -168,17 +168,11 @@ void frmEditEnemy::LoadEnemyData() {
     lblObjName->setText(Text(name));
 
     widgets::ShowPreview(imgPreview, lblNoPreview,
-                          PreviewPath(defs.Folder(), defs.GetIniValue("sprites", type + "pic")));
+                         PreviewPath(defs.Folder(), defs.GetIniValue("sprites", type + "pic")));
 
     std::string description = defs.GetIniValue("sprites", type + "desc");
     if (description == "ERROR") description = "No description available.";
     txtDesc->setPlainText(Text(description));
-}
-
-std::optional<std::int16_t> frmEditEnemy::ReadInt16(const QLineEdit* box) {
-    const double value = RoundHalfEven(NumberFromText(box->text().toStdString()));
-    if (!std::isfinite(value) || value < -32768 || value > 32767) return std::nullopt;
-    return static_cast<std::int16_t>(value);
 }
 
 void frmEditEnemy::Refuse(const char* message, widgets::PromptIcon icon) {
@@ -192,40 +186,25 @@ void frmEditEnemy::OkClick() {
         Refuse(OtherBytesFormatMessage, widgets::PromptIcon::None);
         return;
     }
-    // Numbers the signed 16-bit fields cannot hold are refused rather than cut to 16 bits, and so
-    // is the type -1: its stored pattern FF FF is the record that ends the sprite block, so every
-    // later sprite would be lost when the level is next loaded.
-    const std::optional<std::int16_t> objType = ReadInt16(txtObjType);
-    if (!objType || *objType == -1) {
-        Refuse(SpriteTypeRangeMessage, widgets::PromptIcon::Warning);
-        return;
-    }
-    const std::optional<std::int16_t> x = ReadInt16(txtXPos);
-    if (!x) {
-        Refuse(SpriteXRangeMessage, widgets::PromptIcon::Warning);
-        return;
-    }
-    const std::optional<std::int16_t> y = ReadInt16(txtYPos);
-    if (!y) {
-        Refuse(SpriteYRangeMessage, widgets::PromptIcon::Warning);
-        return;
-    }
-
-    const Level& level = TheSession.TheLevel;
     const std::int16_t number = TheSession.EditingSprite;
     if (!NamesASprite(number)) {
         // The sprite the dialog was opened for is gone: nothing to write into.
         HideWithPicker();
         return;
     }
-    LevelSprite sprite = level.LevelSprites[static_cast<std::size_t>(number)];
-    sprite.ObjType = *objType;
-    sprite.X = *x;
-    sprite.Y = *y;
-    sprite.OtherBytes = *otherBytes;
-    Editor.ReplaceSprite(number, sprite);
-    // The editor refuses a sprite whose record the header bytes cannot hold; what was typed stays.
-    if (level.LevelSprites[static_cast<std::size_t>(number)] != sprite) return;
+    const auto boxNumber = [](const QLineEdit* box) {
+        return RoundHalfEven(NumberFromText(box->text().toStdString()));
+    };
+    try {
+        TheSession.Document.SetSprite(
+            number, {boxNumber(txtObjType), boxNumber(txtXPos), boxNumber(txtYPos), *otherBytes});
+    } catch (const EditError& error) {
+        // Numbers the fields cannot hold are refused rather than cut to 16 bits, and so is the type
+        // -1, whose pattern FF FF would end the sprite block; what was typed stays.
+        TheSession.Prompts.Ask({error.what(), widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt,
+                                widgets::PromptIcon::Warning});
+        return;
+    }
     HideWithPicker();
 }
 

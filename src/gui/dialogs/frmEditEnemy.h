@@ -1,5 +1,5 @@
 // The Edit Enemy dialog: edits one sprite's type, position and six further bytes, the bytes as
-// checked hexadecimal text, and hands the edited sprite to the editor's ReplaceSprite on OK.
+// checked hexadecimal text, and stores the edited sprite as an edit of the level document on OK.
 #pragma once
 
 #include <QWidget>
@@ -8,9 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "core/level/Level.h"
+#include "gui/dialogs/FollowedBoxes.h"
 #include "gui/editor/Session.h"
 #include "gui/editor/frmLevelEdit.h"
-#include "core/level/Level.h"
 
 class QCloseEvent;
 class QGroupBox;
@@ -34,30 +35,20 @@ inline constexpr const char* OtherBytesFormatMessage =
 // The message of the Pick button when the definitions file is missing.
 inline constexpr const char* EnemyDefinitionsMissingMessage =
     "The object definition file could not be found. (Are you sure one exists?)";
-// The messages of OK for numbers the sprite's fields cannot hold.
-inline constexpr const char* SpriteTypeRangeMessage =
-    "The object type must be a whole number from -32768 to 32767, except -1 (FFFF), which would end "
-    "the level's sprite list.";
-inline constexpr const char* SpriteXRangeMessage =
-    "The X position must be a whole number from -32768 to 32767.";
-inline constexpr const char* SpriteYRangeMessage =
-    "The Y position must be a whole number from -32768 to 32767.";
-
-// The six further bytes of a sprite read from the other-bytes text: exactly six pairs of the
-// digits 0-9 and the capitals A-F, separated by single blanks (17 characters); nothing otherwise.
-std::optional<std::array<std::uint8_t, 6>> ParseOtherBytes(const std::string& text);
-// The other-bytes text of six bytes: "00 0A FF 10 00 01".
-std::string OtherBytesText(const std::array<std::uint8_t, 6>& bytes);
 
 // Modeless; hidden, never destroyed, by OK, Cancel and the close box, each of which also hides
 // the enemy picker. The caller shows it and then calls GetReady. Every event works on the sprite
 // that TheSession.EditingSprite names at that moment; nothing else is kept but the boxes' texts.
 // The dialog owns its enemy picker (EnemyPicker, a window of its own with this dialog as its
-// parent), whose OK writes the chosen type into txtObjType.
+// parent), whose OK writes the chosen type into txtObjType. While it is shown the dialog follows its
+// sprite through the level document: a change made elsewhere (a drag, a nudge, an undo) updates the
+// boxes the user has not changed since they were filled, and a reorder takes the dialog along to
+// the sprite's new number.
 class frmEditEnemy : public QWidget {
     Q_OBJECT
 public:
     frmEditEnemy(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
+    ~frmEditEnemy() override;
 
     // Fills every control from LevelSprites(EditingSprite): the type, position, the other-bytes
     // text and "Sprite number N", then the type's name, preview and description. A number that
@@ -68,11 +59,11 @@ public:
     void LoadEnemyData();
 
     // OK: refuses (with a message, writing nothing and staying open) an other-bytes text of the
-    // wrong form, a type outside -32768..32767 or equal to -1, and positions outside
-    // -32768..32767 (after rounding half to even); otherwise replaces the sprite through the
-    // editor (model, header bytes, list line, HasModified, repaint) and hides itself and the
-    // picker. A number that names no sprite writes nothing and closes as Cancel does; a sprite
-    // whose record the header bytes cannot hold (the editor refuses it) leaves the dialog open.
+    // wrong form, and whatever the level document's sprite edit refuses (a type outside
+    // -32768..32767 or equal to -1, positions outside -32768..32767 after rounding half to even,
+    // a sprite whose record the header bytes cannot hold) with the edit's message; otherwise
+    // stores the sprite as one edit and hides itself and the picker. A number that names no
+    // sprite writes nothing and closes as Cancel does.
     void OkClick();
     // Cancel: hides this dialog, then the picker; nothing is written.
     void CancelClick();
@@ -107,10 +98,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Reads a number box as a whole number (halves to even), or nothing when the value does not
-    // fit -32768..32767 or is not finite.
-    static std::optional<std::int16_t> ReadInt16(const QLineEdit* box);
     bool NamesASprite(std::int16_t number) const;
+    void DocumentChanged(const DocumentChange& change);
+    void ShowSprite(bool isFollowing);
+
+    FollowedBoxes Boxes;
+    int DocumentListener = 0;
     void Refuse(const char* message, widgets::PromptIcon icon);
     void HideWithPicker();
 };

@@ -1,5 +1,5 @@
 // The Edit Tile dialog: its controls, the type lookups as the boxes are changed, the checked
-// storing of OK through the editor, and the hand-over from the tile picker.
+// storing of OK as an edit of the level document, and the hand-over from the tile picker.
 #include "gui/dialogs/frmEditTile.h"
 
 #include <QCloseEvent>
@@ -11,11 +11,11 @@
 #include <string>
 
 #include "core/defs/Definitions.h"
+#include "core/rom/Codecs.h"
 #include "gui/dialogs/frmPickTile.h"
 #include "gui/widgets/PreviewPicture.h"
 #include "gui/widgets/UpDown.h"
 #include "gui/widgets/WindowParts.h"
-#include "core/rom/Codecs.h"
 
 namespace tessary::dialogs {
 
@@ -26,12 +26,9 @@ namespace {
 constexpr const char* DefinitionsMissingMessage =
     "The object definition file could not be found. (Are you sure one exists?)";
 
-// A box's text read leniently and rounded half to even, when the result is a finite number within
-// minimum..maximum.
-std::optional<std::int32_t> WholeNumberIn(const QLineEdit* box, double minimum, double maximum) {
-    const double value = RoundHalfEven(NumberFromText(box->text().toStdString()));
-    if (!std::isfinite(value) || value < minimum || value > maximum) return std::nullopt;
-    return static_cast<std::int32_t>(value);
+// A box's text read leniently and rounded half to even; whether it fits is the edit's check.
+double BoxNumber(const QLineEdit* box) {
+    return RoundHalfEven(NumberFromText(box->text().toStdString()));
 }
 
 // The picker takes the current type numbers as signed 16-bit values; it only passes them on, so a
@@ -62,7 +59,7 @@ frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor,
     lblObjNum->setFont(bold);
 
     lblObjName = widgets::PlainLabel("Object description goes here", "lblObjName",
-                                      TwipsRect(120, 360, 3015, 255), this);
+                                     TwipsRect(120, 360, 3015, 255), this);
 
     const struct {
         const char* Caption;
@@ -124,10 +121,46 @@ frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor,
         txtTile1->setText(Text(DecimalText(tile1)));
         txtTile2->setText(Text(DecimalText(tile2)));
     });
+    DocumentListener =
+        TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
+}
+
+frmEditTile::~frmEditTile() {
+    TheSession.Document.Unsubscribe(DocumentListener);
+}
+
+void frmEditTile::DocumentChanged(const DocumentChange& change) {
+    // A hidden dialog starts afresh at GetReady.
+    if (isHidden() || change.What != DocumentChange::Kind::Edited) return;
+    const LevelEdit& edit = *change.Edit;
+    const std::int16_t number = NumberAfter(edit, ItemKind::Object, TheSession.EditingObject);
+    if (number != TheSession.EditingObject) {
+        TheSession.EditingObject = number;
+        lblObjNum->setText(Text("Object number " + DecimalText(number)));
+        return;
+    }
+    for (const ObjectChange& item : edit.Objects) {
+        if (item.Number == number) ShowObject(true);
+    }
+}
+
+void frmEditTile::ShowObject(bool isFollowing) {
+    const LevelObject values =
+        TheSession.Document.TheLevel().LevelObjects[static_cast<std::size_t>(TheSession.EditingObject)];
+    const std::pair<QLineEdit*, std::int64_t> boxes[] = {
+        {txtTile1, values.Tile1}, {txtTile2, values.Tile2}, {txtXPos, values.X},
+        {txtYPos, values.Y},      {txtWidth, values.Width}, {txtHeight, values.Height}};
+    for (const auto& [box, value] : boxes) {
+        if (isFollowing) {
+            Boxes.Follow(box, Text(DecimalText(value)));
+        } else {
+            Boxes.Show(box, Text(DecimalText(value)));
+        }
+    }
 }
 
 bool frmEditTile::NamesAnObject(std::int16_t number) const {
-    const Level& level = TheSession.TheLevel;
+    const Level& level = TheSession.Document.TheLevel();
     return number >= 1 && number <= level.ObjectCount &&
            static_cast<std::size_t>(number) < level.LevelObjects.size();
 }
@@ -138,13 +171,7 @@ void frmEditTile::GetReady() {
         CloseDialog();
         return;
     }
-    const LevelObject values = TheSession.TheLevel.LevelObjects[static_cast<std::size_t>(number)];
-    txtTile1->setText(Text(DecimalText(values.Tile1)));
-    txtTile2->setText(Text(DecimalText(values.Tile2)));
-    txtXPos->setText(Text(DecimalText(values.X)));
-    txtYPos->setText(Text(DecimalText(values.Y)));
-    txtWidth->setText(Text(DecimalText(values.Width)));
-    txtHeight->setText(Text(DecimalText(values.Height)));
+    ShowObject(false);
     lblObjNum->setText(Text("Object number " + DecimalText(number)));
     LoadTileData();
 }
@@ -172,45 +199,25 @@ void frmEditTile::OKClick() {
         return;
     }
 
-    const struct {
-        const char* Name;
-        QLineEdit* Box;
-        double Minimum, Maximum;
-    } fields[] = {
-        {"Tile type 1", txtTile1, 0, 255},
-        {"Tile type 2", txtTile2, 0, 255},
-        {"X position", txtXPos, INT16_MIN, INT16_MAX},
-        {"Y position", txtYPos, INT16_MIN, INT16_MAX},
-        {"Width", txtWidth, INT16_MIN, INT16_MAX},
-        {"Height", txtHeight, INT16_MIN, INT16_MAX},
-    };
-    std::array<std::int32_t, std::size(fields)> values{};
-    for (std::size_t i = 0; i < std::size(fields); ++i) {
-        const auto value = WholeNumberIn(fields[i].Box, fields[i].Minimum, fields[i].Maximum);
-        if (!value) {
-            // The field cannot hold it: say which and how far it goes, and keep what was typed.
-            TheSession.Prompts.Ask({std::string(fields[i].Name) + " must be a whole number from " +
-                                        DecimalText(fields[i].Minimum) + " to " +
-                                        DecimalText(fields[i].Maximum) + ".",
-                                    widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt,
-                                    widgets::PromptIcon::Warning});
-            fields[i].Box->setFocus();
-            fields[i].Box->selectAll();
-            return;
+    const ObjectValues values{BoxNumber(txtTile1), BoxNumber(txtTile2), BoxNumber(txtXPos),
+                              BoxNumber(txtYPos),  BoxNumber(txtWidth), BoxNumber(txtHeight)};
+    try {
+        TheSession.Document.SetObject(number, values);
+    } catch (const EditError& error) {
+        // The field cannot hold it: the message says which and how far it goes; what was typed stays.
+        TheSession.Prompts.Ask({error.what(), widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt,
+                                widgets::PromptIcon::Warning});
+        const std::pair<const char*, QLineEdit*> fields[] = {
+            {"Tile type 1", txtTile1}, {"Tile type 2", txtTile2}, {"X position", txtXPos},
+            {"Y position", txtYPos},   {"Width", txtWidth},       {"Height", txtHeight}};
+        for (const auto& [field, box] : fields) {
+            if (error.Field() == field) {
+                box->setFocus();
+                box->selectAll();
+            }
         }
-        values[i] = *value;
+        return;
     }
-
-    LevelObject object = TheSession.TheLevel.LevelObjects[static_cast<std::size_t>(number)];
-    object.Tile1 = static_cast<std::uint8_t>(values[0]);
-    object.Tile2 = static_cast<std::uint8_t>(values[1]);
-    object.X = static_cast<std::int16_t>(values[2]);
-    object.Y = static_cast<std::int16_t>(values[3]);
-    object.Width = static_cast<std::int16_t>(values[4]);
-    object.Height = static_cast<std::int16_t>(values[5]);
-    // Looked up under the stored numbers, not the texts: a box showing 05 colours as type 5.
-    object.Colour = LookUpObjectColour(TheSession.Defs, object.Tile1, object.Tile2);
-    Editor.ReplaceObject(number, object);
     CloseDialog();
 }
 

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <array>
 
+#include "gui/dialogs/FollowedBoxes.h"
 #include "gui/editor/Session.h"
 #include "gui/editor/frmLevelEdit.h"
 
@@ -26,12 +27,16 @@ class frmPickTile;
 // A modeless window with a fixed border; hidden (never destroyed) by OK, Cancel and its close box,
 // each of which also hides the tile picker. The caller shows it and then calls GetReady. Every
 // event works on the object that Session::EditingObject names at that moment; nothing else is kept
-// but the boxes' texts. The dialog owns its tile picker (TilePicker, a window of its own with this
-// dialog as its parent), whose OK writes the chosen type into txtTile1, then txtTile2.
+// but the boxes' texts. While it is shown the dialog follows its object through the level document:
+// a change made elsewhere (a drag, a nudge, an undo) updates the boxes the user has not changed since
+// they were filled, and a reorder takes the dialog along to the object's new number. The dialog owns its tile
+// picker (TilePicker, a window of its own with this dialog as its parent), whose OK writes the chosen type
+// into txtTile1, then txtTile2.
 class frmEditTile : public QWidget {
     Q_OBJECT
 public:
     frmEditTile(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
+    ~frmEditTile() override;
 
     // Fills every box from object EditingObject (decimal text: txtTile1, txtTile2, txtXPos, txtYPos,
     // txtWidth, txtHeight in this order, each change running LoadTileData), sets "Object number N"
@@ -79,15 +84,20 @@ protected:
 
 private:
     void PickTileClick();
-    // Stores the six boxes into object EditingObject through the editor's ReplaceObject, each read
-    // leniently and rounded half to even. A value its field cannot hold (a type byte outside
-    // 0..255, a position or size outside -32768..32767, or no finite number) is reported by a
-    // warning naming the field and its range; nothing is written and the dialog stays open. A
-    // number that names no object writes nothing and closes the dialog without a word.
+    // Stores the six boxes into object EditingObject as one edit of the level document, each read
+    // leniently and rounded half to even. A value the edit refuses (a type byte outside 0..255, a
+    // position or size outside -32768..32767, or no finite number) is reported by a warning with
+    // the edit's message, the box at fault selected; nothing is written and the dialog stays open.
+    // A number that names no object writes nothing and closes the dialog without a word.
     void OKClick();
     void CancelClick();
     void CloseDialog();
     bool NamesAnObject(std::int16_t number) const;
+    void DocumentChanged(const DocumentChange& change);
+    void ShowObject(bool isFollowing);
+
+    FollowedBoxes Boxes;
+    int DocumentListener = 0;
 };
 
 }  // namespace tessary::dialogs

@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "core/rom/Codecs.h"
 #include "gui/widgets/UpDown.h"
 #include "gui/widgets/WindowParts.h"
-#include "core/rom/Codecs.h"
 
 namespace tessary::dialogs {
 
@@ -29,7 +29,7 @@ QLineEdit* MakeBox(QWidget* parent, const char* name, const char* text, const QR
 }
 
 widgets::UpDown* MakeArrows(QWidget* parent, const char* name, QLineEdit* buddy, double minimum,
-                             double maximum, double step, int left, int top) {
+                            double maximum, double step, int left, int top) {
     auto* arrows = new widgets::UpDown(buddy, minimum, maximum, step, parent);
     arrows->setObjectName(QString::fromUtf8(name));
     arrows->move(Px(left), Px(top));
@@ -117,7 +117,7 @@ widgets::UpDown* frmHeaderEdit::FieldArrows(HeaderField field) const {
 }
 
 void frmHeaderEdit::InitEditor() {
-    const std::vector<std::uint8_t>& header = TheSession.TheLevel.HeaderBytes;
+    const std::vector<std::uint8_t>& header = TheSession.Document.TheLevel().HeaderBytes;
     for (const HeaderFieldDef& def : HeaderFieldDefs) {
         const std::optional<double> shown = ReadHeaderField(header, def.Field);
         QLineEdit* box = FieldBox(def.Field);
@@ -130,22 +130,27 @@ void frmHeaderEdit::InitEditor() {
 }
 
 void frmHeaderEdit::OKClick() {
-    // Written into a copy: a value that does not fit stops the write before the level changes.
-    std::vector<std::uint8_t> header = TheSession.TheLevel.HeaderBytes;
-    for (const HeaderFieldDef& def : HeaderFieldDefs) {
-        QLineEdit* box = FieldBox(def.Field);
-        if (!box->isEnabled()) continue;
-        try {
-            WriteHeaderField(header, def.Field, NumberFromText(box->text().toStdString()));
-        } catch (const HeaderValueError& error) {
-            TheSession.Prompts.Ask({error.what(), widgets::AppTitle, widgets::PromptButtons::Ok,
-                                    std::nullopt, widgets::PromptIcon::Warning});
+    // One edit of the level document: a value that does not fit refuses the whole edit before the
+    // level changes. Every field is written, changed or not, so that its copies end up equal to the
+    // first.
+    HeaderValues values;
+    for (std::size_t i = 0; i < HeaderFieldDefs.size(); ++i) {
+        const QLineEdit* box = FieldBox(HeaderFieldDefs[i].Field);
+        if (box->isEnabled()) values[i] = NumberFromText(box->text().toStdString());
+    }
+    try {
+        TheSession.Document.SetHeader(values, HeaderFieldWrite::Every);
+    } catch (const EditError& error) {
+        TheSession.Prompts.Ask({error.what(), widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt,
+                                widgets::PromptIcon::Warning});
+        for (const HeaderFieldDef& def : HeaderFieldDefs) {
+            if (error.Field() != def.Key) continue;
+            QLineEdit* box = FieldBox(def.Field);
             box->setFocus();
             box->selectAll();
-            return;
         }
+        return;
     }
-    Editor.ReplaceHeaderBytes(header);
     hide();
 }
 

@@ -5,9 +5,9 @@
 #include <QWidget>
 #include <array>
 
+#include "core/level/HeaderFields.h"
 #include "gui/editor/Session.h"
 #include "gui/editor/frmLevelEdit.h"
-#include "core/level/HeaderFields.h"
 
 class QLabel;
 class QLineEdit;
@@ -40,7 +40,7 @@ public:
 
     // The Click of cmdOK: each enabled box's number (times 16 for the start position) rounded half
     // to even and written into every copy of its field, in the order time limit, start X, start Y,
-    // tileset, far and near background, S.P.; then ReplaceHeaderBytes and hide. A number that a
+    // tileset, far and near background, S.P., as one edit of the level document; then hide. A number that a
     // 16-bit field cannot hold (outside 0..65535 once multiplied and rounded, or not finite)
     // writes nothing: a message names the field and its range, and the dialog stays open with
     // what was typed, the box in question focused.

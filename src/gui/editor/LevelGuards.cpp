@@ -45,7 +45,7 @@ void HideAll(const std::vector<QPointer<QWidget>>& windows) {
 
 bool frmLevelEdit::SaveLevel() {
     try {
-        tessary::SaveLevel(TheSession.TheLevel, TheSession.TheRom);
+        TheSession.Document.Save();
     } catch (const LevelSaveError& error) {
         // Nothing was saved (or the write broke off, which the message says): the level keeps its
         // unsaved state.
@@ -54,14 +54,13 @@ bool frmLevelEdit::SaveLevel() {
         TheSession.Prompts.Ask(MessageBox(text, PromptButtons::Ok, PromptIcon::Error));
         return false;
     }
-    HasModified = false;
-    TheSession.Prompts.Ask(MessageBox(SaveSuccessMessage(TheSession.TheLevel, TheSession.TheRom),
+    TheSession.Prompts.Ask(MessageBox(SaveSuccessMessage(TheSession.Document.TheLevel(), TheSession.TheRom),
                                       PromptButtons::Ok, PromptIcon::Information));
     return true;
 }
 
 void frmLevelEdit::OpenAnotherLevel() {
-    if (HasModified) {
+    if (HasModified()) {
         const PromptButton answer = TheSession.Prompts.Ask(
             MessageBox(UnsavedBeforeOpenText, PromptButtons::YesNoCancel, PromptIcon::Warning));
         if (answer == PromptButton::Yes) {
@@ -78,14 +77,14 @@ void frmLevelEdit::OpenAnotherLevel() {
 }
 
 void frmLevelEdit::ReloadLevel() {
-    if (HasModified) {
+    if (HasModified()) {
         const PromptButton answer = TheSession.Prompts.Ask(
             MessageBox(UnsavedBeforeReloadText, PromptButtons::YesNo, PromptIcon::Warning));
         if (answer != PromptButton::Yes) return;
     }
     // Copies: loading replaces the level these come from.
-    const std::int32_t objectFileIndex = TheSession.TheLevel.ObjectFileIndex;
-    const std::string levelName = TheSession.TheLevel.LevelName;
+    const std::int32_t objectFileIndex = TheSession.Document.TheLevel().ObjectFileIndex;
+    const std::string levelName = TheSession.Document.TheLevel().LevelName;
     const bool isLoaded = LoadLevel(objectFileIndex, levelName);
     HideAll(TheSession.ItemWindows);
     // A level that did not load has already been reported and the editor left.
@@ -93,7 +92,7 @@ void frmLevelEdit::ReloadLevel() {
 }
 
 void frmLevelEdit::ConfirmExit() {
-    if (HasModified) {
+    if (HasModified()) {
         const PromptButton answer = TheSession.Prompts.Ask(
             MessageBox(UnsavedBeforeExitText, PromptButtons::YesNoCancel, PromptIcon::Warning));
         if (answer == PromptButton::Yes) {

@@ -1,5 +1,6 @@
-// What the program holds while it runs: the open ROM, the open level, its graphics, the
-// definitions file, the prompt seam and the windows, owned by main (or a test) and passed around.
+// What the program holds while it runs: the open ROM, the level document (the open level, its
+// graphics and its history), the definitions file, the prompt seam and the windows, owned by main
+// (or a test) and passed around.
 #pragma once
 
 #include <QPointer>
@@ -9,10 +10,11 @@
 #include <vector>
 
 #include "core/defs/Definitions.h"
+#include "core/edit/LevelDocument.h"
 #include "core/gfx/Graphics.h"
 #include "core/level/Level.h"
-#include "gui/widgets/Prompter.h"
 #include "core/rom/NitroRom.h"
+#include "gui/widgets/Prompter.h"
 
 namespace tessary::editor {
 
@@ -22,10 +24,10 @@ struct Session {
     Session(Definitions& defs, widgets::Prompter& prompts, std::function<void()> endProgram)
         : Defs(defs), Prompts(prompts), EndProgram(std::move(endProgram)) {}
 
-    Rom TheRom;
-    Level TheLevel;
-    Graphics Gfx;
     Definitions& Defs;
+    Rom TheRom;
+    // The open level, its graphics and its history: every change to the level goes through it.
+    LevelDocument Document{TheRom, Defs};
     widgets::Prompter& Prompts;
     // Ends the program at once (QApplication's exit in the program; a recorder in the tests).
     std::function<void()> EndProgram;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -141,16 +142,6 @@ QListWidget* MakeItemList(QWidget* parent, const char* name) {
     return list;
 }
 
-// Replaces a list's lines in one go: thousands of lines, one model insertion, no repaint between.
-void FillList(QListWidget* list, const std::vector<std::string>& captions) {
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(captions.size()));
-    for (const std::string& caption : captions) lines.push_back(QString::fromStdString(caption));
-    list->setUpdatesEnabled(false);
-    list->addItems(lines);
-    list->setUpdatesEnabled(true);
-}
-
 std::string UpperHex(std::uint32_t value) {
     char digits[16];
     const auto result = std::to_chars(digits, digits + sizeof digits, value, 16);
@@ -164,7 +155,8 @@ std::string UpperHex(std::uint32_t value) {
 
 frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(parent), TheSession(session) {
     setObjectName("frmLevelEdit");
-    setWindowTitle(WindowCaption);
+    // "[*]" is where Qt shows the modified marker.
+    setWindowTitle(QString::fromUtf8(WindowCaption) + "[*]");
     // The toolbar stays docked at the top: no menu to hide it, no dragging it elsewhere.
     setContextMenuPolicy(Qt::NoContextMenu);
 
@@ -174,11 +166,21 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     mnuOpenLevel = AddItem(mnuFile, "mnuOpenLevel", "&Open Level...");
     mnuReloadLevel = AddItem(mnuFile, "mnuReloadLevel", "&Reload Level");
     mnuSaveLevel = AddItem(mnuFile, "mnuSaveLevel", "&Save Level");
+    mnuSaveLevel->setShortcut(QKeySequence::Save);
     AddSeparator(mnuFile, "mnuSep1");
     mnuExit = AddItem(mnuFile, "mnuExit", "E&xit");
 
     mnuEditor = menuBar()->addMenu("&Edit");
     mnuEditor->setObjectName("mnuEditor");
+    mnuUndo = AddItem(mnuEditor, "mnuUndo", "&Undo");
+    mnuUndo->setShortcuts(QKeySequence::Undo);
+    mnuRedo = AddItem(mnuEditor, "mnuRedo", "&Redo");
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
+        if (!redoKeys.contains(key)) redoKeys.push_back(key);
+    mnuRedo->setShortcuts(redoKeys);
+    AddSeparator(mnuEditor, "mnuSepUndo");
     mnuEditHeader = AddItem(mnuEditor, "mnuEditHeader", "Edit &Header...");
     AddSeparator(mnuEditor, "mnuSep2");
     mnuEditLayout = AddItem(mnuEditor, "mnuEditLayout", "Edit &Layout", true);
@@ -197,6 +199,8 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     mnuViewTilesets = AddItem(mnuView, "mnuViewTilesets", "View &Tilesets");
     mnuViewTSAs = AddItem(mnuView, "mnuViewTSAs", "View T&SAs");
     mnuViewObjConv = AddItem(mnuView, "mnuViewObjConv", "View Object &Conversions");
+    AddSeparator(mnuView, "mnuSepHistory");
+    mnuHistory = AddItem(mnuView, "mnuHistory", "&History");
 
     // Toolbar.
     tlbToolbar = new QToolBar("tlbToolbar", this);
@@ -241,8 +245,12 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     pbxDisplay->setObjectName("pbxDisplay");
     pbxDisplay->resize(ViewUnits * ZoomLevel, ViewUnits * ZoomLevel);
     pbxDisplay->PaintHandler = [this](Canvas& canvas) {
-        ::tessary::RedrawLevel(TheSession.TheLevel, TheSession.Gfx, CurrentViewState(), canvas);
+        ::tessary::RedrawLevel(TheSession.Document.TheLevel(), TheSession.Document.Gfx(), CurrentViewState(),
+                               canvas);
     };
+    // A click gives the view the keyboard, so that the arrow keys nudge the selected item.
+    pbxDisplay->setFocusPolicy(Qt::StrongFocus);
+    pbxDisplay->installEventFilter(this);
 
     const auto makeScrollBar = [area](Qt::Orientation orientation, const char* name) {
         auto* bar = new QScrollBar(orientation, area);
@@ -285,6 +293,18 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     ConnectClick(this, mnuZoom8x, [this] { ChangeZoomLevel(8); });
     ConnectClick(this, mnuZoom16x, [this] { Zoom16Click(); });
     ConnectClick(this, mnuSeperators, [this] { SeperatorsClick(); });
+    connect(mnuUndo, &QAction::triggered, this, [this] {
+        DragObject = false;
+        TheSession.Document.Undo();
+    });
+    connect(mnuRedo, &QAction::triggered, this, [this] {
+        DragObject = false;
+        TheSession.Document.Redo();
+    });
+    connect(mnuHistory, &QAction::triggered, this, [this] { ShowHistory(); });
+    DocumentListener =
+        TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
+    UpdateHistoryActions();
 
     // valueChanged comes for the user's scrolling and for setValue from code alike.
     connect(vscScroller, &QScrollBar::valueChanged, this, [this] { UpdatePositions(false); });
@@ -309,12 +329,20 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     resize(488, 286);
 }
 
+frmLevelEdit::~frmLevelEdit() {
+    TheSession.Document.Unsubscribe(DocumentListener);
+}
+
+bool frmLevelEdit::HasModified() const {
+    return TheSession.Document.IsModified();
+}
+
 bool frmLevelEdit::LoadLevel(std::int32_t objectFileIndex, const std::string& name) {
     lstObjects->clear();
     lstSprites->clear();
     try {
-        ::tessary::LoadLevel(TheSession.TheLevel, TheSession.TheRom, TheSession.Defs,
-                             objectFileIndex, name);
+        // The document reports the new level, which fills both lists.
+        TheSession.Document.Open(objectFileIndex, name);
     } catch (const LevelLoadError& error) {
         using widgets::Prompt, widgets::PromptButtons, widgets::PromptIcon;
         if (error.ErrorKind == LevelLoadError::Kind::HeaderFileMissing) {
@@ -331,14 +359,10 @@ bool frmLevelEdit::LoadLevel(std::int32_t objectFileIndex, const std::string& na
         if (TheSession.LoadRomWindow) TheSession.LoadRomWindow->show();
         return false;
     }
-    LoadGraphics(TheSession.Gfx, TheSession.TheRom);
-    FillList(lstObjects, GetItemCaptions(TheSession.TheLevel, TheSession.Defs, false));
-    FillList(lstSprites, GetItemCaptions(TheSession.TheLevel, TheSession.Defs, true));
     return true;
 }
 
 void frmLevelEdit::InitLevel() {
-    HasModified = false;
     DragObject = false;
     DisplayLines = true;
     mnuSeperators->setChecked(true);
@@ -433,7 +457,7 @@ void frmLevelEdit::ChangeEditor(bool NewEditor) {
 // "<name> at offset 0x<hex> - <count> objects" (or " enemies/sprites"); at 16x each sentence of
 // the graphics problems follows after " - ", so that the bar says which graphics file is missing.
 void frmLevelEdit::UpdateStatusText() {
-    const Level& level = TheSession.TheLevel;
+    const Level& level = TheSession.Document.TheLevel();
     const auto& files = TheSession.TheRom.RomFiles;
     std::int32_t startOffset = 0;
     if (level.ObjectFileIndex >= 0 && static_cast<std::size_t>(level.ObjectFileIndex) < files.size())
@@ -443,7 +467,7 @@ void frmLevelEdit::UpdateStatusText() {
                        (CurrentEditor ? std::to_string(level.SpriteCount) + " enemies/sprites"
                                       : std::to_string(level.ObjectCount) + " objects");
     if (ZoomLevel == 16)
-        for (const std::string& problem : TheSession.Gfx.Problems) text += " - " + problem;
+        for (const std::string& problem : TheSession.Document.Gfx().Problems) text += " - " + problem;
     StatusLabel->setText(QString::fromStdString(text));
 }
 
@@ -473,7 +497,7 @@ void frmLevelEdit::resizeEvent(QResizeEvent* event) {
 
 void frmLevelEdit::Zoom16Click() {
     const widgets::Prompt warning{Zoom16Warning, widgets::AppTitle, widgets::PromptButtons::YesNo,
-                                   widgets::PromptButton::Yes, widgets::PromptIcon::Warning};
+                                  widgets::PromptButton::Yes, widgets::PromptIcon::Warning};
     if (TheSession.Prompts.Ask(warning) != widgets::PromptButton::No) ChangeZoomLevel(16);
 }
 

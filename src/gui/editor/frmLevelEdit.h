@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "gui/editor/Session.h"
 #include "core/view/LevelView.h"
+#include "gui/editor/Session.h"
 
 class QAction;
 class QLabel;
@@ -29,14 +29,17 @@ class frmLevelEdit : public QMainWindow {
     Q_OBJECT
 public:
     explicit frmLevelEdit(Session& session, QWidget* parent = nullptr);
+    ~frmLevelEdit() override;
 
     // --- Editor state (reset by InitLevel) ---
     std::int16_t ZoomLevel = 4;
     bool CurrentEditor = false;  // false: layout (objects), true: sprites
-    bool HasModified = false;
     bool DisplayLines = true;
     bool DragObject = false;
     float DragStartX = 0, DragStartY = 0;
+    // Whether the level differs from what was last loaded or saved: the document's history is
+    // away from its clean marker.
+    bool HasModified() const;
 
     // --- Loading and state (frmLevelEdit.cpp) ---
     // Loads the level through the core and fills both lists with the items' captions. A level the
@@ -60,22 +63,19 @@ public:
     void EditObject(std::int16_t ObjNum);
     void EditSprite(std::int16_t ObjNum);
 
-    // --- Editing operations: every change to the level model goes through these ---
-    // A number that names no item, or a sprite whose record the header bytes cannot hold, changes
-    // nothing.
+    // --- Editing: every change goes to the level document as an edit; the window shows what the
+    // document reports as changed (list lines, the changed region of the view, the title's
+    // modified marker, the Undo and Redo items). A number that names no item, or a sprite whose
+    // record the header bytes cannot hold, changes nothing.
     // Moves object (or sprite) `ObjNum` by (dx, dy) units, each position stopping at the end of its
-    // signed 16-bit range: model, StoreSprite for a sprite, its list line, HasModified, repaint;
-    // nothing when the item does not move.
-    void MoveItemBy(bool IsSprite, std::int16_t ObjNum, std::int32_t dx, std::int32_t dy);
-    // Exchanges items b + 1 and c + 1 (list lines b and c) of a table: model, list texts, both
-    // sprites' records for sprites, HasModified; line c becomes selected.
+    // signed 16-bit range; steps with the same non-zero merge key form one history step.
+    void MoveItemBy(bool IsSprite, std::int16_t ObjNum, std::int32_t dx, std::int32_t dy,
+                    std::uint64_t mergeKey = 0);
+    // Moves the selected item one cell (eight with `isLong`) in a direction, as the arrow keys
+    // do; consecutive nudges of the same item are one history step.
+    void NudgeSelection(int dx, int dy, bool isLong);
+    // Exchanges items b + 1 and c + 1 (list lines b and c) of a table; line c becomes selected.
     void SwapItems(bool IsSprite, int b, int c);
-    // Replaces one object or sprite with edited values (the dialogs' OK): model, StoreSprite for a
-    // sprite, the list line, HasModified, repaint.
-    void ReplaceObject(std::int16_t ObjNum, const LevelObject& object);
-    void ReplaceSprite(std::int16_t ObjNum, const LevelSprite& sprite);
-    // Replaces the header bytes (the header editor's OK): model, HasModified.
-    void ReplaceHeaderBytes(const std::vector<std::uint8_t>& bytes);
 
     // --- Saving and guards (LevelGuards.cpp) ---
     // Returns whether the level was written.
@@ -108,6 +108,8 @@ public:
     QAction* mnuSaveLevel = nullptr;
     QAction* mnuExit = nullptr;
     QMenu* mnuEditor = nullptr;
+    QAction* mnuUndo = nullptr;
+    QAction* mnuRedo = nullptr;
     QAction* mnuEditHeader = nullptr;
     QAction* mnuEditLayout = nullptr;
     QAction* mnuEditSprites = nullptr;
@@ -121,6 +123,7 @@ public:
     QAction* mnuViewTilesets = nullptr;
     QAction* mnuViewTSAs = nullptr;
     QAction* mnuViewObjConv = nullptr;
+    QAction* mnuHistory = nullptr;
 
     Session& TheSession;
 
@@ -135,8 +138,20 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the document reports: list lines, the view's changed region, the history's state.
+    void DocumentChanged(const DocumentChange& change);
+    void UpdateHistoryActions();
+    // Shows the History window (created on first use): the steps, choosing one goes back to it.
+    void ShowHistory();
+    // Repaints the view pixels an item covers (with its frame) at the current zoom.
+    void RepaintItem(const LevelObject& object);
+    void RepaintItem(const LevelSprite& sprite);
+    // Shows a refused edit's message.
+    void ShowEditError(const EditError& error);
+
     // Mouse handling of pbxDisplay (frmLevelEditEditing.cpp).
     void DisplayMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
     void DisplayMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, double x, double y);
@@ -151,6 +166,13 @@ private:
     // The one text of stbStatus (objectName "stbStatusText"): a label, so that the status tips of
     // menus and toolbar buttons passing over the bar do not wipe it.
     QLabel* StatusLabel = nullptr;
+    QListWidget* HistoryList = nullptr;  // in the History window
+    QWidget* HistoryWindow = nullptr;
+    // The merge key of the drag under way, and of the last nudges with the item they moved.
+    std::uint64_t DragKey = 0;
+    std::uint64_t NudgeKey = 0;
+    std::pair<bool, int> NudgeTarget{false, -1};
+    int DocumentListener = 0;
 };
 
 }  // namespace tessary::editor

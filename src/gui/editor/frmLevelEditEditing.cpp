@@ -1,81 +1,48 @@
-// Mouse editing, reordering and the editing operations of the level editor window: the one place
-// where the open level's objects, sprites and header bytes are changed.
+// Mouse editing, nudging, reordering, undo and redo of the level editor window: every change is
+// asked of the level document, and the window shows what the document reports as changed.
+#include <QDialog>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 #include <utility>
 
-#include "gui/editor/frmLevelEdit.h"
 #include "core/level/ItemCaptions.h"
-#include "core/rom/Codecs.h"
+#include "gui/editor/frmLevelEdit.h"
+#include "gui/widgets/CanvasWidget.h"
 
 namespace tessary::editor {
 
 namespace {
-
-// The first painted row and column of the view lie at pixel 4; presses and moves left of or above
-// pixel 5 never reach an item.
-constexpr float FirstLivePixel = 5.0F;
-constexpr std::int16_t NeverHit = std::numeric_limits<std::int16_t>::max();
-
-// Whether the pointer lies in the unit area from (x, y) to (x + width, y + height) exclusive at
-// zoom z, including the last row and column that the separators leave unpainted. 64-bit, so no
-// position or zoom overflows.
-bool Contains(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, std::int64_t z,
-              float px, float py) {
-    const double left = static_cast<double>(x * z + 4);
-    const double right = static_cast<double>((x + width) * z + 3);
-    const double top = static_cast<double>(y * z + 4);
-    const double bottom = static_cast<double>((y + height) * z + 3);
-    return left <= px && px <= right && top <= py && py <= bottom;
-}
-
-// The grid cell of a pointer coordinate: rounded to a whole pixel, halves to even, then divided by
-// the zoom truncating toward zero (so the cells left of the first unit share cell 0 with it).
-std::int64_t Cell(float p, std::int64_t z) {
-    return static_cast<std::int64_t>(RoundHalfEven(static_cast<double>(p - 4.0F))) / z;
-}
-
-// A position moved by a whole number of units, kept inside the signed 16-bit field.
-std::int16_t Moved(std::int16_t position, std::int32_t delta) {
-    const std::int64_t sum = std::int64_t{position} + delta;
-    return static_cast<std::int16_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int16_t>::min(),
-                                                              std::numeric_limits<std::int16_t>::max()));
-}
 
 void SetLineText(QListWidget* list, int line, const std::string& text) {
     if (list == nullptr) return;
     if (QListWidgetItem* item = list->item(line)) item->setText(QString::fromStdString(text));
 }
 
+// Replaces a list's lines in one go: thousands of lines, one model insertion, no repaint between.
+void FillLines(QListWidget* list, const std::vector<std::string>& captions) {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(captions.size()));
+    for (const std::string& caption : captions) lines.push_back(QString::fromStdString(caption));
+    list->setUpdatesEnabled(false);
+    list->clear();
+    list->addItems(lines);
+    list->setUpdatesEnabled(true);
+}
+
+// The selected line of a list, -1 for none (the current row alone does not count).
+int SelectedRowOf(const QListWidget* list) {
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
+}
+
 }  // namespace
 
 void frmLevelEdit::DisplayMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, double x, double y) {
     if (button != Qt::LeftButton) return;
-    const auto px = static_cast<float>(x);
-    const auto py = static_cast<float>(y);
-    if (px < FirstLivePixel || py < FirstLivePixel) return;
-
-    const Level& level = TheSession.TheLevel;
-    const std::int64_t z = ZoomLevel;
-    // The lowest number wins, although higher numbers are painted over it.
-    int hit = 0;
-    if (CurrentEditor) {
-        const int count = std::min<int>(level.SpriteCount, static_cast<int>(level.LevelSprites.size()) - 1);
-        for (int i = 1; i <= count && hit == 0; ++i) {
-            const LevelSprite& sprite = level.LevelSprites[static_cast<std::size_t>(i)];
-            if (sprite.X == NeverHit || sprite.Y == NeverHit) continue;
-            if (Contains(sprite.X, sprite.Y, 1, 1, z, px, py)) hit = i;
-        }
-    } else {
-        const int count = std::min<int>(level.ObjectCount, static_cast<int>(level.LevelObjects.size()) - 1);
-        for (int i = 1; i <= count && hit == 0; ++i) {
-            const LevelObject& object = level.LevelObjects[static_cast<std::size_t>(i)];
-            if (object.X == NeverHit || object.Y == NeverHit) continue;
-            if (Contains(object.X, object.Y, object.Width, object.Height, z, px, py)) hit = i;
-        }
-    }
+    const std::int16_t hit = HitTest(TheSession.Document.TheLevel(), CurrentViewState(), x, y);
     if (hit == 0) return;
 
     // Selecting the line raises the list's selection handling, which repaints the view with the
@@ -83,20 +50,22 @@ void frmLevelEdit::DisplayMouseDown(Qt::MouseButton button, Qt::KeyboardModifier
     QListWidget* list = CurrentEditor ? lstSprites : lstObjects;
     if (list != nullptr) list->setCurrentRow(hit - 1);
     DragObject = true;
-    DragStartX = px;
-    DragStartY = py;
+    DragStartX = static_cast<float>(x);
+    DragStartY = static_cast<float>(y);
+    // The steps of this drag, from press to release, make one history step.
+    DragKey = TheSession.Document.NewMergeKey();
 }
 
 void frmLevelEdit::DisplayMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, double x, double y) {
     const auto px = static_cast<float>(x);
     const auto py = static_cast<float>(y);
+    constexpr float FirstLivePixel = 5.0F;
     if (px < FirstLivePixel || py < FirstLivePixel || !DragObject) return;
     // Zoom factors other than the five of the menus can be set from code; none of them gives cells.
     if (ZoomLevel <= 0) return;
 
-    const std::int64_t z = ZoomLevel;
-    const std::int64_t dx = Cell(px, z) - Cell(DragStartX, z);
-    const std::int64_t dy = Cell(py, z) - Cell(DragStartY, z);
+    const std::int64_t dx = PointerCell(px, ZoomLevel) - PointerCell(DragStartX, ZoomLevel);
+    const std::int64_t dy = PointerCell(py, ZoomLevel) - PointerCell(DragStartY, ZoomLevel);
     DragStartX = px;
     DragStartY = py;
     if (dx == 0 && dy == 0) return;
@@ -104,10 +73,11 @@ void frmLevelEdit::DisplayMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, dou
     const int line = SelectedLine();
     if (line < 0) return;
     MoveItemBy(CurrentEditor, static_cast<std::int16_t>(line + 1), static_cast<std::int32_t>(dx),
-               static_cast<std::int32_t>(dy));
+               static_cast<std::int32_t>(dy), DragKey);
 }
 
 void frmLevelEdit::DisplayMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, double, double) {
+    if (DragObject) TheSession.Document.EndMerge();
     DragObject = false;
 }
 
@@ -152,110 +122,160 @@ void frmLevelEdit::MoveObject(std::int16_t Offset) {
     SwapItems(CurrentEditor, b, c);
 }
 
-void frmLevelEdit::MoveItemBy(bool IsSprite, std::int16_t ObjNum, std::int32_t dx, std::int32_t dy) {
-    Level& level = TheSession.TheLevel;
-    const auto index = static_cast<std::size_t>(ObjNum);
-    if (IsSprite) {
-        if (ObjNum < 1 || ObjNum > level.SpriteCount || index >= level.LevelSprites.size()) return;
-        LevelSprite& sprite = level.LevelSprites[index];
-        const LevelSprite before = sprite;
-        sprite.X = Moved(sprite.X, dx);
-        sprite.Y = Moved(sprite.Y, dy);
-        if (sprite == before) return;
-        // The header bytes are what saving writes: the sprite's record must follow every move, and
-        // a record the header bytes cannot hold leaves the sprite where it was.
-        try {
-            StoreSprite(level, ObjNum);
-        } catch (const std::out_of_range&) {
-            sprite = before;
-            return;
-        }
-    } else {
-        if (ObjNum < 1 || ObjNum > level.ObjectCount || index >= level.LevelObjects.size()) return;
-        LevelObject& object = level.LevelObjects[index];
-        const LevelObject before = object;
-        object.X = Moved(object.X, dx);
-        object.Y = Moved(object.Y, dy);
-        if (object == before) return;
+void frmLevelEdit::MoveItemBy(bool IsSprite, std::int16_t ObjNum, std::int32_t dx, std::int32_t dy,
+                              std::uint64_t mergeKey) {
+    try {
+        TheSession.Document.MoveItems(IsSprite ? ItemKind::Sprite : ItemKind::Object, {ObjNum}, dx, dy,
+                                      mergeKey);
+    } catch (const EditError&) {
+        // A drag over an item that cannot move (a sprite whose record the header cannot hold) is
+        // simply not followed; there is nothing the user could do about it mid-drag.
     }
-    RedrawLevel();
-    HasModified = true;
-    SetLineText(IsSprite ? lstSprites : lstObjects, ObjNum - 1,
-                GetItemCaption(level, TheSession.Defs, ObjNum, IsSprite));
+}
+
+void frmLevelEdit::NudgeSelection(int dx, int dy, bool isLong) {
+    const int line = SelectedLine();
+    if (line < 0) return;
+    const int step = isLong ? 8 : 1;
+    // Nudges of the same item one after another are one history step.
+    const std::pair<bool, int> target{CurrentEditor, line};
+    if (target != NudgeTarget || NudgeKey == 0) {
+        NudgeKey = TheSession.Document.NewMergeKey();
+        NudgeTarget = target;
+    }
+    MoveItemBy(CurrentEditor, static_cast<std::int16_t>(line + 1), dx * step, dy * step, NudgeKey);
 }
 
 void frmLevelEdit::SwapItems(bool IsSprite, int b, int c) {
-    Level& level = TheSession.TheLevel;
-    QListWidget* list = IsSprite ? lstSprites : lstObjects;
-    const int count = IsSprite ? level.SpriteCount : level.ObjectCount;
-    const std::size_t tableSize = IsSprite ? level.LevelSprites.size() : level.LevelObjects.size();
-    const auto inTable = [&](int line) {
-        return line >= 0 && line < count && static_cast<std::size_t>(line) + 1 < tableSize;
-    };
-    if (list == nullptr || !inTable(b) || !inTable(c) || b == c) return;
-    if (list->item(b) == nullptr || list->item(c) == nullptr) return;
-
-    const auto first = static_cast<std::size_t>(b) + 1;
-    const auto second = static_cast<std::size_t>(c) + 1;
-    if (IsSprite) {
-        // Both records follow the exchange, so that the header bytes list the sprites in the
-        // table's order and a later write-back of one cannot overwrite the other; a record the
-        // header bytes cannot hold leaves both tables as they were.
-        const std::vector<std::uint8_t> headerBefore = level.HeaderBytes;
-        std::swap(level.LevelSprites[first], level.LevelSprites[second]);
-        try {
-            StoreSprite(level, static_cast<std::int16_t>(first));
-            StoreSprite(level, static_cast<std::int16_t>(second));
-        } catch (const std::out_of_range&) {
-            std::swap(level.LevelSprites[first], level.LevelSprites[second]);
-            level.HeaderBytes = headerBefore;
-            return;
-        }
-    } else {
-        std::swap(level.LevelObjects[first], level.LevelObjects[second]);
-    }
-    const QString text = list->item(b)->text();
-    list->item(b)->setText(list->item(c)->text());
-    list->item(c)->setText(text);
-    // The order decides what saving writes, so the level now differs from the ROM.
-    HasModified = true;
-    // Selecting the line raises the list's selection handling, which repaints the view.
-    list->setCurrentRow(c);
-}
-
-void frmLevelEdit::ReplaceObject(std::int16_t ObjNum, const LevelObject& object) {
-    Level& level = TheSession.TheLevel;
-    if (ObjNum < 1 || ObjNum > level.ObjectCount ||
-        static_cast<std::size_t>(ObjNum) >= level.LevelObjects.size())
-        return;
-    level.LevelObjects[static_cast<std::size_t>(ObjNum)] = object;
-    SetLineText(lstObjects, ObjNum - 1, GetItemCaption(level, TheSession.Defs, ObjNum, false));
-    HasModified = true;
-    RedrawLevel();
-}
-
-void frmLevelEdit::ReplaceSprite(std::int16_t ObjNum, const LevelSprite& sprite) {
-    Level& level = TheSession.TheLevel;
-    if (ObjNum < 1 || ObjNum > level.SpriteCount ||
-        static_cast<std::size_t>(ObjNum) >= level.LevelSprites.size())
-        return;
-    LevelSprite& stored = level.LevelSprites[static_cast<std::size_t>(ObjNum)];
-    const LevelSprite before = stored;
-    stored = sprite;
+    if (b == c || (c != b - 1 && c != b + 1)) return;
     try {
-        StoreSprite(level, ObjNum);
-    } catch (const std::out_of_range&) {
-        stored = before;
-        return;
+        TheSession.Document.Reorder(IsSprite ? ItemKind::Sprite : ItemKind::Object,
+                                    static_cast<std::int16_t>(b + 1), static_cast<std::int16_t>(c - b));
+    } catch (const EditError&) {
+        // The buttons only offer lines that can move; anything else is left as it is.
     }
-    SetLineText(lstSprites, ObjNum - 1, GetItemCaption(level, TheSession.Defs, ObjNum, true));
-    HasModified = true;
-    RedrawLevel();
 }
 
-void frmLevelEdit::ReplaceHeaderBytes(const std::vector<std::uint8_t>& bytes) {
-    TheSession.TheLevel.HeaderBytes = bytes;
-    HasModified = true;
+void frmLevelEdit::ShowEditError(const EditError& error) {
+    TheSession.Prompts.Ask({error.what(), widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt,
+                            widgets::PromptIcon::Warning});
+}
+
+void frmLevelEdit::RepaintItem(const LevelObject& object) {
+    const PixelRect r = ItemPixels(object.X, object.Y, object.Width, object.Height, CurrentViewState());
+    const auto clamp = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, -1, std::numeric_limits<int>::max() / 2));
+    };
+    pbxDisplay->update(QRect(QPoint(clamp(r.Left), clamp(r.Top)), QPoint(clamp(r.Right), clamp(r.Bottom))));
+}
+
+void frmLevelEdit::RepaintItem(const LevelSprite& sprite) {
+    LevelObject square;
+    square.X = sprite.X;
+    square.Y = sprite.Y;
+    square.Width = square.Height = 1;
+    RepaintItem(square);
+}
+
+void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
+    const Level& level = TheSession.Document.TheLevel();
+    switch (change.What) {
+        case DocumentChange::Kind::Opened:
+            FillLines(lstObjects, GetItemCaptions(level, TheSession.Defs, false));
+            FillLines(lstSprites, GetItemCaptions(level, TheSession.Defs, true));
+            NudgeKey = 0;
+            RedrawLevel();
+            break;
+        case DocumentChange::Kind::Edited: {
+            const LevelEdit& edit = *change.Edit;
+            for (const ObjectChange& item : edit.Objects) {
+                SetLineText(lstObjects, item.Number - 1,
+                            GetItemCaption(level, TheSession.Defs, item.Number, false));
+                RepaintItem(item.Before);
+                RepaintItem(item.After);
+            }
+            for (const SpriteChange& item : edit.Sprites) {
+                SetLineText(lstSprites, item.Number - 1,
+                            GetItemCaption(level, TheSession.Defs, item.Number, true));
+                RepaintItem(item.Before);
+                RepaintItem(item.After);
+            }
+            // A reordered item keeps its selection at its new line, whichever way the step went.
+            const bool isReorder = edit.Kind == EditKind::MoveUp || edit.Kind == EditKind::MoveDown;
+            const std::size_t swapped =
+                edit.Items == ItemKind::Object ? edit.Objects.size() : edit.Sprites.size();
+            if (isReorder && swapped == 2) {
+                QListWidget* list = edit.Items == ItemKind::Object ? lstObjects : lstSprites;
+                const int first =
+                    (edit.Items == ItemKind::Object ? edit.Objects[0].Number : edit.Sprites[0].Number) - 1;
+                const int second =
+                    (edit.Items == ItemKind::Object ? edit.Objects[1].Number : edit.Sprites[1].Number) - 1;
+                const int selected = SelectedRowOf(list);
+                if (selected == first) list->setCurrentRow(second);
+                if (selected == second) list->setCurrentRow(first);
+            }
+            break;
+        }
+        case DocumentChange::Kind::History:
+            break;
+    }
+    UpdateHistoryActions();
+}
+
+void frmLevelEdit::UpdateHistoryActions() {
+    const LevelDocument& document = TheSession.Document;
+    mnuUndo->setEnabled(document.CanUndo());
+    mnuRedo->setEnabled(document.CanRedo());
+    mnuUndo->setText(document.CanUndo() ? "&Undo " + QString::fromStdString(document.UndoText()) : "&Undo");
+    mnuRedo->setText(document.CanRedo() ? "&Redo " + QString::fromStdString(document.RedoText()) : "&Redo");
+    setWindowModified(document.IsModified());
+    if (HistoryList != nullptr) {
+        // Line 0 is the level as opened; line n the state after step n.
+        const QSignalBlocker blocker(HistoryList);
+        HistoryList->clear();
+        HistoryList->addItem("<opened>");
+        for (std::size_t step = 0; step < document.StepCount(); ++step) {
+            HistoryList->addItem(QString::fromStdString(document.StepText(step)));
+        }
+        HistoryList->setCurrentRow(static_cast<int>(document.Position()));
+    }
+}
+
+void frmLevelEdit::ShowHistory() {
+    if (HistoryWindow == nullptr) {
+        HistoryWindow = new QDialog(this);
+        HistoryWindow->setObjectName("frmHistory");
+        HistoryWindow->setWindowTitle("History");
+        auto* layout = new QVBoxLayout(HistoryWindow);
+        HistoryList = new QListWidget(HistoryWindow);
+        HistoryList->setObjectName("lstHistory");
+        layout->addWidget(HistoryList);
+        connect(HistoryList, &QListWidget::currentRowChanged, this, [this](int row) {
+            if (row >= 0) TheSession.Document.GoTo(static_cast<std::size_t>(row));
+        });
+        HistoryWindow->resize(260, 320);
+        UpdateHistoryActions();
+    }
+    HistoryWindow->show();
+    HistoryWindow->raise();
+    HistoryWindow->activateWindow();
+}
+
+bool frmLevelEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pbxDisplay && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool isLong = (key->modifiers() & Qt::ShiftModifier) != 0;
+        const std::pair<int, int> directions[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        const int keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+        for (std::size_t i = 0; i < std::size(keys); ++i) {
+            if (key->key() == keys[i] &&
+                (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
+                NudgeSelection(directions[i].first, directions[i].second, isLong);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace tessary::editor

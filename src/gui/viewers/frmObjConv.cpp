@@ -35,7 +35,7 @@ frmObjConv::frmObjConv(editor::Session& session, editor::frmLevelEdit& editor, Q
     setFixedSize(313, 345);
 
     lblWIP = widgets::MakeLabel("** This is currently in beta. [No Jyotyu support in this yet] **", "lblWIP",
-                                 {8, 8, 297, 17}, this);
+                                {8, 8, 297, 17}, this);
     lblWIP->setAlignment(Qt::AlignCenter);
 
     lstObjConv = widgets::MakeList("lstObjConv", {8, 24, 297, 186}, this);
@@ -59,7 +59,7 @@ frmObjConv::frmObjConv(editor::Session& session, editor::frmLevelEdit& editor, Q
 }
 
 void frmObjConv::FillList() {
-    const std::vector<std::string>& captions = TheSession.Gfx.ObjConvCaptions;
+    const std::vector<std::string>& captions = TheSession.Document.Gfx().ObjConvCaptions;
     bool isSame = static_cast<std::size_t>(lstObjConv->count()) == captions.size();
     for (std::size_t i = 0; isSame && i < captions.size(); ++i) {
         isSame = lstObjConv->item(static_cast<int>(i))->text().toStdString() == captions[i];
@@ -79,7 +79,8 @@ void frmObjConv::ObjConvClick(int row) {
     // Rows beyond the 16-bit range are far above the last object that draws.
     const auto object =
         static_cast<std::int16_t>(std::min(row, int{std::numeric_limits<std::int16_t>::max()}));
-    DrawObjectGraphics(TheSession.Gfx, object, 0, 0, PreviewColumns, PreviewRows, false, PreviewPixels);
+    DrawObjectGraphics(TheSession.Document.Gfx(), object, 0, 0, PreviewColumns, PreviewRows, false,
+                       PreviewPixels);
     pbxPreviewObj->update();
 }
 

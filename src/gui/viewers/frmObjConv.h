@@ -5,9 +5,9 @@
 
 #include <QWidget>
 
+#include "core/gfx/Canvas.h"
 #include "gui/editor/Session.h"
 #include "gui/editor/frmLevelEdit.h"
-#include "core/gfx/Canvas.h"
 
 class QLabel;
 class QListWidget;
@@ -25,8 +25,8 @@ class frmObjConv : public QWidget {
 public:
     frmObjConv(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
 
-    // Refills lstObjConv from TheSession.Gfx.ObjConvCaptions when they differ from its lines (a
-    // level was loaded since); otherwise the list, its selection, txtDisp and the preview stay.
+    // Refills lstObjConv from the document's Gfx().ObjConvCaptions when they differ from its lines
+    // (a level was loaded since); otherwise the list, its selection, txtDisp and the preview stay.
     // Runs whenever the window is shown.
     void FillList();
     // The Click of lstObjConv (any change of its selected line, by the user or by code): the line's text into

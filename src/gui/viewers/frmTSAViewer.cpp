@@ -55,7 +55,8 @@ frmTSAViewer::frmTSAViewer(editor::Session& session, editor::frmLevelEdit& edito
     pbxTSAView->setObjectName("pbxTSAView");
     pbxTSAView->setGeometry(8, 8, 513, 385);
     pbxTSAView->PaintHandler = [this](Canvas& canvas) {
-        DrawBlockView(TheSession.Gfx, ShowsJyotyu(), chkPal2->isChecked(), chkGridLines->isChecked(), canvas);
+        DrawBlockView(TheSession.Document.Gfx(), ShowsJyotyu(), chkPal2->isChecked(),
+                      chkGridLines->isChecked(), canvas);
     };
 
     optWhatToShow[0] = new QRadioButton("Show Blocks (Jyotyu)", this);

@@ -16,7 +16,7 @@ namespace {
 
 // A picture that copies the sheet chosen by the two flags, as the session holds it when it paints.
 widgets::CanvasWidget* MakeSheetPicture(QWidget* parent, const char* name, const QRect& place,
-                                         const Graphics& gfx, bool IsJyotyu, bool UseAltPalette) {
+                                        const Graphics& gfx, bool IsJyotyu, bool UseAltPalette) {
     auto* picture = new widgets::CanvasWidget(parent);
     picture->setObjectName(QString::fromUtf8(name));
     picture->setGeometry(place);
@@ -36,9 +36,9 @@ frmTilesetHolder::frmTilesetHolder(editor::Session& session, editor::frmLevelEdi
     setFixedSize(273, 201);
 
     lblNotSure = widgets::MakeLabel("Not sure why you might want this.. but there. =P", "lblNotSure",
-                                     {8, 8, 257, 17}, this);
+                                    {8, 8, 257, 17}, this);
 
-    const Graphics& gfx = TheSession.Gfx;
+    const Graphics& gfx = TheSession.Document.Gfx();
     pbxLevelTiles = MakeSheetPicture(this, "pbxLevelTiles", {8, 24, 257, 113}, gfx, false, false);
     pbxLevelTiles2 = MakeSheetPicture(this, "pbxLevelTiles2", {8, 24, 257, 113}, gfx, false, true);
     pbxJyotyuTiles = MakeSheetPicture(this, "pbxJyotyuTiles", {8, 144, 257, 49}, gfx, true, false);

@@ -17,7 +17,8 @@ class CanvasWidget;
 namespace tessary::viewers {
 
 // A fixed-size top-level window; its controls carry their names as object names. Each picture shows
-// its sheet of TheSession.Gfx as it is whenever it paints, so a level load needs no refresh here.
+// its sheet of the document's graphics as it is whenever it paints, so a level load needs no
+// refresh here.
 class frmTilesetHolder : public QWidget {
     Q_OBJECT
 public:

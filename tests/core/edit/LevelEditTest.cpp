@@ -248,5 +248,25 @@ TEST_F(LevelEditTest, AReorderTakesEachOfItsTwoItemsToTheOthersPlace) {
     EXPECT_EQ(NumberAfter(MakeMoveEdit(TheLevel, ItemKind::Sprite, {2}, 1, 1), ItemKind::Sprite, 2), 2);
 }
 
+TEST_F(LevelEditTest, WritingEveryHeaderFieldMakesTheCopiesOfAnUnchangedOneEqualToTheFirst) {
+    // The far background as its first copy (118-119) holds it; its copies at 170 and 172 differ.
+    const std::vector<std::uint8_t> before = TheLevel.HeaderBytes;
+    ASSERT_NE(before[170], before[118]);
+    HeaderValues values;
+    values[4] = ReadHeaderField(before, HeaderField::BGFar);
+
+    EXPECT_TRUE(MakeHeaderEdit(TheLevel, values).Header.empty());
+    const LevelEdit every = MakeHeaderEdit(TheLevel, values, HeaderFieldWrite::Every);
+    ApplyEdit(TheLevel, every);
+    std::vector<std::uint8_t> expected = before;
+    for (const std::size_t copy : {170, 172}) {
+        expected[copy] = before[118];
+        expected[copy + 1] = before[119];
+    }
+    EXPECT_EQ(TheLevel.HeaderBytes, expected);
+    RevertEdit(TheLevel, every);
+    EXPECT_EQ(TheLevel.HeaderBytes, before);
+}
+
 }  // namespace
 }  // namespace tessary

@@ -12,12 +12,13 @@
 #include <QTest>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/level/LevelTestSupport.h"
 #include "gui/app/Program.h"
 #include "gui/dialogs/frmPickEnemy.h"
 #include "gui/dialogs/frmPickTile.h"
-#include "core/level/LevelTestSupport.h"
 #include "rombuilder/RomBuilder.h"
 #include "samplegen/SampleGraphics.h"
 #include "support/ScriptedPrompter.h"
@@ -158,9 +159,11 @@ TEST_F(WiringTest, HeaderWarningYesOpensTheHeaderEditorFilledAndNoOpensNothing) 
     Editor().mnuEditHeader->trigger();
     EXPECT_FALSE(program.HeaderEditWindow.isVisible());
 
-    std::vector<std::uint8_t>& header = program.TheSession.TheLevel.HeaderBytes;
-    header[116] = 0x90;
-    header[117] = 0x01;
+    // A level whose time limit is 400 (90 01).
+    Level level = program.TheSession.Document.TheLevel();
+    level.HeaderBytes[116] = 0x90;
+    level.HeaderBytes[117] = 0x01;
+    program.TheSession.Document.Adopt(std::move(level));
     prompts.Expect(HeaderWarningPrompt, PromptButton::Yes);
     Editor().mnuEditHeader->trigger();
     EXPECT_TRUE(program.HeaderEditWindow.isVisible());
@@ -174,7 +177,7 @@ TEST_F(WiringTest, EachViewMenuItemShowsItsViewer) {
     Editor().mnuViewObjConv->trigger();
     EXPECT_TRUE(program.ObjConvWindow.isVisible());
     EXPECT_EQ(static_cast<std::size_t>(program.ObjConvWindow.lstObjConv->count()),
-              program.TheSession.Gfx.ObjConvCaptions.size());
+              program.TheSession.Document.Gfx().ObjConvCaptions.size());
 
     EXPECT_FALSE(program.TSAViewerWindow);
     Editor().mnuViewTSAs->trigger();

@@ -327,11 +327,11 @@ TEST_F(LoadRomWindowTest, DoubleClickOpensTheLevelInTheEditor) {
     EXPECT_TRUE(levelEdit.isVisible());
     ASSERT_NE(levelEdit.lstObjects, nullptr);
     ASSERT_NE(levelEdit.lstSprites, nullptr);
-    EXPECT_EQ(session.TheLevel.LevelName, "World 1-1 area 1");
-    EXPECT_EQ(session.TheLevel.ObjectFileIndex, IndexOf(built, "course/A01_1_bgdat.bin"));
-    EXPECT_EQ(session.TheLevel.HeaderFileIndex, IndexOf(built, "course/A01_1.bin"));
-    EXPECT_EQ(session.TheLevel.ObjectCount, 2);
-    EXPECT_EQ(session.TheLevel.SpriteCount, 1);
+    EXPECT_EQ(session.Document.TheLevel().LevelName, "World 1-1 area 1");
+    EXPECT_EQ(session.Document.TheLevel().ObjectFileIndex, IndexOf(built, "course/A01_1_bgdat.bin"));
+    EXPECT_EQ(session.Document.TheLevel().HeaderFileIndex, IndexOf(built, "course/A01_1.bin"));
+    EXPECT_EQ(session.Document.TheLevel().ObjectCount, 2);
+    EXPECT_EQ(session.Document.TheLevel().SpriteCount, 1);
     EXPECT_EQ(levelEdit.lstObjects->count(), 2);
     EXPECT_EQ(levelEdit.lstSprites->count(), 1);
     EXPECT_EQ(levelEdit.ZoomLevel, 4);
@@ -348,13 +348,13 @@ TEST_F(LoadRomWindowTest, OnlyTheLeftButtonsDoubleClickOpensTheLevel) {
         DoubleClickRow(1, button);
         EXPECT_TRUE(window.isVisible());
         EXPECT_FALSE(levelEdit.isVisible());
-        EXPECT_TRUE(session.TheLevel.LevelName.empty());
+        EXPECT_TRUE(session.Document.TheLevel().LevelName.empty());
     }
 
     DoubleClickRow(1);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(levelEdit.isVisible());
-    EXPECT_EQ(session.TheLevel.LevelName, "World 1-1 area 1");
+    EXPECT_EQ(session.Document.TheLevel().LevelName, "World 1-1 area 1");
 }
 
 // A damaged area and one without its header file, before a sound one.
@@ -397,7 +397,7 @@ TEST_F(LoadRomWindowTest, DamagedLevelBringsTheRomWindowBack) {
     DoubleClickRow(2);
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(levelEdit.isVisible());
-    EXPECT_EQ(session.TheLevel.LevelName, "World 3-1 area 1");
+    EXPECT_EQ(session.Document.TheLevel().LevelName, "World 3-1 area 1");
 }
 
 TEST_F(LoadRomWindowTest, ALevelFileListedTwiceIsRefusedNamingIt) {
@@ -422,13 +422,13 @@ TEST_F(LoadRomWindowTest, ALevelFileListedTwiceIsRefusedNamingIt) {
         DoubleClickRow(row);
         EXPECT_TRUE(window.isVisible());
         EXPECT_FALSE(levelEdit.isVisible());
-        EXPECT_TRUE(session.TheLevel.LevelName.empty());
+        EXPECT_TRUE(session.Document.TheLevel().LevelName.empty());
         EXPECT_EQ(endProgramCalls, 0);
     }
 
     DoubleClickRow(2);
     EXPECT_TRUE(levelEdit.isVisible());
-    EXPECT_EQ(session.TheLevel.LevelName, "World 2-1 area 1");
+    EXPECT_EQ(session.Document.TheLevel().LevelName, "World 2-1 area 1");
 }
 
 TEST_F(LoadRomWindowTest, LevelWithoutItsHeaderFileEndsTheProgram) {
@@ -453,7 +453,7 @@ TEST_F(LoadRomWindowTest, DoubleClickWithoutAnEntryDoesNothing) {
 
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(levelEdit.isVisible());
-    EXPECT_TRUE(session.TheLevel.LevelName.empty());
+    EXPECT_TRUE(session.Document.TheLevel().LevelName.empty());
 }
 
 TEST_F(LoadRomWindowTest, ClosingTheWindowEndsTheProgram) {

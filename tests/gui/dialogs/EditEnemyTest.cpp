@@ -218,8 +218,9 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
         ++paints;
         paint(canvas);
     };
-    const std::vector<std::uint8_t> headerBefore = TheSession.TheLevel.HeaderBytes;
-    const LevelSprite others[] = {TheSession.TheLevel.LevelSprites[1], TheSession.TheLevel.LevelSprites[3]};
+    const std::vector<std::uint8_t> headerBefore = TheSession.Document.TheLevel().HeaderBytes;
+    const LevelSprite others[] = {TheSession.Document.TheLevel().LevelSprites[1],
+                                  TheSession.Document.TheLevel().LevelSprites[3]};
 
     OpenSprite(2);
     Dialog->EnemyPicker->show();
@@ -228,24 +229,25 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
     paints = 0;
     Dialog->cmdOK->click();
 
-    const LevelSprite& sprite = TheSession.TheLevel.LevelSprites[2];
+    const LevelSprite& sprite = TheSession.Document.TheLevel().LevelSprites[2];
     EXPECT_EQ(sprite.ObjType, 2);
     EXPECT_EQ(sprite.X, 12);
     EXPECT_EQ(sprite.Y, 4);
     EXPECT_EQ(sprite.OtherBytes, (std::array<std::uint8_t, 6>{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB}));
     EXPECT_EQ(sprite.Colour, Palette16[13]);
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[1], others[0]);
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[3], others[1]);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1], others[0]);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3], others[1]);
     EXPECT_EQ(SpriteLine(1), "(12,4) Flyer (2)");
-    EXPECT_TRUE(Editor->HasModified);
+    EXPECT_TRUE(Editor->HasModified());
     EXPECT_FALSE(Dialog->isVisible());
     EXPECT_FALSE(Dialog->EnemyPicker->isVisible());
     // Only the sprite's record changed in the header bytes.
     std::vector<std::uint8_t> expected = headerBefore;
     const std::vector<std::uint8_t> record = {2, 0, 12, 0, 4, 0, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB};
     std::copy(record.begin(), record.end(),
-              expected.begin() + TheSession.TheLevel.SpriteBlockOffset + static_cast<int>(SpriteRecordSize));
-    EXPECT_EQ(TheSession.TheLevel.HeaderBytes, expected);
+              expected.begin() + TheSession.Document.TheLevel().SpriteBlockOffset +
+                  static_cast<int>(SpriteRecordSize));
+    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, expected);
     QApplication::processEvents();
     EXPECT_GT(paints, 0) << "the view was not repainted";
 
@@ -267,7 +269,7 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
         OpenSprite(3);
         Type(c.ObjType, c.X, c.Y, nullptr);
         Dialog->cmdOK->click();
-        const LevelSprite& stored = TheSession.TheLevel.LevelSprites[3];
+        const LevelSprite& stored = TheSession.Document.TheLevel().LevelSprites[3];
         EXPECT_EQ(stored.ObjType, c.WantType);
         EXPECT_EQ(stored.X, c.WantX);
         EXPECT_EQ(stored.Y, c.WantY);
@@ -279,56 +281,62 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
 }
 
 TEST_F(EditEnemyTest, OkWithoutChangesWritesTheSameBytesBack) {
-    const std::vector<std::uint8_t> headerBefore = TheSession.TheLevel.HeaderBytes;
-    const LevelSprite before = TheSession.TheLevel.LevelSprites[2];
+    const std::vector<std::uint8_t> headerBefore = TheSession.Document.TheLevel().HeaderBytes;
+    const LevelSprite before = TheSession.Document.TheLevel().LevelSprites[2];
     OpenSprite(2);
     Dialog->cmdOK->click();
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[2], before);
-    EXPECT_EQ(TheSession.TheLevel.HeaderBytes, headerBefore);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2], before);
+    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, headerBefore);
     EXPECT_EQ(SpriteRecordBytes(2), (std::vector<std::uint8_t>{1, 0, 30, 0, 5, 0, 0, 10, 255, 16, 0, 1}));
     EXPECT_EQ(SpriteLine(1), "(30,5) Walker (1)");
     EXPECT_FALSE(Dialog->isVisible());
 }
 
 TEST_F(EditEnemyTest, RefusedInputChangesNothingAndKeepsTheDialogOpen) {
+    const std::string format = dialogs::OtherBytesFormatMessage;
+    const std::string type =
+        "Sprite 2: Type must be a whole number from -32768 to 32767 except -1 (FFFF), which would end the "
+        "level's sprite list, not ";
+    const std::string x = "Sprite 2: X position must be a whole number from -32768 to 32767, not ";
+    const std::string y = "Sprite 2: Y position must be a whole number from -32768 to 32767, not ";
     const struct {
         const char* ObjType;
         const char* X;
         const char* Y;
         const char* Other;
-        const char* Message;
+        std::string Message;
         PromptIcon Icon;
     } cases[] = {
-        {nullptr, nullptr, nullptr, "00 0a FF 10 00 01", dialogs::OtherBytesFormatMessage, PromptIcon::None},
-        {nullptr, nullptr, nullptr, "00 0A FF 10 00", dialogs::OtherBytesFormatMessage, PromptIcon::None},
-        {nullptr, nullptr, nullptr, "00  0A FF 10 00 01", dialogs::OtherBytesFormatMessage, PromptIcon::None},
-        {nullptr, nullptr, nullptr, " 00 0A FF 10 00 01", dialogs::OtherBytesFormatMessage, PromptIcon::None},
-        {nullptr, nullptr, nullptr, "00 0A FF 10 00 01 ", dialogs::OtherBytesFormatMessage, PromptIcon::None},
-        {nullptr, nullptr, nullptr, "00 0A FFF 10 00 01", dialogs::OtherBytesFormatMessage, PromptIcon::None},
-        {nullptr, nullptr, nullptr, "00 0A FF 10 00 0G", dialogs::OtherBytesFormatMessage, PromptIcon::None},
-        {nullptr, nullptr, nullptr, "00-0A-FF-10-00-01", dialogs::OtherBytesFormatMessage, PromptIcon::None},
-        {nullptr, nullptr, nullptr, "00 0A FF 10 00 01 02", dialogs::OtherBytesFormatMessage,
-         PromptIcon::None},
-        {nullptr, nullptr, nullptr, "", dialogs::OtherBytesFormatMessage, PromptIcon::None},
+        {nullptr, nullptr, nullptr, "00 0a FF 10 00 01", format, PromptIcon::None},
+        {nullptr, nullptr, nullptr, "00 0A FF 10 00", format, PromptIcon::None},
+        {nullptr, nullptr, nullptr, "00  0A FF 10 00 01", format, PromptIcon::None},
+        {nullptr, nullptr, nullptr, " 00 0A FF 10 00 01", format, PromptIcon::None},
+        {nullptr, nullptr, nullptr, "00 0A FF 10 00 01 ", format, PromptIcon::None},
+        {nullptr, nullptr, nullptr, "00 0A FFF 10 00 01", format, PromptIcon::None},
+        {nullptr, nullptr, nullptr, "00 0A FF 10 00 0G", format, PromptIcon::None},
+        {nullptr, nullptr, nullptr, "00-0A-FF-10-00-01", format, PromptIcon::None},
+        {nullptr, nullptr, nullptr, "00 0A FF 10 00 01 02", format, PromptIcon::None},
+        {nullptr, nullptr, nullptr, "", format, PromptIcon::None},
         // The format is checked first, whatever the number boxes hold.
-        {"70000", nullptr, nullptr, "00 0a FF 10 00 01", dialogs::OtherBytesFormatMessage, PromptIcon::None},
-        {"32768", nullptr, nullptr, nullptr, dialogs::SpriteTypeRangeMessage, PromptIcon::Warning},
-        {"-32769", nullptr, nullptr, nullptr, dialogs::SpriteTypeRangeMessage, PromptIcon::Warning},
-        {"&HFFFF", nullptr, nullptr, nullptr, dialogs::SpriteTypeRangeMessage, PromptIcon::Warning},
-        {"-1", nullptr, nullptr, nullptr, dialogs::SpriteTypeRangeMessage, PromptIcon::Warning},
-        {"-0.6", nullptr, nullptr, nullptr, dialogs::SpriteTypeRangeMessage, PromptIcon::Warning},
-        {"1e999", nullptr, nullptr, nullptr, dialogs::SpriteTypeRangeMessage, PromptIcon::Warning},
-        {nullptr, "40000", nullptr, nullptr, dialogs::SpriteXRangeMessage, PromptIcon::Warning},
-        {nullptr, "-32768.6", nullptr, nullptr, dialogs::SpriteXRangeMessage, PromptIcon::Warning},
-        {nullptr, "-1e999", nullptr, nullptr, dialogs::SpriteXRangeMessage, PromptIcon::Warning},
-        {nullptr, nullptr, "32767.5", nullptr, dialogs::SpriteYRangeMessage, PromptIcon::Warning},
-        {nullptr, "3", "99999", nullptr, dialogs::SpriteYRangeMessage, PromptIcon::Warning},
+        {"70000", nullptr, nullptr, "00 0a FF 10 00 01", format, PromptIcon::None},
+        // The numbers are named as rounded, half to even.
+        {"32768", nullptr, nullptr, nullptr, type + "32768.", PromptIcon::Warning},
+        {"-32769", nullptr, nullptr, nullptr, type + "-32769.", PromptIcon::Warning},
+        {"&HFFFF", nullptr, nullptr, nullptr, type + "65535.", PromptIcon::Warning},
+        {"-1", nullptr, nullptr, nullptr, type + "-1.", PromptIcon::Warning},
+        {"-0.6", nullptr, nullptr, nullptr, type + "-1.", PromptIcon::Warning},
+        {"1e999", nullptr, nullptr, nullptr, type + "inf.", PromptIcon::Warning},
+        {nullptr, "40000", nullptr, nullptr, x + "40000.", PromptIcon::Warning},
+        {nullptr, "-32768.6", nullptr, nullptr, x + "-32769.", PromptIcon::Warning},
+        {nullptr, "-1e999", nullptr, nullptr, x + "-inf.", PromptIcon::Warning},
+        {nullptr, nullptr, "32767.5", nullptr, y + "32768.", PromptIcon::Warning},
+        {nullptr, "3", "99999", nullptr, y + "99999.", PromptIcon::Warning},
     };
-    const Level levelBefore = TheSession.TheLevel;
+    const Level levelBefore = TheSession.Document.TheLevel();
     OpenSprite(2);
     Dialog->EnemyPicker->show();
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.Message).substr(0, 20) + " / " + (c.ObjType ? c.ObjType : "") + " / " +
+        SCOPED_TRACE(c.Message.substr(0, 20) + " / " + (c.ObjType ? c.ObjType : "") + " / " +
                      (c.X ? c.X : "") + " / " + (c.Y ? c.Y : "") + " / " + (c.Other ? c.Other : ""));
         OpenSprite(2);
         Type(c.ObjType, c.X, c.Y, c.Other);
@@ -336,8 +344,8 @@ TEST_F(EditEnemyTest, RefusedInputChangesNothingAndKeepsTheDialogOpen) {
         Prompts.Expect({c.Message, AppTitle, PromptButtons::Ok, std::nullopt, c.Icon}, PromptButton::Ok);
         Dialog->cmdOK->click();
         EXPECT_TRUE(Prompts.AllAnswered());
-        EXPECT_EQ(TheSession.TheLevel, levelBefore);
-        EXPECT_FALSE(Editor->HasModified);
+        EXPECT_EQ(TheSession.Document.TheLevel(), levelBefore);
+        EXPECT_FALSE(Editor->HasModified());
         EXPECT_EQ(SpriteLine(1), "(30,5) Walker (1)");
         EXPECT_TRUE(Dialog->isVisible());
         EXPECT_TRUE(Dialog->EnemyPicker->isVisible());
@@ -346,7 +354,7 @@ TEST_F(EditEnemyTest, RefusedInputChangesNothingAndKeepsTheDialogOpen) {
 }
 
 TEST_F(EditEnemyTest, CancelAndTheCloseBoxWriteNothing) {
-    const Level levelBefore = TheSession.TheLevel;
+    const Level levelBefore = TheSession.Document.TheLevel();
     for (const bool useCloseBox : {false, true}) {
         SCOPED_TRACE(useCloseBox ? "close box" : "Cancel");
         OpenSprite(2);
@@ -358,8 +366,8 @@ TEST_F(EditEnemyTest, CancelAndTheCloseBoxWriteNothing) {
             Dialog->cmdCancel->click();
         EXPECT_FALSE(Dialog->isVisible());
         EXPECT_FALSE(Dialog->EnemyPicker->isVisible());
-        EXPECT_EQ(TheSession.TheLevel, levelBefore);
-        EXPECT_FALSE(Editor->HasModified);
+        EXPECT_EQ(TheSession.Document.TheLevel(), levelBefore);
+        EXPECT_FALSE(Editor->HasModified());
         // The next showing is refilled from the sprite.
         OpenSprite(2);
         EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"1", "30", "5", "00 0A FF 10 00 01"}));
@@ -371,30 +379,34 @@ TEST_F(EditEnemyTest, CancelAndTheCloseBoxWriteNothing) {
 TEST_F(EditEnemyTest, OkWritesIntoTheSpriteThatEditingSpriteNamesThen) {
     OpenSprite(2);
     Type(nullptr, "40", nullptr, nullptr);
-    // Reordering while open: sprite 2 is now the former sprite 3, and the former 2 is sprite 3.
+    // Reordering while open: the dialog follows its sprite, the former 2, to number 3; the former 3
+    // is now sprite 2.
     Editor->SwapItems(true, 1, 2);
-    const LevelSprite moved = TheSession.TheLevel.LevelSprites[3];
+    EXPECT_EQ(TheSession.EditingSprite, 3);
+    EXPECT_EQ(Text(Dialog->lblObjNum), "Sprite number 3");
+    const LevelSprite moved = TheSession.Document.TheLevel().LevelSprites[2];
     Dialog->cmdOK->click();
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[2].ObjType, 1);
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[2].X, 40);
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[2].OtherBytes,
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3].ObjType, 1);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3].X, 40);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3].OtherBytes,
               (std::array<std::uint8_t, 6>{0, 10, 255, 16, 0, 1}));
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[3], moved);
-    EXPECT_EQ(SpriteLine(1), "(40,5) Walker (1)");
-    EXPECT_EQ(SpriteRecordBytes(2), (std::vector<std::uint8_t>{1, 0, 40, 0, 5, 0, 0, 10, 255, 16, 0, 1}));
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2], moved);
+    EXPECT_EQ(SpriteLine(2), "(40,5) Walker (1)");
+    EXPECT_EQ(SpriteRecordBytes(3), (std::vector<std::uint8_t>{1, 0, 40, 0, 5, 0, 0, 10, 255, 16, 0, 1}));
 
     // A number set by another part of the program while the dialog is open.
-    OpenSprite(2);
+    OpenSprite(3);
     Type(nullptr, nullptr, "9", nullptr);
     TheSession.EditingSprite = 1;
     Dialog->cmdOK->click();
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[1].ObjType, 1);
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[1].Y, 9);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1].ObjType, 1);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1].Y, 9);
     EXPECT_EQ(SpriteLine(0), "(40,9) Walker (1)");
+    EXPECT_EQ(SpriteLine(2), "(40,5) Walker (1)");
 }
 
 TEST_F(EditEnemyTest, NumbersThatNameNoSpriteWriteNothing) {
-    const Level levelBefore = TheSession.TheLevel;
+    const Level levelBefore = TheSession.Document.TheLevel();
     for (const std::int16_t number :
          {std::int16_t{0}, std::int16_t{-1}, std::int16_t{4}, std::int16_t{32767}}) {
         SCOPED_TRACE(number);
@@ -403,8 +415,8 @@ TEST_F(EditEnemyTest, NumbersThatNameNoSpriteWriteNothing) {
         TheSession.EditingSprite = number;
         Dialog->cmdOK->click();
         EXPECT_FALSE(Dialog->isVisible());
-        EXPECT_EQ(TheSession.TheLevel, levelBefore);
-        EXPECT_FALSE(Editor->HasModified);
+        EXPECT_EQ(TheSession.Document.TheLevel(), levelBefore);
+        EXPECT_FALSE(Editor->HasModified());
 
         // GetReady for such a number fills nothing and reads nothing beyond the table.
         Dialog->show();
@@ -416,14 +428,21 @@ TEST_F(EditEnemyTest, NumbersThatNameNoSpriteWriteNothing) {
 
 TEST_F(EditEnemyTest, ASpriteTheHeaderBytesCannotHoldKeepsWhatWasTyped) {
     // A sprite block offset that puts sprite 2's record past the end of the header bytes.
-    TheSession.TheLevel.HeaderBytes[48] = 0xF0;
-    TheSession.TheLevel.HeaderBytes[49] = 0xFF;
-    const Level levelBefore = TheSession.TheLevel;
+    AdoptChangedLevel([](Level& level) {
+        level.HeaderBytes[48] = 0xF0;
+        level.HeaderBytes[49] = 0xFF;
+    });
+    const Level levelBefore = TheSession.Document.TheLevel();
     OpenSprite(2);
     Type(nullptr, "40", nullptr, nullptr);
+    Prompts.Expect(
+        {"Sprite 2: its record lies beyond the end of the level's header file, so it cannot be changed.",
+         AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Warning},
+        PromptButton::Ok);
     Dialog->cmdOK->click();
-    EXPECT_EQ(TheSession.TheLevel, levelBefore);
-    EXPECT_FALSE(Editor->HasModified);
+    EXPECT_TRUE(Prompts.AllAnswered());
+    EXPECT_EQ(TheSession.Document.TheLevel(), levelBefore);
+    EXPECT_FALSE(Editor->HasModified());
     EXPECT_TRUE(Dialog->isVisible());
     EXPECT_EQ(Text(Dialog->txtXPos), "40");
 }

@@ -141,7 +141,7 @@ TEST_F(EditTileTest, GetReadyFillsEveryBoxFromTheObject) {
         EXPECT_EQ(TextOf(Dialog->lblObjName), c.Name);
         EXPECT_EQ(Description(), c.Description);
     }
-    EXPECT_FALSE(Editor->HasModified);
+    EXPECT_FALSE(Editor->HasModified());
 }
 
 TEST_F(EditTileTest, TypeBoxChangesShowNameDescriptionAndPreviewAsTyped) {
@@ -184,7 +184,8 @@ TEST_F(EditTileTest, TypeBoxChangesShowNameDescriptionAndPreviewAsTyped) {
     QTest::keyClicks(Dialog->txtTile1, "5");
     EXPECT_EQ(TextOf(Dialog->lblObjName), "Unknown tile");
     EXPECT_TRUE(ShowsNoPreview());
-    EXPECT_EQ(TheSession.TheLevel.LevelObjects[2].Tile1, 1);  // nothing reaches the object before OK
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2].Tile1,
+              1);  // nothing reaches the object before OK
 }
 
 TEST_F(EditTileTest, ArrowsStepWithinTheirRangeAndRefreshOnEveryStep) {
@@ -248,12 +249,13 @@ TEST_F(EditTileTest, OkStoresTheRoundedValuesWithColourCaptionAndFlag) {
     Dialog->txtHeight->setText("-0.5");
     Dialog->cmdOK->click();
 
-    EXPECT_EQ(TheSession.TheLevel.LevelObjects[2], (LevelObject{12, 4, 2, 0, 2, 0, Palette16[11]}));
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2],
+              (LevelObject{12, 4, 2, 0, 2, 0, Palette16[11]}));
     EXPECT_EQ(Line(1), "(12,4 2x0) Coin (2 0)");
     std::vector<std::string> after = before;
     after[1] = Line(1);
     EXPECT_EQ(Lines(), after);
-    EXPECT_TRUE(Editor->HasModified);
+    EXPECT_TRUE(Editor->HasModified());
     EXPECT_FALSE(Dialog->isVisible());
 
     // A type box showing 05 finds nothing while open, yet stores 5 and is coloured and named as 5.
@@ -262,14 +264,15 @@ TEST_F(EditTileTest, OkStoresTheRoundedValuesWithColourCaptionAndFlag) {
     EXPECT_EQ(TextOf(Dialog->lblObjName), "Unknown tile");
     EXPECT_TRUE(ShowsNoPreview());
     Dialog->cmdOK->click();
-    EXPECT_EQ(TheSession.TheLevel.LevelObjects[6], (LevelObject{30, 1, 1, 6, 5, 0, Palette16[10]}));
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[6],
+              (LevelObject{30, 1, 1, 6, 5, 0, Palette16[10]}));
     EXPECT_EQ(Line(5), "(30,1 1x6) Ground Block (5 0)");
 
     // A type with neither a colour nor a section colour is white.
     Open(1);
     Dialog->txtTile1->setText("4");
     Dialog->cmdOK->click();
-    EXPECT_EQ(TheSession.TheLevel.LevelObjects[1].Colour, Palette16[15]);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].Colour, Palette16[15]);
     EXPECT_EQ(Line(0), "(2,3 5x1) Vine (4 0)");
 }
 
@@ -290,7 +293,7 @@ TEST_F(EditTileTest, OkReadsEachBoxLenientlyUpToTheEndsOfItsField) {
         Box(c.Box)->setText(c.Text);
         Dialog->cmdOK->click();
         EXPECT_FALSE(Dialog->isVisible());
-        const LevelObject& object = TheSession.TheLevel.LevelObjects[4];
+        const LevelObject& object = TheSession.Document.TheLevel().LevelObjects[4];
         const std::string box = c.Box;
         const int stored = box == "txtTile1"   ? object.Tile1
                            : box == "txtTile2" ? object.Tile2
@@ -299,25 +302,30 @@ TEST_F(EditTileTest, OkReadsEachBoxLenientlyUpToTheEndsOfItsField) {
                            : box == "txtWidth" ? object.Width
                                                : object.Height;
         EXPECT_EQ(stored, c.Stored);
-        Editor->ReplaceObject(4, LevelObject{20, 20, 4, 4, 3, 0, Palette16[14]});
+        TheSession.Document.SetObject(4, {3, 0, 20, 20, 4, 4});
     }
 }
 
 TEST_F(EditTileTest, ValuesTheFieldsCannotHoldAreRefusedAndNothingIsWritten) {
-    const std::string bytes = " must be a whole number from 0 to 255.";
-    const std::string words = " must be a whole number from -32768 to 32767.";
+    const std::string bytes = " must be a whole number from 0 to 255, not ";
+    const std::string words = " must be a whole number from -32768 to 32767, not ";
     const struct {
         const char* Box;
         const char* Text;
         std::string Message;
     } cases[] = {
-        {"txtTile1", "256", "Tile type 1" + bytes},   {"txtTile1", "-1", "Tile type 1" + bytes},
-        {"txtTile1", "255.5", "Tile type 1" + bytes}, {"txtTile2", "300", "Tile type 2" + bytes},
-        {"txtTile2", "-0.6", "Tile type 2" + bytes},  {"txtXPos", "32768", "X position" + words},
-        {"txtYPos", "-32769", "Y position" + words},  {"txtWidth", "1e999", "Width" + words},
-        {"txtHeight", "-1e999", "Height" + words},    {"txtHeight", "32767.5", "Height" + words},
+        {"txtTile1", "256", "Object 2: Tile type 1" + bytes + "256."},
+        {"txtTile1", "-1", "Object 2: Tile type 1" + bytes + "-1."},
+        {"txtTile1", "255.5", "Object 2: Tile type 1" + bytes + "256."},  // rounded first
+        {"txtTile2", "300", "Object 2: Tile type 2" + bytes + "300."},
+        {"txtTile2", "-0.6", "Object 2: Tile type 2" + bytes + "-1."},
+        {"txtXPos", "32768", "Object 2: X position" + words + "32768."},
+        {"txtYPos", "-32769", "Object 2: Y position" + words + "-32769."},
+        {"txtWidth", "1e999", "Object 2: Width" + words + "inf."},
+        {"txtHeight", "-1e999", "Object 2: Height" + words + "-inf."},
+        {"txtHeight", "32767.5", "Object 2: Height" + words + "32768."},
     };
-    const Level level = TheSession.TheLevel;
+    const Level level = TheSession.Document.TheLevel();
     const std::vector<std::string> lines = Lines();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Box) + " " + c.Text);
@@ -330,24 +338,28 @@ TEST_F(EditTileTest, ValuesTheFieldsCannotHoldAreRefusedAndNothingIsWritten) {
         Prompts.Expect(Refusal(c.Message), PromptButton::Ok);
         Dialog->cmdOK->click();
         EXPECT_TRUE(Prompts.AllAnswered());
-        EXPECT_EQ(TheSession.TheLevel, level);
+        EXPECT_EQ(TheSession.Document.TheLevel(), level);
         EXPECT_EQ(Lines(), lines);
-        EXPECT_FALSE(Editor->HasModified);
+        EXPECT_FALSE(Editor->HasModified());
         EXPECT_TRUE(Dialog->isVisible());
         EXPECT_EQ(Boxes(), typed);
+        // The box at fault has the focus, its text selected for retyping.
+        EXPECT_EQ(Dialog->focusWidget(), Box(c.Box));
+        EXPECT_EQ(Box(c.Box)->selectedText().toStdString(), c.Text);
     }
 
     // The first field in storing order is the one named.
     Open(2);
     Dialog->txtHeight->setText("40000");
     Dialog->txtTile2->setText("256");
-    Prompts.Expect(Refusal("Tile type 2" + bytes), PromptButton::Ok);
+    Prompts.Expect(Refusal("Object 2: Tile type 2" + bytes + "256."), PromptButton::Ok);
     Dialog->cmdOK->click();
-    EXPECT_EQ(TheSession.TheLevel, level);
+    EXPECT_EQ(TheSession.Document.TheLevel(), level);
+    EXPECT_EQ(Dialog->focusWidget(), Dialog->txtTile2);
 }
 
 TEST_F(EditTileTest, CancelAndTheCloseBoxDiscardTheEditsAndHideThePicker) {
-    const Level level = TheSession.TheLevel;
+    const Level level = TheSession.Document.TheLevel();
     for (const bool useCloseBox : {false, true}) {
         SCOPED_TRACE(useCloseBox ? "close box" : "Cancel");
         Open(2);
@@ -361,8 +373,8 @@ TEST_F(EditTileTest, CancelAndTheCloseBoxDiscardTheEditsAndHideThePicker) {
             Dialog->cmdCancel->click();
         EXPECT_FALSE(Dialog->isVisible());
         EXPECT_FALSE(Picker->isVisible());
-        EXPECT_EQ(TheSession.TheLevel, level);
-        EXPECT_FALSE(Editor->HasModified);
+        EXPECT_EQ(TheSession.Document.TheLevel(), level);
+        EXPECT_FALSE(Editor->HasModified());
 
         // The next showing is filled afresh from the object.
         Open(2);
@@ -381,17 +393,28 @@ TEST_F(EditTileTest, CancelAndTheCloseBoxDiscardTheEditsAndHideThePicker) {
 }
 
 TEST_F(EditTileTest, OkActsOnTheObjectThatEditingObjectNamesAtThatMoment) {
-    // The dialog is open on object 2 when objects 2 and 3 change places: OK then writes the boxes
-    // into whatever object now stands at number 2.
+    // The dialog is open on object 2 when objects 2 and 3 change places: it follows the pipe to
+    // number 3, and OK writes the boxes into it there.
     Open(2);
+    const std::string unknownLine = Line(2);
     Editor->SwapItems(false, 1, 2);
-    const LevelObject movedPipe = TheSession.TheLevel.LevelObjects[3];
+    EXPECT_EQ(TheSession.EditingObject, 3);
+    EXPECT_EQ(TextOf(Dialog->lblObjNum), "Object number 3");
+    const LevelObject movedUnknown = TheSession.Document.TheLevel().LevelObjects[2];
     Dialog->txtXPos->setText("40");
     Dialog->cmdOK->click();
-    EXPECT_EQ(TheSession.TheLevel.LevelObjects[2], (LevelObject{40, 4, 3, 2, 1, 1, Palette16[9]}));
-    EXPECT_EQ(TheSession.TheLevel.LevelObjects[3], movedPipe);
-    EXPECT_EQ(Line(1), "(40,4 3x2) Pipe (1 1)");
-    EXPECT_EQ(Line(2), "(10,4 3x2) Pipe (1 1)");
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[3], (LevelObject{40, 4, 3, 2, 1, 1, Palette16[9]}));
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2], movedUnknown);
+    EXPECT_EQ(Line(1), unknownLine);
+    EXPECT_EQ(Line(2), "(40,4 3x2) Pipe (1 1)");
+
+    // A number set by another part of the program while the dialog is open.
+    Open(3);
+    Dialog->txtYPos->setText("9");
+    TheSession.EditingObject = 1;
+    Dialog->cmdOK->click();
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1], (LevelObject{40, 9, 3, 2, 1, 1, Palette16[9]}));
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[3].Y, 4);
 
     // Another edit request while it is open refills it; what was typed is lost.
     Open(5);
@@ -400,12 +423,12 @@ TEST_F(EditTileTest, OkActsOnTheObjectThatEditingObjectNamesAtThatMoment) {
     EXPECT_EQ(Boxes(), (std::array<std::string, 6>{"3", "0", "20", "20", "4", "4"}));
     EXPECT_EQ(TextOf(Dialog->lblObjNum), "Object number 4");
     Dialog->cmdOK->click();
-    EXPECT_EQ(TheSession.TheLevel.LevelObjects[5].X, 12);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[5].X, 12);
 }
 
 TEST_F(EditTileTest, ANumberThatNamesNoObjectWritesNothing) {
-    Editor->HasModified = false;
-    const Level level = TheSession.TheLevel;
+    ASSERT_FALSE(Editor->HasModified());
+    const Level level = TheSession.Document.TheLevel();
     for (const std::int16_t number : {0, -1, 8}) {
         SCOPED_TRACE(number);
         Open(2);
@@ -413,8 +436,8 @@ TEST_F(EditTileTest, ANumberThatNamesNoObjectWritesNothing) {
         TheSession.EditingObject = number;
         Dialog->cmdOK->click();  // refused without a word: the dialog just closes
         EXPECT_FALSE(Dialog->isVisible());
-        EXPECT_EQ(TheSession.TheLevel, level);
-        EXPECT_FALSE(Editor->HasModified);
+        EXPECT_EQ(TheSession.Document.TheLevel(), level);
+        EXPECT_FALSE(Editor->HasModified());
 
         Open(number);  // nothing to edit: not shown
         EXPECT_FALSE(Dialog->isVisible());

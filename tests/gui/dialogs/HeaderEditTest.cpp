@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "core/rom/Codecs.h"
 #include "gui/dialogs/frmHeaderEdit.h"
 #include "gui/editor/EditorFixture.h"
 #include "gui/widgets/UpDown.h"
-#include "core/rom/Codecs.h"
 
 namespace tessary::testing {
 namespace {
@@ -46,22 +46,25 @@ protected:
 
     std::string Text(const QLineEdit* box) const { return box->text().toStdString(); }
 
-    std::vector<std::uint8_t>& Header() { return TheSession.TheLevel.HeaderBytes; }
+    const std::vector<std::uint8_t>& Header() const { return TheSession.Document.TheLevel().HeaderBytes; }
 
     std::unique_ptr<dialogs::frmHeaderEdit> Dialog;
 };
 
 TEST_F(HeaderEditTest, InitEditorShowsEachFieldFromItsFirstCopy) {
-    PutWord(Header(), 116, 400);
-    PutWord(Header(), 228, 200);  // 12.5 units
-    PutWord(Header(), 230, 8);    // half a unit
-    PutWord(Header(), 124, 3);    // tileset, first copy
-    PutWord(Header(), 192, 9);    // its second copy is not shown
-    PutWord(Header(), 118, 0x1234);
-    PutWord(Header(), 170, 1);
-    PutWord(Header(), 130, 65535);
-    PutWord(Header(), 212, 2);
-    PutWord(Header(), 242, 0);
+    AdoptChangedLevel([](Level& level) {
+        std::vector<std::uint8_t>& header = level.HeaderBytes;
+        PutWord(header, 116, 400);
+        PutWord(header, 228, 200);  // 12.5 units
+        PutWord(header, 230, 8);    // half a unit
+        PutWord(header, 124, 3);    // tileset, first copy
+        PutWord(header, 192, 9);    // its second copy is not shown
+        PutWord(header, 118, 0x1234);
+        PutWord(header, 170, 1);
+        PutWord(header, 130, 65535);
+        PutWord(header, 212, 2);
+        PutWord(header, 242, 0);
+    });
     ShowDialog();
 
     EXPECT_EQ(Text(Dialog->txtTimeLimit), "400");
@@ -94,7 +97,7 @@ TEST_F(HeaderEditTest, OkWritesEveryCopyOfEveryFieldAndNothingElse) {
     for (std::size_t offset : {130, 210, 212}) PutWord(expected, offset, 8);
     PutWord(expected, 242, 0);
     EXPECT_EQ(Header(), expected);
-    EXPECT_TRUE(Editor->HasModified);
+    EXPECT_TRUE(Editor->HasModified());
     EXPECT_FALSE(Dialog->isVisible());
 }
 
@@ -111,7 +114,7 @@ TEST_F(HeaderEditTest, OkWithoutAChangeMakesEveryCopyEqualToTheFirst) {
         }
     }
     EXPECT_EQ(Header(), expected);
-    EXPECT_TRUE(Editor->HasModified);
+    EXPECT_TRUE(Editor->HasModified());
 }
 
 TEST_F(HeaderEditTest, StartPositionIsStoredInSixteenthsRoundedHalfToEven) {
@@ -139,16 +142,21 @@ TEST_F(HeaderEditTest, AValueAFieldCannotHoldIsRefusedAndNothingIsWritten) {
     };
     const Case cases[] = {
         {HeaderField::TimeLimit, "65536",
-         "Start time limit: 65536 does not fit; the value must lie between 0 and 65535"},
+         "Header: Start time limit: 65536 does not fit; the value must lie between 0 and 65535."},
         {HeaderField::TimeLimit, "-1",
-         "Start time limit: -1 does not fit; the value must lie between 0 and 65535"},
+         "Header: Start time limit: -1 does not fit; the value must lie between 0 and 65535."},
         {HeaderField::StartX, "4096",
-         "Mario's start position (X): 4096 does not fit; the value must lie between 0 and 4095.9375"},
+         "Header: Mario's start position (X): 4096 does not fit; the value must lie between 0 and "
+         "4095.9375."},
         {HeaderField::StartY, "4095.97",
-         "Mario's start position (Y): 4095.97 does not fit; the value must lie between 0 and 4095.9375"},
-        {HeaderField::Tileset, "-0.6", "Tileset: -.6 does not fit; the value must lie between 0 and 65535"},
-        {HeaderField::BGNear, "1e999", "BG (near): inf does not fit; the value must lie between 0 and 65535"},
-        {HeaderField::SP, "70000", "S.P.: 70000 does not fit; the value must lie between 0 and 65535"},
+         "Header: Mario's start position (Y): 4095.97 does not fit; the value must lie between 0 and "
+         "4095.9375."},
+        {HeaderField::Tileset, "-0.6",
+         "Header: Tileset: -.6 does not fit; the value must lie between 0 and 65535."},
+        {HeaderField::BGNear, "1e999",
+         "Header: BG (near): inf does not fit; the value must lie between 0 and 65535."},
+        {HeaderField::SP, "70000",
+         "Header: S.P.: 70000 does not fit; the value must lie between 0 and 65535."},
     };
     const std::vector<std::uint8_t> before = Header();
     for (const Case& c : cases) {
@@ -163,9 +171,12 @@ TEST_F(HeaderEditTest, AValueAFieldCannotHoldIsRefusedAndNothingIsWritten) {
         Dialog->cmdOK->click();
 
         EXPECT_EQ(Header(), before);
-        EXPECT_FALSE(Editor->HasModified);
+        EXPECT_FALSE(Editor->HasModified());
         EXPECT_TRUE(Dialog->isVisible());
         EXPECT_EQ(Text(box), c.Typed);
+        // The box at fault has the focus, its text selected for retyping.
+        EXPECT_EQ(Dialog->focusWidget(), box);
+        EXPECT_EQ(box->selectedText().toStdString(), c.Typed);
         EXPECT_TRUE(Prompts.AllAnswered());
     }
 }
@@ -185,7 +196,7 @@ TEST_F(HeaderEditTest, CancelAndTheCloseBoxWriteNothingAndTheNextShowingRefills)
 
         EXPECT_FALSE(Dialog->isVisible());
         EXPECT_EQ(Header(), before);
-        EXPECT_FALSE(Editor->HasModified);
+        EXPECT_FALSE(Editor->HasModified());
         ShowDialog();
         EXPECT_EQ(Text(Dialog->txtTileset), shown);
         Dialog->hide();
@@ -195,8 +206,10 @@ TEST_F(HeaderEditTest, CancelAndTheCloseBoxWriteNothingAndTheNextShowingRefills)
 TEST_F(HeaderEditTest, FieldsAShortHeaderLacksAreDisabledAndLeftOut) {
     // 172 bytes: the far background's third copy (172-173), the tileset's second (192-193), the near
     // background's second and third, the start position and S.P. lie beyond the end.
-    Header().resize(172);
-    PutWord(Header(), 116, 400);
+    AdoptChangedLevel([](Level& level) {
+        level.HeaderBytes.resize(172);
+        PutWord(level.HeaderBytes, 116, 400);
+    });
     std::vector<std::uint8_t> expected = Header();
     ShowDialog();
 
@@ -222,10 +235,10 @@ TEST_F(HeaderEditTest, FieldsAShortHeaderLacksAreDisabledAndLeftOut) {
     PutWord(expected, 170, 5);
     PutWord(expected, 130, 6);
     EXPECT_EQ(Header(), expected);
-    EXPECT_TRUE(Editor->HasModified);
+    EXPECT_TRUE(Editor->HasModified());
 
     // A level with the whole header enables every box again.
-    Header().resize(300);
+    AdoptChangedLevel([](Level& level) { level.HeaderBytes.resize(300); });
     ShowDialog();
     for (const HeaderFieldDef& def : HeaderFieldDefs) EXPECT_TRUE(Dialog->FieldBox(def.Field)->isEnabled());
 }

@@ -153,7 +153,7 @@ TEST_F(PickEnemyTest, SelectingAnEntryShowsItsPictureDescriptionAndNumber) {
 }
 
 TEST_F(PickEnemyTest, OkHandsTheTypeToTheDialogsTypeBox) {
-    const Level levelBefore = TheSession.TheLevel;
+    const Level levelBefore = TheSession.Document.TheLevel();
     PressPick();
     Picker->lstObjects->setCurrentRow(1);
     Picker->cmdOK->click();
@@ -164,11 +164,11 @@ TEST_F(PickEnemyTest, OkHandsTheTypeToTheDialogsTypeBox) {
     EXPECT_EQ(Text(Dialog->lblObjName), "Flyer");
     EXPECT_EQ(Dialog->imgPreview->pixmap().size(), QSize(FlyerPictureWidth, FlyerPictureHeight));
     // Nothing reaches the level before the dialog's OK.
-    EXPECT_EQ(TheSession.TheLevel, levelBefore);
-    EXPECT_FALSE(Editor->HasModified);
+    EXPECT_EQ(TheSession.Document.TheLevel(), levelBefore);
+    EXPECT_FALSE(Editor->HasModified());
 
     Dialog->cmdOK->click();
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[2].ObjType, 2);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2].ObjType, 2);
     EXPECT_EQ(SpriteLine(1), "(30,5) Flyer (2)");
 }
 

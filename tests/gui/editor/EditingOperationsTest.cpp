@@ -1,13 +1,19 @@
-// Window tests of the editing operations through which every change to the level passes: the
-// replacements the dialogs make, numbers that name no item, positions at the ends of their range,
-// and header bytes that can no longer hold the sprites' records.
+// Window tests of the edits through which every change to the level passes: the item and header
+// edits the dialogs ask of the level document and how the window shows them (list line, repainted
+// view, modified state), numbers that name no item, positions at the ends of their range, and
+// header bytes that can no longer hold the sprites' records.
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
 #include <string>
 #include <vector>
 
 #include "EditorFixture.h"
+#include "core/defs/Palette16.h"
+#include "core/edit/LevelEdit.h"
 #include "core/level/Level.h"
 
 namespace tessary::testing {
@@ -15,99 +21,135 @@ namespace {
 
 class EditingOperationsTest : public EditorFixture {
 protected:
-    void SetUp() override { OpenArea(); }
+    void SetUp() override {
+        OpenArea();
+        // Every rectangle the view paints from now on.
+        const auto paint = Editor->pbxDisplay->PaintHandler;
+        Editor->pbxDisplay->PaintHandler = [this, paint](Canvas& canvas) {
+            Painted += QRect(static_cast<int>(canvas.OriginX()), static_cast<int>(canvas.OriginY()),
+                             canvas.Width(), canvas.Height());
+            paint(canvas);
+        };
+    }
+
+    const Level& TheLevel() const { return TheSession.Document.TheLevel(); }
 
     std::string Line(const QListWidget* list, int line) const {
         return list->item(line)->text().toStdString();
     }
+
+    // Whether the view has repainted the middle of an item at (x, y) of size width × height since
+    // the last call.
+    bool RepaintedItemAt(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height) {
+        QApplication::processEvents();
+        const PixelRect r = ItemPixels(x, y, width, height, Editor->CurrentViewState());
+        return Painted.contains(
+            QPoint(static_cast<int>((r.Left + r.Right) / 2), static_cast<int>((r.Top + r.Bottom) / 2)));
+    }
+
+    QRegion Painted;
 };
 
-TEST_F(EditingOperationsTest, ReplacementsChangeTheModelTheLineAndTheFlag) {
-    const LevelObject object{7, 8, 2, 2, 5, 0, Rgb(0, 255, 0)};
-    Editor->ReplaceObject(2, object);
-    EXPECT_EQ(TheSession.TheLevel.LevelObjects[2], object);
+TEST_F(EditingOperationsTest, EditsChangeTheModelTheLineTheViewAndTheModifiedState) {
+    QApplication::processEvents();
+    Painted = QRegion();
+    // Object 2, the pipe at (10,4) 3x2, becomes a ground block at (7,8) 2x2, coloured as its type.
+    TheSession.Document.SetObject(2, {5, 0, 7, 8, 2, 2});
+    EXPECT_EQ(TheLevel().LevelObjects[2], (LevelObject{7, 8, 2, 2, 5, 0, Palette16[10]}));
     EXPECT_EQ(Line(Editor->lstObjects, 1), "(7,8 2x2) Ground Block (5 0)");
-    EXPECT_TRUE(Editor->HasModified);
+    EXPECT_TRUE(Editor->HasModified());
+    EXPECT_TRUE(Editor->isWindowModified());
+    EXPECT_TRUE(RepaintedItemAt(10, 4, 3, 2)) << "where the object was";
+    EXPECT_TRUE(RepaintedItemAt(7, 8, 2, 2)) << "where the object is";
 
-    Editor->HasModified = false;
-    std::vector<std::uint8_t> header = TheSession.TheLevel.HeaderBytes;
-    const LevelSprite sprite{1, 300, -2, {1, 2, 3, 4, 5, 6}, Rgb(255, 0, 255)};
-    Editor->ReplaceSprite(3, sprite);
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[3], sprite);
+    TheSession.Document.MarkClean();
+    EXPECT_FALSE(Editor->isWindowModified());
+    Painted = QRegion();
+    std::vector<std::uint8_t> header = TheLevel().HeaderBytes;
+    // Sprite 3, the flyer at (6,3), keeps its colour and gets its record written.
+    TheSession.Document.SetSprite(3, {1, 300, -2, {1, 2, 3, 4, 5, 6}});
+    EXPECT_EQ(TheLevel().LevelSprites[3], (LevelSprite{1, 300, -2, {1, 2, 3, 4, 5, 6}, Palette16[13]}));
     EXPECT_EQ(Line(Editor->lstSprites, 2), "(300,-2) Walker (1)");
     const std::vector<std::uint8_t> record = {1, 0, 0x2C, 0x01, 0xFE, 0xFF, 1, 2, 3, 4, 5, 6};
-    std::copy(
-        record.begin(), record.end(),
-        header.begin() + TheSession.TheLevel.SpriteBlockOffset + 2 * static_cast<int>(SpriteRecordSize));
-    EXPECT_EQ(TheSession.TheLevel.HeaderBytes, header);
-    EXPECT_TRUE(Editor->HasModified);
+    std::copy(record.begin(), record.end(),
+              header.begin() + TheLevel().SpriteBlockOffset + 2 * static_cast<int>(SpriteRecordSize));
+    EXPECT_EQ(TheLevel().HeaderBytes, header);
+    EXPECT_TRUE(Editor->HasModified());
+    EXPECT_TRUE(RepaintedItemAt(6, 3, 1, 1)) << "where the sprite was";
 
-    Editor->HasModified = false;
-    header[100] ^= 0xFF;
-    Editor->ReplaceHeaderBytes(header);
-    EXPECT_EQ(TheSession.TheLevel.HeaderBytes, header);
-    EXPECT_TRUE(Editor->HasModified);
+    TheSession.Document.MarkClean();
+    // The time limit alone, at bytes 116-117.
+    HeaderValues values;
+    values[0] = 300;
+    TheSession.Document.SetHeader(values);
+    header[116] = 0x2C;
+    header[117] = 0x01;
+    EXPECT_EQ(TheLevel().HeaderBytes, header);
+    EXPECT_TRUE(Editor->HasModified());
+    EXPECT_TRUE(Editor->isWindowModified());
 }
 
 TEST_F(EditingOperationsTest, NumbersThatNameNoItemChangeNothing) {
-    const Level before = TheSession.TheLevel;
+    const Level before = TheLevel();
     for (std::int16_t n : {-1, 0, 6}) {
         SCOPED_TRACE("object " + std::to_string(n));
-        Editor->ReplaceObject(n, LevelObject{1, 1, 1, 1, 5, 0, 0});
+        EXPECT_THROW(TheSession.Document.SetObject(n, {1, 1, 1, 1, 5, 0}), EditError);
         Editor->MoveItemBy(false, n, 1, 1);
     }
     for (std::int16_t n : {-1, 0, 4}) {
         SCOPED_TRACE("sprite " + std::to_string(n));
-        Editor->ReplaceSprite(n, LevelSprite{1, 1, 1, {}, 0});
+        EXPECT_THROW(TheSession.Document.SetSprite(n, {1, 1, 1, {}}), EditError);
         Editor->MoveItemBy(true, n, 1, 1);
     }
     for (const auto& [b, c] : {std::pair{-1, 0}, {4, 5}, {2, 2}}) {
         Editor->SwapItems(false, b, c);
         Editor->SwapItems(true, b, c);
     }
-    EXPECT_EQ(TheSession.TheLevel, before);
-    EXPECT_FALSE(Editor->HasModified);
+    EXPECT_EQ(TheLevel(), before);
+    EXPECT_FALSE(Editor->HasModified());
+    EXPECT_FALSE(TheSession.Document.CanUndo());
 }
 
 TEST_F(EditingOperationsTest, PositionsStopAtTheEndsOfTheirField) {
     Editor->MoveItemBy(false, 1, 40000, -40000);
-    EXPECT_EQ(TheSession.TheLevel.LevelObjects[1].X, 32767);
-    EXPECT_EQ(TheSession.TheLevel.LevelObjects[1].Y, -32768);
+    EXPECT_EQ(TheLevel().LevelObjects[1].X, 32767);
+    EXPECT_EQ(TheLevel().LevelObjects[1].Y, -32768);
     EXPECT_EQ(Line(Editor->lstObjects, 0), "(32767,-32768 5x1) Ground Block (5 0)");
 
     Editor->MoveItemBy(true, 2, -70000, 1);
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[2].X, -32768);
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[2].Y, 6);
-    Level expected = TheSession.TheLevel;
+    EXPECT_EQ(TheLevel().LevelSprites[2].X, -32768);
+    EXPECT_EQ(TheLevel().LevelSprites[2].Y, 6);
+    Level expected = TheLevel();
     StoreSprite(expected, 2);
-    EXPECT_EQ(TheSession.TheLevel.HeaderBytes, expected.HeaderBytes);
+    EXPECT_EQ(TheLevel().HeaderBytes, expected.HeaderBytes);
 
     // Already at the end: nothing moves, nothing is marked.
-    Editor->HasModified = false;
-    const Level atEnd = TheSession.TheLevel;
+    TheSession.Document.MarkClean();
+    const Level atEnd = TheLevel();
     Editor->MoveItemBy(false, 1, 1, -1);
-    EXPECT_EQ(TheSession.TheLevel, atEnd);
-    EXPECT_FALSE(Editor->HasModified);
+    EXPECT_EQ(TheLevel(), atEnd);
+    EXPECT_FALSE(Editor->HasModified());
 }
 
 TEST_F(EditingOperationsTest, HeaderThatCannotHoldTheSpriteRecordsRefusesSpriteEdits) {
     // A sprite block offset that puts the third record past the end of the header bytes.
-    std::vector<std::uint8_t> header = TheSession.TheLevel.HeaderBytes;
-    const std::size_t offset = header.size() - 2 * SpriteRecordSize - 4;
-    header[SpriteBlockOffsetPosition] = static_cast<std::uint8_t>(offset & 0xFF);
-    header[SpriteBlockOffsetPosition + 1] = static_cast<std::uint8_t>(offset >> 8);
-    Editor->ReplaceHeaderBytes(header);
-    Editor->HasModified = false;
-    const Level before = TheSession.TheLevel;
+    AdoptChangedLevel([](Level& level) {
+        std::vector<std::uint8_t>& header = level.HeaderBytes;
+        const std::size_t offset = header.size() - 2 * SpriteRecordSize - 4;
+        header[SpriteBlockOffsetPosition] = static_cast<std::uint8_t>(offset & 0xFF);
+        header[SpriteBlockOffsetPosition + 1] = static_cast<std::uint8_t>(offset >> 8);
+    });
+    ASSERT_FALSE(Editor->HasModified());
+    const Level before = TheLevel();
     const std::string line = Line(Editor->lstSprites, 2);
 
     Editor->MoveItemBy(true, 3, 1, 0);
-    Editor->ReplaceSprite(3, LevelSprite{1, 1, 1, {}, 0});
+    EXPECT_THROW(TheSession.Document.SetSprite(3, {1, 1, 1, {}}), EditError);
     Editor->SwapItems(true, 1, 2);
 
-    EXPECT_EQ(TheSession.TheLevel, before);
+    EXPECT_EQ(TheLevel(), before);
     EXPECT_EQ(Line(Editor->lstSprites, 2), line);
-    EXPECT_FALSE(Editor->HasModified);
+    EXPECT_FALSE(Editor->HasModified());
 }
 
 }  // namespace

@@ -12,23 +12,24 @@
 #include <QWidget>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "gui/editor/Session.h"
-#include "gui/editor/frmLevelEdit.h"
 #include "core/gfx/Canvas.h"
 #include "core/gfx/Graphics.h"
 #include "core/level/LevelTestSupport.h"
-#include "gui/widgets/CanvasWidget.h"
 #include "core/rom/NitroRom.h"
+#include "core/view/LevelView.h"
+#include "gui/editor/Session.h"
+#include "gui/editor/frmLevelEdit.h"
+#include "gui/widgets/CanvasWidget.h"
 #include "rombuilder/RomBuilder.h"
 #include "samplegen/SampleGraphics.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
-#include "core/view/LevelView.h"
 
 namespace tessary::testing {
 
@@ -50,6 +51,9 @@ struct EditorArea {
     // The sample's shared and level block sets; without them the 16x view has nothing to draw
     // with and Graphics::Problems names the missing files.
     bool WithGraphics = true;
+    // Changes the sample's graphics files before they go into the ROM (a larger block map, other
+    // object definitions...).
+    std::function<void(tools::SampleGraphicsFiles&)> ChangeGraphics;
     // Further files in the ROM's "course" folder beside the area (other areas, damaged ones).
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> ExtraFiles;
     // The size of a file that the ROM holds before every other file, to move the area's offsets.
@@ -100,7 +104,8 @@ protected:
         course.AddFile(AreaHeaderFileName, HeaderFile(area.Sprites));
         for (const auto& [name, bytes] : area.ExtraFiles) course.AddFile(name, bytes);
         if (area.WithGraphics) {
-            const tools::SampleGraphicsFiles graphics = tools::BuildSampleGraphics();
+            tools::SampleGraphicsFiles graphics = tools::BuildSampleGraphics();
+            if (area.ChangeGraphics) area.ChangeGraphics(graphics);
             for (const auto& [names, set] :
                  {std::pair{JyotyuFileNames, &graphics.Jyotyu}, std::pair{LevelFileNames, &graphics.Level}}) {
                 root.AddFile(names.Palette, set->Palette);
@@ -134,6 +139,24 @@ protected:
         QApplication::processEvents();
     }
 
+    // Writes the ROM anew from `area` and opens the area in the shown editor again, as the ROM
+    // window opens it: the level and its graphics as that ROM holds them.
+    void ReopenArea(const EditorArea& area) {
+        WriteRom(area);
+        ASSERT_TRUE(Editor->LoadLevel(ObjectFileIndex, AreaLevelName));
+        Editor->InitLevel();
+        QApplication::processEvents();
+    }
+
+    // Opens in place of the open level a copy of it changed by `change`, as a tool hands a level
+    // over: for a level with a property that no edit makes. Its history starts afresh.
+    void AdoptChangedLevel(const std::function<void(Level&)>& change) {
+        Level level = TheSession.Document.TheLevel();
+        change(level);
+        TheSession.Document.Adopt(std::move(level));
+        QApplication::processEvents();
+    }
+
     // Resizes the window (inner size) and lets the resize arrive.
     void ResizeEditor(int width, int height) {
         Editor->resize(width, height);
@@ -151,7 +174,8 @@ protected:
     // The same rectangle drawn by the core from the model and the window's view state.
     Canvas CoreCanvas(const QRect& rect) const {
         Canvas canvas(rect.width(), rect.height(), rect.x(), rect.y());
-        RedrawLevel(TheSession.TheLevel, TheSession.Gfx, Editor->CurrentViewState(), canvas);
+        RedrawLevel(TheSession.Document.TheLevel(), TheSession.Document.Gfx(), Editor->CurrentViewState(),
+                    canvas);
         return canvas;
     }
 

@@ -87,8 +87,8 @@ protected:
         Press(Editor->pbxDisplay, 13, 17);
         Move(Editor->pbxDisplay, 17, 17);
         Release(Editor->pbxDisplay, 17, 17);
-        ASSERT_EQ(TheSession.TheLevel.LevelObjects[1].X, 3);
-        ASSERT_TRUE(Editor->HasModified);
+        ASSERT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, 3);
+        ASSERT_TRUE(Editor->HasModified());
     }
 
     // The built image with object 1 at X 3.
@@ -139,11 +139,11 @@ TEST_F(LevelGuardsTest, SaveWritesExactlyTheEditedBytesEachTime) {
     Press(Editor->pbxDisplay, 34, 9);  // sprite 2 at (30,5)
     Move(Editor->pbxDisplay, 304, 9);
     Release(Editor->pbxDisplay, 304, 9);
-    ASSERT_EQ(TheSession.TheLevel.LevelSprites[2].X, 300);
+    ASSERT_EQ(TheSession.Document.TheLevel().LevelSprites[2].X, 300);
 
     std::vector<std::uint8_t> expected = ImageWithObjectMoved();
     const std::size_t spriteX =
-        HeaderStart + static_cast<std::size_t>(TheSession.TheLevel.SpriteBlockOffset) + 14;
+        HeaderStart + static_cast<std::size_t>(TheSession.Document.TheLevel().SpriteBlockOffset) + 14;
     expected[spriteX] = 0x2C;
     expected[spriteX + 1] = 0x01;
     // Saving twice without an edit writes the same bytes and reports success both times.
@@ -153,24 +153,24 @@ TEST_F(LevelGuardsTest, SaveWritesExactlyTheEditedBytesEachTime) {
         save->trigger();
         EXPECT_TRUE(Prompts.AllAnswered());
         EXPECT_EQ(tools::ReadFileBytes(RomPath), expected);
-        EXPECT_FALSE(Editor->HasModified);
+        EXPECT_FALSE(Editor->HasModified());
     }
     // The in-memory files follow, so a reload shows the saved level.
-    const Level saved = TheSession.TheLevel;
+    const Level saved = TheSession.Document.TheLevel();
     Editor->ReloadLevel();
-    EXPECT_EQ(TheSession.TheLevel, saved);
+    EXPECT_EQ(TheSession.Document.TheLevel(), saved);
 }
 
 TEST_F(LevelGuardsTest, FailedSaveReportsWhyAndKeepsTheEdits) {
     DragObjectOneRight();
-    const Level edited = TheSession.TheLevel;
+    const Level edited = TheSession.Document.TheLevel();
 
     // The ROM file gone.
     const std::vector<std::uint8_t> image = tools::ReadFileBytes(RomPath);
     fs::remove(RomPath);
     Prompts.Expect(RomMissingPrompt, PromptButton::Ok);
     EXPECT_FALSE(Editor->SaveLevel());
-    EXPECT_TRUE(Editor->HasModified);
+    EXPECT_TRUE(Editor->HasModified());
     EXPECT_FALSE(fs::exists(RomPath));
 
     // The ROM file changed by another program at the object file: refused before any write, with
@@ -180,7 +180,7 @@ TEST_F(LevelGuardsTest, FailedSaveReportsWhyAndKeepsTheEdits) {
     tools::WriteFileBytes(RomPath, changed);
     std::string reason;
     try {
-        Level level = TheSession.TheLevel;
+        Level level = TheSession.Document.TheLevel();
         Rom rom = TheSession.TheRom;
         SaveLevel(level, rom);
     } catch (const LevelSaveError& error) {
@@ -190,9 +190,9 @@ TEST_F(LevelGuardsTest, FailedSaveReportsWhyAndKeepsTheEdits) {
     ASSERT_NE(reason.find("changed by another program"), std::string::npos) << reason;
     Prompts.Expect({reason, AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Error}, PromptButton::Ok);
     Editor->ToolbarButtons.at("save")->trigger();
-    EXPECT_TRUE(Editor->HasModified);
+    EXPECT_TRUE(Editor->HasModified());
     EXPECT_EQ(tools::ReadFileBytes(RomPath), changed);
-    EXPECT_EQ(TheSession.TheLevel, edited);
+    EXPECT_EQ(TheSession.Document.TheLevel(), edited);
 }
 
 TEST_F(LevelGuardsTest, OpenAnotherLevelGoesBackToTheRomWindowUnlessCancelledOrTheSaveFails) {
@@ -238,8 +238,8 @@ TEST_F(LevelGuardsTest, OpenAnotherLevelGoesBackToTheRomWindowUnlessCancelledOrT
             EXPECT_TRUE(AllItemWindowsVisible(true));
         }
         // The unsaved level stays in memory either way.
-        EXPECT_EQ(TheSession.TheLevel.LevelObjects[1].X, c.IsEdited ? 3 : 2);
-        EXPECT_EQ(Editor->HasModified, c.IsEdited && !c.IsSaved);
+        EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, c.IsEdited ? 3 : 2);
+        EXPECT_EQ(Editor->HasModified(), c.IsEdited && !c.IsSaved);
         if (c.Reply != Answer::YesSaveFails) {
             EXPECT_EQ(tools::ReadFileBytes(RomPath), c.IsSaved ? ImageWithObjectMoved() : Built.Image);
         }
@@ -262,7 +262,7 @@ TEST_F(LevelGuardsTest, ReloadAsksOnlyWithUnsavedChangesAndResetsTheWindow) {
         Editor->InitLevel();
         for (const auto& window : ItemWindows) window->show();
         if (c.IsEdited) DragObjectOneRight();
-        const Level before = TheSession.TheLevel;
+        const Level before = TheSession.Document.TheLevel();
         Editor->ChangeEditor(true);
         Editor->ChangeZoomLevel(8);
         Editor->lstSprites->setCurrentRow(1);
@@ -272,16 +272,16 @@ TEST_F(LevelGuardsTest, ReloadAsksOnlyWithUnsavedChangesAndResetsTheWindow) {
 
         EXPECT_TRUE(Prompts.AllAnswered());
         if (c.IsReloaded) {
-            EXPECT_EQ(TheSession.TheLevel.LevelObjects[1].X, 2);
+            EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, 2);
             EXPECT_EQ(Editor->lstObjects->item(0)->text().toStdString(), "(2,3 5x1) Ground Block (5 0)");
-            EXPECT_FALSE(Editor->HasModified);
+            EXPECT_FALSE(Editor->HasModified());
             EXPECT_FALSE(Editor->CurrentEditor);
             EXPECT_EQ(Editor->ZoomLevel, 4);
             EXPECT_EQ(Editor->lstSprites->currentRow(), -1);
             EXPECT_TRUE(AllItemWindowsVisible(false));
         } else {
-            EXPECT_EQ(TheSession.TheLevel, before);
-            EXPECT_TRUE(Editor->HasModified);
+            EXPECT_EQ(TheSession.Document.TheLevel(), before);
+            EXPECT_TRUE(Editor->HasModified());
             EXPECT_TRUE(Editor->CurrentEditor);
             EXPECT_EQ(Editor->ZoomLevel, 8);
             EXPECT_EQ(Editor->SelectedLine(), 1);
@@ -328,7 +328,7 @@ TEST_F(LevelGuardsTest, ExitEndsTheProgramUnlessCancelledOrTheSaveFails) {
             EXPECT_TRUE(Prompts.AllAnswered());
             EXPECT_EQ(EndProgramCalls, c.IsEnded ? 1 : 0);
             EXPECT_TRUE(Editor->isVisible());
-            EXPECT_EQ(Editor->HasModified, c.IsEdited && !c.IsSaved);
+            EXPECT_EQ(Editor->HasModified(), c.IsEdited && !c.IsSaved);
             if (c.Reply != Answer::YesSaveFails) {
                 EXPECT_EQ(tools::ReadFileBytes(RomPath), c.IsSaved ? ImageWithObjectMoved() : Built.Image);
             }
@@ -345,7 +345,7 @@ TEST_F(LevelGuardsTest, HeaderWarningOpensTheHeaderEditorOnlyOnYes) {
     Prompts.Expect(HeaderWarningPrompt, PromptButton::Yes);
     Editor->mnuEditHeader->trigger();
     EXPECT_EQ(opened, 1);
-    EXPECT_FALSE(Editor->HasModified);
+    EXPECT_FALSE(Editor->HasModified());
 }
 
 TEST_F(LevelGuardsTest, ToolbarKeysDispatchToTheirCommands) {
@@ -355,10 +355,10 @@ TEST_F(LevelGuardsTest, ToolbarKeysDispatchToTheirCommands) {
     EXPECT_FALSE(Editor->CurrentEditor);
 
     DragObjectOneRight();
-    const Level edited = TheSession.TheLevel;
+    const Level edited = TheSession.Document.TheLevel();
     for (const char* key : {"", "Open", "separator", "editheader"}) Editor->ToolbarButtonClick(key);
-    EXPECT_EQ(TheSession.TheLevel, edited);
-    EXPECT_TRUE(Editor->HasModified);
+    EXPECT_EQ(TheSession.Document.TheLevel(), edited);
+    EXPECT_TRUE(Editor->HasModified());
     EXPECT_TRUE(Editor->isVisible());
 
     Prompts.Expect(SavedPrompt, PromptButton::Ok);

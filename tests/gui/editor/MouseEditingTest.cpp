@@ -86,7 +86,7 @@ TEST_F(MouseEditingTest, PressSelectsTheLowestNumberedItemUnderThePointer) {
         {"right button", 4, false, 12, 12, Qt::RightButton, -1, -1},
         {"middle button", 4, false, 12, 12, Qt::MiddleButton, -1, -1},
     };
-    const Level before = TheSession.TheLevel;
+    const Level before = TheSession.Document.TheLevel();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         Editor->InitLevel();
@@ -100,8 +100,8 @@ TEST_F(MouseEditingTest, PressSelectsTheLowestNumberedItemUnderThePointer) {
         EXPECT_EQ(Editor->DragObject, c.ObjectLine >= 0 || c.SpriteLine >= 0);
         Release(View(), c.X, c.Y, c.Button);
         EXPECT_FALSE(Editor->DragObject);
-        EXPECT_EQ(TheSession.TheLevel, before);
-        EXPECT_FALSE(Editor->HasModified);
+        EXPECT_EQ(TheSession.Document.TheLevel(), before);
+        EXPECT_FALSE(Editor->HasModified());
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F(MouseEditingTest, PressOnEmptySpaceKeepsTheSelectionAndMovesNothing) {
     Press(View(), 12, 12);
     Release(View(), 12, 12);
     ASSERT_EQ(Editor->SelectedLine(), 0);
-    const Level before = TheSession.TheLevel;
+    const Level before = TheSession.Document.TheLevel();
     const std::string caption = ObjectLine(0);
 
     Press(View(), 404, 404);
@@ -118,14 +118,14 @@ TEST_F(MouseEditingTest, PressOnEmptySpaceKeepsTheSelectionAndMovesNothing) {
     for (double x : {420.0, 500.0, 13.0}) Move(View(), x, 420);
     Release(View(), 13, 420);
 
-    EXPECT_EQ(TheSession.TheLevel, before);
+    EXPECT_EQ(TheSession.Document.TheLevel(), before);
     EXPECT_EQ(ObjectLine(0), caption);
-    EXPECT_FALSE(Editor->HasModified);
+    EXPECT_FALSE(Editor->HasModified());
 }
 
 TEST_F(MouseEditingTest, ObjectDragFollowsThePointerCellByCell) {
-    const std::vector<std::uint8_t> header = TheSession.TheLevel.HeaderBytes;
-    const Level before = TheSession.TheLevel;
+    const std::vector<std::uint8_t> header = TheSession.Document.TheLevel().HeaderBytes;
+    const Level before = TheSession.Document.TheLevel();
     Press(View(), 13, 13);  // object 1 at (2,2), grabbed one pixel into its first cell
     ASSERT_TRUE(Editor->DragObject);
     EXPECT_EQ(ObjectLine(0), "(2,2 3x1) Ground Block (5 0)");
@@ -143,15 +143,16 @@ TEST_F(MouseEditingTest, ObjectDragFollowsThePointerCellByCell) {
         {"one cell down", 19, 17, 3, 3, true},
         {"in the margin: ignored", 4, 40, 3, 3, true},
         {"three cells left", 7, 17, 0, 3, true},
-        {"two cells right and one up at once", 15, 13, 2, 2, true},
+        // Back where the drag started: the level is as it was, so nothing is left unsaved.
+        {"two cells right and one up at once", 15, 13, 2, 2, false},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.What);
         Move(View(), step.X, step.Y);
-        const LevelObject& object = TheSession.TheLevel.LevelObjects[1];
+        const LevelObject& object = TheSession.Document.TheLevel().LevelObjects[1];
         EXPECT_EQ(object.X, step.ObjectX);
         EXPECT_EQ(object.Y, step.ObjectY);
-        EXPECT_EQ(Editor->HasModified, step.IsModified);
+        EXPECT_EQ(Editor->HasModified(), step.IsModified);
         EXPECT_EQ(ObjectLine(0), "(" + std::to_string(step.ObjectX) + "," + std::to_string(step.ObjectY) +
                                      " 3x1) Ground Block (5 0)");
         EXPECT_EQ(Editor->SelectedLine(), 0);
@@ -160,21 +161,21 @@ TEST_F(MouseEditingTest, ObjectDragFollowsThePointerCellByCell) {
     Level expected = before;
     expected.LevelObjects[1].X = 2;
     expected.LevelObjects[1].Y = 2;
-    EXPECT_EQ(TheSession.TheLevel, expected);
-    EXPECT_EQ(TheSession.TheLevel.HeaderBytes, header);
+    EXPECT_EQ(TheSession.Document.TheLevel(), expected);
+    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, header);
 
     Release(View(), 200, 200, Qt::RightButton);  // any button ends the drag
     EXPECT_FALSE(Editor->DragObject);
     Move(View(), 60, 60);
-    EXPECT_EQ(TheSession.TheLevel.LevelObjects[1].X, 2);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, 2);
 }
 
 TEST_F(MouseEditingTest, SpriteDragWritesItsRecordOnEveryStep) {
     Editor->ChangeZoomLevel(1);
     Editor->ChangeEditor(true);
-    const std::vector<std::uint8_t> header = TheSession.TheLevel.HeaderBytes;
-    const std::vector<LevelObject> objects = TheSession.TheLevel.LevelObjects;
-    const std::size_t record = static_cast<std::size_t>(TheSession.TheLevel.SpriteBlockOffset);
+    const std::vector<std::uint8_t> header = TheSession.Document.TheLevel().HeaderBytes;
+    const std::vector<LevelObject> objects = TheSession.Document.TheLevel().LevelObjects;
+    const std::size_t record = static_cast<std::size_t>(TheSession.Document.TheLevel().SpriteBlockOffset);
     Press(View(), 14, 24);  // sprite 1 at (10,20)
     ASSERT_EQ(Editor->SelectedLine(), 0);
 
@@ -196,13 +197,13 @@ TEST_F(MouseEditingTest, SpriteDragWritesItsRecordOnEveryStep) {
         expected[record + 3] = static_cast<std::uint8_t>(step.SpriteX >> 8);
         expected[record + 4] = static_cast<std::uint8_t>(step.SpriteY & 0xFF);
         expected[record + 5] = static_cast<std::uint8_t>(step.SpriteY >> 8);
-        EXPECT_EQ(TheSession.TheLevel.HeaderBytes, expected);
+        EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, expected);
         EXPECT_EQ(SpriteLine(0), "(" + std::to_string(step.SpriteX) + "," + std::to_string(step.SpriteY) +
                                      ") Unknown Enemy (94)");
     }
-    EXPECT_TRUE(Editor->HasModified);
-    EXPECT_EQ(TheSession.TheLevel.LevelObjects, objects);
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[2].X, 41);
+    EXPECT_TRUE(Editor->HasModified());
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects, objects);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2].X, 41);
 }
 
 TEST_F(MouseEditingTest, DoubleClickOpensTheSelectedItemOfTheCurrentMode) {
@@ -241,7 +242,7 @@ TEST_F(MouseEditingTest, DoubleClickOpensTheSelectedItemOfTheCurrentMode) {
     EXPECT_EQ(OpenedSprites, (std::vector<std::int16_t>{1, 3}));
     EXPECT_EQ(TheSession.EditingObject, 3);
     EXPECT_EQ(TheSession.EditingSprite, 3);
-    EXPECT_FALSE(Editor->HasModified);
+    EXPECT_FALSE(Editor->HasModified());
 }
 
 TEST_F(MouseEditingTest, OnlyTheLeftButtonsDoubleClickOpensADialog) {
@@ -281,7 +282,7 @@ TEST_F(MouseEditingTest, OnlyTheLeftButtonsDoubleClickOpensADialog) {
         EXPECT_EQ(OpenedObjects, c.Opens ? (std::vector<std::int16_t>{1, 3}) : std::vector<std::int16_t>{});
         EXPECT_EQ(OpenedSprites, c.Opens ? (std::vector<std::int16_t>{1, 3}) : std::vector<std::int16_t>{});
     }
-    EXPECT_FALSE(Editor->HasModified);
+    EXPECT_FALSE(Editor->HasModified());
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ protected:
 
     // The header bytes as they should be: every sprite of the table written back at its place.
     std::vector<std::uint8_t> HeaderOfEverySprite() const {
-        Level level = TheSession.TheLevel;
+        Level level = TheSession.Document.TheLevel();
         for (std::int16_t s = 1; s <= level.SpriteCount; ++s) StoreSprite(level, s);
         return level.HeaderBytes;
     }
@@ -46,7 +46,7 @@ TEST_F(ReorderTest, ArrowButtonsExchangeTheSelectedObjectWithItsNeighbour) {
         SCOPED_TRACE(c.What);
         ASSERT_TRUE(Editor->LoadLevel(ObjectFileIndex, AreaLevelName));
         Editor->InitLevel();
-        const Level before = TheSession.TheLevel;
+        const Level before = TheSession.Document.TheLevel();
         const std::vector<std::string> lines = Lines(Editor->lstObjects);
         const std::vector<std::string> spriteLines = Lines(Editor->lstSprites);
         Editor->lstObjects->setCurrentRow(c.Line);
@@ -56,7 +56,7 @@ TEST_F(ReorderTest, ArrowButtonsExchangeTheSelectedObjectWithItsNeighbour) {
         Level expected = before;
         std::swap(expected.LevelObjects[static_cast<std::size_t>(c.Line) + 1],
                   expected.LevelObjects[static_cast<std::size_t>(c.NewLine) + 1]);
-        EXPECT_EQ(TheSession.TheLevel, expected);
+        EXPECT_EQ(TheSession.Document.TheLevel(), expected);
         std::vector<std::string> expectedLines = lines;
         std::swap(expectedLines[static_cast<std::size_t>(c.Line)],
                   expectedLines[static_cast<std::size_t>(c.NewLine)]);
@@ -65,7 +65,7 @@ TEST_F(ReorderTest, ArrowButtonsExchangeTheSelectedObjectWithItsNeighbour) {
         // The moved object stays selected, and so framed.
         EXPECT_EQ(Editor->CurrentViewState().SelectedObjectLine, c.NewLine);
         // The order is what saving writes.
-        EXPECT_TRUE(Editor->HasModified);
+        EXPECT_TRUE(Editor->HasModified());
     }
 }
 
@@ -81,7 +81,7 @@ TEST_F(ReorderTest, FirstLastAndNoLineNeverMove) {
         {"object line 0", false, 0},     {"last object line", false, 4},  {"no object line", false, -1},
         {"sprite line 0 of 2", true, 0}, {"sprite line 1 of 2", true, 1}, {"no sprite line", true, -1},
     };
-    const Level before = TheSession.TheLevel;
+    const Level before = TheSession.Document.TheLevel();
     const std::vector<std::string> objectLines = Lines(Editor->lstObjects);
     const std::vector<std::string> spriteLines = Lines(Editor->lstSprites);
     for (const auto& c : cases) {
@@ -94,11 +94,11 @@ TEST_F(ReorderTest, FirstLastAndNoLineNeverMove) {
 
             button->click();
 
-            EXPECT_EQ(TheSession.TheLevel, before);
+            EXPECT_EQ(TheSession.Document.TheLevel(), before);
             EXPECT_EQ(Lines(Editor->lstObjects), objectLines);
             EXPECT_EQ(Lines(Editor->lstSprites), spriteLines);
             EXPECT_EQ(Editor->SelectedLine(), c.Line);
-            EXPECT_FALSE(Editor->HasModified);
+            EXPECT_FALSE(Editor->HasModified());
         }
     }
 }
@@ -106,44 +106,44 @@ TEST_F(ReorderTest, FirstLastAndNoLineNeverMove) {
 TEST_F(ReorderTest, SpriteReorderKeepsTheHeaderRecordsInTableOrderThroughSaveAndReload) {
     OpenArea();
     const std::vector<std::string> objectLines = Lines(Editor->lstObjects);
-    const std::vector<LevelObject> objects = TheSession.TheLevel.LevelObjects;
-    const std::vector<LevelSprite> sprites = TheSession.TheLevel.LevelSprites;
+    const std::vector<LevelObject> objects = TheSession.Document.TheLevel().LevelObjects;
+    const std::vector<LevelSprite> sprites = TheSession.Document.TheLevel().LevelSprites;
     const std::vector<std::string> spriteLines = Lines(Editor->lstSprites);
     Editor->ChangeEditor(true);
     Editor->lstSprites->setCurrentRow(1);
 
     Editor->cmdMoveDown->click();  // sprites 2 and 3 exchange places
 
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[2], sprites[3]);
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[3], sprites[2]);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2], sprites[3]);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3], sprites[2]);
     EXPECT_EQ(Lines(Editor->lstSprites),
               (std::vector<std::string>{spriteLines[0], spriteLines[2], spriteLines[1]}));
     EXPECT_EQ(Editor->SelectedLine(), 2);
-    EXPECT_EQ(TheSession.TheLevel.HeaderBytes, HeaderOfEverySprite());
+    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, HeaderOfEverySprite());
     EXPECT_EQ(Lines(Editor->lstObjects), objectLines);
-    EXPECT_EQ(TheSession.TheLevel.LevelObjects, objects);
-    EXPECT_TRUE(Editor->HasModified);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects, objects);
+    EXPECT_TRUE(Editor->HasModified());
 
     // A drag of the moved sprite writes its record at its new place and duplicates nothing.
     Press(Editor->pbxDisplay, 30 * 4 + 5, 5 * 4 + 5);  // sprite 2 of the ROM, now line 2
     ASSERT_EQ(Editor->SelectedLine(), 2);
     Move(Editor->pbxDisplay, 31 * 4 + 5, 5 * 4 + 5);
     Release(Editor->pbxDisplay, 31 * 4 + 5, 5 * 4 + 5);
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites[3].X, 31);
-    EXPECT_EQ(TheSession.TheLevel.HeaderBytes, HeaderOfEverySprite());
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3].X, 31);
+    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, HeaderOfEverySprite());
 
     // Saved and loaded again, the level has the new order.
-    const std::vector<LevelSprite> edited = TheSession.TheLevel.LevelSprites;
+    const std::vector<LevelSprite> edited = TheSession.Document.TheLevel().LevelSprites;
     Prompts.Expect(
         {"Successfully saved level A01_1_bgdat.bin with 5 objects and 3 enemies/sprites!", widgets::AppTitle,
          widgets::PromptButtons::Ok, std::nullopt, widgets::PromptIcon::Information},
         widgets::PromptButton::Ok);
     ASSERT_TRUE(Editor->SaveLevel());
     Editor->ReloadLevel();
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites, edited);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites, edited);
     LoadRomFileSystem(TheSession.TheRom, RomPath);  // from the file itself
     ASSERT_TRUE(Editor->LoadLevel(ObjectFileIndex, AreaLevelName));
-    EXPECT_EQ(TheSession.TheLevel.LevelSprites, edited);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites, edited);
 }
 
 TEST_F(ReorderTest, ObjectReorderIsWhatSavingWrites) {

@@ -101,7 +101,9 @@ protected:
 
 TEST_F(frmLevelEditTest, BuildsTheNamedControlsWithTheirFixedProperties) {
     CreateEditor();
-    EXPECT_EQ(Editor->windowTitle().toStdString(), "Tessary Editor 2.2");
+    // "[*]" is where the title shows the modified marker.
+    EXPECT_EQ(Editor->windowTitle().toStdString(), "Tessary Editor 2.2[*]");
+    EXPECT_FALSE(Editor->isWindowModified());
     EXPECT_EQ(Editor->objectName().toStdString(), "frmLevelEdit");
     EXPECT_EQ(Editor->size(), QSize(488, 286));
 
@@ -158,7 +160,10 @@ TEST_F(frmLevelEditTest, MenusHoldTheItemsInOrderWithTheirCaptionsAndCheckMarks)
           {"mnuExit", "E&xit", false}}},
         {"mnuEditor",
          "&Edit",
-         {{"mnuEditHeader", "Edit &Header...", false},
+         {{"mnuUndo", "&Undo", false},
+          {"mnuRedo", "&Redo", false},
+          {"mnuSepUndo", nullptr, false},
+          {"mnuEditHeader", "Edit &Header...", false},
           {"mnuSep2", nullptr, false},
           {"mnuEditLayout", "Edit &Layout", true},
           {"mnuEditSprites", "Edit &Sprites/Enemies", true}}},
@@ -174,7 +179,9 @@ TEST_F(frmLevelEditTest, MenusHoldTheItemsInOrderWithTheirCaptionsAndCheckMarks)
           {"mnuSep4", nullptr, false},
           {"mnuViewTilesets", "View &Tilesets", false},
           {"mnuViewTSAs", "View T&SAs", false},
-          {"mnuViewObjConv", "View Object &Conversions", false}}},
+          {"mnuViewObjConv", "View Object &Conversions", false},
+          {"mnuSepHistory", nullptr, false},
+          {"mnuHistory", "&History", false}}},
     };
     const QList<QAction*> bar = Editor->menuBar()->actions();
     ASSERT_EQ(bar.size(), static_cast<qsizetype>(menus.size()));
@@ -484,14 +491,18 @@ TEST_F(frmLevelEditTest, InitLevelResetsEveryPartOfTheStateFromAChangedOne) {
     ASSERT_FALSE(Editor->DisplayLines);
     Editor->hscScroller->setValue(100);
     Editor->vscScroller->setValue(50);
+    // An edit, then the level loaded again as the ROM window and Reload Level load it before
+    // InitLevel: the modified state is the document's, which the load starts afresh.
+    TheSession.Document.MoveItems(ItemKind::Object, {1}, 1, 0);
+    ASSERT_TRUE(Editor->HasModified());
+    ASSERT_TRUE(Editor->LoadLevel(ObjectFileIndex, AreaLevelName));
     Editor->lstObjects->setCurrentRow(3);
     Editor->lstSprites->setCurrentRow(2);
-    Editor->HasModified = true;
     Editor->DragObject = true;
     const int listHeight = Editor->lstObjects->height();
 
     Editor->InitLevel();
-    EXPECT_FALSE(Editor->HasModified);
+    EXPECT_FALSE(Editor->HasModified());
     EXPECT_FALSE(Editor->DragObject);
     EXPECT_TRUE(Editor->DisplayLines);
     EXPECT_TRUE(Editor->mnuSeperators->isChecked());
@@ -650,7 +661,7 @@ TEST_F(frmLevelEditTest, WithNoSelectedLineTheFirstDownSelectsLineZero) {
             EXPECT_EQ(Editor->SelectedLine(), 1);
         }
     }
-    EXPECT_FALSE(Editor->HasModified);
+    EXPECT_FALSE(Editor->HasModified());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -673,7 +684,7 @@ TEST_F(frmLevelEditTest, LoadLevelFillsBothListsWithTheItemsCaptionsInTableOrder
     };
     EXPECT_EQ(lines(Editor->lstObjects), objects);
     EXPECT_EQ(lines(Editor->lstSprites), sprites);
-    EXPECT_EQ(Editor->TheSession.TheLevel.ObjectCount, 5);
+    EXPECT_EQ(Editor->TheSession.Document.TheLevel().ObjectCount, 5);
 
     // Another area replaces the lines.
     Editor->lstObjects->setCurrentRow(4);
@@ -717,13 +728,13 @@ TEST_F(frmLevelEditTest, ADamagedAreaIsReportedAndTheRomWindowShownAgain) {
     ASSERT_FALSE(message.empty());
     Prompts.Expect(Prompt{message, widgets::AppTitle, PromptButtons::Ok, {}, PromptIcon::Error},
                    PromptButton::Ok);
-    const Level before = TheSession.TheLevel;
+    const Level before = TheSession.Document.TheLevel();
 
     EXPECT_FALSE(Editor->LoadLevel(damaged, "World 1-3 area 1"));
     EXPECT_FALSE(Editor->isVisible());
     EXPECT_TRUE(LoadRomWindow->isVisible());
     EXPECT_EQ(EndProgramCalls, 0);
-    EXPECT_EQ(TheSession.TheLevel, before);
+    EXPECT_EQ(TheSession.Document.TheLevel(), before);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ViewerTestSupport.h"
 #include "core/gfx/BlockDrawing.h"
@@ -30,7 +32,7 @@ class ObjConvTest : public EditorFixture {
 protected:
     void SetUp() override {
         OpenArea();
-        ASSERT_EQ(TheSession.Gfx.ObjConvCaptions.size(), tools::LevelSetObjects::Count);
+        ASSERT_EQ(TheSession.Document.Gfx().ObjConvCaptions.size(), tools::LevelSetObjects::Count);
         Window = std::make_unique<viewers::frmObjConv>(TheSession, *Editor);
         Window->show();
         QApplication::processEvents();
@@ -43,25 +45,57 @@ protected:
         return lines;
     }
 
+    // The sample level set's object definitions, each object's bytes without the FF that ends it:
+    // its cells are 00 b 00 with b below FE, so an FF byte only ever ends an object.
+    static std::vector<std::vector<std::uint8_t>> SampleLevelObjects() {
+        std::vector<std::vector<std::uint8_t>> objects(1);
+        for (const std::uint8_t byte : tools::BuildSampleGraphics().Level.ObjectDefinitions) {
+            if (byte == 0xFF) {
+                objects.emplace_back();
+            } else {
+                objects.back().push_back(byte);
+            }
+        }
+        objects.pop_back();
+        return objects;
+    }
+
+    // Opens the area again from a ROM whose level set defines `objects`, as another load does.
+    void ReopenWithLevelObjects(const std::vector<std::vector<std::uint8_t>>& objects) {
+        EditorArea area = DefaultArea();
+        area.ChangeGraphics = [&objects](tools::SampleGraphicsFiles& files) {
+            std::vector<std::uint8_t>& file = files.Level.ObjectDefinitions;
+            file.clear();
+            for (const std::vector<std::uint8_t>& object : objects) {
+                file.insert(file.end(), object.begin(), object.end());
+                file.push_back(0xFF);
+            }
+        };
+        ReopenArea(area);
+        ASSERT_TRUE(TheSession.Document.Gfx().Problems.empty());
+        ASSERT_EQ(TheSession.Document.Gfx().ObjConvCaptions.size(), objects.size());
+    }
+
     std::unique_ptr<viewers::frmObjConv> Window;
 };
 
 TEST_F(ObjConvTest, ListHoldsTheCaptionsAndASelectionShowsItsTextAndObject) {
-    EXPECT_EQ(Lines(), TheSession.Gfx.ObjConvCaptions);
+    EXPECT_EQ(Lines(), TheSession.Document.Gfx().ObjConvCaptions);
     EXPECT_TRUE(Window->txtDisp->toPlainText().isEmpty());
     EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, Canvas(297, 81, 0, 0, viewers::PictureBackground)));
 
     // The user's click.
     QListWidget* list = Window->lstObjConv;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
-    EXPECT_EQ(Window->txtDisp->toPlainText().toStdString(), TheSession.Gfx.ObjConvCaptions[2]);
-    EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, ExpectedPreview(TheSession.Gfx, 2)));
+    EXPECT_EQ(Window->txtDisp->toPlainText().toStdString(), TheSession.Document.Gfx().ObjConvCaptions[2]);
+    EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, ExpectedPreview(TheSession.Document.Gfx(), 2)));
 
     for (int row : {3, int{tools::LevelSetObjects::Hill}, 0}) {
         SCOPED_TRACE("item " + std::to_string(row));
         Window->lstObjConv->setCurrentRow(row);
-        EXPECT_EQ(Window->txtDisp->toPlainText().toStdString(), TheSession.Gfx.ObjConvCaptions[row]);
-        const Canvas expected = ExpectedPreview(TheSession.Gfx, static_cast<std::int16_t>(row));
+        EXPECT_EQ(Window->txtDisp->toPlainText().toStdString(),
+                  TheSession.Document.Gfx().ObjConvCaptions[row]);
+        const Canvas expected = ExpectedPreview(TheSession.Document.Gfx(), static_cast<std::int16_t>(row));
         // Something is drawn: the preview is not the bare background.
         EXPECT_NE(expected, Canvas(297, 81, 0, 0, viewers::PictureBackground));
         EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, expected));
@@ -69,17 +103,18 @@ TEST_F(ObjConvTest, ListHoldsTheCaptionsAndASelectionShowsItsTextAndObject) {
 }
 
 TEST_F(ObjConvTest, ItemsAbove80ShowTheirTextAndAnEmptyPreview) {
-    Graphics& gfx = TheSession.Gfx;
-    gfx.LevelObjectDefs.assign(90, gfx.LevelObjectDefs[3]);
-    gfx.ObjConvCaptions.resize(90, "Object: same");
+    // Ninety copies of object 3.
     Window->hide();
+    ReopenWithLevelObjects(std::vector<std::vector<std::uint8_t>>(90, SampleLevelObjects().at(3)));
     Window->show();  // a new list, as after a level load
     ASSERT_EQ(Window->lstObjConv->count(), 90);
+    const Graphics& gfx = TheSession.Document.Gfx();
 
     Window->lstObjConv->setCurrentRow(80);
     EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, ExpectedPreview(gfx, 3)));
     Window->lstObjConv->setCurrentRow(81);
-    EXPECT_EQ(Window->txtDisp->toPlainText().toStdString(), "Object: same");
+    EXPECT_EQ(Window->txtDisp->toPlainText().toStdString(), gfx.ObjConvCaptions[81]);
+    EXPECT_EQ(Window->txtDisp->toPlainText().toStdString().rfind("Object 81: ", 0), 0U);
     EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, Canvas(297, 81, 0, 0, viewers::PictureBackground)));
 }
 
@@ -96,15 +131,15 @@ TEST_F(ObjConvTest, ClosingOnlyHidesAndKeepsListTextAndPreview) {
     ASSERT_EQ(Window->lstObjConv->selectedItems().size(), 1);
     EXPECT_EQ(Window->lstObjConv->row(Window->lstObjConv->selectedItems().front()), 3);
     EXPECT_EQ(Window->txtDisp->toPlainText(), text);
-    EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, ExpectedPreview(TheSession.Gfx, 3)));
+    EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, ExpectedPreview(TheSession.Document.Gfx(), 3)));
 }
 
 TEST_F(ObjConvTest, ShowingAfterAnotherLoadRefillsTheList) {
     Window->lstObjConv->setCurrentRow(3);
     Window->hide();
-    TheSession.Gfx.ObjConvCaptions = {"Object 0: 0 1 0 +", "Object 1: 0 2 0 +"};
+    ReopenWithLevelObjects({{0, 1, 0, 0xFE}, {0, 2, 0, 0xFE}});
     Window->show();
-    EXPECT_EQ(Lines(), TheSession.Gfx.ObjConvCaptions);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Object 0: 0 1 0 +", "Object 1: 0 2 0 +"}));
     EXPECT_TRUE(Window->lstObjConv->selectedItems().isEmpty());
 }
 

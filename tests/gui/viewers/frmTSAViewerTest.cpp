@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <string>
+#include <vector>
 
 #include "ViewerTestSupport.h"
 #include "core/gfx/BlockDrawing.h"
@@ -46,8 +47,8 @@ class TSAViewerTest : public EditorFixture {
 protected:
     void SetUp() override {
         OpenArea();
-        ASSERT_FALSE(TheSession.Gfx.JyotyuBlocks.empty());
-        ASSERT_FALSE(TheSession.Gfx.LevelBlocks.empty());
+        ASSERT_FALSE(TheSession.Document.Gfx().JyotyuBlocks.empty());
+        ASSERT_FALSE(TheSession.Document.Gfx().LevelBlocks.empty());
         Viewer = new viewers::frmTSAViewer(TheSession, *Editor);
         Viewer->show();
         QApplication::processEvents();
@@ -65,7 +66,7 @@ TEST_F(TSAViewerTest, StartsWithTheSharedSetInItsMainPaletteWithoutGridlines) {
     EXPECT_FALSE(Viewer->optWhatToShow[1]->isChecked());
     EXPECT_FALSE(Viewer->chkGridLines->isChecked());
     EXPECT_FALSE(Viewer->chkPal2->isChecked());
-    EXPECT_TRUE(PaintsLike(Viewer->pbxTSAView, ExpectedView(TheSession.Gfx, true, false, false)));
+    EXPECT_TRUE(PaintsLike(Viewer->pbxTSAView, ExpectedView(TheSession.Document.Gfx(), true, false, false)));
 }
 
 TEST_F(TSAViewerTest, EveryChoiceRedrawsTheViewAsTheCoreDrawsIt) {
@@ -82,30 +83,40 @@ TEST_F(TSAViewerTest, EveryChoiceRedrawsTheViewAsTheCoreDrawsIt) {
         if (Viewer->chkPal2->isChecked() != c.UseAlt) Viewer->chkPal2->click();
         if (Viewer->chkGridLines->isChecked() != c.GridLines) Viewer->chkGridLines->click();
         QApplication::processEvents();
-        EXPECT_TRUE(
-            PaintsLike(Viewer->pbxTSAView, ExpectedView(TheSession.Gfx, c.IsJyotyu, c.UseAlt, c.GridLines)));
+        EXPECT_TRUE(PaintsLike(Viewer->pbxTSAView,
+                               ExpectedView(TheSession.Document.Gfx(), c.IsJyotyu, c.UseAlt, c.GridLines)));
     }
     // The alternate palette is visibly another picture.
-    EXPECT_NE(ExpectedView(TheSession.Gfx, false, true, false),
-              ExpectedView(TheSession.Gfx, false, false, false));
+    EXPECT_NE(ExpectedView(TheSession.Document.Gfx(), false, true, false),
+              ExpectedView(TheSession.Document.Gfx(), false, false, false));
 }
 
 TEST_F(TSAViewerTest, BlocksBeyond767AreBlankAndAnEmptyTableDrawsNothing) {
-    Graphics& gfx = TheSession.Gfx;
+    // The shared set's block map made of `count` copies of its last record, a drawn block.
+    const auto reopenWithBlocks = [this](std::size_t count) {
+        EditorArea area = DefaultArea();
+        area.ChangeGraphics = [count](tools::SampleGraphicsFiles& files) {
+            std::vector<std::uint8_t>& map = files.Jyotyu.BlockMap;
+            const std::vector<std::uint8_t> last(map.end() - 8, map.end());
+            map.clear();
+            for (std::size_t i = 0; i < count; ++i) map.insert(map.end(), last.begin(), last.end());
+        };
+        ReopenArea(area);
+        ASSERT_EQ(TheSession.Document.Gfx().JyotyuBlocks.size(), count);
+        Viewer->pbxTSAView->update();
+    };
+    const Graphics& gfx = TheSession.Document.Gfx();
     // 800 blocks, all the same drawn block: 768 are shown, the rest would lie below the picture.
-    const BlockDef drawn = gfx.JyotyuBlocks.back();
-    gfx.JyotyuBlocks.assign(800, drawn);
+    reopenWithBlocks(800);
     Viewer->chkGridLines->click();
     EXPECT_TRUE(PaintsLike(Viewer->pbxTSAView, ExpectedView(gfx, true, false, true)));
     // A block table of one row: the rows below show the background only, lines included.
-    gfx.JyotyuBlocks.resize(32);
-    Viewer->pbxTSAView->update();
+    reopenWithBlocks(32);
     const Canvas oneRow = ExpectedView(gfx, true, false, true);
     EXPECT_TRUE(PaintsLike(Viewer->pbxTSAView, oneRow));
     EXPECT_EQ(oneRow.Pixel(0, 40), viewers::PictureBackground);
 
-    gfx.JyotyuBlocks.clear();
-    Viewer->pbxTSAView->update();
+    reopenWithBlocks(0);
     EXPECT_TRUE(PaintsLike(Viewer->pbxTSAView, Canvas(513, 385, 0, 0, viewers::PictureBackground)));
 }
 

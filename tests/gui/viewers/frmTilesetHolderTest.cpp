@@ -27,8 +27,8 @@ protected:
     void SetUp() override {
         OpenArea();
         // The switch is only seen if the two palette halves differ.
-        ASSERT_NE(TheSession.Gfx.LevelTiles, TheSession.Gfx.LevelTiles2);
-        ASSERT_NE(TheSession.Gfx.JyotyuTiles, TheSession.Gfx.JyotyuTiles2);
+        ASSERT_NE(TheSession.Document.Gfx().LevelTiles, TheSession.Document.Gfx().LevelTiles2);
+        ASSERT_NE(TheSession.Document.Gfx().JyotyuTiles, TheSession.Document.Gfx().JyotyuTiles2);
         Window = std::make_unique<viewers::frmTilesetHolder>(TheSession, *Editor);
         Window->show();
         QApplication::processEvents();
@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_F(TilesetHolderTest, EachPictureShowsItsSheetAndThePaletteBoxSwitchesThePairs) {
-    const Graphics& gfx = TheSession.Gfx;
+    const Graphics& gfx = TheSession.Document.Gfx();
     EXPECT_FALSE(Window->chkPalette->isChecked());
     EXPECT_EQ(Shown(), (std::array{true, false, true, false}));
     EXPECT_TRUE(PaintsLike(Window->pbxLevelTiles, SheetPicture(gfx.LevelTiles, 257, 113)));
@@ -63,9 +63,17 @@ TEST_F(TilesetHolderTest, EachPictureShowsItsSheetAndThePaletteBoxSwitchesThePai
 }
 
 TEST_F(TilesetHolderTest, PicturesFollowTheSheetsOfTheLastLoad) {
-    TheSession.Gfx.LevelTiles.FillRect(0, 0, 8, 8, Rgb(1, 2, 3));
+    const Canvas before = TheSession.Document.Gfx().LevelTiles;
+    // A ROM whose level set is coloured with the shared set's palette.
+    EditorArea area = DefaultArea();
+    area.ChangeGraphics = [](tools::SampleGraphicsFiles& files) {
+        files.Level.Palette = files.Jyotyu.Palette;
+    };
+    ReopenArea(area);
+    ASSERT_NE(TheSession.Document.Gfx().LevelTiles, before);
     Window->pbxLevelTiles->update();
-    EXPECT_TRUE(PaintsLike(Window->pbxLevelTiles, SheetPicture(TheSession.Gfx.LevelTiles, 257, 113)));
+    EXPECT_TRUE(
+        PaintsLike(Window->pbxLevelTiles, SheetPicture(TheSession.Document.Gfx().LevelTiles, 257, 113)));
 }
 
 TEST_F(TilesetHolderTest, ClosingOnlyHidesAndKeepsTheChoice) {
