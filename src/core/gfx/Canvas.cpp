@@ -14,6 +14,16 @@ Canvas::Canvas(std::int32_t width, std::int32_t height, std::int64_t originX, st
     pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background);
 }
 
+void Canvas::Reset(std::int32_t width, std::int32_t height, std::int64_t originX, std::int64_t originY) {
+    if (width < 0 || height < 0) throw std::invalid_argument("A canvas cannot have a negative size.");
+    width_ = width;
+    height_ = height;
+    originX_ = originX;
+    originY_ = originY;
+    // Memory already held is kept (and not filled), so that repainting allocates and touches nothing twice.
+    pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background_);
+}
+
 void Canvas::Clear() {
     std::fill(pixels_.begin(), pixels_.end(), background_);
 }

@@ -28,6 +28,10 @@ public:
 
     // Paints every pixel in the background colour.
     void Clear();
+    // Makes the canvas stand for another rectangle of the same surface, reusing its memory: the
+    // pixels hold no defined picture until drawn (Clear first). For a window that repaints often.
+    // Throws std::invalid_argument for a negative size.
+    void Reset(std::int32_t width, std::int32_t height, std::int64_t originX, std::int64_t originY);
     // Every pixel (px, py) with left <= px < right and top <= py < bottom; nothing when right <= left
     // or bottom <= top.
     void FillRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom,

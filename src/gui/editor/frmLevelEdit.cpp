@@ -248,6 +248,7 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
         ::tessary::RedrawLevel(TheSession.Document.TheLevel(), TheSession.Document.Gfx(), CurrentViewState(),
                                canvas);
     };
+    pbxDisplay->IsPaintedWhole = true;  // RedrawLevel clears the canvas first
     // A click gives the view the keyboard, so that the arrow keys nudge the selected item.
     pbxDisplay->setFocusPolicy(Qt::StrongFocus);
     pbxDisplay->installEventFilter(this);

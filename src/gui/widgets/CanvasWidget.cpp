@@ -16,7 +16,10 @@ CanvasWidget::CanvasWidget(QWidget* parent) : QWidget(parent) {
 void CanvasWidget::paintEvent(QPaintEvent* event) {
     const QRect exposed = event->rect().intersected(rect());
     if (exposed.isEmpty() || !PaintHandler) return;
-    Canvas canvas(exposed.width(), exposed.height(), exposed.x(), exposed.y());
+    // One buffer for every paint: a drag repaints many times a second.
+    Canvas& canvas = Buffer;
+    canvas.Reset(exposed.width(), exposed.height(), exposed.x(), exposed.y());
+    if (!IsPaintedWhole) canvas.Clear();
     PaintHandler(canvas);
     // The core's 0x00BBGGRR pixels are R, G, B, X bytes in memory: Qt's RGBX8888, no copy.
     const QImage image(reinterpret_cast<const uchar*>(canvas.Pixels().data()), canvas.Width(),

@@ -16,7 +16,10 @@ public:
 
     // Draws the canvas's rectangle (in widget pixels, which are the canvas's pixels) with the core's
     // drawing code; called for every exposed rectangle, never for more than is exposed.
+    // The canvas comes cleared to its background, unless IsPaintedWhole says that the handler
+    // paints every pixel itself (the level view, which clears first).
     std::function<void(Canvas&)> PaintHandler;
+    bool IsPaintedWhole = false;
 
 signals:
     // Positions in canvas pixels (device-independent), buttons as Qt gives them.
@@ -32,6 +35,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    Canvas Buffer;  // the pixels of the last paint, reused by the next
 };
 
 }  // namespace tessary::widgets

@@ -159,3 +159,21 @@ TEST(CanvasTest, ClipsCopiesAtTheTargetAndRefusesAreasOutsideTheSource) {
 
 }  // namespace
 }  // namespace tessary
+
+namespace tessary {
+namespace {
+
+TEST(CanvasReset, StandsForTheNewRectangleOnceCleared) {
+    Canvas canvas(8, 8, 0, 0, Palette16[1]);
+    canvas.FillRect(0, 0, 8, 8, Palette16[2]);
+    canvas.Reset(3, 2, 100, 50);
+    canvas.Clear();
+    EXPECT_EQ(canvas, Canvas(3, 2, 100, 50, Palette16[1]));
+    canvas.SetPixel(101, 51, Palette16[4]);
+    EXPECT_EQ(canvas.Pixel(101, 51), Palette16[4]);
+    EXPECT_EQ(canvas.Pixels()[4], Palette16[4]);
+    EXPECT_THROW(canvas.Reset(-1, 2, 0, 0), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace tessary
