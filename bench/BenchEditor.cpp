@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -171,14 +172,25 @@ BenchEditor& SharedEditor() {
     return *TheBenchEditor;
 }
 
+// A control of the editor by its object name; the benchmarks cannot run without it.
+template <typename T>
+T& Control(const QObject& window, const char* name) {
+    T* child = window.findChild<T*>(QString::fromUtf8(name));
+    if (child == nullptr) {
+        std::fprintf(stderr, "the editor has no control named %s\n", name);
+        std::abort();
+    }
+    return *child;
+}
+
 // The editor at 16× in layout mode with an object selected, scrolled into the middle of the level.
 editor::frmLevelEdit& EditorAt16x() {
     editor::frmLevelEdit& editor = *SharedEditor().Editor;
     editor.InitLevel();
     editor.ChangeZoomLevel(16);
-    editor.hscScroller->setValue(200);
-    editor.vscScroller->setValue(200);
-    editor.lstObjects->setCurrentRow(500);
+    Control<QScrollBar>(editor, "hscScroller").setValue(200);
+    Control<QScrollBar>(editor, "vscScroller").setValue(200);
+    Control<QListWidget>(editor, "lstObjects").setCurrentRow(500);
     QApplication::processEvents();
     return editor;
 }
@@ -186,10 +198,12 @@ editor::frmLevelEdit& EditorAt16x() {
 // One step of the vertical scroll bar, then the whole viewport repainted at once.
 void BM_ScrollStep16xRepaint(benchmark::State& state) {
     editor::frmLevelEdit& editor = EditorAt16x();
+    QScrollBar& vscScroller = Control<QScrollBar>(editor, "vscScroller");
+    widgets::CanvasWidget& pbxDisplay = Control<widgets::CanvasWidget>(editor, "pbxDisplay");
     int step = 0;
     for (auto _ : state) {
-        editor.vscScroller->setValue(200 + 2 * (step++ % 50));
-        editor.pbxDisplay->repaint();
+        vscScroller.setValue(200 + 2 * (step++ % 50));
+        pbxDisplay.repaint();
     }
 }
 BENCHMARK(BM_ScrollStep16xRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -197,10 +211,10 @@ BENCHMARK(BM_ScrollStep16xRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5
 // One step of the vertical scroll bar and the event loop's own repaint: Qt moves what was
 // visible and paints only the newly exposed strip.
 void BM_ScrollStep16xEventLoop(benchmark::State& state) {
-    editor::frmLevelEdit& editor = EditorAt16x();
+    QScrollBar& vscScroller = Control<QScrollBar>(EditorAt16x(), "vscScroller");
     int step = 0;
     for (auto _ : state) {
-        editor.vscScroller->setValue(200 + 2 * (step++ % 50));
+        vscScroller.setValue(200 + 2 * (step++ % 50));
         QApplication::processEvents();
     }
 }
@@ -227,35 +241,36 @@ BENCHMARK(BM_LoadLevelFillsTheLists)->Unit(benchmark::kMillisecond);
 // stays in view; an object of the middle of the table is grabbed in its first unit.
 void BM_DragStep(benchmark::State& state) {
     const auto zoom = static_cast<std::int16_t>(state.range(0));
-    editor::frmLevelEdit& editor = *SharedEditor().Editor;
+    BenchEditor& bench = SharedEditor();
+    editor::frmLevelEdit& editor = *bench.Editor;
+    widgets::CanvasWidget& pbxDisplay = Control<widgets::CanvasWidget>(editor, "pbxDisplay");
     editor.InitLevel();
     editor.ChangeZoomLevel(zoom);
-    const LevelObject& grabbed = editor.TheSession.Document.TheLevel().LevelObjects[BenchObjectCount / 2 + 1];
-    editor.hscScroller->setValue(std::max(0, grabbed.X - 8));
-    editor.vscScroller->setValue(std::max(0, grabbed.Y - 8));
+    const LevelObject& grabbed = bench.TheSession.Document.TheLevel().LevelObjects[BenchObjectCount / 2 + 1];
+    Control<QScrollBar>(editor, "hscScroller").setValue(std::max(0, grabbed.X - 8));
+    Control<QScrollBar>(editor, "vscScroller").setValue(std::max(0, grabbed.Y - 8));
     QApplication::processEvents();
 
-    const auto send = [&editor](QEvent::Type type, double x, double y, Qt::MouseButton button) {
+    const auto send = [&pbxDisplay](QEvent::Type type, double x, double y, Qt::MouseButton button) {
         const QPointF at(x, y);
-        QMouseEvent event(type, at, editor.pbxDisplay->mapToGlobal(at), button, Qt::LeftButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(editor.pbxDisplay, &event);
+        QMouseEvent event(type, at, pbxDisplay.mapToGlobal(at), button, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&pbxDisplay, &event);
     };
     const double x = grabbed.X * zoom + 4 + zoom / 2;
     const double y = grabbed.Y * zoom + 4 + zoom / 2;
     send(QEvent::MouseButtonPress, x, y, Qt::LeftButton);
     const int line = editor.SelectedLine();
-    if (!editor.DragObject || line < 0) {
+    if (!editor.DragObject() || line < 0) {
         state.SkipWithError("the press hit no object");
         return;
     }
     const LevelObject& dragged =
-        editor.TheSession.Document.TheLevel().LevelObjects[static_cast<std::size_t>(line) + 1];
+        bench.TheSession.Document.TheLevel().LevelObjects[static_cast<std::size_t>(line) + 1];
     const std::int16_t startX = dragged.X;
     int step = 0;
     for (auto _ : state) {
         send(QEvent::MouseMove, x + (step++ % 2 == 0 ? zoom : 0), y, Qt::NoButton);
-        editor.pbxDisplay->repaint();
+        pbxDisplay.repaint();
     }
     if (dragged.X != startX + (step % 2)) state.SkipWithError("the drag did not follow the pointer");
     send(QEvent::MouseButtonRelease, x, y, Qt::LeftButton);
@@ -271,14 +286,16 @@ BENCHMARK(BM_DragStep)
 // Undo or redo of one step (a moved object) in the editor: the model, the list line, and the
 // visible view repainted at once, at 4x.
 void BM_UndoRedoStep(benchmark::State& state) {
-    editor::frmLevelEdit& editor = *SharedEditor().Editor;
+    BenchEditor& bench = SharedEditor();
+    editor::frmLevelEdit& editor = *bench.Editor;
+    widgets::CanvasWidget& pbxDisplay = Control<widgets::CanvasWidget>(editor, "pbxDisplay");
     editor.InitLevel();
     editor.ChangeZoomLevel(4);
-    LevelDocument& document = editor.TheSession.Document;
+    LevelDocument& document = bench.TheSession.Document;
     const auto middle = static_cast<std::int16_t>(BenchObjectCount / 2 + 1);
     const LevelObject& moved = document.TheLevel().LevelObjects[static_cast<std::size_t>(middle)];
-    editor.hscScroller->setValue(std::max(0, moved.X - 8));
-    editor.vscScroller->setValue(std::max(0, moved.Y - 8));
+    Control<QScrollBar>(editor, "hscScroller").setValue(std::max(0, moved.X - 8));
+    Control<QScrollBar>(editor, "vscScroller").setValue(std::max(0, moved.Y - 8));
     editor.MoveItemBy(false, middle, 1, 0);
     QApplication::processEvents();
     bool isUndo = true;
@@ -289,7 +306,7 @@ void BM_UndoRedoStep(benchmark::State& state) {
             document.Redo();
         }
         isUndo = !isUndo;
-        editor.pbxDisplay->repaint();
+        pbxDisplay.repaint();
     }
     if (!isUndo) document.Redo();
     document.Undo();

@@ -3,6 +3,7 @@
 // tessary-screenshot --edit-tile ROM LEVEL OBJECT OUT.png: opens the level and the Edit Tile dialog
 // on object OBJECT (1-based), as a double-click on its list line does, and writes the dialog.
 // Used to make the README's screenshots.
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
@@ -31,15 +32,27 @@ public:
     }
 };
 
+// A window's control by its object name, as the windows name them.
+template <typename T>
+T& Control(const QObject& window, const char* name) {
+    T* child = window.findChild<T*>(QString::fromUtf8(name));
+    if (child == nullptr) {
+        std::cerr << "tessary-screenshot: the window has no control named " << name << '\n';
+        std::exit(1);
+    }
+    return *child;
+}
+
 // Opens `level` of `rom` from the ROM window, as a double-click on its entry does.
 bool OpenLevel(tessary::app::Program& program, const QString& rom, const QString& level) {
     program.LoadRomWindow.LoadRom(rom.toStdString(), rom.section('/', -1).toStdString());
-    const auto found = program.LoadRomWindow.lstLevels->findItems(level, Qt::MatchExactly);
+    QListWidget& lstLevels = Control<QListWidget>(program.LoadRomWindow, "lstLevels");
+    const auto found = lstLevels.findItems(level, Qt::MatchExactly);
     if (found.isEmpty()) {
         std::cerr << "tessary-screenshot: no level " << level.toStdString() << '\n';
         return false;
     }
-    program.LoadRomWindow.lstLevels->setCurrentItem(found.front());
+    lstLevels.setCurrentItem(found.front());
     program.LoadRomWindow.LevelsDblClick();
     return true;
 }
@@ -57,25 +70,26 @@ int EditorShot(tessary::app::Program& program, const QStringList& args) {
     editor.resize(1000, 560);
     const int zoom = args[3].toInt();
     if (zoom == 16) {
-        editor.mnuZoom16x->trigger();
+        Control<QAction>(editor, "mnuZoom16x").trigger();
     } else {
         editor.ChangeZoomLevel(static_cast<std::int16_t>(zoom));
     }
-    editor.hscScroller->setValue(args[4].section(',', 0, 0).toInt());
-    editor.vscScroller->setValue(args[4].section(',', 1, 1).toInt());
-    editor.lstObjects->setCurrentRow(0);
+    Control<QScrollBar>(editor, "hscScroller").setValue(args[4].section(',', 0, 0).toInt());
+    Control<QScrollBar>(editor, "vscScroller").setValue(args[4].section(',', 1, 1).toInt());
+    Control<QListWidget>(editor, "lstObjects").setCurrentRow(0);
     return Save(editor, args[5]) ? 0 : 1;
 }
 
 int EditTileShot(tessary::app::Program& program, const QStringList& args) {
     if (!OpenLevel(program, args[2], args[3])) return 1;
     tessary::editor::frmLevelEdit& editor = program.LevelEditWindow;
+    QListWidget& lstObjects = Control<QListWidget>(editor, "lstObjects");
     const int line = args[4].toInt() - 1;
-    if (line < 0 || line >= editor.lstObjects->count()) {
+    if (line < 0 || line >= lstObjects.count()) {
         std::cerr << "tessary-screenshot: the level has no object " << args[4].toStdString() << '\n';
         return 1;
     }
-    editor.lstObjects->setCurrentRow(line);
+    lstObjects.setCurrentRow(line);
     editor.EditObject(static_cast<std::int16_t>(line + 1));
     return Save(program.EditTileWindow, args[5]) ? 0 : 1;
 }

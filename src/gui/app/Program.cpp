@@ -66,11 +66,11 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
         HeaderEditWindow.InitEditor();
         ShowModeless(HeaderEditWindow);
     });
-    QObject::connect(LevelEditWindow.mnuViewTilesets, &QAction::triggered, &TilesetHolderWindow,
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ViewTilesetsRequested, &TilesetHolderWindow,
                      [this] { ShowModeless(TilesetHolderWindow); });
-    QObject::connect(LevelEditWindow.mnuViewTSAs, &QAction::triggered, &LevelEditWindow,
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ViewTSAsRequested, &LevelEditWindow,
                      [this] { ShowTSAViewer(); });
-    QObject::connect(LevelEditWindow.mnuViewObjConv, &QAction::triggered, &ObjConvWindow,
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ViewObjConvRequested, &ObjConvWindow,
                      [this] { ShowModeless(ObjConvWindow); });
 }
 

@@ -39,19 +39,19 @@ public:
     // entry's level there, then InitLevel when it loaded. Nothing without a selected entry.
     void LevelsDblClick();
 
+protected:
+    // Closing the window ends the program at once (Session::EndProgram).
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    editor::Session& TheSession;
+
     QGroupBox* fraLevel = nullptr;
     QListWidget* lstLevels = nullptr;
     QLabel* lblROM = nullptr;
     QLabel* lblStatus = nullptr;
     QPushButton* cmdLoadROM = nullptr;
 
-    editor::Session& TheSession;
-
-protected:
-    // Closing the window ends the program at once (Session::EndProgram).
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void ReportLoadError(int number, const std::string& description);
 };
 

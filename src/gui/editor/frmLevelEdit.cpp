@@ -243,7 +243,7 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     pbxScroller->setObjectName("pbxScroller");
     pbxDisplay = new widgets::CanvasWidget(pbxScroller);
     pbxDisplay->setObjectName("pbxDisplay");
-    pbxDisplay->resize(ViewUnits * ZoomLevel, ViewUnits * ZoomLevel);
+    pbxDisplay->resize(ViewUnits * CurrentZoom, ViewUnits * CurrentZoom);
     pbxDisplay->PaintHandler = [this](Canvas& canvas) {
         ::tessary::RedrawLevel(TheSession.Document.TheLevel(), TheSession.Document.Gfx(), CurrentViewState(),
                                canvas);
@@ -295,14 +295,18 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     ConnectClick(this, mnuZoom16x, [this] { Zoom16Click(); });
     ConnectClick(this, mnuSeperators, [this] { SeperatorsClick(); });
     connect(mnuUndo, &QAction::triggered, this, [this] {
-        DragObject = false;
+        Dragging = false;
         TheSession.Document.Undo();
     });
     connect(mnuRedo, &QAction::triggered, this, [this] {
-        DragObject = false;
+        Dragging = false;
         TheSession.Document.Redo();
     });
     connect(mnuHistory, &QAction::triggered, this, [this] { ShowHistory(); });
+    // The viewers are other windows: the program attaches them to these signals.
+    connect(mnuViewTilesets, &QAction::triggered, this, &frmLevelEdit::ViewTilesetsRequested);
+    connect(mnuViewTSAs, &QAction::triggered, this, &frmLevelEdit::ViewTSAsRequested);
+    connect(mnuViewObjConv, &QAction::triggered, this, &frmLevelEdit::ViewObjConvRequested);
     DocumentListener =
         TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
     UpdateHistoryActions();
@@ -364,8 +368,8 @@ bool frmLevelEdit::LoadLevel(std::int32_t objectFileIndex, const std::string& na
 }
 
 void frmLevelEdit::InitLevel() {
-    DragObject = false;
-    DisplayLines = true;
+    Dragging = false;
+    SeperatorsShown = true;
     mnuSeperators->setChecked(true);
     vscScroller->setValue(0);
     hscScroller->setValue(0);
@@ -399,8 +403,8 @@ void frmLevelEdit::UpdatePositions(bool UpdList) {
     hscScroller->move(0, H - S - Hh);
     SetWidth(hscScroller, W - Vw - Lw);
 
-    pbxDisplay->move(-(hscScroller->value() * ZoomLevel), -(vscScroller->value() * ZoomLevel));
-    const int viewSize = ViewUnits * ZoomLevel;
+    pbxDisplay->move(-(hscScroller->value() * CurrentZoom), -(vscScroller->value() * CurrentZoom));
+    const int viewSize = ViewUnits * CurrentZoom;
     if (viewSize >= 0 && pbxDisplay->size() != QSize(viewSize, viewSize))
         pbxDisplay->resize(viewSize, viewSize);
 
@@ -421,7 +425,7 @@ void frmLevelEdit::UpdatePositions(bool UpdList) {
 }
 
 void frmLevelEdit::ChangeZoomLevel(std::int16_t NewZoom) {
-    ZoomLevel = NewZoom;
+    CurrentZoom = NewZoom;
     const std::pair<QAction*, int> items[] = {
         {mnuZoom1x, 1}, {mnuZoom2x, 2}, {mnuZoom4x, 4}, {mnuZoom8x, 8}, {mnuZoom16x, 16}};
     for (const auto& [item, factor] : items) item->setChecked(factor == NewZoom);
@@ -432,7 +436,7 @@ void frmLevelEdit::ChangeZoomLevel(std::int16_t NewZoom) {
 }
 
 void frmLevelEdit::ChangeEditor(bool NewEditor) {
-    CurrentEditor = NewEditor;
+    CurrentMode = NewEditor;
     QAction* layoutButton = ToolbarButtons.at("editlayout");
     QAction* spritesButton = ToolbarButtons.at("editsprites");
     mnuEditLayout->setChecked(false);
@@ -465,9 +469,9 @@ void frmLevelEdit::UpdateStatusText() {
         startOffset = files[static_cast<std::size_t>(level.ObjectFileIndex)].StartOffset;
     std::string text = level.LevelName + " at offset 0x" + UpperHex(static_cast<std::uint32_t>(startOffset)) +
                        " - " +
-                       (CurrentEditor ? std::to_string(level.SpriteCount) + " enemies/sprites"
-                                      : std::to_string(level.ObjectCount) + " objects");
-    if (ZoomLevel == 16)
+                       (CurrentMode ? std::to_string(level.SpriteCount) + " enemies/sprites"
+                                    : std::to_string(level.ObjectCount) + " objects");
+    if (CurrentZoom == 16)
         for (const std::string& problem : TheSession.Document.Gfx().Problems) text += " - " + problem;
     StatusLabel->setText(QString::fromStdString(text));
 }
@@ -479,16 +483,16 @@ void frmLevelEdit::RedrawLevel() {
 
 ViewState frmLevelEdit::CurrentViewState() const {
     ViewState view;
-    view.ZoomLevel = ZoomLevel;
-    view.CurrentEditor = CurrentEditor;
-    view.DisplayLines = DisplayLines;
+    view.ZoomLevel = CurrentZoom;
+    view.CurrentEditor = CurrentMode;
+    view.DisplayLines = SeperatorsShown;
     view.SelectedObjectLine = SelectedRow(lstObjects);
     view.SelectedSpriteLine = SelectedRow(lstSprites);
     return view;
 }
 
 int frmLevelEdit::SelectedLine() const {
-    return SelectedRow(CurrentEditor ? lstSprites : lstObjects);
+    return SelectedRow(CurrentMode ? lstSprites : lstObjects);
 }
 
 void frmLevelEdit::resizeEvent(QResizeEvent* event) {
@@ -504,7 +508,7 @@ void frmLevelEdit::Zoom16Click() {
 
 void frmLevelEdit::SeperatorsClick() {
     mnuSeperators->setChecked(!mnuSeperators->isChecked());
-    DisplayLines = !DisplayLines;
+    SeperatorsShown = !SeperatorsShown;
     RedrawLevel();
 }
 

@@ -32,11 +32,14 @@ public:
     ~frmLevelEdit() override;
 
     // --- Editor state (reset by InitLevel) ---
-    std::int16_t ZoomLevel = 4;
-    bool CurrentEditor = false;  // false: layout (objects), true: sprites
-    bool DisplayLines = true;
-    bool DragObject = false;
-    float DragStartX = 0, DragStartY = 0;
+    // The view's zoom: 1, 2, 4, 8 or 16.
+    std::int16_t ZoomLevel() const { return CurrentZoom; }
+    // false: layout mode (objects), true: sprite mode.
+    bool CurrentEditor() const { return CurrentMode; }
+    // Whether the view shows the separators.
+    bool DisplayLines() const { return SeperatorsShown; }
+    // Whether a press on an item started a drag that has not ended yet.
+    bool DragObject() const { return Dragging; }
     // Whether the level differs from what was last loaded or saved: the document's history is
     // away from its clean marker.
     bool HasModified() const;
@@ -88,6 +91,32 @@ public:
     // The header warning, then the header editor (when it exists).
     void EditHeader();
 
+signals:
+    // Where the item dialogs and the header editor attach: EditObject and EditSprite raise these
+    // after setting EditingObject / EditingSprite to the number; EditHeader after its warning was
+    // answered Yes.
+    void EditObjectRequested(std::int16_t ObjNum);
+    void EditSpriteRequested(std::int16_t ObjNum);
+    void EditHeaderRequested();
+    // The View menu's viewer items (mnuViewTilesets, mnuViewTSAs, mnuViewObjConv) were chosen.
+    void ViewTilesetsRequested();
+    void ViewTSAsRequested();
+    void ViewObjConvRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Session& TheSession;
+
+    std::int16_t CurrentZoom = 4;
+    bool CurrentMode = false;
+    bool SeperatorsShown = true;
+    bool Dragging = false;
+    float DragStartX = 0, DragStartY = 0;
+
     // --- Controls, with their names ---
     QToolBar* tlbToolbar = nullptr;
     std::map<std::string, QAction*>
@@ -125,22 +154,6 @@ public:
     QAction* mnuViewObjConv = nullptr;
     QAction* mnuHistory = nullptr;
 
-    Session& TheSession;
-
-signals:
-    // Where the item dialogs and the header editor attach: EditObject and EditSprite raise these
-    // after setting EditingObject / EditingSprite to the number; EditHeader after its warning was
-    // answered Yes.
-    void EditObjectRequested(std::int16_t ObjNum);
-    void EditSpriteRequested(std::int16_t ObjNum);
-    void EditHeaderRequested();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // What the document reports: list lines, the view's changed region, the history's state.
     void DocumentChanged(const DocumentChange& change);
     void UpdateHistoryActions();

@@ -47,9 +47,9 @@ void frmLevelEdit::DisplayMouseDown(Qt::MouseButton button, Qt::KeyboardModifier
 
     // Selecting the line raises the list's selection handling, which repaints the view with the
     // item framed.
-    QListWidget* list = CurrentEditor ? lstSprites : lstObjects;
+    QListWidget* list = CurrentMode ? lstSprites : lstObjects;
     if (list != nullptr) list->setCurrentRow(hit - 1);
-    DragObject = true;
+    Dragging = true;
     DragStartX = static_cast<float>(x);
     DragStartY = static_cast<float>(y);
     // The steps of this drag, from press to release, make one history step.
@@ -60,30 +60,30 @@ void frmLevelEdit::DisplayMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, dou
     const auto px = static_cast<float>(x);
     const auto py = static_cast<float>(y);
     constexpr float FirstLivePixel = 5.0F;
-    if (px < FirstLivePixel || py < FirstLivePixel || !DragObject) return;
+    if (px < FirstLivePixel || py < FirstLivePixel || !Dragging) return;
     // Zoom factors other than the five of the menus can be set from code; none of them gives cells.
-    if (ZoomLevel <= 0) return;
+    if (CurrentZoom <= 0) return;
 
-    const std::int64_t dx = PointerCell(px, ZoomLevel) - PointerCell(DragStartX, ZoomLevel);
-    const std::int64_t dy = PointerCell(py, ZoomLevel) - PointerCell(DragStartY, ZoomLevel);
+    const std::int64_t dx = PointerCell(px, CurrentZoom) - PointerCell(DragStartX, CurrentZoom);
+    const std::int64_t dy = PointerCell(py, CurrentZoom) - PointerCell(DragStartY, CurrentZoom);
     DragStartX = px;
     DragStartY = py;
     if (dx == 0 && dy == 0) return;
 
     const int line = SelectedLine();
     if (line < 0) return;
-    MoveItemBy(CurrentEditor, static_cast<std::int16_t>(line + 1), static_cast<std::int32_t>(dx),
+    MoveItemBy(CurrentMode, static_cast<std::int16_t>(line + 1), static_cast<std::int32_t>(dx),
                static_cast<std::int32_t>(dy), DragKey);
 }
 
 void frmLevelEdit::DisplayMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, double, double) {
-    if (DragObject) TheSession.Document.EndMerge();
-    DragObject = false;
+    if (Dragging) TheSession.Document.EndMerge();
+    Dragging = false;
 }
 
 void frmLevelEdit::DisplayDblClick() {
     // The press of the double-click has already selected the item under the pointer, if any.
-    if (CurrentEditor) {
+    if (CurrentMode) {
         SpritesDblClick();
     } else {
         ObjectsDblClick();
@@ -111,7 +111,7 @@ void frmLevelEdit::EditSprite(std::int16_t ObjNum) {
 }
 
 void frmLevelEdit::MoveObject(std::int16_t Offset) {
-    QListWidget* list = CurrentEditor ? lstSprites : lstObjects;
+    QListWidget* list = CurrentMode ? lstSprites : lstObjects;
     if (list == nullptr) return;
     const int b = SelectedLine();
     const int last = list->count() - 1;
@@ -119,7 +119,7 @@ void frmLevelEdit::MoveObject(std::int16_t Offset) {
     if (b <= 0 || b >= last) return;
     const int c = b + Offset;
     if (c < 0 || c > last) return;
-    SwapItems(CurrentEditor, b, c);
+    SwapItems(CurrentMode, b, c);
 }
 
 void frmLevelEdit::MoveItemBy(bool IsSprite, std::int16_t ObjNum, std::int32_t dx, std::int32_t dy,
@@ -138,12 +138,12 @@ void frmLevelEdit::NudgeSelection(int dx, int dy, bool isLong) {
     if (line < 0) return;
     const int step = isLong ? 8 : 1;
     // Nudges of the same item one after another are one history step.
-    const std::pair<bool, int> target{CurrentEditor, line};
+    const std::pair<bool, int> target{CurrentMode, line};
     if (target != NudgeTarget || NudgeKey == 0) {
         NudgeKey = TheSession.Document.NewMergeKey();
         NudgeTarget = target;
     }
-    MoveItemBy(CurrentEditor, static_cast<std::int16_t>(line + 1), dx * step, dy * step, NudgeKey);
+    MoveItemBy(CurrentMode, static_cast<std::int16_t>(line + 1), dx * step, dy * step, NudgeKey);
 }
 
 void frmLevelEdit::SwapItems(bool IsSprite, int b, int c) {

@@ -9,14 +9,17 @@
 #include <QTimer>
 #include <functional>
 
-#include "gui/app/Program.h"
 #include "core/level/LevelTestSupport.h"
+#include "gui/app/Program.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "support/WindowChildren.h"
 
 namespace tessary::app {
 namespace {
+
+using testing::Child;
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -53,13 +56,13 @@ protected:
 TEST_F(ProgramTest, NamedRomIsLoadedOnceTheEventLoopRunsAndClosingTheRomWindowEnds) {
     program.Start(QString::fromStdString(rom.string()));
     EXPECT_TRUE(program.LoadRomWindow.isVisible());
-    EXPECT_EQ(program.LoadRomWindow.lstLevels->count(), 0);
+    EXPECT_EQ(Child<QListWidget>(program.LoadRomWindow, "lstLevels")->count(), 0);
 
     int levels = -1;
     QString label;
     const int result = RunEventLoop([&] {
-        levels = program.LoadRomWindow.lstLevels->count();
-        label = program.LoadRomWindow.lblROM->text();
+        levels = Child<QListWidget>(program.LoadRomWindow, "lstLevels")->count();
+        label = Child<QLabel>(program.LoadRomWindow, "lblROM")->text();
         program.LoadRomWindow.close();
     });
 
@@ -75,7 +78,7 @@ TEST_F(ProgramTest, EndingFromTheEditorLeavesTheEventLoopThoughTheEditorRefusesT
 
     bool editorShown = false;
     const int result = RunEventLoop([&] {
-        QListWidget* list = program.LoadRomWindow.lstLevels;
+        QListWidget* list = Child<QListWidget>(program.LoadRomWindow, "lstLevels");
         ASSERT_EQ(list->count(), 1);
         const QPoint centre = list->visualItemRect(list->item(0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);

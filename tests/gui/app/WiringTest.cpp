@@ -23,9 +23,12 @@
 #include "samplegen/SampleGraphics.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "support/WindowChildren.h"
 
 namespace tessary::app {
 namespace {
+
+using testing::Child;
 
 using widgets::AppTitle;
 using widgets::Prompt;
@@ -80,8 +83,8 @@ protected:
     // The level opened from the ROM window, as a double-click on its entry opens it.
     void SetUp() override {
         program.LoadRomWindow.LoadRom(rom, "test.nds");
-        ASSERT_EQ(program.LoadRomWindow.lstLevels->count(), 1);
-        program.LoadRomWindow.lstLevels->setCurrentRow(0);
+        ASSERT_EQ(Child<QListWidget>(program.LoadRomWindow, "lstLevels")->count(), 1);
+        Child<QListWidget>(program.LoadRomWindow, "lstLevels")->setCurrentRow(0);
         program.LoadRomWindow.LevelsDblClick();
         ASSERT_TRUE(Editor().isVisible());
         QApplication::processEvents();
@@ -102,9 +105,9 @@ protected:
         program.EditEnemyWindow.show();
         program.EditEnemyWindow.EnemyPicker->show();
         program.HeaderEditWindow.show();
-        Editor().mnuViewTilesets->trigger();
-        Editor().mnuViewTSAs->trigger();
-        Editor().mnuViewObjConv->trigger();
+        Child<QAction>(Editor(), "mnuViewTilesets")->trigger();
+        Child<QAction>(Editor(), "mnuViewTSAs")->trigger();
+        Child<QAction>(Editor(), "mnuViewObjConv")->trigger();
         QApplication::processEvents();
         log.Watch(&Editor(), "frmLevelEdit");
         log.Watch(&program.EditTileWindow, "frmEditTile");
@@ -129,7 +132,7 @@ const std::vector<std::string> HideOrder = {"frmEditTile",  "frmPickTile",   "fr
                                             "frmTSAViewer", "frmObjConv"};
 
 TEST_F(WiringTest, DoubleClickedObjectOpensEditTileFilledFromIt) {
-    DoubleClickLine(Editor().lstObjects, 1);
+    DoubleClickLine(Child<QListWidget>(Editor(), "lstObjects"), 1);
     EXPECT_EQ(program.TheSession.EditingObject, 2);
     EXPECT_TRUE(program.EditTileWindow.isVisible());
     EXPECT_EQ(program.EditTileWindow.txtTile1->text(), "1");
@@ -145,7 +148,7 @@ TEST_F(WiringTest, DoubleClickedObjectOpensEditTileFilledFromIt) {
 
 TEST_F(WiringTest, DoubleClickedSpriteOpensEditEnemyFilledFromIt) {
     Editor().ChangeEditor(true);
-    DoubleClickLine(Editor().lstSprites, 1);
+    DoubleClickLine(Child<QListWidget>(Editor(), "lstSprites"), 1);
     EXPECT_EQ(program.TheSession.EditingSprite, 2);
     EXPECT_TRUE(program.EditEnemyWindow.isVisible());
     EXPECT_FALSE(program.EditTileWindow.isVisible());
@@ -156,7 +159,7 @@ TEST_F(WiringTest, DoubleClickedSpriteOpensEditEnemyFilledFromIt) {
 
 TEST_F(WiringTest, HeaderWarningYesOpensTheHeaderEditorFilledAndNoOpensNothing) {
     prompts.Expect(HeaderWarningPrompt, PromptButton::No);
-    Editor().mnuEditHeader->trigger();
+    Child<QAction>(Editor(), "mnuEditHeader")->trigger();
     EXPECT_FALSE(program.HeaderEditWindow.isVisible());
 
     // A level whose time limit is 400 (90 01).
@@ -165,28 +168,28 @@ TEST_F(WiringTest, HeaderWarningYesOpensTheHeaderEditorFilledAndNoOpensNothing) 
     level.HeaderBytes[117] = 0x01;
     program.TheSession.Document.Adopt(std::move(level));
     prompts.Expect(HeaderWarningPrompt, PromptButton::Yes);
-    Editor().mnuEditHeader->trigger();
+    Child<QAction>(Editor(), "mnuEditHeader")->trigger();
     EXPECT_TRUE(program.HeaderEditWindow.isVisible());
     EXPECT_EQ(program.HeaderEditWindow.txtTimeLimit->text(), "400");
 }
 
 TEST_F(WiringTest, EachViewMenuItemShowsItsViewer) {
-    Editor().mnuViewTilesets->trigger();
+    Child<QAction>(Editor(), "mnuViewTilesets")->trigger();
     EXPECT_TRUE(program.TilesetHolderWindow.isVisible());
 
-    Editor().mnuViewObjConv->trigger();
+    Child<QAction>(Editor(), "mnuViewObjConv")->trigger();
     EXPECT_TRUE(program.ObjConvWindow.isVisible());
     EXPECT_EQ(static_cast<std::size_t>(program.ObjConvWindow.lstObjConv->count()),
               program.TheSession.Document.Gfx().ObjConvCaptions.size());
 
     EXPECT_FALSE(program.TSAViewerWindow);
-    Editor().mnuViewTSAs->trigger();
+    Child<QAction>(Editor(), "mnuViewTSAs")->trigger();
     ASSERT_TRUE(program.TSAViewerWindow);
     EXPECT_TRUE(program.TSAViewerWindow->isVisible());
     EXPECT_EQ(program.TheSession.ItemWindows[6], program.TSAViewerWindow);
     // Shown again while open: the same window.
     const QPointer<viewers::frmTSAViewer> first = program.TSAViewerWindow;
-    Editor().mnuViewTSAs->trigger();
+    Child<QAction>(Editor(), "mnuViewTSAs")->trigger();
     EXPECT_EQ(program.TSAViewerWindow, first);
 
     // Closed, it is gone; the next showing starts with the initial choices.
@@ -194,7 +197,7 @@ TEST_F(WiringTest, EachViewMenuItemShowsItsViewer) {
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
-    Editor().mnuViewTSAs->trigger();
+    Child<QAction>(Editor(), "mnuViewTSAs")->trigger();
     ASSERT_TRUE(program.TSAViewerWindow);
     EXPECT_TRUE(program.TSAViewerWindow->isVisible());
     EXPECT_FALSE(program.TSAViewerWindow->chkGridLines->isChecked());
@@ -206,7 +209,7 @@ TEST_F(WiringTest, OpenAnotherLevelAndReloadHideEveryWindowInOrder) {
         SCOPED_TRACE("reload");
         VisibilityLog log;
         ShowAllItemWindows(log);
-        Editor().mnuReloadLevel->trigger();
+        Child<QAction>(Editor(), "mnuReloadLevel")->trigger();
         EXPECT_EQ(log.Events, HideOrder);
         EXPECT_TRUE(Editor().isVisible());
     }
@@ -214,7 +217,7 @@ TEST_F(WiringTest, OpenAnotherLevelAndReloadHideEveryWindowInOrder) {
         SCOPED_TRACE("open another level");
         VisibilityLog log;
         ShowAllItemWindows(log);
-        Editor().mnuOpenLevel->trigger();
+        Child<QAction>(Editor(), "mnuOpenLevel")->trigger();
         std::vector<std::string> expected = {"frmLevelEdit"};
         expected.insert(expected.end(), HideOrder.begin(), HideOrder.end());
         EXPECT_EQ(log.Events, expected);

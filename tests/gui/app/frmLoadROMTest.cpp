@@ -18,9 +18,12 @@
 #include "rombuilder/RomBuilder.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "support/WindowChildren.h"
 
 namespace tessary {
 namespace {
+
+using testing::Child;
 
 using tools::BuildRom;
 using tools::BuiltRom;
@@ -74,13 +77,13 @@ protected:
     // Presses "Load ROM" and picks `path` in the dialog.
     void LoadThroughDialog(const std::filesystem::path& path) {
         prompts.ExpectOpenFile(widgets::OpenFileResult{path, path.filename().string()});
-        QTest::mouseClick(window.cmdLoadROM, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(window, "cmdLoadROM"), Qt::LeftButton);
     }
 
     std::vector<Entry> Entries() const {
         std::vector<Entry> entries;
-        for (int row = 0; row < window.lstLevels->count(); ++row) {
-            const QListWidgetItem* item = window.lstLevels->item(row);
+        for (int row = 0; row < Child<QListWidget>(window, "lstLevels")->count(); ++row) {
+            const QListWidgetItem* item = Child<QListWidget>(window, "lstLevels")->item(row);
             entries.push_back({item->text().toStdString(), item->data(Qt::UserRole).toInt()});
         }
         return entries;
@@ -89,17 +92,17 @@ protected:
     // A double-click as the user makes it: press, release, then the double-click event (QTest's
     // mouseDClick alone delivers only the last).
     void DoubleClickAt(QPoint position, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseClick(window.lstLevels->viewport(), button, {}, position);
-        QTest::mouseDClick(window.lstLevels->viewport(), button, {}, position);
+        QTest::mouseClick(Child<QListWidget>(window, "lstLevels")->viewport(), button, {}, position);
+        QTest::mouseDClick(Child<QListWidget>(window, "lstLevels")->viewport(), button, {}, position);
     }
     void DoubleClickRow(int row, Qt::MouseButton button = Qt::LeftButton) {
-        QListWidgetItem* item = window.lstLevels->item(row);
+        QListWidgetItem* item = Child<QListWidget>(window, "lstLevels")->item(row);
         ASSERT_NE(item, nullptr);
-        DoubleClickAt(window.lstLevels->visualItemRect(item).center(), button);
+        DoubleClickAt(Child<QListWidget>(window, "lstLevels")->visualItemRect(item).center(), button);
     }
 
-    std::string Status() const { return window.lblStatus->text().toStdString(); }
-    std::string RomLabel() const { return window.lblROM->text().toStdString(); }
+    std::string Status() const { return Child<QLabel>(window, "lblStatus")->text().toStdString(); }
+    std::string RomLabel() const { return Child<QLabel>(window, "lblROM")->text().toStdString(); }
 
     testing::TempDir dir;
     Definitions defs{testing::WriteDefinitions(dir.Path(), "[0]\r\n1=Ground\r\n")};
@@ -142,24 +145,34 @@ TEST_F(LoadRomWindowTest, WindowAndControlsStandWhereDesigned) {
     };
     const Control controls[] = {
         {"fraLevel",
-         window.fraLevel,
+         Child<QGroupBox>(window, "fraLevel"),
          &window,
          {120, 120, 2055, 2775},
-         window.fraLevel->title(),
+         Child<QGroupBox>(window, "fraLevel")->title(),
          "Choose a level.."},
-        {"lstLevels", window.lstLevels, window.fraLevel, {120, 240, 1815, 2400}, {}, {}},
-        {"lblROM", window.lblROM, &window, {120, 3000, 2055, 255}, window.lblROM->text(), "No ROM loaded."},
+        {"lstLevels",
+         Child<QListWidget>(window, "lstLevels"),
+         Child<QGroupBox>(window, "fraLevel"),
+         {120, 240, 1815, 2400},
+         {},
+         {}},
+        {"lblROM",
+         Child<QLabel>(window, "lblROM"),
+         &window,
+         {120, 3000, 2055, 255},
+         Child<QLabel>(window, "lblROM")->text(),
+         "No ROM loaded."},
         {"lblStatus",
-         window.lblStatus,
+         Child<QLabel>(window, "lblStatus"),
          &window,
          {120, 3240, 2055, 255},
-         window.lblStatus->text(),
+         Child<QLabel>(window, "lblStatus")->text(),
          "0 levels found"},
         {"cmdLoadROM",
-         window.cmdLoadROM,
+         Child<QPushButton>(window, "cmdLoadROM"),
          &window,
          {120, 3480, 1095, 375},
-         window.cmdLoadROM->text(),
+         Child<QPushButton>(window, "cmdLoadROM")->text(),
          "Load ROM"},
     };
     for (const Control& control : controls) {
@@ -171,8 +184,8 @@ TEST_F(LoadRomWindowTest, WindowAndControlsStandWhereDesigned) {
         EXPECT_TRUE(control.Widget->isVisible());
         EXPECT_EQ(control.Text, control.ExpectedText);
     }
-    EXPECT_FALSE(window.lstLevels->isSortingEnabled());
-    EXPECT_EQ(window.lstLevels->count(), 0);
+    EXPECT_FALSE(Child<QListWidget>(window, "lstLevels")->isSortingEnabled());
+    EXPECT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 0);
 }
 
 TEST_F(LoadRomWindowTest, ListsLevelAreasInRomFilesOrderWithTheirIndexes) {
@@ -215,7 +228,7 @@ TEST_F(LoadRomWindowTest, AnotherRomReplacesTheList) {
     noLevels.AddFile("readme.txt", {1}).AddFolder("sound").AddFile("A01_1.bin", {2});
 
     LoadThroughDialog(WriteRom("first.nds", first.Image));
-    ASSERT_EQ(window.lstLevels->count(), 2);
+    ASSERT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 2);
     EXPECT_EQ(Status(), "2 levels found");
 
     LoadThroughDialog(WriteRom("second.nds", second.Image));
@@ -226,7 +239,7 @@ TEST_F(LoadRomWindowTest, AnotherRomReplacesTheList) {
 
     // A ROM without level files: an empty list, and its name shown.
     LoadThroughDialog(WriteRom("nolevels.nds", BuildRom(noLevels).Image));
-    EXPECT_EQ(window.lstLevels->count(), 0);
+    EXPECT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 0);
     EXPECT_EQ(Status(), "0 levels found");
     EXPECT_EQ(RomLabel(), "nolevels.nds");
 }
@@ -239,7 +252,7 @@ TEST_F(LoadRomWindowTest, CancelledDialogChangesNothing) {
     const auto filesBefore = session.TheRom.RomFiles.size();
 
     prompts.ExpectOpenFile(std::nullopt);
-    QTest::mouseClick(window.cmdLoadROM, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(window, "cmdLoadROM"), Qt::LeftButton);
 
     EXPECT_EQ(prompts.FileRequests.size(), 2u);
     EXPECT_EQ(Entries(), before);
@@ -260,7 +273,7 @@ TEST_F(LoadRomWindowTest, MissingRomEmptiesTheListAndKeepsTheLabels) {
     EXPECT_FALSE(session.TheRom.RomLoaded);
     EXPECT_TRUE(session.TheRom.RomFiles.empty());
     // The entries would point into the emptied tables, so none is left to double-click.
-    EXPECT_EQ(window.lstLevels->count(), 0);
+    EXPECT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 0);
     EXPECT_EQ(Status(), "2 levels found");
     EXPECT_EQ(RomLabel(), "first.nds");
     window.LevelsDblClick();
@@ -290,7 +303,7 @@ TEST_F(LoadRomWindowTest, UnreadableRomIsReportedWithItsNumberAndResetsTheWindow
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         LoadThroughDialog(good);
-        ASSERT_EQ(window.lstLevels->count(), 2);
+        ASSERT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 2);
 
         // The description is the reader's own.
         std::string description;
@@ -308,7 +321,7 @@ TEST_F(LoadRomWindowTest, UnreadableRomIsReportedWithItsNumberAndResetsTheWindow
             PromptButton::Ok);
         LoadThroughDialog(c.Path);
 
-        EXPECT_EQ(window.lstLevels->count(), 0);
+        EXPECT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 0);
         EXPECT_EQ(Status(), "0 levels found");
         EXPECT_EQ(RomLabel(), "No ROM loaded");
         EXPECT_TRUE(prompts.AllAnswered());
@@ -318,33 +331,34 @@ TEST_F(LoadRomWindowTest, UnreadableRomIsReportedWithItsNumberAndResetsTheWindow
 TEST_F(LoadRomWindowTest, DoubleClickOpensTheLevelInTheEditor) {
     const BuiltRom built = TwoLevelRom();
     LoadThroughDialog(WriteRom("first.nds", built.Image));
-    ASSERT_EQ(window.lstLevels->count(), 2);
-    levelEdit.ZoomLevel = 16;  // InitLevel sets it back to 4
+    ASSERT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 2);
+    levelEdit.ChangeZoomLevel(16);  // InitLevel sets it back to 4
+    ASSERT_EQ(levelEdit.ZoomLevel(), 16);
 
     DoubleClickRow(1);
 
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(levelEdit.isVisible());
-    ASSERT_NE(levelEdit.lstObjects, nullptr);
-    ASSERT_NE(levelEdit.lstSprites, nullptr);
+    ASSERT_NE(Child<QListWidget>(levelEdit, "lstObjects"), nullptr);
+    ASSERT_NE(Child<QListWidget>(levelEdit, "lstSprites"), nullptr);
     EXPECT_EQ(session.Document.TheLevel().LevelName, "World 1-1 area 1");
     EXPECT_EQ(session.Document.TheLevel().ObjectFileIndex, IndexOf(built, "course/A01_1_bgdat.bin"));
     EXPECT_EQ(session.Document.TheLevel().HeaderFileIndex, IndexOf(built, "course/A01_1.bin"));
     EXPECT_EQ(session.Document.TheLevel().ObjectCount, 2);
     EXPECT_EQ(session.Document.TheLevel().SpriteCount, 1);
-    EXPECT_EQ(levelEdit.lstObjects->count(), 2);
-    EXPECT_EQ(levelEdit.lstSprites->count(), 1);
-    EXPECT_EQ(levelEdit.ZoomLevel, 4);
+    EXPECT_EQ(Child<QListWidget>(levelEdit, "lstObjects")->count(), 2);
+    EXPECT_EQ(Child<QListWidget>(levelEdit, "lstSprites")->count(), 1);
+    EXPECT_EQ(levelEdit.ZoomLevel(), 4);
     EXPECT_EQ(endProgramCalls, 0);
 }
 
 TEST_F(LoadRomWindowTest, OnlyTheLeftButtonsDoubleClickOpensTheLevel) {
     LoadThroughDialog(WriteRom("first.nds", TwoLevelRom().Image));
-    ASSERT_EQ(window.lstLevels->count(), 2);
+    ASSERT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 2);
 
     for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
         SCOPED_TRACE(button == Qt::RightButton ? "right button" : "middle button");
-        window.lstLevels->setCurrentRow(1);
+        Child<QListWidget>(window, "lstLevels")->setCurrentRow(1);
         DoubleClickRow(1, button);
         EXPECT_TRUE(window.isVisible());
         EXPECT_FALSE(levelEdit.isVisible());
@@ -371,12 +385,13 @@ BuiltRom RomWithBadLevels() {
 
 TEST_F(LoadRomWindowTest, DamagedLevelBringsTheRomWindowBack) {
     LoadThroughDialog(WriteRom("bad.nds", RomWithBadLevels().Image));
-    ASSERT_EQ(window.lstLevels->count(), 3);
+    ASSERT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 3);
     std::string description;
     try {
         Level probe;
         Graphics gfx;
-        LoadLevel(probe, session.TheRom, defs, window.lstLevels->item(0)->data(Qt::UserRole).toInt(),
+        LoadLevel(probe, session.TheRom, defs,
+                  Child<QListWidget>(window, "lstLevels")->item(0)->data(Qt::UserRole).toInt(),
                   "World 1-1 area 1");
         ADD_FAILURE() << "the level loaded";
     } catch (const LevelLoadError& error) {
@@ -390,7 +405,7 @@ TEST_F(LoadRomWindowTest, DamagedLevelBringsTheRomWindowBack) {
 
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(levelEdit.isVisible());
-    EXPECT_EQ(window.lstLevels->count(), 3);
+    EXPECT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 3);
     EXPECT_EQ(endProgramCalls, 0);
 
     // Another entry of the same list still opens.
@@ -409,7 +424,7 @@ TEST_F(LoadRomWindowTest, ALevelFileListedTwiceIsRefusedNamingIt) {
     root.AddFolder("other").AddFile("B01_1_bgdat.bin", LevelObjects()).AddFile("B01_1.bin", LevelHeader());
     const BuiltRom built = BuildRom(root);
     LoadThroughDialog(WriteRom("twice.nds", built.Image));
-    ASSERT_EQ(window.lstLevels->count(), 3);
+    ASSERT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 3);
     const std::string message = "The ROM lists the level file A01_1_bgdat.bin more than once (file indexes " +
                                 std::to_string(IndexOf(built, "course/A01_1_bgdat.bin")) + ", " +
                                 std::to_string(IndexOf(built, "course2/A01_1_bgdat.bin")) +
@@ -444,11 +459,12 @@ TEST_F(LoadRomWindowTest, LevelWithoutItsHeaderFileEndsTheProgram) {
 
 TEST_F(LoadRomWindowTest, DoubleClickWithoutAnEntryDoesNothing) {
     LoadThroughDialog(WriteRom("first.nds", TwoLevelRom().Image));
-    ASSERT_EQ(window.lstLevels->count(), 2);
+    ASSERT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 2);
 
     window.LevelsDblClick();  // nothing selected
     // Below the last entry: no entry is hit.
-    const QRect last = window.lstLevels->visualItemRect(window.lstLevels->item(1));
+    const QRect last = Child<QListWidget>(window, "lstLevels")
+                           ->visualItemRect(Child<QListWidget>(window, "lstLevels")->item(1));
     DoubleClickAt(QPoint(last.center().x(), last.bottom() + 20));
 
     EXPECT_TRUE(window.isVisible());

@@ -14,6 +14,7 @@
 #include "EnemyDialogFixture.h"
 #include "gui/widgets/CanvasWidget.h"
 #include "gui/widgets/UpDown.h"
+#include "support/WindowChildren.h"
 
 namespace tessary::testing {
 namespace {
@@ -213,8 +214,8 @@ TEST_F(EditEnemyTest, ArrowsStepTheBoxesWithinTheirRanges) {
 
 TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
     int paints = 0;
-    auto paint = Editor->pbxDisplay->PaintHandler;
-    Editor->pbxDisplay->PaintHandler = [&paints, paint](Canvas& canvas) {
+    auto paint = Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->PaintHandler;
+    Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->PaintHandler = [&paints, paint](Canvas& canvas) {
         ++paints;
         paint(canvas);
     };

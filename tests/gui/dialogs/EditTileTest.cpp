@@ -15,6 +15,7 @@
 #include "TileDialogFixture.h"
 #include "core/defs/Palette16.h"
 #include "gui/widgets/UpDown.h"
+#include "support/WindowChildren.h"
 
 namespace tessary::testing {
 namespace {

@@ -21,6 +21,7 @@
 #include "gui/dialogs/frmEditEnemy.h"
 #include "gui/dialogs/frmPickEnemy.h"
 #include "gui/editor/EditorFixture.h"
+#include "support/WindowChildren.h"
 
 namespace tessary::testing {
 
@@ -82,7 +83,9 @@ protected:
 
     static std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
     static std::string Text(const QLabel* label) { return label->text().toStdString(); }
-    std::string SpriteLine(int line) const { return Editor->lstSprites->item(line)->text().toStdString(); }
+    std::string SpriteLine(int line) const {
+        return Child<QListWidget>(*Editor, "lstSprites")->item(line)->text().toStdString();
+    }
     // Whether the dialog's preview frame shows a picture rather than the "no preview" label.
     static bool ShowsPicture(const QLabel* image, const QLabel* noPreview) {
         return !image->pixmap().isNull() && noPreview->isHidden();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EnemyDialogFixture.h"
+#include "support/WindowChildren.h"
 
 namespace tessary::testing {
 namespace {

@@ -13,6 +13,7 @@
 
 #include "TileDialogFixture.h"
 #include "core/defs/Palette16.h"
+#include "support/WindowChildren.h"
 
 namespace tessary::testing {
 namespace {

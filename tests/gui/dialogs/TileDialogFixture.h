@@ -19,15 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "core/level/LevelTestSupport.h"
+#include "core/rom/NitroRom.h"
 #include "gui/dialogs/frmEditTile.h"
 #include "gui/dialogs/frmPickTile.h"
 #include "gui/editor/Session.h"
 #include "gui/editor/frmLevelEdit.h"
-#include "core/level/LevelTestSupport.h"
-#include "core/rom/NitroRom.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "support/WindowChildren.h"
 
 namespace tessary::testing {
 
@@ -90,10 +91,12 @@ protected:
         QApplication::processEvents();
     }
 
-    std::string Line(int line) const { return Editor->lstObjects->item(line)->text().toStdString(); }
+    std::string Line(int line) const {
+        return Child<QListWidget>(*Editor, "lstObjects")->item(line)->text().toStdString();
+    }
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
-        for (int i = 0; i < Editor->lstObjects->count(); ++i) lines.push_back(Line(i));
+        for (int i = 0; i < Child<QListWidget>(*Editor, "lstObjects")->count(); ++i) lines.push_back(Line(i));
         return lines;
     }
     static std::string TextOf(const QLineEdit* box) { return box->text().toStdString(); }

@@ -15,6 +15,7 @@
 #include "core/defs/Palette16.h"
 #include "core/edit/LevelEdit.h"
 #include "core/level/Level.h"
+#include "support/WindowChildren.h"
 
 namespace tessary::testing {
 namespace {
@@ -24,8 +25,8 @@ protected:
     void SetUp() override {
         OpenArea();
         // Every rectangle the view paints from now on.
-        const auto paint = Editor->pbxDisplay->PaintHandler;
-        Editor->pbxDisplay->PaintHandler = [this, paint](Canvas& canvas) {
+        const auto paint = Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->PaintHandler;
+        Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->PaintHandler = [this, paint](Canvas& canvas) {
             Painted += QRect(static_cast<int>(canvas.OriginX()), static_cast<int>(canvas.OriginY()),
                              canvas.Width(), canvas.Height());
             paint(canvas);
@@ -56,7 +57,7 @@ TEST_F(EditingOperationsTest, EditsChangeTheModelTheLineTheViewAndTheModifiedSta
     // Object 2, the pipe at (10,4) 3x2, becomes a ground block at (7,8) 2x2, coloured as its type.
     TheSession.Document.SetObject(2, {5, 0, 7, 8, 2, 2});
     EXPECT_EQ(TheLevel().LevelObjects[2], (LevelObject{7, 8, 2, 2, 5, 0, Palette16[10]}));
-    EXPECT_EQ(Line(Editor->lstObjects, 1), "(7,8 2x2) Ground Block (5 0)");
+    EXPECT_EQ(Line(Child<QListWidget>(*Editor, "lstObjects"), 1), "(7,8 2x2) Ground Block (5 0)");
     EXPECT_TRUE(Editor->HasModified());
     EXPECT_TRUE(Editor->isWindowModified());
     EXPECT_TRUE(RepaintedItemAt(10, 4, 3, 2)) << "where the object was";
@@ -69,7 +70,7 @@ TEST_F(EditingOperationsTest, EditsChangeTheModelTheLineTheViewAndTheModifiedSta
     // Sprite 3, the flyer at (6,3), keeps its colour and gets its record written.
     TheSession.Document.SetSprite(3, {1, 300, -2, {1, 2, 3, 4, 5, 6}});
     EXPECT_EQ(TheLevel().LevelSprites[3], (LevelSprite{1, 300, -2, {1, 2, 3, 4, 5, 6}, Palette16[13]}));
-    EXPECT_EQ(Line(Editor->lstSprites, 2), "(300,-2) Walker (1)");
+    EXPECT_EQ(Line(Child<QListWidget>(*Editor, "lstSprites"), 2), "(300,-2) Walker (1)");
     const std::vector<std::uint8_t> record = {1, 0, 0x2C, 0x01, 0xFE, 0xFF, 1, 2, 3, 4, 5, 6};
     std::copy(record.begin(), record.end(),
               header.begin() + TheLevel().SpriteBlockOffset + 2 * static_cast<int>(SpriteRecordSize));
@@ -114,7 +115,7 @@ TEST_F(EditingOperationsTest, PositionsStopAtTheEndsOfTheirField) {
     Editor->MoveItemBy(false, 1, 40000, -40000);
     EXPECT_EQ(TheLevel().LevelObjects[1].X, 32767);
     EXPECT_EQ(TheLevel().LevelObjects[1].Y, -32768);
-    EXPECT_EQ(Line(Editor->lstObjects, 0), "(32767,-32768 5x1) Ground Block (5 0)");
+    EXPECT_EQ(Line(Child<QListWidget>(*Editor, "lstObjects"), 0), "(32767,-32768 5x1) Ground Block (5 0)");
 
     Editor->MoveItemBy(true, 2, -70000, 1);
     EXPECT_EQ(TheLevel().LevelSprites[2].X, -32768);
@@ -141,14 +142,14 @@ TEST_F(EditingOperationsTest, HeaderThatCannotHoldTheSpriteRecordsRefusesSpriteE
     });
     ASSERT_FALSE(Editor->HasModified());
     const Level before = TheLevel();
-    const std::string line = Line(Editor->lstSprites, 2);
+    const std::string line = Line(Child<QListWidget>(*Editor, "lstSprites"), 2);
 
     Editor->MoveItemBy(true, 3, 1, 0);
     EXPECT_THROW(TheSession.Document.SetSprite(3, {1, 1, 1, {}}), EditError);
     Editor->SwapItems(true, 1, 2);
 
     EXPECT_EQ(TheLevel(), before);
-    EXPECT_EQ(Line(Editor->lstSprites, 2), line);
+    EXPECT_EQ(Line(Child<QListWidget>(*Editor, "lstSprites"), 2), line);
     EXPECT_FALSE(Editor->HasModified());
 }
 

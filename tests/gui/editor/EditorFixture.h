@@ -30,6 +30,7 @@
 #include "samplegen/SampleGraphics.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
+#include "support/WindowChildren.h"
 
 namespace tessary::testing {
 
@@ -164,13 +165,18 @@ protected:
     }
 
     std::string StatusText() const {
-        return Editor->stbStatus->findChild<QLabel*>("stbStatusText")->text().toStdString();
+        return Child<QStatusBar>(*Editor, "stbStatus")
+            ->findChild<QLabel*>("stbStatusText")
+            ->text()
+            .toStdString();
     }
 
     // The viewport as it appears on screen: the visible part of the canvas over pbxScroller.
-    QImage GrabViewport() const { return Editor->pbxScroller->grab().toImage(); }
+    QImage GrabViewport() const { return Child<QWidget>(*Editor, "pbxScroller")->grab().toImage(); }
     // A rectangle of the canvas in canvas pixels, painted as the window paints it.
-    QImage GrabCanvas(const QRect& rect) const { return Editor->pbxDisplay->grab(rect).toImage(); }
+    QImage GrabCanvas(const QRect& rect) const {
+        return Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->grab(rect).toImage();
+    }
     // The same rectangle drawn by the core from the model and the window's view state.
     Canvas CoreCanvas(const QRect& rect) const {
         Canvas canvas(rect.width(), rect.height(), rect.x(), rect.y());

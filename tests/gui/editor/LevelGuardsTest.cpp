@@ -13,6 +13,7 @@
 #include "EditorFixture.h"
 #include "MouseInput.h"
 #include "core/level/Level.h"
+#include "support/WindowChildren.h"
 
 namespace tessary::testing {
 namespace {
@@ -84,9 +85,9 @@ protected:
 
     // Drags object 1 from (2,3) one unit right with the mouse, at 4x.
     void DragObjectOneRight() {
-        Press(Editor->pbxDisplay, 13, 17);
-        Move(Editor->pbxDisplay, 17, 17);
-        Release(Editor->pbxDisplay, 17, 17);
+        Press(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 13, 17);
+        Move(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 17, 17);
+        Release(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 17, 17);
         ASSERT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, 3);
         ASSERT_TRUE(Editor->HasModified());
     }
@@ -136,9 +137,9 @@ TEST_F(LevelGuardsTest, SaveWritesExactlyTheEditedBytesEachTime) {
     DragObjectOneRight();
     Editor->ChangeZoomLevel(1);
     Editor->ChangeEditor(true);
-    Press(Editor->pbxDisplay, 34, 9);  // sprite 2 at (30,5)
-    Move(Editor->pbxDisplay, 304, 9);
-    Release(Editor->pbxDisplay, 304, 9);
+    Press(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 34, 9);  // sprite 2 at (30,5)
+    Move(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 304, 9);
+    Release(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 304, 9);
     ASSERT_EQ(TheSession.Document.TheLevel().LevelSprites[2].X, 300);
 
     std::vector<std::uint8_t> expected = ImageWithObjectMoved();
@@ -147,7 +148,7 @@ TEST_F(LevelGuardsTest, SaveWritesExactlyTheEditedBytesEachTime) {
     expected[spriteX] = 0x2C;
     expected[spriteX + 1] = 0x01;
     // Saving twice without an edit writes the same bytes and reports success both times.
-    for (QAction* save : {Editor->mnuSaveLevel, Editor->ToolbarButtons.at("save")}) {
+    for (QAction* save : {Child<QAction>(*Editor, "mnuSaveLevel"), Child<QAction>(*Editor, "save")}) {
         SCOPED_TRACE(save->objectName().toStdString());
         Prompts.Expect(SavedPrompt, PromptButton::Ok);
         save->trigger();
@@ -189,7 +190,7 @@ TEST_F(LevelGuardsTest, FailedSaveReportsWhyAndKeepsTheEdits) {
     }
     ASSERT_NE(reason.find("changed by another program"), std::string::npos) << reason;
     Prompts.Expect({reason, AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Error}, PromptButton::Ok);
-    Editor->ToolbarButtons.at("save")->trigger();
+    Child<QAction>(*Editor, "save")->trigger();
     EXPECT_TRUE(Editor->HasModified());
     EXPECT_EQ(tools::ReadFileBytes(RomPath), changed);
     EXPECT_EQ(TheSession.Document.TheLevel(), edited);
@@ -226,7 +227,7 @@ TEST_F(LevelGuardsTest, OpenAnotherLevelGoesBackToTheRomWindowUnlessCancelledOrT
         log.Watch(ItemWindows[1].get(), "second item window");
         log.Watch(LoadRomWindow.get(), "ROM window");
 
-        Editor->mnuOpenLevel->trigger();
+        Child<QAction>(*Editor, "mnuOpenLevel")->trigger();
 
         EXPECT_TRUE(Prompts.AllAnswered());
         if (c.IsLeaving) {
@@ -265,25 +266,26 @@ TEST_F(LevelGuardsTest, ReloadAsksOnlyWithUnsavedChangesAndResetsTheWindow) {
         const Level before = TheSession.Document.TheLevel();
         Editor->ChangeEditor(true);
         Editor->ChangeZoomLevel(8);
-        Editor->lstSprites->setCurrentRow(1);
+        Child<QListWidget>(*Editor, "lstSprites")->setCurrentRow(1);
         if (c.Reply) Prompts.Expect(ReloadGuardPrompt, *c.Reply);
 
-        Editor->ToolbarButtons.at("reload")->trigger();
+        Child<QAction>(*Editor, "reload")->trigger();
 
         EXPECT_TRUE(Prompts.AllAnswered());
         if (c.IsReloaded) {
             EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, 2);
-            EXPECT_EQ(Editor->lstObjects->item(0)->text().toStdString(), "(2,3 5x1) Ground Block (5 0)");
+            EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->item(0)->text().toStdString(),
+                      "(2,3 5x1) Ground Block (5 0)");
             EXPECT_FALSE(Editor->HasModified());
-            EXPECT_FALSE(Editor->CurrentEditor);
-            EXPECT_EQ(Editor->ZoomLevel, 4);
-            EXPECT_EQ(Editor->lstSprites->currentRow(), -1);
+            EXPECT_FALSE(Editor->CurrentEditor());
+            EXPECT_EQ(Editor->ZoomLevel(), 4);
+            EXPECT_EQ(Child<QListWidget>(*Editor, "lstSprites")->currentRow(), -1);
             EXPECT_TRUE(AllItemWindowsVisible(false));
         } else {
             EXPECT_EQ(TheSession.Document.TheLevel(), before);
             EXPECT_TRUE(Editor->HasModified());
-            EXPECT_TRUE(Editor->CurrentEditor);
-            EXPECT_EQ(Editor->ZoomLevel, 8);
+            EXPECT_TRUE(Editor->CurrentEditor());
+            EXPECT_EQ(Editor->ZoomLevel(), 8);
             EXPECT_EQ(Editor->SelectedLine(), 1);
             EXPECT_TRUE(AllItemWindowsVisible(true));
         }
@@ -322,7 +324,7 @@ TEST_F(LevelGuardsTest, ExitEndsTheProgramUnlessCancelledOrTheSaveFails) {
                 // The window never closes by itself: the program ends, or it goes on with the window.
                 EXPECT_FALSE(Editor->close());
             } else {
-                Editor->mnuExit->trigger();
+                Child<QAction>(*Editor, "mnuExit")->trigger();
             }
 
             EXPECT_TRUE(Prompts.AllAnswered());
@@ -340,19 +342,19 @@ TEST_F(LevelGuardsTest, HeaderWarningOpensTheHeaderEditorOnlyOnYes) {
     int opened = 0;
     QObject::connect(Editor.get(), &editor::frmLevelEdit::EditHeaderRequested, [&opened] { ++opened; });
     Prompts.Expect(HeaderWarningPrompt, PromptButton::No);
-    Editor->mnuEditHeader->trigger();
+    Child<QAction>(*Editor, "mnuEditHeader")->trigger();
     EXPECT_EQ(opened, 0);
     Prompts.Expect(HeaderWarningPrompt, PromptButton::Yes);
-    Editor->mnuEditHeader->trigger();
+    Child<QAction>(*Editor, "mnuEditHeader")->trigger();
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(Editor->HasModified());
 }
 
 TEST_F(LevelGuardsTest, ToolbarKeysDispatchToTheirCommands) {
     Editor->ToolbarButtonClick("editsprites");
-    EXPECT_TRUE(Editor->CurrentEditor);
+    EXPECT_TRUE(Editor->CurrentEditor());
     Editor->ToolbarButtonClick("editlayout");
-    EXPECT_FALSE(Editor->CurrentEditor);
+    EXPECT_FALSE(Editor->CurrentEditor());
 
     DragObjectOneRight();
     const Level edited = TheSession.Document.TheLevel();

@@ -9,6 +9,7 @@
 #include "EditorFixture.h"
 #include "MouseInput.h"
 #include "gui/widgets/CanvasWidget.h"
+#include "support/WindowChildren.h"
 
 namespace tessary::testing {
 namespace {
@@ -42,9 +43,13 @@ protected:
                          [this](std::int16_t n) { OpenedSprites.push_back(n); });
     }
 
-    QWidget* View() const { return Editor->pbxDisplay; }
-    std::string ObjectLine(int line) const { return Editor->lstObjects->item(line)->text().toStdString(); }
-    std::string SpriteLine(int line) const { return Editor->lstSprites->item(line)->text().toStdString(); }
+    QWidget* View() const { return Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"); }
+    std::string ObjectLine(int line) const {
+        return Child<QListWidget>(*Editor, "lstObjects")->item(line)->text().toStdString();
+    }
+    std::string SpriteLine(int line) const {
+        return Child<QListWidget>(*Editor, "lstSprites")->item(line)->text().toStdString();
+    }
 
     std::vector<std::int16_t> OpenedObjects;
     std::vector<std::int16_t> OpenedSprites;
@@ -97,9 +102,9 @@ TEST_F(MouseEditingTest, PressSelectsTheLowestNumberedItemUnderThePointer) {
         const ViewState view = Editor->CurrentViewState();
         EXPECT_EQ(view.SelectedObjectLine, c.ObjectLine);
         EXPECT_EQ(view.SelectedSpriteLine, c.SpriteLine);
-        EXPECT_EQ(Editor->DragObject, c.ObjectLine >= 0 || c.SpriteLine >= 0);
+        EXPECT_EQ(Editor->DragObject(), c.ObjectLine >= 0 || c.SpriteLine >= 0);
         Release(View(), c.X, c.Y, c.Button);
-        EXPECT_FALSE(Editor->DragObject);
+        EXPECT_FALSE(Editor->DragObject());
         EXPECT_EQ(TheSession.Document.TheLevel(), before);
         EXPECT_FALSE(Editor->HasModified());
     }
@@ -114,7 +119,7 @@ TEST_F(MouseEditingTest, PressOnEmptySpaceKeepsTheSelectionAndMovesNothing) {
 
     Press(View(), 404, 404);
     EXPECT_EQ(Editor->SelectedLine(), 0);
-    EXPECT_FALSE(Editor->DragObject);
+    EXPECT_FALSE(Editor->DragObject());
     for (double x : {420.0, 500.0, 13.0}) Move(View(), x, 420);
     Release(View(), 13, 420);
 
@@ -127,7 +132,7 @@ TEST_F(MouseEditingTest, ObjectDragFollowsThePointerCellByCell) {
     const std::vector<std::uint8_t> header = TheSession.Document.TheLevel().HeaderBytes;
     const Level before = TheSession.Document.TheLevel();
     Press(View(), 13, 13);  // object 1 at (2,2), grabbed one pixel into its first cell
-    ASSERT_TRUE(Editor->DragObject);
+    ASSERT_TRUE(Editor->DragObject());
     EXPECT_EQ(ObjectLine(0), "(2,2 3x1) Ground Block (5 0)");
 
     const struct {
@@ -165,7 +170,7 @@ TEST_F(MouseEditingTest, ObjectDragFollowsThePointerCellByCell) {
     EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, header);
 
     Release(View(), 200, 200, Qt::RightButton);  // any button ends the drag
-    EXPECT_FALSE(Editor->DragObject);
+    EXPECT_FALSE(Editor->DragObject());
     Move(View(), 60, 60);
     EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, 2);
 }
@@ -232,8 +237,9 @@ TEST_F(MouseEditingTest, DoubleClickOpensTheSelectedItemOfTheCurrentMode) {
     EXPECT_EQ(OpenedSprites.size(), 1U);
 
     // On a line of each list.
-    for (QListWidget* list : {Editor->lstObjects, Editor->lstSprites}) {
-        Editor->ChangeEditor(list == Editor->lstSprites);
+    for (QListWidget* list :
+         {Child<QListWidget>(*Editor, "lstObjects"), Child<QListWidget>(*Editor, "lstSprites")}) {
+        Editor->ChangeEditor(list == Child<QListWidget>(*Editor, "lstSprites"));
         QApplication::processEvents();
         const QPoint line = list->visualItemRect(list->item(2)).center();
         DoubleClick(list->viewport(), line.x(), line.y());
@@ -264,15 +270,16 @@ TEST_F(MouseEditingTest, OnlyTheLeftButtonsDoubleClickOpensADialog) {
         // nothing, so the item is selected beforehand).
         Editor->ChangeZoomLevel(4);
         Editor->ChangeEditor(false);
-        Editor->lstObjects->setCurrentRow(0);
+        Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(0);
         DoubleClick(View(), 14, 14, c.Button);
         Editor->ChangeEditor(true);
-        Editor->lstSprites->setCurrentRow(0);
+        Child<QListWidget>(*Editor, "lstSprites")->setCurrentRow(0);
         DoubleClick(View(), 44, 84, c.Button);
 
         // On a line of each list.
-        for (QListWidget* list : {Editor->lstObjects, Editor->lstSprites}) {
-            Editor->ChangeEditor(list == Editor->lstSprites);
+        for (QListWidget* list :
+             {Child<QListWidget>(*Editor, "lstObjects"), Child<QListWidget>(*Editor, "lstSprites")}) {
+            Editor->ChangeEditor(list == Child<QListWidget>(*Editor, "lstSprites"));
             QApplication::processEvents();
             list->setCurrentRow(2);
             const QPoint line = list->visualItemRect(list->item(2)).center();

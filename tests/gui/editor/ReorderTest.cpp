@@ -10,6 +10,7 @@
 #include "EditorFixture.h"
 #include "MouseInput.h"
 #include "core/level/Level.h"
+#include "support/WindowChildren.h"
 
 namespace tessary::testing {
 namespace {
@@ -34,24 +35,24 @@ TEST_F(ReorderTest, ArrowButtonsExchangeTheSelectedObjectWithItsNeighbour) {
     OpenArea();
     const struct {
         const char* What;
-        QPushButton* editor::frmLevelEdit::*Button;
+        const char* Button;
         int Line, NewLine;
     } cases[] = {
-        {"up from line 2", &editor::frmLevelEdit::cmdMoveUp, 2, 1},
-        {"down from line 2", &editor::frmLevelEdit::cmdMoveDown, 2, 3},
-        {"down from line 1", &editor::frmLevelEdit::cmdMoveDown, 1, 2},
-        {"up from line 3", &editor::frmLevelEdit::cmdMoveUp, 3, 2},
+        {"up from line 2", "cmdMoveUp", 2, 1},
+        {"down from line 2", "cmdMoveDown", 2, 3},
+        {"down from line 1", "cmdMoveDown", 1, 2},
+        {"up from line 3", "cmdMoveUp", 3, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         ASSERT_TRUE(Editor->LoadLevel(ObjectFileIndex, AreaLevelName));
         Editor->InitLevel();
         const Level before = TheSession.Document.TheLevel();
-        const std::vector<std::string> lines = Lines(Editor->lstObjects);
-        const std::vector<std::string> spriteLines = Lines(Editor->lstSprites);
-        Editor->lstObjects->setCurrentRow(c.Line);
+        const std::vector<std::string> lines = Lines(Child<QListWidget>(*Editor, "lstObjects"));
+        const std::vector<std::string> spriteLines = Lines(Child<QListWidget>(*Editor, "lstSprites"));
+        Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(c.Line);
 
-        (Editor.get()->*c.Button)->click();
+        Child<QPushButton>(*Editor, c.Button)->click();
 
         Level expected = before;
         std::swap(expected.LevelObjects[static_cast<std::size_t>(c.Line) + 1],
@@ -60,8 +61,8 @@ TEST_F(ReorderTest, ArrowButtonsExchangeTheSelectedObjectWithItsNeighbour) {
         std::vector<std::string> expectedLines = lines;
         std::swap(expectedLines[static_cast<std::size_t>(c.Line)],
                   expectedLines[static_cast<std::size_t>(c.NewLine)]);
-        EXPECT_EQ(Lines(Editor->lstObjects), expectedLines);
-        EXPECT_EQ(Lines(Editor->lstSprites), spriteLines);
+        EXPECT_EQ(Lines(Child<QListWidget>(*Editor, "lstObjects")), expectedLines);
+        EXPECT_EQ(Lines(Child<QListWidget>(*Editor, "lstSprites")), spriteLines);
         // The moved object stays selected, and so framed.
         EXPECT_EQ(Editor->CurrentViewState().SelectedObjectLine, c.NewLine);
         // The order is what saving writes.
@@ -82,21 +83,24 @@ TEST_F(ReorderTest, FirstLastAndNoLineNeverMove) {
         {"sprite line 0 of 2", true, 0}, {"sprite line 1 of 2", true, 1}, {"no sprite line", true, -1},
     };
     const Level before = TheSession.Document.TheLevel();
-    const std::vector<std::string> objectLines = Lines(Editor->lstObjects);
-    const std::vector<std::string> spriteLines = Lines(Editor->lstSprites);
+    const std::vector<std::string> objectLines = Lines(Child<QListWidget>(*Editor, "lstObjects"));
+    const std::vector<std::string> spriteLines = Lines(Child<QListWidget>(*Editor, "lstSprites"));
     for (const auto& c : cases) {
-        for (QPushButton* button : {Editor->cmdMoveUp, Editor->cmdMoveDown}) {
-            SCOPED_TRACE(std::string(c.What) + (button == Editor->cmdMoveUp ? ", up" : ", down"));
+        for (QPushButton* button :
+             {Child<QPushButton>(*Editor, "cmdMoveUp"), Child<QPushButton>(*Editor, "cmdMoveDown")}) {
+            SCOPED_TRACE(std::string(c.What) +
+                         (button == Child<QPushButton>(*Editor, "cmdMoveUp") ? ", up" : ", down"));
             Editor->InitLevel();
             Editor->ChangeEditor(c.SpriteMode);
-            QListWidget* list = c.SpriteMode ? Editor->lstSprites : Editor->lstObjects;
+            QListWidget* list = c.SpriteMode ? Child<QListWidget>(*Editor, "lstSprites")
+                                             : Child<QListWidget>(*Editor, "lstObjects");
             if (c.Line >= 0) list->setCurrentRow(c.Line);
 
             button->click();
 
             EXPECT_EQ(TheSession.Document.TheLevel(), before);
-            EXPECT_EQ(Lines(Editor->lstObjects), objectLines);
-            EXPECT_EQ(Lines(Editor->lstSprites), spriteLines);
+            EXPECT_EQ(Lines(Child<QListWidget>(*Editor, "lstObjects")), objectLines);
+            EXPECT_EQ(Lines(Child<QListWidget>(*Editor, "lstSprites")), spriteLines);
             EXPECT_EQ(Editor->SelectedLine(), c.Line);
             EXPECT_FALSE(Editor->HasModified());
         }
@@ -105,30 +109,31 @@ TEST_F(ReorderTest, FirstLastAndNoLineNeverMove) {
 
 TEST_F(ReorderTest, SpriteReorderKeepsTheHeaderRecordsInTableOrderThroughSaveAndReload) {
     OpenArea();
-    const std::vector<std::string> objectLines = Lines(Editor->lstObjects);
+    const std::vector<std::string> objectLines = Lines(Child<QListWidget>(*Editor, "lstObjects"));
     const std::vector<LevelObject> objects = TheSession.Document.TheLevel().LevelObjects;
     const std::vector<LevelSprite> sprites = TheSession.Document.TheLevel().LevelSprites;
-    const std::vector<std::string> spriteLines = Lines(Editor->lstSprites);
+    const std::vector<std::string> spriteLines = Lines(Child<QListWidget>(*Editor, "lstSprites"));
     Editor->ChangeEditor(true);
-    Editor->lstSprites->setCurrentRow(1);
+    Child<QListWidget>(*Editor, "lstSprites")->setCurrentRow(1);
 
-    Editor->cmdMoveDown->click();  // sprites 2 and 3 exchange places
+    Child<QPushButton>(*Editor, "cmdMoveDown")->click();  // sprites 2 and 3 exchange places
 
     EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2], sprites[3]);
     EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3], sprites[2]);
-    EXPECT_EQ(Lines(Editor->lstSprites),
+    EXPECT_EQ(Lines(Child<QListWidget>(*Editor, "lstSprites")),
               (std::vector<std::string>{spriteLines[0], spriteLines[2], spriteLines[1]}));
     EXPECT_EQ(Editor->SelectedLine(), 2);
     EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, HeaderOfEverySprite());
-    EXPECT_EQ(Lines(Editor->lstObjects), objectLines);
+    EXPECT_EQ(Lines(Child<QListWidget>(*Editor, "lstObjects")), objectLines);
     EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects, objects);
     EXPECT_TRUE(Editor->HasModified());
 
     // A drag of the moved sprite writes its record at its new place and duplicates nothing.
-    Press(Editor->pbxDisplay, 30 * 4 + 5, 5 * 4 + 5);  // sprite 2 of the ROM, now line 2
+    Press(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 30 * 4 + 5,
+          5 * 4 + 5);  // sprite 2 of the ROM, now line 2
     ASSERT_EQ(Editor->SelectedLine(), 2);
-    Move(Editor->pbxDisplay, 31 * 4 + 5, 5 * 4 + 5);
-    Release(Editor->pbxDisplay, 31 * 4 + 5, 5 * 4 + 5);
+    Move(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 31 * 4 + 5, 5 * 4 + 5);
+    Release(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 31 * 4 + 5, 5 * 4 + 5);
     EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3].X, 31);
     EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, HeaderOfEverySprite());
 
@@ -149,8 +154,8 @@ TEST_F(ReorderTest, SpriteReorderKeepsTheHeaderRecordsInTableOrderThroughSaveAnd
 TEST_F(ReorderTest, ObjectReorderIsWhatSavingWrites) {
     OpenArea();
     const tools::BuiltRom::Placed& objectFile = Built.Find("course/A01_1_bgdat.bin");
-    Editor->lstObjects->setCurrentRow(3);
-    Editor->cmdMoveUp->click();  // objects 3 and 4 exchange places
+    Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(3);
+    Child<QPushButton>(*Editor, "cmdMoveUp")->click();  // objects 3 and 4 exchange places
     Prompts.Expect(
         {"Successfully saved level A01_1_bgdat.bin with 5 objects and 3 enemies/sprites!", widgets::AppTitle,
          widgets::PromptButtons::Ok, std::nullopt, widgets::PromptIcon::Information},

@@ -10,6 +10,7 @@
 
 #include "gui/editor/EditorFixture.h"
 #include "gui/editor/MouseInput.h"
+#include "support/WindowChildren.h"
 
 namespace tessary::testing {
 namespace {

@@ -9,11 +9,14 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <set>
 
 #include "core/level/ItemCaptions.h"
 #include "gui/editor/EditorFixture.h"
+#include "gui/editor/MouseInput.h"
+#include "support/WindowChildren.h"
 
 namespace tessary::testing {
 namespace {
@@ -62,9 +65,9 @@ class frmLevelEditTest : public EditorFixture {
 protected:
     // A paint handler that notes each canvas the window asks for, then draws as before.
     std::vector<QSize> WatchPaints() {
-        auto draw = Editor->pbxDisplay->PaintHandler;
+        auto draw = Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->PaintHandler;
         Painted.clear();
-        Editor->pbxDisplay->PaintHandler = [this, draw](Canvas& canvas) {
+        Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->PaintHandler = [this, draw](Canvas& canvas) {
             Painted.push_back(QSize(canvas.Width(), canvas.Height()));
             draw(canvas);
         };
@@ -78,8 +81,9 @@ protected:
     }
 
     std::vector<QAction*> ZoomItems() const {
-        return {Editor->mnuZoom1x, Editor->mnuZoom2x, Editor->mnuZoom4x, Editor->mnuZoom8x,
-                Editor->mnuZoom16x};
+        return {Child<QAction>(*Editor, "mnuZoom1x"), Child<QAction>(*Editor, "mnuZoom2x"),
+                Child<QAction>(*Editor, "mnuZoom4x"), Child<QAction>(*Editor, "mnuZoom8x"),
+                Child<QAction>(*Editor, "mnuZoom16x")};
     }
     // The factors whose zoom item carries the check mark.
     std::vector<int> CheckedZooms() const {
@@ -90,8 +94,9 @@ protected:
         return checked;
     }
     bool ButtonPressed(const char* key) const {
-        QAction* action = Editor->ToolbarButtons.at(key);
-        const auto* button = qobject_cast<QToolButton*>(Editor->tlbToolbar->widgetForAction(action));
+        QAction* action = Child<QAction>(*Editor, key);
+        const auto* button =
+            qobject_cast<QToolButton*>(Child<QToolBar>(*Editor, "tlbToolbar")->widgetForAction(action));
         return action->isChecked() && button != nullptr && button->isChecked();
     }
 };
@@ -108,31 +113,39 @@ TEST_F(frmLevelEditTest, BuildsTheNamedControlsWithTheirFixedProperties) {
     EXPECT_EQ(Editor->size(), QSize(488, 286));
 
     const std::pair<const char*, QObject*> controls[] = {
-        {"tlbToolbar", Editor->tlbToolbar},   {"stbStatus", Editor->stbStatus},
-        {"pbxScroller", Editor->pbxScroller}, {"pbxDisplay", Editor->pbxDisplay},
-        {"vscScroller", Editor->vscScroller}, {"hscScroller", Editor->hscScroller},
-        {"lstObjects", Editor->lstObjects},   {"lstSprites", Editor->lstSprites},
-        {"cmdMoveUp", Editor->cmdMoveUp},     {"cmdMoveDown", Editor->cmdMoveDown},
+        {"tlbToolbar", Child<QToolBar>(*Editor, "tlbToolbar")},
+        {"stbStatus", Child<QStatusBar>(*Editor, "stbStatus")},
+        {"pbxScroller", Child<QWidget>(*Editor, "pbxScroller")},
+        {"pbxDisplay", Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")},
+        {"vscScroller", Child<QScrollBar>(*Editor, "vscScroller")},
+        {"hscScroller", Child<QScrollBar>(*Editor, "hscScroller")},
+        {"lstObjects", Child<QListWidget>(*Editor, "lstObjects")},
+        {"lstSprites", Child<QListWidget>(*Editor, "lstSprites")},
+        {"cmdMoveUp", Child<QPushButton>(*Editor, "cmdMoveUp")},
+        {"cmdMoveDown", Child<QPushButton>(*Editor, "cmdMoveDown")},
     };
     for (const auto& [name, control] : controls) {
         SCOPED_TRACE(name);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(Editor->findChild<QObject*>(name), control);
     }
-    EXPECT_EQ(Editor->pbxDisplay->parentWidget(), Editor->pbxScroller);
+    EXPECT_EQ(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->parentWidget(),
+              Child<QWidget>(*Editor, "pbxScroller"));
 
-    for (QScrollBar* bar : {Editor->vscScroller, Editor->hscScroller}) {
+    for (QScrollBar* bar :
+         {Child<QScrollBar>(*Editor, "vscScroller"), Child<QScrollBar>(*Editor, "hscScroller")}) {
         SCOPED_TRACE(bar->objectName().toStdString());
         EXPECT_EQ(bar->minimum(), 0);
         EXPECT_EQ(bar->maximum(), 512);
         EXPECT_EQ(bar->singleStep(), 2);
         EXPECT_EQ(bar->pageStep(), 4);
     }
-    EXPECT_EQ(Editor->vscScroller->width(), 17);
-    EXPECT_EQ(Editor->hscScroller->height(), 17);
-    EXPECT_EQ(Editor->lstObjects->width(), 217);
-    EXPECT_EQ(Editor->lstSprites->width(), 217);
-    for (QPushButton* button : {Editor->cmdMoveUp, Editor->cmdMoveDown}) {
+    EXPECT_EQ(Child<QScrollBar>(*Editor, "vscScroller")->width(), 17);
+    EXPECT_EQ(Child<QScrollBar>(*Editor, "hscScroller")->height(), 17);
+    EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->width(), 217);
+    EXPECT_EQ(Child<QListWidget>(*Editor, "lstSprites")->width(), 217);
+    for (QPushButton* button :
+         {Child<QPushButton>(*Editor, "cmdMoveUp"), Child<QPushButton>(*Editor, "cmdMoveDown")}) {
         EXPECT_EQ(button->size(), QSize(25, 17));
         EXPECT_FALSE(button->icon().isNull());
     }
@@ -205,11 +218,12 @@ TEST_F(frmLevelEditTest, MenusHoldTheItemsInOrderWithTheirCaptionsAndCheckMarks)
             EXPECT_EQ(action->isCheckable(), want.Checkable);
         }
     }
-    const std::pair<QMenu*, const char*> named[] = {
-        {Editor->mnuFile, "mnuFile"}, {Editor->mnuEditor, "mnuEditor"}, {Editor->mnuView, "mnuView"}};
+    const std::pair<QMenu*, const char*> named[] = {{Child<QMenu>(*Editor, "mnuFile"), "mnuFile"},
+                                                    {Child<QMenu>(*Editor, "mnuEditor"), "mnuEditor"},
+                                                    {Child<QMenu>(*Editor, "mnuView"), "mnuView"}};
     for (const auto& [menu, name] : named) EXPECT_EQ(menu->objectName().toStdString(), name);
-    EXPECT_EQ(Editor->mnuZoom16x, Editor->findChild<QAction*>("mnuZoom16x"));
-    EXPECT_EQ(Editor->mnuSeperators, Editor->findChild<QAction*>("mnuSeperators"));
+    EXPECT_EQ(Child<QAction>(*Editor, "mnuZoom16x"), Editor->findChild<QAction*>("mnuZoom16x"));
+    EXPECT_EQ(Child<QAction>(*Editor, "mnuSeperators"), Editor->findChild<QAction*>("mnuSeperators"));
 }
 
 TEST_F(frmLevelEditTest, ToolbarHasTheKeyedButtonsWithTooltipsAndPictures) {
@@ -224,7 +238,7 @@ TEST_F(frmLevelEditTest, ToolbarHasTheKeyedButtonsWithTooltipsAndPictures) {
         {"save", "Save Level...", false},    {nullptr, nullptr, false},
         {"editlayout", "Edit Layout", true}, {"editsprites", "Edit Enemies/Sprites", true},
     };
-    const QList<QAction*> actions = Editor->tlbToolbar->actions();
+    const QList<QAction*> actions = Child<QToolBar>(*Editor, "tlbToolbar")->actions();
     ASSERT_EQ(actions.size(), 6);
     for (int i = 0; i < 6; ++i) {
         const Button& want = buttons[i];
@@ -232,14 +246,16 @@ TEST_F(frmLevelEditTest, ToolbarHasTheKeyedButtonsWithTooltipsAndPictures) {
         SCOPED_TRACE(want.Key ? want.Key : "separator");
         EXPECT_EQ(action->isSeparator(), want.Key == nullptr);
         if (want.Key == nullptr) continue;
-        EXPECT_EQ(Editor->ToolbarButtons.at(want.Key), action);
+        EXPECT_EQ(Child<QAction>(*Editor, want.Key), action);
+        EXPECT_EQ(action->data().toString().toStdString(), want.Key);  // the key a click dispatches
         EXPECT_EQ(action->toolTip().toStdString(), want.Tooltip);
         EXPECT_EQ(action->isCheckable(), want.Checkable);
         EXPECT_FALSE(action->icon().isNull());
     }
-    EXPECT_EQ(Editor->ToolbarButtons.size(), 5U);
-    EXPECT_EQ(Editor->toolBarArea(Editor->tlbToolbar), Qt::TopToolBarArea);
-    EXPECT_FALSE(Editor->tlbToolbar->isMovable());
+    EXPECT_EQ(
+        std::count_if(actions.begin(), actions.end(), [](const QAction* a) { return !a->isSeparator(); }), 5);
+    EXPECT_EQ(Editor->toolBarArea(Child<QToolBar>(*Editor, "tlbToolbar")), Qt::TopToolBarArea);
+    EXPECT_FALSE(Child<QToolBar>(*Editor, "tlbToolbar")->isMovable());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -250,9 +266,14 @@ struct Placement {
 };
 
 Placement PlacementOf(const frmLevelEdit& editor) {
-    return {editor.vscScroller->geometry(), editor.hscScroller->geometry(), editor.pbxDisplay->geometry(),
-            editor.pbxScroller->geometry(), editor.lstObjects->geometry(),  editor.lstSprites->geometry(),
-            editor.cmdMoveUp->geometry(),   editor.cmdMoveDown->geometry()};
+    return {Child<QScrollBar>(editor, "vscScroller")->geometry(),
+            Child<QScrollBar>(editor, "hscScroller")->geometry(),
+            Child<widgets::CanvasWidget>(editor, "pbxDisplay")->geometry(),
+            Child<QWidget>(editor, "pbxScroller")->geometry(),
+            Child<QListWidget>(editor, "lstObjects")->geometry(),
+            Child<QListWidget>(editor, "lstSprites")->geometry(),
+            Child<QPushButton>(editor, "cmdMoveUp")->geometry(),
+            Child<QPushButton>(editor, "cmdMoveDown")->geometry()};
 }
 
 // What the placement steps give in a central area of W × H, sizes that would be negative kept
@@ -285,8 +306,8 @@ void ExpectPlacement(const Placement& got, const Placement& want) {
 
 TEST_F(frmLevelEditTest, PlacesEveryControlInTheCentralAreaAfterEachResize) {
     OpenArea();
-    Editor->hscScroller->setValue(30);
-    Editor->vscScroller->setValue(7);
+    Child<QScrollBar>(*Editor, "hscScroller")->setValue(30);
+    Child<QScrollBar>(*Editor, "vscScroller")->setValue(7);
     const QSize sizes[] = {{488, 286}, {1024, 700}, {640, 480}, {300, 200}, {1280, 800}};
     for (const QSize& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
@@ -295,8 +316,10 @@ TEST_F(frmLevelEditTest, PlacesEveryControlInTheCentralAreaAfterEachResize) {
         const QSize area = Editor->centralWidget()->size();
         EXPECT_EQ(Editor->size(), size);
         // The central area is what lies between the toolbar and the status bar.
-        EXPECT_EQ(Editor->centralWidget()->geometry().top(), Editor->tlbToolbar->geometry().bottom() + 1);
-        EXPECT_EQ(Editor->centralWidget()->geometry().bottom() + 1, Editor->stbStatus->geometry().top());
+        EXPECT_EQ(Editor->centralWidget()->geometry().top(),
+                  Child<QToolBar>(*Editor, "tlbToolbar")->geometry().bottom() + 1);
+        EXPECT_EQ(Editor->centralWidget()->geometry().bottom() + 1,
+                  Child<QStatusBar>(*Editor, "stbStatus")->geometry().top());
         ExpectPlacement(PlacementOf(*Editor),
                         ExpectedPlacement(area.width(), area.height(), 30, 7, 4, before));
     }
@@ -332,19 +355,19 @@ TEST_F(frmLevelEditTest, TooSmallAWindowSkipsTheImpossibleSizesAndPlacesTheRest)
 TEST_F(frmLevelEditTest, ScrollingFromCodeMovesTheCanvasButKeepsTheListHeights) {
     OpenArea();
     ResizeEditor(640, 480);
-    const int listHeight = Editor->lstObjects->height();
-    Editor->vscScroller->setValue(10);
-    EXPECT_EQ(Editor->pbxDisplay->pos(), QPoint(0, -40));
-    Editor->hscScroller->setValue(25);
-    EXPECT_EQ(Editor->pbxDisplay->pos(), QPoint(-100, -40));
-    EXPECT_EQ(Editor->lstObjects->height(), listHeight);
+    const int listHeight = Child<QListWidget>(*Editor, "lstObjects")->height();
+    Child<QScrollBar>(*Editor, "vscScroller")->setValue(10);
+    EXPECT_EQ(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->pos(), QPoint(0, -40));
+    Child<QScrollBar>(*Editor, "hscScroller")->setValue(25);
+    EXPECT_EQ(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->pos(), QPoint(-100, -40));
+    EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->height(), listHeight);
 
     // At 512 the canvas lies wholly beyond the viewport's left edge: only the viewport's own
     // background shows.
-    Editor->hscScroller->setValue(512);
-    EXPECT_EQ(Editor->pbxDisplay->geometry().right(), -1);
+    Child<QScrollBar>(*Editor, "hscScroller")->setValue(512);
+    EXPECT_EQ(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->geometry().right(), -1);
     const QImage viewport = GrabViewport();
-    const QRgb background = Editor->pbxScroller->palette().color(QPalette::Window).rgb();
+    const QRgb background = Child<QWidget>(*Editor, "pbxScroller")->palette().color(QPalette::Window).rgb();
     int canvasPixels = 0;
     for (int y = 0; y < viewport.height(); ++y)
         for (int x = 0; x < viewport.width(); ++x) canvasPixels += viewport.pixel(x, y) != background;
@@ -357,76 +380,77 @@ TEST_F(frmLevelEditTest, ScrollingFromCodeMovesTheCanvasButKeepsTheListHeights) 
 TEST_F(frmLevelEditTest, ZoomKeepsTheScrollPositionAtTheTopLeftAndSizesTheCanvas) {
     OpenArea();
     ResizeEditor(640, 480);
-    Editor->hscScroller->setValue(100);
-    Editor->vscScroller->setValue(40);
-    const int listHeight = Editor->lstObjects->height();
+    Child<QScrollBar>(*Editor, "hscScroller")->setValue(100);
+    Child<QScrollBar>(*Editor, "vscScroller")->setValue(40);
+    const int listHeight = Child<QListWidget>(*Editor, "lstObjects")->height();
     for (int zoom : {1, 2, 8, 16, 4}) {
         SCOPED_TRACE(zoom);
         Editor->ChangeZoomLevel(static_cast<std::int16_t>(zoom));
-        EXPECT_EQ(Editor->ZoomLevel, zoom);
-        EXPECT_EQ(Editor->pbxDisplay->geometry(), QRect(-100 * zoom, -40 * zoom, 512 * zoom, 512 * zoom));
-        EXPECT_EQ(Editor->hscScroller->value(), 100);
-        EXPECT_EQ(Editor->vscScroller->value(), 40);
-        EXPECT_EQ(Editor->lstObjects->height(), listHeight);
+        EXPECT_EQ(Editor->ZoomLevel(), zoom);
+        EXPECT_EQ(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->geometry(),
+                  QRect(-100 * zoom, -40 * zoom, 512 * zoom, 512 * zoom));
+        EXPECT_EQ(Child<QScrollBar>(*Editor, "hscScroller")->value(), 100);
+        EXPECT_EQ(Child<QScrollBar>(*Editor, "vscScroller")->value(), 40);
+        EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->height(), listHeight);
         EXPECT_EQ(CheckedZooms(), std::vector<int>{zoom});
     }
     // A factor the menus never pass is taken, with no item checked.
     Editor->ChangeZoomLevel(3);
-    EXPECT_EQ(Editor->pbxDisplay->size(), QSize(1536, 1536));
+    EXPECT_EQ(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->size(), QSize(1536, 1536));
     EXPECT_TRUE(CheckedZooms().empty());
 }
 
 TEST_F(frmLevelEditTest, ZoomItemsSwitchAndThe16xWarningDecides) {
     OpenArea();
-    Editor->mnuZoom8x->trigger();
-    EXPECT_EQ(Editor->ZoomLevel, 8);
+    Child<QAction>(*Editor, "mnuZoom8x")->trigger();
+    EXPECT_EQ(Editor->ZoomLevel(), 8);
     EXPECT_EQ(CheckedZooms(), std::vector<int>{8});
 
     Prompts.Expect(Zoom16Warning, PromptButton::No);
-    Editor->mnuZoom16x->trigger();
-    EXPECT_EQ(Editor->ZoomLevel, 8);
+    Child<QAction>(*Editor, "mnuZoom16x")->trigger();
+    EXPECT_EQ(Editor->ZoomLevel(), 8);
     EXPECT_EQ(CheckedZooms(), std::vector<int>{8});
-    EXPECT_EQ(Editor->pbxDisplay->size(), QSize(4096, 4096));
+    EXPECT_EQ(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->size(), QSize(4096, 4096));
 
     Prompts.Expect(Zoom16Warning, PromptButton::Yes);
-    Editor->mnuZoom16x->trigger();
-    EXPECT_EQ(Editor->ZoomLevel, 16);
+    Child<QAction>(*Editor, "mnuZoom16x")->trigger();
+    EXPECT_EQ(Editor->ZoomLevel(), 16);
     EXPECT_EQ(CheckedZooms(), std::vector<int>{16});
-    EXPECT_EQ(Editor->pbxDisplay->size(), QSize(8192, 8192));
+    EXPECT_EQ(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->size(), QSize(8192, 8192));
 
     // Choosing the zoom in use again keeps its check mark.
-    Editor->mnuZoom1x->trigger();
-    Editor->mnuZoom1x->trigger();
+    Child<QAction>(*Editor, "mnuZoom1x")->trigger();
+    Child<QAction>(*Editor, "mnuZoom1x")->trigger();
     EXPECT_EQ(CheckedZooms(), std::vector<int>{1});
 }
 
 TEST_F(frmLevelEditTest, ModeSwitchShowsOneListAndMarksItsItemAndButton) {
     OpenArea();
-    Editor->lstObjects->setCurrentRow(2);
+    Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(2);
 
-    Editor->mnuEditSprites->trigger();
-    EXPECT_TRUE(Editor->CurrentEditor);
-    EXPECT_TRUE(Editor->lstSprites->isVisible());
-    EXPECT_FALSE(Editor->lstObjects->isVisible());
-    EXPECT_TRUE(Editor->mnuEditSprites->isChecked());
-    EXPECT_FALSE(Editor->mnuEditLayout->isChecked());
+    Child<QAction>(*Editor, "mnuEditSprites")->trigger();
+    EXPECT_TRUE(Editor->CurrentEditor());
+    EXPECT_TRUE(Child<QListWidget>(*Editor, "lstSprites")->isVisible());
+    EXPECT_FALSE(Child<QListWidget>(*Editor, "lstObjects")->isVisible());
+    EXPECT_TRUE(Child<QAction>(*Editor, "mnuEditSprites")->isChecked());
+    EXPECT_FALSE(Child<QAction>(*Editor, "mnuEditLayout")->isChecked());
     EXPECT_TRUE(ButtonPressed("editsprites"));
     EXPECT_FALSE(ButtonPressed("editlayout"));
     EXPECT_EQ(StatusText(), BaseStatus("3 enemies/sprites"));
-    EXPECT_TRUE(Editor->cmdMoveUp->isVisible());
+    EXPECT_TRUE(Child<QPushButton>(*Editor, "cmdMoveUp")->isVisible());
     EXPECT_EQ(Editor->SelectedLine(), -1);
-    Editor->lstSprites->setCurrentRow(1);
+    Child<QListWidget>(*Editor, "lstSprites")->setCurrentRow(1);
     EXPECT_EQ(Editor->SelectedLine(), 1);
 
     // The toolbar switches back; clicking the button of the current mode keeps it pressed.
     for (int click = 0; click < 2; ++click) {
         SCOPED_TRACE(click);
-        Editor->ToolbarButtons.at("editlayout")->trigger();
-        EXPECT_FALSE(Editor->CurrentEditor);
-        EXPECT_TRUE(Editor->lstObjects->isVisible());
-        EXPECT_FALSE(Editor->lstSprites->isVisible());
-        EXPECT_TRUE(Editor->mnuEditLayout->isChecked());
-        EXPECT_FALSE(Editor->mnuEditSprites->isChecked());
+        Child<QAction>(*Editor, "editlayout")->trigger();
+        EXPECT_FALSE(Editor->CurrentEditor());
+        EXPECT_TRUE(Child<QListWidget>(*Editor, "lstObjects")->isVisible());
+        EXPECT_FALSE(Child<QListWidget>(*Editor, "lstSprites")->isVisible());
+        EXPECT_TRUE(Child<QAction>(*Editor, "mnuEditLayout")->isChecked());
+        EXPECT_FALSE(Child<QAction>(*Editor, "mnuEditSprites")->isChecked());
         EXPECT_TRUE(ButtonPressed("editlayout"));
         EXPECT_FALSE(ButtonPressed("editsprites"));
         EXPECT_EQ(StatusText(), BaseStatus("5 objects"));
@@ -435,8 +459,8 @@ TEST_F(frmLevelEditTest, ModeSwitchShowsOneListAndMarksItsItemAndButton) {
     EXPECT_EQ(Editor->SelectedLine(), 2);
     EXPECT_EQ(Editor->CurrentViewState().SelectedSpriteLine, 1);
 
-    Editor->ToolbarButtons.at("editsprites")->trigger();
-    EXPECT_TRUE(Editor->CurrentEditor);
+    Child<QAction>(*Editor, "editsprites")->trigger();
+    EXPECT_TRUE(Editor->CurrentEditor());
     EXPECT_TRUE(ButtonPressed("editsprites"));
     EXPECT_EQ(Editor->SelectedLine(), 1);
 }
@@ -487,42 +511,44 @@ TEST_F(frmLevelEditTest, InitLevelResetsEveryPartOfTheStateFromAChangedOne) {
     ResizeEditor(640, 480);
     Editor->ChangeZoomLevel(16);
     Editor->ChangeEditor(true);
-    Editor->mnuSeperators->trigger();
-    ASSERT_FALSE(Editor->DisplayLines);
-    Editor->hscScroller->setValue(100);
-    Editor->vscScroller->setValue(50);
+    Child<QAction>(*Editor, "mnuSeperators")->trigger();
+    ASSERT_FALSE(Editor->DisplayLines());
+    Child<QScrollBar>(*Editor, "hscScroller")->setValue(100);
+    Child<QScrollBar>(*Editor, "vscScroller")->setValue(50);
     // An edit, then the level loaded again as the ROM window and Reload Level load it before
     // InitLevel: the modified state is the document's, which the load starts afresh.
     TheSession.Document.MoveItems(ItemKind::Object, {1}, 1, 0);
     ASSERT_TRUE(Editor->HasModified());
     ASSERT_TRUE(Editor->LoadLevel(ObjectFileIndex, AreaLevelName));
-    Editor->lstObjects->setCurrentRow(3);
-    Editor->lstSprites->setCurrentRow(2);
-    Editor->DragObject = true;
-    const int listHeight = Editor->lstObjects->height();
+    // A press on sprite 1 at (8,8) starts a drag that no release ends.
+    Press(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 8 * 16 + 4 + 8, 8 * 16 + 4 + 8);
+    ASSERT_TRUE(Editor->DragObject());
+    Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(3);
+    Child<QListWidget>(*Editor, "lstSprites")->setCurrentRow(2);
+    const int listHeight = Child<QListWidget>(*Editor, "lstObjects")->height();
 
     Editor->InitLevel();
     EXPECT_FALSE(Editor->HasModified());
-    EXPECT_FALSE(Editor->DragObject);
-    EXPECT_TRUE(Editor->DisplayLines);
-    EXPECT_TRUE(Editor->mnuSeperators->isChecked());
-    EXPECT_EQ(Editor->hscScroller->value(), 0);
-    EXPECT_EQ(Editor->vscScroller->value(), 0);
-    EXPECT_EQ(Editor->pbxDisplay->geometry(), QRect(0, 0, 2048, 2048));
-    EXPECT_EQ(Editor->ZoomLevel, 4);
+    EXPECT_FALSE(Editor->DragObject());
+    EXPECT_TRUE(Editor->DisplayLines());
+    EXPECT_TRUE(Child<QAction>(*Editor, "mnuSeperators")->isChecked());
+    EXPECT_EQ(Child<QScrollBar>(*Editor, "hscScroller")->value(), 0);
+    EXPECT_EQ(Child<QScrollBar>(*Editor, "vscScroller")->value(), 0);
+    EXPECT_EQ(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->geometry(), QRect(0, 0, 2048, 2048));
+    EXPECT_EQ(Editor->ZoomLevel(), 4);
     EXPECT_EQ(CheckedZooms(), std::vector<int>{4});
-    EXPECT_FALSE(Editor->CurrentEditor);
-    EXPECT_TRUE(Editor->lstObjects->isVisible());
-    EXPECT_FALSE(Editor->lstSprites->isVisible());
+    EXPECT_FALSE(Editor->CurrentEditor());
+    EXPECT_TRUE(Child<QListWidget>(*Editor, "lstObjects")->isVisible());
+    EXPECT_FALSE(Child<QListWidget>(*Editor, "lstSprites")->isVisible());
     EXPECT_TRUE(ButtonPressed("editlayout"));
     EXPECT_FALSE(ButtonPressed("editsprites"));
     const ViewState view = Editor->CurrentViewState();
     EXPECT_EQ(view.SelectedObjectLine, -1);
     EXPECT_EQ(view.SelectedSpriteLine, -1);
-    EXPECT_TRUE(Editor->lstObjects->selectedItems().isEmpty());
-    EXPECT_TRUE(Editor->lstSprites->selectedItems().isEmpty());
+    EXPECT_TRUE(Child<QListWidget>(*Editor, "lstObjects")->selectedItems().isEmpty());
+    EXPECT_TRUE(Child<QListWidget>(*Editor, "lstSprites")->selectedItems().isEmpty());
     EXPECT_EQ(StatusText(), BaseStatus("5 objects"));
-    EXPECT_EQ(Editor->lstObjects->height(), listHeight);
+    EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->height(), listHeight);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -541,24 +567,24 @@ protected:
 
 TEST_F(frmLevelEditViewTest, At4xWithoutSeparatorsAnObjectCoversItsUnitsExactly) {
     OpenSmallArea();
-    Editor->mnuSeperators->trigger();
-    EXPECT_FALSE(Editor->DisplayLines);
-    EXPECT_FALSE(Editor->mnuSeperators->isChecked());
+    Child<QAction>(*Editor, "mnuSeperators")->trigger();
+    EXPECT_FALSE(Editor->DisplayLines());
+    EXPECT_FALSE(Child<QAction>(*Editor, "mnuSeperators")->isChecked());
     const QRect rect(0, 0, 40, 30);
     ExpectPicture(GrabCanvas(rect), rect.topLeft(),
                   [](int x, int y) { return x >= 12 && x <= 31 && y >= 16 && y <= 19 ? Green : Black; });
 
     // Its selection frame runs one pixel outside it, from (11, 15) to (32, 20).
-    Editor->lstObjects->setCurrentRow(0);
+    Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(0);
     ExpectPicture(GrabCanvas(rect), rect.topLeft(), [](int x, int y) {
         if (OnOutline(x, y, 11, 15, 32, 20)) return Red;
         return x >= 12 && x <= 31 && y >= 16 && y <= 19 ? Green : Black;
     });
 
     // Separators on again: the last column and row stay black.
-    Editor->mnuSeperators->trigger();
-    EXPECT_TRUE(Editor->DisplayLines);
-    EXPECT_TRUE(Editor->mnuSeperators->isChecked());
+    Child<QAction>(*Editor, "mnuSeperators")->trigger();
+    EXPECT_TRUE(Editor->DisplayLines());
+    EXPECT_TRUE(Child<QAction>(*Editor, "mnuSeperators")->isChecked());
     ExpectPicture(GrabCanvas(rect), rect.topLeft(), [](int x, int y) {
         if (OnOutline(x, y, 11, 15, 32, 20)) return Red;
         return x >= 12 && x <= 30 && y >= 16 && y <= 18 ? Green : Black;
@@ -567,9 +593,9 @@ TEST_F(frmLevelEditViewTest, At4xWithoutSeparatorsAnObjectCoversItsUnitsExactly)
 
 TEST_F(frmLevelEditViewTest, InSpriteModeOnlyTheSelectedSpriteIsFramed) {
     OpenSmallArea();
-    Editor->lstObjects->setCurrentRow(0);
+    Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(0);
     Editor->ChangeEditor(true);
-    Editor->lstSprites->setCurrentRow(0);
+    Child<QListWidget>(*Editor, "lstSprites")->setCurrentRow(0);
     // At 4× with separators: the sprite fills 84..86, its frame is the box (83,83)-(88,88); the
     // object's line is still selected but gets no frame in this mode.
     const QRect rect(0, 0, 100, 100);
@@ -584,14 +610,14 @@ TEST_F(frmLevelEditViewTest, TheViewportAt16xScrolledShowsWhatTheCoreDrawsForTha
     OpenArea();
     ResizeEditor(800, 600);
     Prompts.Expect(Zoom16Warning, PromptButton::Yes);
-    Editor->mnuZoom16x->trigger();
-    Editor->hscScroller->setValue(1);
-    Editor->vscScroller->setValue(2);
-    Editor->lstObjects->setCurrentRow(1);
+    Child<QAction>(*Editor, "mnuZoom16x")->trigger();
+    Child<QScrollBar>(*Editor, "hscScroller")->setValue(1);
+    Child<QScrollBar>(*Editor, "vscScroller")->setValue(2);
+    Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(1);
     QApplication::processEvents();
 
     const QImage viewport = GrabViewport();
-    ASSERT_EQ(viewport.size(), Editor->pbxScroller->size());
+    ASSERT_EQ(viewport.size(), Child<QWidget>(*Editor, "pbxScroller")->size());
     ASSERT_EQ(viewport.devicePixelRatio(), 1.0);
     const QRect shown(16, 32, viewport.width(), viewport.height());
     const Canvas core = CoreCanvas(shown);
@@ -607,14 +633,14 @@ TEST_F(frmLevelEditViewTest, PaintingAsksTheCoreForNoMoreThanTheVisibleRectangle
     OpenArea();
     ResizeEditor(800, 600);
     Editor->ChangeZoomLevel(16);
-    Editor->hscScroller->setValue(200);
-    Editor->vscScroller->setValue(200);
+    Child<QScrollBar>(*Editor, "hscScroller")->setValue(200);
+    Child<QScrollBar>(*Editor, "vscScroller")->setValue(200);
     WatchPaints();
-    Editor->pbxDisplay->repaint();
+    Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->repaint();
     ASSERT_FALSE(Painted.empty());
     for (const QSize& size : Painted) {
-        EXPECT_LE(size.width(), Editor->pbxScroller->width());
-        EXPECT_LE(size.height(), Editor->pbxScroller->height());
+        EXPECT_LE(size.width(), Child<QWidget>(*Editor, "pbxScroller")->width());
+        EXPECT_LE(size.height(), Child<QWidget>(*Editor, "pbxScroller")->height());
     }
 }
 
@@ -623,12 +649,12 @@ TEST_F(frmLevelEditViewTest, ASelectionMadeFromCodeRepaintsTheView) {
     WatchPaints();
     QApplication::processEvents();
     Painted.clear();
-    Editor->lstObjects->setCurrentRow(1);
+    Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(1);
     QApplication::processEvents();
     EXPECT_FALSE(Painted.empty());
 
     Painted.clear();
-    Editor->mnuSeperators->trigger();
+    Child<QAction>(*Editor, "mnuSeperators")->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(Painted.empty());
 }
@@ -649,8 +675,9 @@ TEST_F(frmLevelEditTest, WithNoSelectedLineTheFirstDownSelectsLineZero) {
             SCOPED_TRACE(std::string(spriteMode ? "lstSprites, " : "lstObjects, ") + c.What);
             Editor->InitLevel();
             Editor->ChangeEditor(spriteMode);
-            QListWidget* list = spriteMode ? Editor->lstSprites : Editor->lstObjects;
-            Editor->cmdMoveUp->setFocus(Qt::OtherFocusReason);
+            QListWidget* list = spriteMode ? Child<QListWidget>(*Editor, "lstSprites")
+                                           : Child<QListWidget>(*Editor, "lstObjects");
+            Child<QPushButton>(*Editor, "cmdMoveUp")->setFocus(Qt::OtherFocusReason);
             list->setFocus(c.Reason);
             ASSERT_TRUE(list->hasFocus());
 
@@ -682,17 +709,17 @@ TEST_F(frmLevelEditTest, LoadLevelFillsBothListsWithTheItemsCaptionsInTableOrder
         for (int i = 0; i < list->count(); ++i) texts.push_back(list->item(i)->text().toStdString());
         return texts;
     };
-    EXPECT_EQ(lines(Editor->lstObjects), objects);
-    EXPECT_EQ(lines(Editor->lstSprites), sprites);
-    EXPECT_EQ(Editor->TheSession.Document.TheLevel().ObjectCount, 5);
+    EXPECT_EQ(lines(Child<QListWidget>(*Editor, "lstObjects")), objects);
+    EXPECT_EQ(lines(Child<QListWidget>(*Editor, "lstSprites")), sprites);
+    EXPECT_EQ(TheSession.Document.TheLevel().ObjectCount, 5);
 
     // Another area replaces the lines.
-    Editor->lstObjects->setCurrentRow(4);
+    Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(4);
     ASSERT_TRUE(Editor->LoadLevel(TheSession.TheRom.RomFileIndex.at("A02_1_bgdat.bin"), "World 1-2 area 1"));
     Editor->InitLevel();
-    EXPECT_EQ(lines(Editor->lstObjects),
+    EXPECT_EQ(lines(Child<QListWidget>(*Editor, "lstObjects")),
               (std::vector<std::string>{"(1,1 1x1) Coin (2 0)", "(-1,0 1x1) Hard Block (3 0)"}));
-    EXPECT_TRUE(lines(Editor->lstSprites).empty());
+    EXPECT_TRUE(lines(Child<QListWidget>(*Editor, "lstSprites")).empty());
     EXPECT_EQ(Editor->SelectedLine(), -1);
     EXPECT_EQ(StatusText().rfind("World 1-2 area 1 at offset 0x", 0), 0U);
     EXPECT_EQ(StatusText().substr(StatusText().size() - 12), " - 2 objects");
