@@ -50,8 +50,8 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
     TheSession.LoadRomWindow = &LoadRomWindow;
     // The block viewer's place stays empty until it is first shown.
     const std::initializer_list<QWidget*> itemWindows = {
-        &EditTileWindow,   EditTileWindow.TilePicker, &EditEnemyWindow, EditEnemyWindow.EnemyPicker,
-        &HeaderEditWindow, &TilesetHolderWindow,      nullptr,          &ObjConvWindow};
+        &EditTileWindow,   EditTileWindow.TilePicker(), &EditEnemyWindow, EditEnemyWindow.EnemyPicker(),
+        &HeaderEditWindow, &TilesetHolderWindow,        nullptr,          &ObjConvWindow};
     TheSession.ItemWindows.assign(itemWindows.begin(), itemWindows.end());
 
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::EditObjectRequested, &EditTileWindow, [this] {

@@ -92,9 +92,9 @@ frmEditEnemy::frmEditEnemy(editor::Session& session, editor::frmLevelEdit& edito
     QWidget* order[] = {txtObjType, cmdPickTile, txtXPos, txtYPos, txtDesc, txtOther, cmdOK, cmdCancel};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
-    EnemyPicker = new frmPickEnemy(session, editor, this);
+    Picker = new frmPickEnemy(session, editor, this);
     // The picker's choice goes into the type box, whose change handling shows its name and preview.
-    connect(EnemyPicker, &frmPickEnemy::EnemyPicked, this,
+    connect(Picker, &frmPickEnemy::EnemyPicked, this,
             [this](std::int16_t objType) { txtObjType->setText(Text(DecimalText(objType))); });
 
     // textChanged, unlike textEdited, is raised by setText from code too, as the type box's change
@@ -214,7 +214,7 @@ void frmEditEnemy::CancelClick() {
 
 void frmEditEnemy::HideWithPicker() {
     hide();
-    EnemyPicker->hide();
+    Picker->hide();
 }
 
 void frmEditEnemy::PickClick() {
@@ -222,10 +222,10 @@ void frmEditEnemy::PickClick() {
     // The picker does not select by the type, so a value beyond 16 bits is only brought into range.
     const auto objType =
         static_cast<std::int16_t>(std::isfinite(type) ? std::clamp(type, -32768.0, 32767.0) : 0.0);
-    if (EnemyPicker->InitPicker(objType)) {
-        EnemyPicker->show();
-        EnemyPicker->raise();
-        EnemyPicker->activateWindow();
+    if (Picker->InitPicker(objType)) {
+        Picker->show();
+        Picker->raise();
+        Picker->activateWindow();
     } else {
         Refuse(EnemyDefinitionsMissingMessage, widgets::PromptIcon::Warning);
     }
@@ -234,7 +234,7 @@ void frmEditEnemy::PickClick() {
 void frmEditEnemy::closeEvent(QCloseEvent* event) {
     // The close box discards the edits as Cancel does.
     event->accept();
-    EnemyPicker->hide();
+    Picker->hide();
 }
 
 }  // namespace tessary::dialogs

@@ -58,6 +58,13 @@ public:
     // nothing under 5), with the fallbacks "Unknown tile", no preview, "No description available.".
     void LoadEnemyData();
 
+    // The enemy picker this dialog owns (a window of its own with this dialog as its parent).
+    frmPickEnemy* EnemyPicker() const { return Picker; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     // OK: refuses (with a message, writing nothing and staying open) an other-bytes text of the
     // wrong form, and whatever the level document's sprite edit refuses (a type outside
     // -32768..32767 or equal to -1, positions outside -32768..32767 after rounding half to even,
@@ -73,7 +80,7 @@ public:
 
     editor::Session& TheSession;
     editor::frmLevelEdit& Editor;
-    frmPickEnemy* EnemyPicker = nullptr;
+    frmPickEnemy* Picker = nullptr;
 
     // --- Controls, with their names (control arrays as name_index: lblInfo_0, udObjType_0) ---
     QLabel* lblObjNum = nullptr;
@@ -94,10 +101,6 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     bool NamesASprite(std::int16_t number) const;
     void DocumentChanged(const DocumentChange& change);
     void ShowSprite(bool isFollowing);

@@ -115,9 +115,9 @@ frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor,
                            txtWidth,    txtHeight, txtDesc,  cmdOK,   cmdCancel};
     for (std::size_t i = 1; i < std::size(tabStops); ++i) setTabOrder(tabStops[i - 1], tabStops[i]);
 
-    TilePicker = new frmPickTile(session, editor, this);
+    Picker = new frmPickTile(session, editor, this);
     // The picker's OK: first the one box, then the other, each raising its change handling.
-    connect(TilePicker, &frmPickTile::TilePicked, this, [this](std::int16_t tile1, std::int16_t tile2) {
+    connect(Picker, &frmPickTile::TilePicked, this, [this](std::int16_t tile1, std::int16_t tile2) {
         txtTile1->setText(Text(DecimalText(tile1)));
         txtTile2->setText(Text(DecimalText(tile2)));
     });
@@ -222,10 +222,10 @@ void frmEditTile::OKClick() {
 }
 
 void frmEditTile::PickTileClick() {
-    if (TilePicker->InitPicker(Int16FromBox(txtTile1), Int16FromBox(txtTile2))) {
-        TilePicker->show();
-        TilePicker->raise();
-        TilePicker->activateWindow();
+    if (Picker->InitPicker(Int16FromBox(txtTile1), Int16FromBox(txtTile2))) {
+        Picker->show();
+        Picker->raise();
+        Picker->activateWindow();
         return;
     }
     TheSession.Prompts.Ask({DefinitionsMissingMessage, widgets::AppTitle, widgets::PromptButtons::Ok,
@@ -237,12 +237,12 @@ void frmEditTile::CancelClick() {
 }
 
 void frmEditTile::CloseDialog() {
-    TilePicker->hide();
+    Picker->hide();
     hide();
 }
 
 void frmEditTile::closeEvent(QCloseEvent* event) {
-    TilePicker->hide();
+    Picker->hide();
     event->accept();
 }
 

@@ -50,9 +50,17 @@ public:
     // preview file that Qt cannot decode (WMF among them) counts as none.
     void LoadTileData();
 
+    // The tile picker this dialog owns (a window of its own with this dialog as its parent).
+    frmPickTile* TilePicker() const { return Picker; }
+
+protected:
+    // The close box discards the edits, as Cancel does.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     editor::Session& TheSession;
     editor::frmLevelEdit& Editor;
-    frmPickTile* TilePicker = nullptr;
+    frmPickTile* Picker = nullptr;
 
     // --- Controls, with their names ---
     QLabel* lblObjNum = nullptr;
@@ -78,11 +86,6 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-protected:
-    // The close box discards the edits, as Cancel does.
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void PickTileClick();
     // Stores the six boxes into object EditingObject as one edit of the level document, each read
     // leniently and rounded half to even. A value the edit refuses (a type byte outside 0..255, a

@@ -38,6 +38,7 @@ public:
     // short to hold leaves its box empty and disabled, with its arrows, and OK leaves it out.
     void InitEditor();
 
+private:
     // The Click of cmdOK: each enabled box's number (times 16 for the start position) rounded half
     // to even and written into every copy of its field, in the order time limit, start X, start Y,
     // tileset, far and near background, S.P., as one edit of the level document; then hide. A number that a
@@ -74,7 +75,6 @@ public:
     editor::Session& TheSession;
     editor::frmLevelEdit& Editor;
 
-private:
     // The arrows of a field's box; nothing for S.P.
     widgets::UpDown* FieldArrows(HeaderField field) const;
 };

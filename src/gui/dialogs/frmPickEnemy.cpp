@@ -8,9 +8,9 @@
 #include <QPushButton>
 
 #include "core/defs/Definitions.h"
+#include "core/rom/Codecs.h"
 #include "gui/widgets/PreviewPicture.h"
 #include "gui/widgets/WindowParts.h"
-#include "core/rom/Codecs.h"
 
 namespace tessary::dialogs {
 
@@ -55,10 +55,10 @@ bool frmPickEnemy::InitPicker(std::int16_t) {
     if (!entries) return false;
 
     lstObjects->clear();
-    EntryObjType.clear();
+    ObjTypeEntries.clear();
     for (const DefinitionEntry& entry : *entries) {
-        const auto index = static_cast<int>(EntryObjType.size());
-        EntryObjType.push_back(entry.Number);
+        const auto index = static_cast<int>(ObjTypeEntries.size());
+        ObjTypeEntries.push_back(entry.Number);
         auto* item = new QListWidgetItem(QString::fromStdString(entry.Text));
         item->setData(Qt::UserRole, index);
         lstObjects->addItem(item);
@@ -77,20 +77,20 @@ int frmPickEnemy::SelectedEntry() const {
     if (selected.isEmpty()) return -1;
     bool isIndex = false;
     const int index = selected.front()->data(Qt::UserRole).toInt(&isIndex);
-    return isIndex && index >= 0 && static_cast<std::size_t>(index) < EntryObjType.size() ? index : -1;
+    return isIndex && index >= 0 && static_cast<std::size_t>(index) < ObjTypeEntries.size() ? index : -1;
 }
 
 void frmPickEnemy::ShowSelectedEntry() {
     const int index = SelectedEntry();
     if (index < 0) return;
-    const std::string number = DecimalText(EntryObjType[static_cast<std::size_t>(index)]);
+    const std::string number = DecimalText(ObjTypeEntries[static_cast<std::size_t>(index)]);
 
     Definitions& defs = TheSession.Defs;
     const Definitions::Batch batch(defs);
     imgPreview->hide();
     lblNoPreview->show();
     if (widgets::ShowPreview(imgPreview, lblNoPreview,
-                              PreviewPath(defs.Folder(), defs.GetIniValue("sprites", number + "pic"))))
+                             PreviewPath(defs.Folder(), defs.GetIniValue("sprites", number + "pic"))))
         imgPreview->show();
 
     std::string description = defs.GetIniValue("sprites", number + "desc");
@@ -101,7 +101,7 @@ void frmPickEnemy::ShowSelectedEntry() {
 
 void frmPickEnemy::OkClick() {
     const int index = SelectedEntry();
-    if (index >= 0) emit EnemyPicked(EntryObjType[static_cast<std::size_t>(index)]);
+    if (index >= 0) emit EnemyPicked(ObjTypeEntries[static_cast<std::size_t>(index)]);
     hide();
 }
 

@@ -32,6 +32,14 @@ public:
     // as it was, when the definitions file is missing or cannot be read.
     bool InitPicker(std::int16_t ObjType);
 
+    // The sprite type of every list entry, by the index each list item carries as its data.
+    const std::vector<std::int16_t>& EntryObjType() const { return ObjTypeEntries; }
+
+signals:
+    // OK with an entry selected: the entry's sprite type.
+    void EnemyPicked(std::int16_t ObjType);
+
+private:
     // Shows the selected entry's picture (or the "no preview" label), description (or "No
     // description for this object.") and "Enemy type: N"; nothing when no entry is selected.
     void ShowSelectedEntry();
@@ -42,7 +50,7 @@ public:
     editor::Session& TheSession;
     editor::frmLevelEdit& Editor;
     // The sprite type of every list entry, by the index each list item carries as its data.
-    std::vector<std::int16_t> EntryObjType;
+    std::vector<std::int16_t> ObjTypeEntries;
 
     // --- Controls, with their names ---
     QListWidget* lstObjects = nullptr;
@@ -54,11 +62,6 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-signals:
-    // OK with an entry selected: the entry's sprite type.
-    void EnemyPicked(std::int16_t ObjType);
-
-private:
     // The index into EntryObjType of the selected line, or -1 when none is selected.
     int SelectedEntry() const;
 };

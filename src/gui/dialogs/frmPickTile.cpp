@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/defs/Definitions.h"
+#include "core/rom/Codecs.h"
 #include "gui/widgets/PreviewPicture.h"
 #include "gui/widgets/WindowParts.h"
-#include "core/rom/Codecs.h"
 
 namespace tessary::dialogs {
 
@@ -51,15 +51,15 @@ bool frmPickTile::InitPicker(std::int16_t, std::int16_t) {
     if (!entries) return false;
 
     lstObjects->clear();
-    EntryTile1.clear();
-    EntryTile2.clear();
-    EntryTile1.reserve(entries->size());
-    EntryTile2.reserve(entries->size());
+    Tile1Entries.clear();
+    Tile2Entries.clear();
+    Tile1Entries.reserve(entries->size());
+    Tile2Entries.reserve(entries->size());
     for (const DefinitionEntry& entry : *entries) {
         auto* item = new QListWidgetItem(QString::fromStdString(entry.Text));
-        item->setData(Qt::UserRole, static_cast<int>(EntryTile1.size()));
-        EntryTile1.push_back(entry.Number);
-        EntryTile2.push_back(entry.Tile2);
+        item->setData(Qt::UserRole, static_cast<int>(Tile1Entries.size()));
+        Tile1Entries.push_back(entry.Number);
+        Tile2Entries.push_back(entry.Tile2);
         lstObjects->addItem(item);
     }
     lstObjects->setCurrentRow(-1);
@@ -75,7 +75,7 @@ int frmPickTile::SelectedEntry() const {
     const QList<QListWidgetItem*> selected = lstObjects->selectedItems();
     if (selected.isEmpty()) return -1;
     const int index = selected.front()->data(Qt::UserRole).toInt();
-    if (index < 0 || static_cast<std::size_t>(index) >= EntryTile1.size()) return -1;
+    if (index < 0 || static_cast<std::size_t>(index) >= Tile1Entries.size()) return -1;
     return index;
 }
 
@@ -86,8 +86,8 @@ void frmPickTile::ObjectsClick() {
     lblNoPreview->show();
 
     const auto index = static_cast<std::size_t>(i);
-    const std::string section = DecimalText(EntryTile2[index]);
-    const std::string key = DecimalText(EntryTile1[index]);
+    const std::string section = DecimalText(Tile2Entries[index]);
+    const std::string key = DecimalText(Tile1Entries[index]);
     Definitions::Batch oneVersion(TheSession.Defs);
 
     const std::string picture = TheSession.Defs.GetIniValue(section, key + "pic");
@@ -105,7 +105,7 @@ void frmPickTile::OKClick() {
     const int i = SelectedEntry();
     if (i >= 0) {
         const auto index = static_cast<std::size_t>(i);
-        emit TilePicked(EntryTile1[index], EntryTile2[index]);
+        emit TilePicked(Tile1Entries[index], Tile2Entries[index]);
     }
     hide();
 }

@@ -35,8 +35,16 @@ public:
 
     // The listed entries' numbers, 0-based, in list order; each list line's item data
     // (Qt::UserRole) is its index here.
-    std::vector<std::int16_t> EntryTile1;
-    std::vector<std::int16_t> EntryTile2;
+    const std::vector<std::int16_t>& EntryTile1() const { return Tile1Entries; }
+    const std::vector<std::int16_t>& EntryTile2() const { return Tile2Entries; }
+
+signals:
+    // OK with an entry selected: the entry's Tile1 and Tile2.
+    void TilePicked(std::int16_t Tile1, std::int16_t Tile2);
+
+private:
+    std::vector<std::int16_t> Tile1Entries;
+    std::vector<std::int16_t> Tile2Entries;
 
     editor::Session& TheSession;
     editor::frmLevelEdit& Editor;
@@ -51,11 +59,6 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-signals:
-    // OK with an entry selected: the entry's Tile1 and Tile2.
-    void TilePicked(std::int16_t Tile1, std::int16_t Tile2);
-
-private:
     // Shows the selected entry (a click or a keyboard selection change); nothing when none is.
     void ObjectsClick();
     void OKClick();

@@ -101,9 +101,9 @@ protected:
     // Every dialog, picker and viewer shown, with the log watching them in the order they hide.
     void ShowAllItemWindows(VisibilityLog& log) {
         program.EditTileWindow.show();
-        program.EditTileWindow.TilePicker->show();
+        program.EditTileWindow.TilePicker()->show();
         program.EditEnemyWindow.show();
-        program.EditEnemyWindow.EnemyPicker->show();
+        program.EditEnemyWindow.EnemyPicker()->show();
         program.HeaderEditWindow.show();
         Child<QAction>(Editor(), "mnuViewTilesets")->trigger();
         Child<QAction>(Editor(), "mnuViewTSAs")->trigger();
@@ -111,9 +111,9 @@ protected:
         QApplication::processEvents();
         log.Watch(&Editor(), "frmLevelEdit");
         log.Watch(&program.EditTileWindow, "frmEditTile");
-        log.Watch(program.EditTileWindow.TilePicker, "frmPickTile");
+        log.Watch(program.EditTileWindow.TilePicker(), "frmPickTile");
         log.Watch(&program.EditEnemyWindow, "frmEditEnemy");
-        log.Watch(program.EditEnemyWindow.EnemyPicker, "frmPickEnemy");
+        log.Watch(program.EditEnemyWindow.EnemyPicker(), "frmPickEnemy");
         log.Watch(&program.HeaderEditWindow, "frmHeaderEdit");
         log.Watch(&program.TilesetHolderWindow, "frmTilesetHolder");
         log.Watch(program.TSAViewerWindow, "frmTSAViewer");
@@ -135,10 +135,10 @@ TEST_F(WiringTest, DoubleClickedObjectOpensEditTileFilledFromIt) {
     DoubleClickLine(Child<QListWidget>(Editor(), "lstObjects"), 1);
     EXPECT_EQ(program.TheSession.EditingObject, 2);
     EXPECT_TRUE(program.EditTileWindow.isVisible());
-    EXPECT_EQ(program.EditTileWindow.txtTile1->text(), "1");
-    EXPECT_EQ(program.EditTileWindow.txtTile2->text(), "1");
-    EXPECT_EQ(program.EditTileWindow.txtXPos->text(), "10");
-    EXPECT_EQ(program.EditTileWindow.txtHeight->text(), "2");
+    EXPECT_EQ(Child<QLineEdit>(program.EditTileWindow, "txtTile1")->text(), "1");
+    EXPECT_EQ(Child<QLineEdit>(program.EditTileWindow, "txtTile2")->text(), "1");
+    EXPECT_EQ(Child<QLineEdit>(program.EditTileWindow, "txtXPos")->text(), "10");
+    EXPECT_EQ(Child<QLineEdit>(program.EditTileWindow, "txtHeight")->text(), "2");
 
     // Shown first, then filled: a number that names no object is refused by the filling, which
     // hides the dialog again.
@@ -152,9 +152,9 @@ TEST_F(WiringTest, DoubleClickedSpriteOpensEditEnemyFilledFromIt) {
     EXPECT_EQ(program.TheSession.EditingSprite, 2);
     EXPECT_TRUE(program.EditEnemyWindow.isVisible());
     EXPECT_FALSE(program.EditTileWindow.isVisible());
-    EXPECT_EQ(program.EditEnemyWindow.txtObjType->text(), "2");
-    EXPECT_EQ(program.EditEnemyWindow.txtXPos->text(), "6");
-    EXPECT_EQ(program.EditEnemyWindow.txtYPos->text(), "3");
+    EXPECT_EQ(Child<QLineEdit>(program.EditEnemyWindow, "txtObjType")->text(), "2");
+    EXPECT_EQ(Child<QLineEdit>(program.EditEnemyWindow, "txtXPos")->text(), "6");
+    EXPECT_EQ(Child<QLineEdit>(program.EditEnemyWindow, "txtYPos")->text(), "3");
 }
 
 TEST_F(WiringTest, HeaderWarningYesOpensTheHeaderEditorFilledAndNoOpensNothing) {
@@ -170,7 +170,7 @@ TEST_F(WiringTest, HeaderWarningYesOpensTheHeaderEditorFilledAndNoOpensNothing) 
     prompts.Expect(HeaderWarningPrompt, PromptButton::Yes);
     Child<QAction>(Editor(), "mnuEditHeader")->trigger();
     EXPECT_TRUE(program.HeaderEditWindow.isVisible());
-    EXPECT_EQ(program.HeaderEditWindow.txtTimeLimit->text(), "400");
+    EXPECT_EQ(Child<QLineEdit>(program.HeaderEditWindow, "txtTimeLimit")->text(), "400");
 }
 
 TEST_F(WiringTest, EachViewMenuItemShowsItsViewer) {

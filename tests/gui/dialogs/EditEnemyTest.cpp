@@ -29,18 +29,21 @@ class EditEnemyTest : public EnemyDialogFixture {
 protected:
     // Types into the boxes as the user does; nullptr leaves a box as it is.
     void Type(const char* objType, const char* x, const char* y, const char* other) {
-        if (objType) Dialog->txtObjType->setText(objType);
-        if (x) Dialog->txtXPos->setText(x);
-        if (y) Dialog->txtYPos->setText(y);
-        if (other) Dialog->txtOther->setText(other);
+        if (objType) Child<QLineEdit>(*Dialog, "txtObjType")->setText(objType);
+        if (x) Child<QLineEdit>(*Dialog, "txtXPos")->setText(x);
+        if (y) Child<QLineEdit>(*Dialog, "txtYPos")->setText(y);
+        if (other) Child<QLineEdit>(*Dialog, "txtOther")->setText(other);
     }
     std::vector<std::string> BoxTexts() const {
-        return {Text(Dialog->txtObjType), Text(Dialog->txtXPos), Text(Dialog->txtYPos),
-                Text(Dialog->txtOther)};
+        return {Text(Child<QLineEdit>(*Dialog, "txtObjType")), Text(Child<QLineEdit>(*Dialog, "txtXPos")),
+                Text(Child<QLineEdit>(*Dialog, "txtYPos")), Text(Child<QLineEdit>(*Dialog, "txtOther"))};
     }
-    std::string Description() const { return Dialog->txtDesc->toPlainText().toStdString(); }
+    std::string Description() const {
+        return Child<QPlainTextEdit>(*Dialog, "txtDesc")->toPlainText().toStdString();
+    }
     bool ShowsPicture() const {
-        return EnemyDialogFixture::ShowsPicture(Dialog->imgPreview, Dialog->lblNoPreview);
+        return EnemyDialogFixture::ShowsPicture(Child<QLabel>(*Dialog, "imgPreview"),
+                                                Child<QLabel>(*Dialog, "lblNoPreview"));
     }
 };
 
@@ -97,24 +100,24 @@ TEST_F(EditEnemyTest, WindowHasTheControlsOfItsDesign) {
             EXPECT_EQ(frame->title(), c.Text);
         }
     }
-    EXPECT_EQ(Dialog->lblNoPreview->parent(), Dialog->fraPreview);
-    EXPECT_EQ(Dialog->imgPreview->parent(), Dialog->fraPreview);
-    EXPECT_TRUE(Dialog->lblObjNum->font().bold());
-    EXPECT_DOUBLE_EQ(Dialog->lblObjNum->font().pointSizeF(), 9.75);
-    EXPECT_DOUBLE_EQ(Dialog->txtDesc->font().pointSizeF(), 6.75);
-    EXPECT_TRUE(Dialog->txtDesc->isReadOnly());
-    EXPECT_EQ(Dialog->txtDesc->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_TRUE(Dialog->txtOther->alignment() & Qt::AlignHCenter);
+    EXPECT_EQ(Child<QLabel>(*Dialog, "lblNoPreview")->parent(), Child<QGroupBox>(*Dialog, "fraPreview"));
+    EXPECT_EQ(Child<QLabel>(*Dialog, "imgPreview")->parent(), Child<QGroupBox>(*Dialog, "fraPreview"));
+    EXPECT_TRUE(Child<QLabel>(*Dialog, "lblObjNum")->font().bold());
+    EXPECT_DOUBLE_EQ(Child<QLabel>(*Dialog, "lblObjNum")->font().pointSizeF(), 9.75);
+    EXPECT_DOUBLE_EQ(Child<QPlainTextEdit>(*Dialog, "txtDesc")->font().pointSizeF(), 6.75);
+    EXPECT_TRUE(Child<QPlainTextEdit>(*Dialog, "txtDesc")->isReadOnly());
+    EXPECT_EQ(Child<QPlainTextEdit>(*Dialog, "txtDesc")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_TRUE(Child<QLineEdit>(*Dialog, "txtOther")->alignment() & Qt::AlignHCenter);
 
     // Tab order: top to bottom, then left to right.
     const std::vector<std::string> order = {"txtObjType", "cmdPickTile", "txtXPos", "txtYPos",
                                             "txtDesc",    "txtOther",    "cmdOK",   "cmdCancel"};
     std::vector<std::string> chain;
-    QWidget* widget = Dialog->txtObjType;
+    QWidget* widget = Child<QLineEdit>(*Dialog, "txtObjType");
     do {
         if (widget->focusPolicy() & Qt::TabFocus) chain.push_back(widget->objectName().toStdString());
         widget = widget->nextInFocusChain();
-    } while (widget != Dialog->txtObjType && chain.size() <= order.size());
+    } while (widget != Child<QLineEdit>(*Dialog, "txtObjType") && chain.size() <= order.size());
     EXPECT_EQ(chain, order);
 }
 
@@ -122,8 +125,8 @@ TEST_F(EditEnemyTest, GetReadyFillsEveryBoxFromTheSprite) {
     OpenSprite(2);
     EXPECT_TRUE(Dialog->isVisible());
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"1", "30", "5", "00 0A FF 10 00 01"}));
-    EXPECT_EQ(Text(Dialog->lblObjNum), "Sprite number 2");
-    EXPECT_EQ(Text(Dialog->lblObjName), "Walker");
+    EXPECT_EQ(Text(Child<QLabel>(*Dialog, "lblObjNum")), "Sprite number 2");
+    EXPECT_EQ(Text(Child<QLabel>(*Dialog, "lblObjName")), "Walker");
     EXPECT_EQ(Description(), "Walks to the left.");
     EXPECT_TRUE(ShowsPicture());
 
@@ -131,17 +134,18 @@ TEST_F(EditEnemyTest, GetReadyFillsEveryBoxFromTheSprite) {
     Type("77", "1", "1", "12");
     OpenSprite(3);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"2", "6", "3", "00 00 00 00 00 00"}));
-    EXPECT_EQ(Text(Dialog->lblObjNum), "Sprite number 3");
-    EXPECT_EQ(Text(Dialog->lblObjName), "Flyer");
+    EXPECT_EQ(Text(Child<QLabel>(*Dialog, "lblObjNum")), "Sprite number 3");
+    EXPECT_EQ(Text(Child<QLabel>(*Dialog, "lblObjName")), "Flyer");
     EXPECT_EQ(Description(), "No description available.");
-    EXPECT_EQ(Dialog->imgPreview->pixmap().size(), QSize(FlyerPictureWidth, FlyerPictureHeight));
+    EXPECT_EQ(Child<QLabel>(*Dialog, "imgPreview")->pixmap().size(),
+              QSize(FlyerPictureWidth, FlyerPictureHeight));
 
     OpenSprite(1);
-    EXPECT_EQ(Text(Dialog->txtObjType), "94");
-    EXPECT_EQ(Text(Dialog->lblObjName), "Unknown tile");
+    EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtObjType")), "94");
+    EXPECT_EQ(Text(Child<QLabel>(*Dialog, "lblObjName")), "Unknown tile");
     EXPECT_FALSE(ShowsPicture());
-    EXPECT_TRUE(Dialog->imgPreview->pixmap().isNull());
-    EXPECT_FALSE(Dialog->lblNoPreview->isHidden());
+    EXPECT_TRUE(Child<QLabel>(*Dialog, "imgPreview")->pixmap().isNull());
+    EXPECT_FALSE(Child<QLabel>(*Dialog, "lblNoPreview")->isHidden());
 }
 
 TEST_F(EditEnemyTest, TypeBoxLooksUpItsTextAsTyped) {
@@ -165,13 +169,13 @@ TEST_F(EditEnemyTest, TypeBoxLooksUpItsTextAsTyped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("typed \"") + c.Typed + "\"");
         // From a shown picture each time, so that "no preview" must also clear it.
-        Dialog->txtObjType->setText("1");
+        Child<QLineEdit>(*Dialog, "txtObjType")->setText("1");
         ASSERT_TRUE(ShowsPicture());
-        Dialog->txtObjType->setText(c.Typed);
-        EXPECT_EQ(Text(Dialog->lblObjName), c.Name);
+        Child<QLineEdit>(*Dialog, "txtObjType")->setText(c.Typed);
+        EXPECT_EQ(Text(Child<QLabel>(*Dialog, "lblObjName")), c.Name);
         EXPECT_EQ(Description(), c.Description);
         EXPECT_EQ(ShowsPicture(), c.HasPicture);
-        EXPECT_EQ(Dialog->imgPreview->pixmap().isNull(), !c.HasPicture);
+        EXPECT_EQ(Child<QLabel>(*Dialog, "imgPreview")->pixmap().isNull(), !c.HasPicture);
     }
 }
 
@@ -181,17 +185,17 @@ TEST_F(EditEnemyTest, ArrowsStepTheBoxesWithinTheirRanges) {
     auto* x = Dialog->findChild<widgets::UpDown*>("udXPos");
     auto* y = Dialog->findChild<widgets::UpDown*>("udYPos");
     ASSERT_TRUE(type && x && y);
-    EXPECT_EQ(type, Dialog->udObjType[0]);
-    EXPECT_EQ(type->Buddy(), Dialog->txtObjType);
-    EXPECT_EQ(x->Buddy(), Dialog->txtXPos);
-    EXPECT_EQ(y->Buddy(), Dialog->txtYPos);
+    EXPECT_EQ(type, Child<widgets::UpDown>(*Dialog, "udObjType_0"));
+    EXPECT_EQ(type->Buddy(), Child<QLineEdit>(*Dialog, "txtObjType"));
+    EXPECT_EQ(x->Buddy(), Child<QLineEdit>(*Dialog, "txtXPos"));
+    EXPECT_EQ(y->Buddy(), Child<QLineEdit>(*Dialog, "txtYPos"));
 
     // Every step refreshes the name, description and preview.
     type->UpButton->click();
-    EXPECT_EQ(Text(Dialog->txtObjType), "2");
-    EXPECT_EQ(Text(Dialog->lblObjName), "Flyer");
+    EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtObjType")), "2");
+    EXPECT_EQ(Text(Child<QLabel>(*Dialog, "lblObjName")), "Flyer");
     type->DownButton->click();
-    EXPECT_EQ(Text(Dialog->lblObjName), "Walker");
+    EXPECT_EQ(Text(Child<QLabel>(*Dialog, "lblObjName")), "Walker");
     EXPECT_EQ(Description(), "Walks to the left.");
 
     const struct {
@@ -224,11 +228,11 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
                                   TheSession.Document.TheLevel().LevelSprites[3]};
 
     OpenSprite(2);
-    Dialog->EnemyPicker->show();
+    Dialog->EnemyPicker()->show();
     Type("2", "12abc", "3.5", "01 23 45 67 89 AB");
     QApplication::processEvents();
     paints = 0;
-    Dialog->cmdOK->click();
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
 
     const LevelSprite& sprite = TheSession.Document.TheLevel().LevelSprites[2];
     EXPECT_EQ(sprite.ObjType, 2);
@@ -241,7 +245,7 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
     EXPECT_EQ(SpriteLine(1), "(12,4) Flyer (2)");
     EXPECT_TRUE(Editor->HasModified());
     EXPECT_FALSE(Dialog->isVisible());
-    EXPECT_FALSE(Dialog->EnemyPicker->isVisible());
+    EXPECT_FALSE(Dialog->EnemyPicker()->isVisible());
     // Only the sprite's record changed in the header bytes.
     std::vector<std::uint8_t> expected = headerBefore;
     const std::vector<std::uint8_t> record = {2, 0, 12, 0, 4, 0, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB};
@@ -269,7 +273,7 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
         SCOPED_TRACE(std::string(c.ObjType) + " " + c.X + " " + c.Y);
         OpenSprite(3);
         Type(c.ObjType, c.X, c.Y, nullptr);
-        Dialog->cmdOK->click();
+        Child<QPushButton>(*Dialog, "cmdOK")->click();
         const LevelSprite& stored = TheSession.Document.TheLevel().LevelSprites[3];
         EXPECT_EQ(stored.ObjType, c.WantType);
         EXPECT_EQ(stored.X, c.WantX);
@@ -285,7 +289,7 @@ TEST_F(EditEnemyTest, OkWithoutChangesWritesTheSameBytesBack) {
     const std::vector<std::uint8_t> headerBefore = TheSession.Document.TheLevel().HeaderBytes;
     const LevelSprite before = TheSession.Document.TheLevel().LevelSprites[2];
     OpenSprite(2);
-    Dialog->cmdOK->click();
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
     EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2], before);
     EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, headerBefore);
     EXPECT_EQ(SpriteRecordBytes(2), (std::vector<std::uint8_t>{1, 0, 30, 0, 5, 0, 0, 10, 255, 16, 0, 1}));
@@ -335,7 +339,7 @@ TEST_F(EditEnemyTest, RefusedInputChangesNothingAndKeepsTheDialogOpen) {
     };
     const Level levelBefore = TheSession.Document.TheLevel();
     OpenSprite(2);
-    Dialog->EnemyPicker->show();
+    Dialog->EnemyPicker()->show();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message.substr(0, 20) + " / " + (c.ObjType ? c.ObjType : "") + " / " +
                      (c.X ? c.X : "") + " / " + (c.Y ? c.Y : "") + " / " + (c.Other ? c.Other : ""));
@@ -343,13 +347,13 @@ TEST_F(EditEnemyTest, RefusedInputChangesNothingAndKeepsTheDialogOpen) {
         Type(c.ObjType, c.X, c.Y, c.Other);
         const std::vector<std::string> typed = BoxTexts();
         Prompts.Expect({c.Message, AppTitle, PromptButtons::Ok, std::nullopt, c.Icon}, PromptButton::Ok);
-        Dialog->cmdOK->click();
+        Child<QPushButton>(*Dialog, "cmdOK")->click();
         EXPECT_TRUE(Prompts.AllAnswered());
         EXPECT_EQ(TheSession.Document.TheLevel(), levelBefore);
         EXPECT_FALSE(Editor->HasModified());
         EXPECT_EQ(SpriteLine(1), "(30,5) Walker (1)");
         EXPECT_TRUE(Dialog->isVisible());
-        EXPECT_TRUE(Dialog->EnemyPicker->isVisible());
+        EXPECT_TRUE(Dialog->EnemyPicker()->isVisible());
         EXPECT_EQ(BoxTexts(), typed);
     }
 }
@@ -359,21 +363,21 @@ TEST_F(EditEnemyTest, CancelAndTheCloseBoxWriteNothing) {
     for (const bool useCloseBox : {false, true}) {
         SCOPED_TRACE(useCloseBox ? "close box" : "Cancel");
         OpenSprite(2);
-        Dialog->EnemyPicker->show();
+        Dialog->EnemyPicker()->show();
         Type("2", "40", "41", "11 22 33 44 55 66");
         if (useCloseBox)
             Dialog->close();
         else
-            Dialog->cmdCancel->click();
+            Child<QPushButton>(*Dialog, "cmdCancel")->click();
         EXPECT_FALSE(Dialog->isVisible());
-        EXPECT_FALSE(Dialog->EnemyPicker->isVisible());
+        EXPECT_FALSE(Dialog->EnemyPicker()->isVisible());
         EXPECT_EQ(TheSession.Document.TheLevel(), levelBefore);
         EXPECT_FALSE(Editor->HasModified());
         // The next showing is refilled from the sprite.
         OpenSprite(2);
         EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"1", "30", "5", "00 0A FF 10 00 01"}));
-        EXPECT_EQ(Text(Dialog->lblObjName), "Walker");
-        Dialog->cmdCancel->click();
+        EXPECT_EQ(Text(Child<QLabel>(*Dialog, "lblObjName")), "Walker");
+        Child<QPushButton>(*Dialog, "cmdCancel")->click();
     }
 }
 
@@ -384,9 +388,9 @@ TEST_F(EditEnemyTest, OkWritesIntoTheSpriteThatEditingSpriteNamesThen) {
     // is now sprite 2.
     Editor->SwapItems(true, 1, 2);
     EXPECT_EQ(TheSession.EditingSprite, 3);
-    EXPECT_EQ(Text(Dialog->lblObjNum), "Sprite number 3");
+    EXPECT_EQ(Text(Child<QLabel>(*Dialog, "lblObjNum")), "Sprite number 3");
     const LevelSprite moved = TheSession.Document.TheLevel().LevelSprites[2];
-    Dialog->cmdOK->click();
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
     EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3].ObjType, 1);
     EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3].X, 40);
     EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3].OtherBytes,
@@ -399,7 +403,7 @@ TEST_F(EditEnemyTest, OkWritesIntoTheSpriteThatEditingSpriteNamesThen) {
     OpenSprite(3);
     Type(nullptr, nullptr, "9", nullptr);
     TheSession.EditingSprite = 1;
-    Dialog->cmdOK->click();
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
     EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1].ObjType, 1);
     EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1].Y, 9);
     EXPECT_EQ(SpriteLine(0), "(40,9) Walker (1)");
@@ -414,7 +418,7 @@ TEST_F(EditEnemyTest, NumbersThatNameNoSpriteWriteNothing) {
         OpenSprite(2);
         Type("2", "40", "41", nullptr);
         TheSession.EditingSprite = number;
-        Dialog->cmdOK->click();
+        Child<QPushButton>(*Dialog, "cmdOK")->click();
         EXPECT_FALSE(Dialog->isVisible());
         EXPECT_EQ(TheSession.Document.TheLevel(), levelBefore);
         EXPECT_FALSE(Editor->HasModified());
@@ -422,8 +426,8 @@ TEST_F(EditEnemyTest, NumbersThatNameNoSpriteWriteNothing) {
         // GetReady for such a number fills nothing and reads nothing beyond the table.
         Dialog->show();
         Dialog->GetReady();
-        EXPECT_EQ(Text(Dialog->txtXPos), "40");
-        Dialog->cmdCancel->click();
+        EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtXPos")), "40");
+        Child<QPushButton>(*Dialog, "cmdCancel")->click();
     }
 }
 
@@ -440,12 +444,12 @@ TEST_F(EditEnemyTest, ASpriteTheHeaderBytesCannotHoldKeepsWhatWasTyped) {
         {"Sprite 2: its record lies beyond the end of the level's header file, so it cannot be changed.",
          AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Warning},
         PromptButton::Ok);
-    Dialog->cmdOK->click();
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
     EXPECT_TRUE(Prompts.AllAnswered());
     EXPECT_EQ(TheSession.Document.TheLevel(), levelBefore);
     EXPECT_FALSE(Editor->HasModified());
     EXPECT_TRUE(Dialog->isVisible());
-    EXPECT_EQ(Text(Dialog->txtXPos), "40");
+    EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtXPos")), "40");
 }
 
 }  // namespace

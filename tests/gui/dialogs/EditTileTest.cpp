@@ -38,12 +38,17 @@ protected:
         return box;
     }
     std::array<std::string, 6> Boxes() const {
-        return {TextOf(Dialog->txtTile1), TextOf(Dialog->txtTile2), TextOf(Dialog->txtXPos),
-                TextOf(Dialog->txtYPos),  TextOf(Dialog->txtWidth), TextOf(Dialog->txtHeight)};
+        return {
+            TextOf(Child<QLineEdit>(*Dialog, "txtTile1")), TextOf(Child<QLineEdit>(*Dialog, "txtTile2")),
+            TextOf(Child<QLineEdit>(*Dialog, "txtXPos")),  TextOf(Child<QLineEdit>(*Dialog, "txtYPos")),
+            TextOf(Child<QLineEdit>(*Dialog, "txtWidth")), TextOf(Child<QLineEdit>(*Dialog, "txtHeight"))};
     }
-    std::string Description() const { return Dialog->txtDesc->toPlainText().toStdString(); }
+    std::string Description() const {
+        return Child<QPlainTextEdit>(*Dialog, "txtDesc")->toPlainText().toStdString();
+    }
     bool ShowsNoPreview() const {
-        return !Dialog->lblNoPreview->isHidden() && PictureSize(Dialog->imgPreview).isEmpty();
+        return !Child<QLabel>(*Dialog, "lblNoPreview")->isHidden() &&
+               PictureSize(Child<QLabel>(*Dialog, "imgPreview")).isEmpty();
     }
 };
 
@@ -101,22 +106,24 @@ TEST_F(EditTileTest, WindowAsDesigned) {
         if (const auto* box = qobject_cast<const QLineEdit*>(control)) text = TextOf(box);
         EXPECT_EQ(text, c.Text);
     }
-    EXPECT_EQ(Dialog->imgPreview->parentWidget(), Dialog->fraPreview);
-    EXPECT_EQ(Dialog->lblNoPreview->parentWidget(), Dialog->fraPreview);
-    EXPECT_EQ(Dialog->fraPreview->title(), "Preview");
-    EXPECT_TRUE(Dialog->lblObjNum->font().bold());
-    EXPECT_DOUBLE_EQ(Dialog->lblObjNum->font().pointSizeF(), 9.75);
-    EXPECT_TRUE(Dialog->txtDesc->isReadOnly());
-    EXPECT_EQ(Dialog->txtDesc->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_LT(Dialog->txtDesc->font().pointSizeF(), Dialog->lblObjName->font().pointSizeF());
+    EXPECT_EQ(Child<QLabel>(*Dialog, "imgPreview")->parentWidget(), Child<QGroupBox>(*Dialog, "fraPreview"));
+    EXPECT_EQ(Child<QLabel>(*Dialog, "lblNoPreview")->parentWidget(),
+              Child<QGroupBox>(*Dialog, "fraPreview"));
+    EXPECT_EQ(Child<QGroupBox>(*Dialog, "fraPreview")->title(), "Preview");
+    EXPECT_TRUE(Child<QLabel>(*Dialog, "lblObjNum")->font().bold());
+    EXPECT_DOUBLE_EQ(Child<QLabel>(*Dialog, "lblObjNum")->font().pointSizeF(), 9.75);
+    EXPECT_TRUE(Child<QPlainTextEdit>(*Dialog, "txtDesc")->isReadOnly());
+    EXPECT_EQ(Child<QPlainTextEdit>(*Dialog, "txtDesc")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_LT(Child<QPlainTextEdit>(*Dialog, "txtDesc")->font().pointSizeF(),
+              Child<QLabel>(*Dialog, "lblObjName")->font().pointSizeF());
 
     // The tab stops run from top to bottom; the arrows take no focus.
     std::vector<std::string> stops;
-    QWidget* widget = Dialog->cmdPickTile;
+    QWidget* widget = Child<QPushButton>(*Dialog, "cmdPickTile");
     do {
         if (widget->focusPolicy() & Qt::TabFocus) stops.push_back(widget->objectName().toStdString());
         widget = widget->nextInFocusChain();
-    } while (widget != Dialog->cmdPickTile);
+    } while (widget != Child<QPushButton>(*Dialog, "cmdPickTile"));
     EXPECT_EQ(stops, (std::vector<std::string>{"cmdPickTile", "txtTile1", "txtTile2", "txtXPos", "txtYPos",
                                                "txtWidth", "txtHeight", "txtDesc", "cmdOK", "cmdCancel"}));
 }
@@ -138,8 +145,8 @@ TEST_F(EditTileTest, GetReadyFillsEveryBoxFromTheObject) {
         Open(c.Number);
         EXPECT_TRUE(Dialog->isVisible());
         EXPECT_EQ(Boxes(), c.Boxes);
-        EXPECT_EQ(TextOf(Dialog->lblObjNum), "Object number " + std::to_string(c.Number));
-        EXPECT_EQ(TextOf(Dialog->lblObjName), c.Name);
+        EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjNum")), "Object number " + std::to_string(c.Number));
+        EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjName")), c.Name);
         EXPECT_EQ(Description(), c.Description);
     }
     EXPECT_FALSE(Editor->HasModified());
@@ -166,24 +173,24 @@ TEST_F(EditTileTest, TypeBoxChangesShowNameDescriptionAndPreviewAsTyped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Tile1) + "/" + c.Tile2);
         // Back to a type with a picture first, so that each row shows its own preview state.
-        Dialog->txtTile1->setText("5");
-        Dialog->txtTile2->setText("0");
-        ASSERT_EQ(PictureSize(Dialog->imgPreview), QSize(10, 7));
-        Dialog->txtTile2->setText(c.Tile2);
-        Dialog->txtTile1->setText(c.Tile1);
-        EXPECT_EQ(TextOf(Dialog->lblObjName), c.Name);
+        Child<QLineEdit>(*Dialog, "txtTile1")->setText("5");
+        Child<QLineEdit>(*Dialog, "txtTile2")->setText("0");
+        ASSERT_EQ(PictureSize(Child<QLabel>(*Dialog, "imgPreview")), QSize(10, 7));
+        Child<QLineEdit>(*Dialog, "txtTile2")->setText(c.Tile2);
+        Child<QLineEdit>(*Dialog, "txtTile1")->setText(c.Tile1);
+        EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjName")), c.Name);
         EXPECT_EQ(Description(), c.Description);
-        EXPECT_EQ(PictureSize(Dialog->imgPreview), c.Picture);
-        EXPECT_EQ(Dialog->lblNoPreview->isHidden(), !c.Picture.isEmpty());
+        EXPECT_EQ(PictureSize(Child<QLabel>(*Dialog, "imgPreview")), c.Picture);
+        EXPECT_EQ(Child<QLabel>(*Dialog, "lblNoPreview")->isHidden(), !c.Picture.isEmpty());
     }
 
     // Typing raises the same change handling, keystroke by keystroke: "3" then "35".
-    Dialog->txtTile2->setText("0");
-    Dialog->txtTile1->clear();
-    QTest::keyClicks(Dialog->txtTile1, "3");
-    EXPECT_EQ(TextOf(Dialog->lblObjName), "Hard Block");
-    QTest::keyClicks(Dialog->txtTile1, "5");
-    EXPECT_EQ(TextOf(Dialog->lblObjName), "Unknown tile");
+    Child<QLineEdit>(*Dialog, "txtTile2")->setText("0");
+    Child<QLineEdit>(*Dialog, "txtTile1")->clear();
+    QTest::keyClicks(Child<QLineEdit>(*Dialog, "txtTile1"), "3");
+    EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjName")), "Hard Block");
+    QTest::keyClicks(Child<QLineEdit>(*Dialog, "txtTile1"), "5");
+    EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjName")), "Unknown tile");
     EXPECT_TRUE(ShowsNoPreview());
     EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2].Tile1,
               1);  // nothing reaches the object before OK
@@ -195,8 +202,9 @@ TEST_F(EditTileTest, ArrowsStepWithinTheirRangeAndRefreshOnEveryStep) {
         UpDown* Arrows;
         double Maximum;
     } ranges[] = {
-        {Dialog->udTile1, 255}, {Dialog->udTile2, 255}, {Dialog->udXPos, 511},
-        {Dialog->udYPos, 511},  {Dialog->udWidth, 511}, {Dialog->udHeight, 511},
+        {Child<widgets::UpDown>(*Dialog, "udTile1"), 255}, {Child<widgets::UpDown>(*Dialog, "udTile2"), 255},
+        {Child<widgets::UpDown>(*Dialog, "udXPos"), 511},  {Child<widgets::UpDown>(*Dialog, "udYPos"), 511},
+        {Child<widgets::UpDown>(*Dialog, "udWidth"), 511}, {Child<widgets::UpDown>(*Dialog, "udHeight"), 511},
     };
     for (const auto& r : ranges) {
         SCOPED_TRACE(r.Arrows->objectName().toStdString());
@@ -223,18 +231,22 @@ TEST_F(EditTileTest, ArrowsStepWithinTheirRangeAndRefreshOnEveryStep) {
         const char* Name;
         bool HasPicture;
     } steps[] = {
-        {Dialog->udTile1, false, "4", "Vine", false}, {Dialog->udTile1, false, "3", "Hard Block", true},
-        {Dialog->udTile1, true, "4", "Vine", false},  {Dialog->udTile1, true, "5", "Ground Block", true},
-        {Dialog->udTile1, false, "4", "Vine", false}, {Dialog->udTile1, false, "3", "Hard Block", true},
-        {Dialog->udTile1, false, "2", "Coin", false}, {Dialog->udTile1, false, "1", "Unknown tile", false},
-        {Dialog->udTile2, true, "1", "Pipe", false},
+        {Child<widgets::UpDown>(*Dialog, "udTile1"), false, "4", "Vine", false},
+        {Child<widgets::UpDown>(*Dialog, "udTile1"), false, "3", "Hard Block", true},
+        {Child<widgets::UpDown>(*Dialog, "udTile1"), true, "4", "Vine", false},
+        {Child<widgets::UpDown>(*Dialog, "udTile1"), true, "5", "Ground Block", true},
+        {Child<widgets::UpDown>(*Dialog, "udTile1"), false, "4", "Vine", false},
+        {Child<widgets::UpDown>(*Dialog, "udTile1"), false, "3", "Hard Block", true},
+        {Child<widgets::UpDown>(*Dialog, "udTile1"), false, "2", "Coin", false},
+        {Child<widgets::UpDown>(*Dialog, "udTile1"), false, "1", "Unknown tile", false},
+        {Child<widgets::UpDown>(*Dialog, "udTile2"), true, "1", "Pipe", false},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(std::string(s.Text) + " " + s.Name);
         (s.IsUp ? s.Arrows->UpButton : s.Arrows->DownButton)->click();
         EXPECT_EQ(TextOf(s.Arrows->Buddy()), s.Text);
-        EXPECT_EQ(TextOf(Dialog->lblObjName), s.Name);
-        EXPECT_EQ(Dialog->lblNoPreview->isHidden(), s.HasPicture);
+        EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjName")), s.Name);
+        EXPECT_EQ(Child<QLabel>(*Dialog, "lblNoPreview")->isHidden(), s.HasPicture);
     }
     EXPECT_EQ(Description(), "A pipe.");
 }
@@ -242,13 +254,13 @@ TEST_F(EditTileTest, ArrowsStepWithinTheirRangeAndRefreshOnEveryStep) {
 TEST_F(EditTileTest, OkStoresTheRoundedValuesWithColourCaptionAndFlag) {
     const std::vector<std::string> before = Lines();
     Open(2);
-    Dialog->txtTile1->setText("2.5");  // halves go to the even neighbour
-    Dialog->txtTile2->setText("0");
-    Dialog->txtXPos->setText("12abc");
-    Dialog->txtYPos->setText("3.5");
-    Dialog->txtWidth->setText(" 2 ");
-    Dialog->txtHeight->setText("-0.5");
-    Dialog->cmdOK->click();
+    Child<QLineEdit>(*Dialog, "txtTile1")->setText("2.5");  // halves go to the even neighbour
+    Child<QLineEdit>(*Dialog, "txtTile2")->setText("0");
+    Child<QLineEdit>(*Dialog, "txtXPos")->setText("12abc");
+    Child<QLineEdit>(*Dialog, "txtYPos")->setText("3.5");
+    Child<QLineEdit>(*Dialog, "txtWidth")->setText(" 2 ");
+    Child<QLineEdit>(*Dialog, "txtHeight")->setText("-0.5");
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
 
     EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2],
               (LevelObject{12, 4, 2, 0, 2, 0, Palette16[11]}));
@@ -261,18 +273,18 @@ TEST_F(EditTileTest, OkStoresTheRoundedValuesWithColourCaptionAndFlag) {
 
     // A type box showing 05 finds nothing while open, yet stores 5 and is coloured and named as 5.
     Open(6);
-    Dialog->txtTile1->setText("05");
-    EXPECT_EQ(TextOf(Dialog->lblObjName), "Unknown tile");
+    Child<QLineEdit>(*Dialog, "txtTile1")->setText("05");
+    EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjName")), "Unknown tile");
     EXPECT_TRUE(ShowsNoPreview());
-    Dialog->cmdOK->click();
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
     EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[6],
               (LevelObject{30, 1, 1, 6, 5, 0, Palette16[10]}));
     EXPECT_EQ(Line(5), "(30,1 1x6) Ground Block (5 0)");
 
     // A type with neither a colour nor a section colour is white.
     Open(1);
-    Dialog->txtTile1->setText("4");
-    Dialog->cmdOK->click();
+    Child<QLineEdit>(*Dialog, "txtTile1")->setText("4");
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
     EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].Colour, Palette16[15]);
     EXPECT_EQ(Line(0), "(2,3 5x1) Vine (4 0)");
 }
@@ -292,7 +304,7 @@ TEST_F(EditTileTest, OkReadsEachBoxLenientlyUpToTheEndsOfItsField) {
         SCOPED_TRACE(std::string(c.Box) + " " + c.Text);
         Open(4);  // Hard Block (3 0) at (20,20) 4x4
         Box(c.Box)->setText(c.Text);
-        Dialog->cmdOK->click();
+        Child<QPushButton>(*Dialog, "cmdOK")->click();
         EXPECT_FALSE(Dialog->isVisible());
         const LevelObject& object = TheSession.Document.TheLevel().LevelObjects[4];
         const std::string box = c.Box;
@@ -332,12 +344,12 @@ TEST_F(EditTileTest, ValuesTheFieldsCannotHoldAreRefusedAndNothingIsWritten) {
         SCOPED_TRACE(std::string(c.Box) + " " + c.Text);
         Open(2);
         // Valid changes in the boxes before the faulty one must not be written either.
-        Dialog->txtTile1->setText("3");
-        Dialog->txtTile2->setText("0");
+        Child<QLineEdit>(*Dialog, "txtTile1")->setText("3");
+        Child<QLineEdit>(*Dialog, "txtTile2")->setText("0");
         Box(c.Box)->setText(c.Text);
         const std::array<std::string, 6> typed = Boxes();
         Prompts.Expect(Refusal(c.Message), PromptButton::Ok);
-        Dialog->cmdOK->click();
+        Child<QPushButton>(*Dialog, "cmdOK")->click();
         EXPECT_TRUE(Prompts.AllAnswered());
         EXPECT_EQ(TheSession.Document.TheLevel(), level);
         EXPECT_EQ(Lines(), lines);
@@ -351,12 +363,12 @@ TEST_F(EditTileTest, ValuesTheFieldsCannotHoldAreRefusedAndNothingIsWritten) {
 
     // The first field in storing order is the one named.
     Open(2);
-    Dialog->txtHeight->setText("40000");
-    Dialog->txtTile2->setText("256");
+    Child<QLineEdit>(*Dialog, "txtHeight")->setText("40000");
+    Child<QLineEdit>(*Dialog, "txtTile2")->setText("256");
     Prompts.Expect(Refusal("Object 2: Tile type 2" + bytes + "256."), PromptButton::Ok);
-    Dialog->cmdOK->click();
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
     EXPECT_EQ(TheSession.Document.TheLevel(), level);
-    EXPECT_EQ(Dialog->focusWidget(), Dialog->txtTile2);
+    EXPECT_EQ(Dialog->focusWidget(), Child<QLineEdit>(*Dialog, "txtTile2"));
 }
 
 TEST_F(EditTileTest, CancelAndTheCloseBoxDiscardTheEditsAndHideThePicker) {
@@ -364,14 +376,14 @@ TEST_F(EditTileTest, CancelAndTheCloseBoxDiscardTheEditsAndHideThePicker) {
     for (const bool useCloseBox : {false, true}) {
         SCOPED_TRACE(useCloseBox ? "close box" : "Cancel");
         Open(2);
-        Dialog->cmdPickTile->click();
+        Child<QPushButton>(*Dialog, "cmdPickTile")->click();
         ASSERT_TRUE(Picker->isVisible());
-        Dialog->txtXPos->setText("99");
-        Dialog->txtTile1->setText("3");
+        Child<QLineEdit>(*Dialog, "txtXPos")->setText("99");
+        Child<QLineEdit>(*Dialog, "txtTile1")->setText("3");
         if (useCloseBox)
             Dialog->close();
         else
-            Dialog->cmdCancel->click();
+            Child<QPushButton>(*Dialog, "cmdCancel")->click();
         EXPECT_FALSE(Dialog->isVisible());
         EXPECT_FALSE(Picker->isVisible());
         EXPECT_EQ(TheSession.Document.TheLevel(), level);
@@ -380,15 +392,15 @@ TEST_F(EditTileTest, CancelAndTheCloseBoxDiscardTheEditsAndHideThePicker) {
         // The next showing is filled afresh from the object.
         Open(2);
         EXPECT_EQ(Boxes(), (std::array<std::string, 6>{"1", "1", "10", "4", "3", "2"}));
-        EXPECT_EQ(TextOf(Dialog->lblObjName), "Pipe");
-        Dialog->cmdCancel->click();
+        EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjName")), "Pipe");
+        Child<QPushButton>(*Dialog, "cmdCancel")->click();
     }
 
     // OK hides the picker as well.
     Open(2);
-    Dialog->cmdPickTile->click();
+    Child<QPushButton>(*Dialog, "cmdPickTile")->click();
     ASSERT_TRUE(Picker->isVisible());
-    Dialog->cmdOK->click();
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
     EXPECT_FALSE(Picker->isVisible());
     EXPECT_FALSE(Dialog->isVisible());
 }
@@ -400,10 +412,10 @@ TEST_F(EditTileTest, OkActsOnTheObjectThatEditingObjectNamesAtThatMoment) {
     const std::string unknownLine = Line(2);
     Editor->SwapItems(false, 1, 2);
     EXPECT_EQ(TheSession.EditingObject, 3);
-    EXPECT_EQ(TextOf(Dialog->lblObjNum), "Object number 3");
+    EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjNum")), "Object number 3");
     const LevelObject movedUnknown = TheSession.Document.TheLevel().LevelObjects[2];
-    Dialog->txtXPos->setText("40");
-    Dialog->cmdOK->click();
+    Child<QLineEdit>(*Dialog, "txtXPos")->setText("40");
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
     EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[3], (LevelObject{40, 4, 3, 2, 1, 1, Palette16[9]}));
     EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2], movedUnknown);
     EXPECT_EQ(Line(1), unknownLine);
@@ -411,19 +423,19 @@ TEST_F(EditTileTest, OkActsOnTheObjectThatEditingObjectNamesAtThatMoment) {
 
     // A number set by another part of the program while the dialog is open.
     Open(3);
-    Dialog->txtYPos->setText("9");
+    Child<QLineEdit>(*Dialog, "txtYPos")->setText("9");
     TheSession.EditingObject = 1;
-    Dialog->cmdOK->click();
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
     EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1], (LevelObject{40, 9, 3, 2, 1, 1, Palette16[9]}));
     EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[3].Y, 4);
 
     // Another edit request while it is open refills it; what was typed is lost.
     Open(5);
-    Dialog->txtXPos->setText("77");
+    Child<QLineEdit>(*Dialog, "txtXPos")->setText("77");
     Open(4);
     EXPECT_EQ(Boxes(), (std::array<std::string, 6>{"3", "0", "20", "20", "4", "4"}));
-    EXPECT_EQ(TextOf(Dialog->lblObjNum), "Object number 4");
-    Dialog->cmdOK->click();
+    EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjNum")), "Object number 4");
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
     EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[5].X, 12);
 }
 
@@ -433,9 +445,9 @@ TEST_F(EditTileTest, ANumberThatNamesNoObjectWritesNothing) {
     for (const std::int16_t number : {0, -1, 8}) {
         SCOPED_TRACE(number);
         Open(2);
-        Dialog->txtXPos->setText("1");
+        Child<QLineEdit>(*Dialog, "txtXPos")->setText("1");
         TheSession.EditingObject = number;
-        Dialog->cmdOK->click();  // refused without a word: the dialog just closes
+        Child<QPushButton>(*Dialog, "cmdOK")->click();  // refused without a word: the dialog just closes
         EXPECT_FALSE(Dialog->isVisible());
         EXPECT_EQ(TheSession.Document.TheLevel(), level);
         EXPECT_FALSE(Editor->HasModified());

@@ -51,7 +51,7 @@ protected:
         OpenArea(area);
         WritePreviews();
         Dialog = std::make_unique<dialogs::frmEditEnemy>(TheSession, *Editor);
-        Picker = Dialog->EnemyPicker;
+        Picker = Dialog->EnemyPicker();
         // As the program attaches it: the editor's EditSprite shows the dialog, then GetReady.
         QObject::connect(Editor.get(), &editor::frmLevelEdit::EditSpriteRequested, Dialog.get(), [this] {
             Dialog->show();

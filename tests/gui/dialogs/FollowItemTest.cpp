@@ -21,14 +21,14 @@ protected:
 
 TEST_F(FollowTileTest, ADragElsewhereReachesTheUntouchedBoxesAndOkKeepsIt) {
     Open(1);
-    QTest::keyClicks(Dialog->txtWidth, "7");  // typed: "57"
+    QTest::keyClicks(Child<QLineEdit>(*Dialog, "txtWidth"), "7");  // typed: "57"
     // Object 1 dragged three cells right and one down while the dialog is open.
     TheSession.Document.MoveItems(ItemKind::Object, {1}, 3, 1, TheSession.Document.NewMergeKey());
-    EXPECT_EQ(TextOf(Dialog->txtXPos), "5");
-    EXPECT_EQ(TextOf(Dialog->txtYPos), "4");
-    EXPECT_EQ(TextOf(Dialog->txtWidth), "57");  // what the user typed stays
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtXPos")), "5");
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtYPos")), "4");
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtWidth")), "57");  // what the user typed stays
 
-    QTest::mouseClick(Dialog->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(*Dialog, "cmdOK"), Qt::LeftButton);
     EXPECT_EQ(Object(1).X, 5);
     EXPECT_EQ(Object(1).Y, 4);
     EXPECT_EQ(Object(1).Width, 57);
@@ -38,17 +38,17 @@ TEST_F(FollowTileTest, ADragElsewhereReachesTheUntouchedBoxesAndOkKeepsIt) {
 TEST_F(FollowTileTest, AnUndoReachesTheBoxesToo) {
     TheSession.Document.MoveItems(ItemKind::Object, {2}, 1, 0);
     Open(2);
-    EXPECT_EQ(TextOf(Dialog->txtXPos), "11");
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtXPos")), "11");
     TheSession.Document.Undo();
-    EXPECT_EQ(TextOf(Dialog->txtXPos), "10");
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtXPos")), "10");
 }
 
 TEST_F(FollowTileTest, AReorderTakesTheDialogToTheObjectsNewNumber) {
     Open(3);
-    QTest::keyClicks(Dialog->txtTile1, "9");  // typed: "79"
+    QTest::keyClicks(Child<QLineEdit>(*Dialog, "txtTile1"), "9");  // typed: "79"
     TheSession.Document.Reorder(ItemKind::Object, 3, 1);
-    EXPECT_EQ(TextOf(Dialog->lblObjNum), "Object number 4");
-    QTest::mouseClick(Dialog->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjNum")), "Object number 4");
+    QTest::mouseClick(Child<QPushButton>(*Dialog, "cmdOK"), Qt::LeftButton);
     EXPECT_EQ(Object(4).Tile1, 79);
     EXPECT_EQ(Object(3).Tile1, 3);  // the object that took number 3 is untouched
 }
@@ -58,8 +58,8 @@ class FollowEnemyTest : public EnemyDialogFixture {};
 TEST_F(FollowEnemyTest, ANudgeElsewhereReachesTheBoxesAndOkKeepsIt) {
     OpenSprite(2);
     TheSession.Document.MoveItems(ItemKind::Sprite, {2}, 0, 2);
-    EXPECT_EQ(Dialog->txtYPos->text().toStdString(), "7");
-    QTest::mouseClick(Dialog->cmdOK, Qt::LeftButton);
+    EXPECT_EQ(Child<QLineEdit>(*Dialog, "txtYPos")->text().toStdString(), "7");
+    QTest::mouseClick(Child<QPushButton>(*Dialog, "cmdOK"), Qt::LeftButton);
     EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites.at(2).Y, 7);
     EXPECT_EQ(TheSession.Document.StepCount(), 1U);  // OK changed nothing more
 }

@@ -44,6 +44,28 @@ protected:
         QApplication::processEvents();
     }
 
+    // The box of a field, found by its name.
+    QLineEdit* FieldBox(HeaderField field) const {
+        switch (field) {
+            case HeaderField::TimeLimit:
+                return Child<QLineEdit>(*Dialog, "txtTimeLimit");
+            case HeaderField::StartX:
+                return Child<QLineEdit>(*Dialog, "txtStartX");
+            case HeaderField::StartY:
+                return Child<QLineEdit>(*Dialog, "txtStartY");
+            case HeaderField::Tileset:
+                return Child<QLineEdit>(*Dialog, "txtTileset");
+            case HeaderField::BGFar:
+                return Child<QLineEdit>(*Dialog, "txtBGFar");
+            case HeaderField::BGNear:
+                return Child<QLineEdit>(*Dialog, "txtBGNear");
+            case HeaderField::SP:
+                return Child<QLineEdit>(*Dialog, "txtSP");
+        }
+        ADD_FAILURE() << "a header field without a box";
+        return nullptr;
+    }
+
     std::string Text(const QLineEdit* box) const { return box->text().toStdString(); }
 
     const std::vector<std::uint8_t>& Header() const { return TheSession.Document.TheLevel().HeaderBytes; }
@@ -67,27 +89,27 @@ TEST_F(HeaderEditTest, InitEditorShowsEachFieldFromItsFirstCopy) {
     });
     ShowDialog();
 
-    EXPECT_EQ(Text(Dialog->txtTimeLimit), "400");
-    EXPECT_EQ(Text(Dialog->txtStartX), "12.5");
-    EXPECT_EQ(Text(Dialog->txtStartY), ".5");
-    EXPECT_EQ(Text(Dialog->txtTileset), "3");
-    EXPECT_EQ(Text(Dialog->txtBGFar), "4660");
-    EXPECT_EQ(Text(Dialog->txtBGNear), "65535");
-    EXPECT_EQ(Text(Dialog->txtSP), "0");
-    for (const HeaderFieldDef& def : HeaderFieldDefs) EXPECT_TRUE(Dialog->FieldBox(def.Field)->isEnabled());
+    EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtTimeLimit")), "400");
+    EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtStartX")), "12.5");
+    EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtStartY")), ".5");
+    EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtTileset")), "3");
+    EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtBGFar")), "4660");
+    EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtBGNear")), "65535");
+    EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtSP")), "0");
+    for (const HeaderFieldDef& def : HeaderFieldDefs) EXPECT_TRUE(FieldBox(def.Field)->isEnabled());
 }
 
 TEST_F(HeaderEditTest, OkWritesEveryCopyOfEveryFieldAndNothingElse) {
     ShowDialog();
     std::vector<std::uint8_t> expected = Header();
-    Dialog->txtTimeLimit->setText("300");
-    Dialog->txtStartX->setText("12.53");  // 200.48, rounded
-    Dialog->txtStartY->setText("511");
-    Dialog->txtTileset->setText("3");
-    Dialog->txtBGFar->setText("&H102");
-    Dialog->txtBGNear->setText("7.5");  // a half goes to the even neighbour
-    Dialog->txtSP->setText("no number");
-    Dialog->cmdOK->click();
+    Child<QLineEdit>(*Dialog, "txtTimeLimit")->setText("300");
+    Child<QLineEdit>(*Dialog, "txtStartX")->setText("12.53");  // 200.48, rounded
+    Child<QLineEdit>(*Dialog, "txtStartY")->setText("511");
+    Child<QLineEdit>(*Dialog, "txtTileset")->setText("3");
+    Child<QLineEdit>(*Dialog, "txtBGFar")->setText("&H102");
+    Child<QLineEdit>(*Dialog, "txtBGNear")->setText("7.5");  // a half goes to the even neighbour
+    Child<QLineEdit>(*Dialog, "txtSP")->setText("no number");
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
 
     PutWord(expected, 116, 300);
     PutWord(expected, 228, 200);
@@ -105,7 +127,7 @@ TEST_F(HeaderEditTest, OkWithoutAChangeMakesEveryCopyEqualToTheFirst) {
     // The fixture's header holds a different byte pattern at every offset.
     std::vector<std::uint8_t> expected = Header();
     ShowDialog();
-    Dialog->cmdOK->click();
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
 
     for (const HeaderFieldDef& def : HeaderFieldDefs) {
         for (std::size_t copy = 1; copy < def.WriteCount; ++copy) {
@@ -126,9 +148,9 @@ TEST_F(HeaderEditTest, StartPositionIsStoredInSixteenthsRoundedHalfToEven) {
                           Case{"0.09375", 2}, Case{"-0.03125", 0}, Case{"4095.9375", 65535}}) {
         SCOPED_TRACE(c.Typed);
         ShowDialog();
-        Dialog->txtStartX->setText(c.Typed);
-        Dialog->txtStartY->setText(c.Typed);
-        Dialog->cmdOK->click();
+        Child<QLineEdit>(*Dialog, "txtStartX")->setText(c.Typed);
+        Child<QLineEdit>(*Dialog, "txtStartY")->setText(c.Typed);
+        Child<QPushButton>(*Dialog, "cmdOK")->click();
         EXPECT_EQ(BytesToInt(std::span(Header()).subspan(228, 2)), c.Stored);
         EXPECT_EQ(BytesToInt(std::span(Header()).subspan(230, 2)), c.Stored);
     }
@@ -163,12 +185,12 @@ TEST_F(HeaderEditTest, AValueAFieldCannotHoldIsRefusedAndNothingIsWritten) {
         SCOPED_TRACE(c.Typed);
         ShowDialog();
         // A valid change before the bad field must not be written either.
-        Dialog->txtTimeLimit->setText("300");
-        QLineEdit* box = Dialog->FieldBox(c.Field);
+        Child<QLineEdit>(*Dialog, "txtTimeLimit")->setText("300");
+        QLineEdit* box = FieldBox(c.Field);
         box->setText(c.Typed);
         Prompts.Expect(Prompt{c.Message, AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Warning},
                        PromptButton::Ok);
-        Dialog->cmdOK->click();
+        Child<QPushButton>(*Dialog, "cmdOK")->click();
 
         EXPECT_EQ(Header(), before);
         EXPECT_FALSE(Editor->HasModified());
@@ -186,19 +208,19 @@ TEST_F(HeaderEditTest, CancelAndTheCloseBoxWriteNothingAndTheNextShowingRefills)
     for (bool useCloseBox : {false, true}) {
         SCOPED_TRACE(useCloseBox ? "close box" : "Cancel");
         ShowDialog();
-        const std::string shown = Text(Dialog->txtTileset);
-        Dialog->txtTileset->setText("99");
-        Dialog->txtTimeLimit->setText("70000");  // not even checked
+        const std::string shown = Text(Child<QLineEdit>(*Dialog, "txtTileset"));
+        Child<QLineEdit>(*Dialog, "txtTileset")->setText("99");
+        Child<QLineEdit>(*Dialog, "txtTimeLimit")->setText("70000");  // not even checked
         if (useCloseBox)
             Dialog->close();
         else
-            Dialog->cmdCancel->click();
+            Child<QPushButton>(*Dialog, "cmdCancel")->click();
 
         EXPECT_FALSE(Dialog->isVisible());
         EXPECT_EQ(Header(), before);
         EXPECT_FALSE(Editor->HasModified());
         ShowDialog();
-        EXPECT_EQ(Text(Dialog->txtTileset), shown);
+        EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtTileset")), shown);
         Dialog->hide();
     }
 }
@@ -216,19 +238,19 @@ TEST_F(HeaderEditTest, FieldsAShortHeaderLacksAreDisabledAndLeftOut) {
     for (const HeaderFieldDef& def : HeaderFieldDefs) {
         SCOPED_TRACE(std::string(def.Key));
         const bool present = def.ReadOffset + 2 <= 172;
-        EXPECT_EQ(Dialog->FieldBox(def.Field)->isEnabled(), present);
+        EXPECT_EQ(FieldBox(def.Field)->isEnabled(), present);
         if (!present) {
-            EXPECT_EQ(Text(Dialog->FieldBox(def.Field)), "");
+            EXPECT_EQ(Text(FieldBox(def.Field)), "");
         }
     }
-    EXPECT_FALSE(Dialog->udStartX->isEnabled());
-    EXPECT_TRUE(Dialog->udTileset->isEnabled());
+    EXPECT_FALSE(Child<widgets::UpDown>(*Dialog, "udStartX")->isEnabled());
+    EXPECT_TRUE(Child<widgets::UpDown>(*Dialog, "udTileset")->isEnabled());
 
-    Dialog->txtTimeLimit->setText("500");
-    Dialog->txtTileset->setText("4");
-    Dialog->txtBGFar->setText("5");
-    Dialog->txtBGNear->setText("6");
-    Dialog->cmdOK->click();
+    Child<QLineEdit>(*Dialog, "txtTimeLimit")->setText("500");
+    Child<QLineEdit>(*Dialog, "txtTileset")->setText("4");
+    Child<QLineEdit>(*Dialog, "txtBGFar")->setText("5");
+    Child<QLineEdit>(*Dialog, "txtBGNear")->setText("6");
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
     PutWord(expected, 116, 500);
     PutWord(expected, 124, 4);
     PutWord(expected, 118, 5);
@@ -240,7 +262,7 @@ TEST_F(HeaderEditTest, FieldsAShortHeaderLacksAreDisabledAndLeftOut) {
     // A level with the whole header enables every box again.
     AdoptChangedLevel([](Level& level) { level.HeaderBytes.resize(300); });
     ShowDialog();
-    for (const HeaderFieldDef& def : HeaderFieldDefs) EXPECT_TRUE(Dialog->FieldBox(def.Field)->isEnabled());
+    for (const HeaderFieldDef& def : HeaderFieldDefs) EXPECT_TRUE(FieldBox(def.Field)->isEnabled());
 }
 
 TEST_F(HeaderEditTest, ArrowsStepTheirBoxWithinTheirRange) {
@@ -252,10 +274,14 @@ TEST_F(HeaderEditTest, ArrowsStepTheirBoxWithinTheirRange) {
     };
     ShowDialog();
     const Case cases[] = {
-        {Dialog->udTimeLimit, "400", true, "410"}, {Dialog->udTimeLimit, "1995", true, "2000"},
-        {Dialog->udTimeLimit, "5", false, "0"},    {Dialog->udStartX, "12.5", true, "13.5"},
-        {Dialog->udStartY, "511", true, "511"},    {Dialog->udTileset, "255", true, "255"},
-        {Dialog->udBGFar, "0", false, "0"},        {Dialog->udBGNear, "7", false, "6"},
+        {Child<widgets::UpDown>(*Dialog, "udTimeLimit"), "400", true, "410"},
+        {Child<widgets::UpDown>(*Dialog, "udTimeLimit"), "1995", true, "2000"},
+        {Child<widgets::UpDown>(*Dialog, "udTimeLimit"), "5", false, "0"},
+        {Child<widgets::UpDown>(*Dialog, "udStartX"), "12.5", true, "13.5"},
+        {Child<widgets::UpDown>(*Dialog, "udStartY"), "511", true, "511"},
+        {Child<widgets::UpDown>(*Dialog, "udTileset"), "255", true, "255"},
+        {Child<widgets::UpDown>(*Dialog, "udBGFar"), "0", false, "0"},
+        {Child<widgets::UpDown>(*Dialog, "udBGNear"), "7", false, "6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Arrows->objectName().toStdString() + " " + c.Before);
@@ -263,8 +289,9 @@ TEST_F(HeaderEditTest, ArrowsStepTheirBoxWithinTheirRange) {
         (c.Up ? c.Arrows->UpButton : c.Arrows->DownButton)->click();
         EXPECT_EQ(Text(c.Arrows->Buddy()), c.After);
     }
-    EXPECT_EQ(Dialog->udTimeLimit->Buddy(), Dialog->txtTimeLimit);
-    EXPECT_EQ(Dialog->udBGNear->Buddy(), Dialog->txtBGNear);
+    EXPECT_EQ(Child<widgets::UpDown>(*Dialog, "udTimeLimit")->Buddy(),
+              Child<QLineEdit>(*Dialog, "txtTimeLimit"));
+    EXPECT_EQ(Child<widgets::UpDown>(*Dialog, "udBGNear")->Buddy(), Child<QLineEdit>(*Dialog, "txtBGNear"));
 }
 
 TEST_F(HeaderEditTest, SPHelpShowsItsFourLines) {
@@ -279,7 +306,7 @@ TEST_F(HeaderEditTest, SPHelpShowsItsFourLines) {
                "great! :)",
                AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Information},
         PromptButton::Ok);
-    Dialog->cmdSPHelp->click();
+    Child<QPushButton>(*Dialog, "cmdSPHelp")->click();
     EXPECT_TRUE(Dialog->isVisible());
 }
 

@@ -33,25 +33,28 @@ protected:
 
     // The dialog's Pick button, as the user presses it.
     void PressPick() {
-        Dialog->cmdPickTile->click();
+        Child<QPushButton>(*Dialog, "cmdPickTile")->click();
         QApplication::processEvents();
     }
     std::vector<std::string> ListTexts() const {
         std::vector<std::string> texts;
-        for (int i = 0; i < Picker->lstObjects->count(); ++i)
-            texts.push_back(Picker->lstObjects->item(i)->text().toStdString());
+        for (int i = 0; i < Child<QListWidget>(*Picker, "lstObjects")->count(); ++i)
+            texts.push_back(Child<QListWidget>(*Picker, "lstObjects")->item(i)->text().toStdString());
         return texts;
     }
     // Clicks list line `row` with the mouse.
     void ClickLine(int row) {
-        QListWidget* list = Picker->lstObjects;
+        QListWidget* list = Child<QListWidget>(*Picker, "lstObjects");
         const QRect rect = list->visualItemRect(list->item(row));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     }
-    std::string Description() const { return Picker->txtDesc->toPlainText().toStdString(); }
+    std::string Description() const {
+        return Child<QPlainTextEdit>(*Picker, "txtDesc")->toPlainText().toStdString();
+    }
     bool ShowsPicture() const {
-        return !Picker->imgPreview->isHidden() && !Picker->imgPreview->pixmap().isNull() &&
-               Picker->lblNoPreview->isHidden();
+        return !Child<QLabel>(*Picker, "imgPreview")->isHidden() &&
+               !Child<QLabel>(*Picker, "imgPreview")->pixmap().isNull() &&
+               Child<QLabel>(*Picker, "lblNoPreview")->isHidden();
     }
 };
 
@@ -99,10 +102,10 @@ TEST_F(PickEnemyTest, WindowHasTheControlsOfItsDesign) {
             EXPECT_EQ(frame->title(), c.Text);
         }
     }
-    EXPECT_EQ(Picker->lstObjects->selectionMode(), QAbstractItemView::SingleSelection);
-    EXPECT_FALSE(Picker->lstObjects->isSortingEnabled());
-    EXPECT_TRUE(Picker->txtDesc->isReadOnly());
-    EXPECT_DOUBLE_EQ(Picker->txtDesc->font().pointSizeF(), 6.75);
+    EXPECT_EQ(Child<QListWidget>(*Picker, "lstObjects")->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_FALSE(Child<QListWidget>(*Picker, "lstObjects")->isSortingEnabled());
+    EXPECT_TRUE(Child<QPlainTextEdit>(*Picker, "txtDesc")->isReadOnly());
+    EXPECT_DOUBLE_EQ(Child<QPlainTextEdit>(*Picker, "txtDesc")->font().pointSizeF(), 6.75);
 }
 
 TEST_F(PickEnemyTest, PickListsEverySpriteTypeInFileOrder) {
@@ -110,12 +113,12 @@ TEST_F(PickEnemyTest, PickListsEverySpriteTypeInFileOrder) {
     EXPECT_TRUE(Picker->isVisible());
     EXPECT_TRUE(Dialog->isVisible());
     EXPECT_EQ(ListTexts(), SpriteNames);
-    EXPECT_EQ(Picker->EntryObjType, (std::vector<std::int16_t>{1, 2, 5, 7, 1, 9}));
-    for (int i = 0; i < Picker->lstObjects->count(); ++i)
-        EXPECT_EQ(Picker->lstObjects->item(i)->data(Qt::UserRole).toInt(), i);
-    EXPECT_TRUE(Picker->lstObjects->selectedItems().isEmpty());
-    EXPECT_EQ(Text(Picker->lblTileType), "Enemy type: N/A");
-    EXPECT_TRUE(Picker->imgPreview->pixmap().isNull());
+    EXPECT_EQ(Picker->EntryObjType(), (std::vector<std::int16_t>{1, 2, 5, 7, 1, 9}));
+    for (int i = 0; i < Child<QListWidget>(*Picker, "lstObjects")->count(); ++i)
+        EXPECT_EQ(Child<QListWidget>(*Picker, "lstObjects")->item(i)->data(Qt::UserRole).toInt(), i);
+    EXPECT_TRUE(Child<QListWidget>(*Picker, "lstObjects")->selectedItems().isEmpty());
+    EXPECT_EQ(Text(Child<QLabel>(*Picker, "lblTileType")), "Enemy type: N/A");
+    EXPECT_TRUE(Child<QLabel>(*Picker, "imgPreview")->pixmap().isNull());
     EXPECT_EQ(Description(), "");
 }
 
@@ -136,39 +139,42 @@ TEST_F(PickEnemyTest, SelectingAnEntryShowsItsPictureDescriptionAndNumber) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Row);
-        Picker->lstObjects->setCurrentRow(c.Row);  // a selection change, as by keyboard
-        EXPECT_EQ(Text(Picker->lblTileType), c.Number);
+        Child<QListWidget>(*Picker, "lstObjects")
+            ->setCurrentRow(c.Row);  // a selection change, as by keyboard
+        EXPECT_EQ(Text(Child<QLabel>(*Picker, "lblTileType")), c.Number);
         EXPECT_EQ(Description(), c.Description);
         EXPECT_EQ(ShowsPicture(), c.HasPicture);
-        EXPECT_EQ(Picker->lblNoPreview->isHidden(), c.HasPicture);
+        EXPECT_EQ(Child<QLabel>(*Picker, "lblNoPreview")->isHidden(), c.HasPicture);
     }
-    Picker->lstObjects->setCurrentRow(0);
-    EXPECT_EQ(Picker->imgPreview->pixmap().size(), QSize(WalkerPictureWidth, WalkerPictureHeight));
+    Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(0);
+    EXPECT_EQ(Child<QLabel>(*Picker, "imgPreview")->pixmap().size(),
+              QSize(WalkerPictureWidth, WalkerPictureHeight));
 
     // A mouse click shows the entry, also one that is already selected.
     ClickLine(1);
-    EXPECT_EQ(Text(Picker->lblTileType), "Enemy type: 2");
-    Picker->lblTileType->setText("stale");
+    EXPECT_EQ(Text(Child<QLabel>(*Picker, "lblTileType")), "Enemy type: 2");
+    Child<QLabel>(*Picker, "lblTileType")->setText("stale");
     ClickLine(1);
-    EXPECT_EQ(Text(Picker->lblTileType), "Enemy type: 2");
+    EXPECT_EQ(Text(Child<QLabel>(*Picker, "lblTileType")), "Enemy type: 2");
 }
 
 TEST_F(PickEnemyTest, OkHandsTheTypeToTheDialogsTypeBox) {
     const Level levelBefore = TheSession.Document.TheLevel();
     PressPick();
-    Picker->lstObjects->setCurrentRow(1);
-    Picker->cmdOK->click();
+    Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(1);
+    Child<QPushButton>(*Picker, "cmdOK")->click();
     EXPECT_FALSE(Picker->isVisible());
     EXPECT_TRUE(Dialog->isVisible());
-    EXPECT_EQ(Text(Dialog->txtObjType), "2");
+    EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtObjType")), "2");
     // The type box's change handling ran.
-    EXPECT_EQ(Text(Dialog->lblObjName), "Flyer");
-    EXPECT_EQ(Dialog->imgPreview->pixmap().size(), QSize(FlyerPictureWidth, FlyerPictureHeight));
+    EXPECT_EQ(Text(Child<QLabel>(*Dialog, "lblObjName")), "Flyer");
+    EXPECT_EQ(Child<QLabel>(*Dialog, "imgPreview")->pixmap().size(),
+              QSize(FlyerPictureWidth, FlyerPictureHeight));
     // Nothing reaches the level before the dialog's OK.
     EXPECT_EQ(TheSession.Document.TheLevel(), levelBefore);
     EXPECT_FALSE(Editor->HasModified());
 
-    Dialog->cmdOK->click();
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
     EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2].ObjType, 2);
     EXPECT_EQ(SpriteLine(1), "(30,5) Flyer (2)");
 }
@@ -178,29 +184,29 @@ TEST_F(PickEnemyTest, OkWithoutSelectionAndCancelHandNothingOver) {
         SCOPED_TRACE(useCancel ? "Cancel" : "OK without selection");
         PressPick();
         if (useCancel) {
-            Picker->lstObjects->setCurrentRow(1);
-            Picker->cmdCancel->click();
+            Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(1);
+            Child<QPushButton>(*Picker, "cmdCancel")->click();
         } else {
-            Picker->cmdOK->click();
+            Child<QPushButton>(*Picker, "cmdOK")->click();
         }
         EXPECT_FALSE(Picker->isVisible());
-        EXPECT_EQ(Text(Dialog->txtObjType), "1");
-        EXPECT_EQ(Text(Dialog->lblObjName), "Walker");
+        EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtObjType")), "1");
+        EXPECT_EQ(Text(Child<QLabel>(*Dialog, "lblObjName")), "Walker");
     }
 }
 
 TEST_F(PickEnemyTest, EachPickReadsTheFileAfreshAndDropsTheSelection) {
     PressPick();
-    Picker->lstObjects->setCurrentRow(2);
+    Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(2);
     WriteDefinitions(Dir.Path(), "[sprites]\n94=Walker\n3=Shell\n3desc=Spins.\n");
     PressPick();
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Walker", "Shell"}));
-    EXPECT_EQ(Picker->EntryObjType, (std::vector<std::int16_t>{94, 3}));
-    EXPECT_TRUE(Picker->lstObjects->selectedItems().isEmpty());
-    EXPECT_EQ(Text(Picker->lblTileType), "Enemy type: N/A");
+    EXPECT_EQ(Picker->EntryObjType(), (std::vector<std::int16_t>{94, 3}));
+    EXPECT_TRUE(Child<QListWidget>(*Picker, "lstObjects")->selectedItems().isEmpty());
+    EXPECT_EQ(Text(Child<QLabel>(*Picker, "lblTileType")), "Enemy type: N/A");
     EXPECT_EQ(Description(), "");
-    Picker->lstObjects->setCurrentRow(0);
-    EXPECT_EQ(Text(Picker->lblTileType), "Enemy type: 94");
+    Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(0);
+    EXPECT_EQ(Text(Child<QLabel>(*Picker, "lblTileType")), "Enemy type: 94");
 
     // An empty file lists nothing, and the picker still opens.
     Picker->hide();
@@ -212,7 +218,7 @@ TEST_F(PickEnemyTest, EachPickReadsTheFileAfreshAndDropsTheSelection) {
 
 TEST_F(PickEnemyTest, MissingDefinitionsFileIsReportedAndThePickerLeftAsItWas) {
     PressPick();
-    Picker->lstObjects->setCurrentRow(0);
+    Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(0);
     Picker->hide();
     std::filesystem::remove(Dir / "objdef.ini");
     Prompts.Expect({dialogs::EnemyDefinitionsMissingMessage, AppTitle, PromptButtons::Ok, std::nullopt,
@@ -222,19 +228,19 @@ TEST_F(PickEnemyTest, MissingDefinitionsFileIsReportedAndThePickerLeftAsItWas) {
     EXPECT_TRUE(Prompts.AllAnswered());
     EXPECT_FALSE(Picker->isVisible());
     EXPECT_EQ(ListTexts(), SpriteNames);
-    EXPECT_EQ(Picker->lstObjects->currentRow(), 0);
-    EXPECT_EQ(Text(Picker->lblTileType), "Enemy type: 1");
+    EXPECT_EQ(Child<QListWidget>(*Picker, "lstObjects")->currentRow(), 0);
+    EXPECT_EQ(Text(Child<QLabel>(*Picker, "lblTileType")), "Enemy type: 1");
     EXPECT_TRUE(Dialog->isVisible());
 }
 
 TEST_F(PickEnemyTest, TheDialogsOkAndCancelHideThePicker) {
     PressPick();
-    Dialog->cmdCancel->click();
+    Child<QPushButton>(*Dialog, "cmdCancel")->click();
     EXPECT_FALSE(Picker->isVisible());
 
     OpenSprite(2);
     PressPick();
-    Dialog->cmdOK->click();
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
     EXPECT_FALSE(Dialog->isVisible());
     EXPECT_FALSE(Picker->isVisible());
 }

@@ -31,17 +31,19 @@ protected:
     // The Edit Tile dialog open on object 2 (Pipe, 1 1), and its Pick Tile button pressed.
     void OpenPicker() {
         Open(2);
-        Dialog->cmdPickTile->click();
+        Child<QPushButton>(*Dialog, "cmdPickTile")->click();
         ASSERT_TRUE(Picker->isVisible());
     }
 
     std::vector<std::string> ListTexts() const {
         std::vector<std::string> texts;
-        for (int i = 0; i < Picker->lstObjects->count(); ++i)
-            texts.push_back(Picker->lstObjects->item(i)->text().toStdString());
+        for (int i = 0; i < Child<QListWidget>(*Picker, "lstObjects")->count(); ++i)
+            texts.push_back(Child<QListWidget>(*Picker, "lstObjects")->item(i)->text().toStdString());
         return texts;
     }
-    std::string Description() const { return Picker->txtDesc->toPlainText().toStdString(); }
+    std::string Description() const {
+        return Child<QPlainTextEdit>(*Picker, "txtDesc")->toPlainText().toStdString();
+    }
 };
 
 TEST_F(PickTileTest, WindowAsDesigned) {
@@ -69,20 +71,20 @@ TEST_F(PickTileTest, WindowAsDesigned) {
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->geometry(), c.Geometry);
     }
-    EXPECT_EQ(TextOf(Picker->lblTileType), "Tile type: 255 255");
-    EXPECT_EQ(TextOf(Picker->lblNoPreview), "No preview is available for this object.");
-    EXPECT_EQ(Picker->cmdOK->text(), "OK");
-    EXPECT_EQ(Picker->cmdCancel->text(), "Cancel");
-    EXPECT_EQ(Picker->lstObjects->selectionMode(), QAbstractItemView::SingleSelection);
-    EXPECT_FALSE(Picker->lstObjects->isSortingEnabled());
-    EXPECT_TRUE(Picker->txtDesc->isReadOnly());
+    EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: 255 255");
+    EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblNoPreview")), "No preview is available for this object.");
+    EXPECT_EQ(Child<QPushButton>(*Picker, "cmdOK")->text(), "OK");
+    EXPECT_EQ(Child<QPushButton>(*Picker, "cmdCancel")->text(), "Cancel");
+    EXPECT_EQ(Child<QListWidget>(*Picker, "lstObjects")->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_FALSE(Child<QListWidget>(*Picker, "lstObjects")->isSortingEnabled());
+    EXPECT_TRUE(Child<QPlainTextEdit>(*Picker, "txtDesc")->isReadOnly());
 
     std::vector<std::string> stops;
-    QWidget* widget = Picker->lstObjects;
+    QWidget* widget = Child<QListWidget>(*Picker, "lstObjects");
     do {
         if (widget->focusPolicy() & Qt::TabFocus) stops.push_back(widget->objectName().toStdString());
         widget = widget->nextInFocusChain();
-    } while (widget != Picker->lstObjects);
+    } while (widget != Child<QListWidget>(*Picker, "lstObjects"));
     EXPECT_EQ(stops, (std::vector<std::string>{"lstObjects", "txtDesc", "cmdOK", "cmdCancel"}));
 }
 
@@ -91,15 +93,15 @@ TEST_F(PickTileTest, ListsEveryObjectTypeInFileOrderWithNoneSelected) {
     // Sprites, pictures, descriptions and colours are no entries; both definitions of 1 1 are.
     EXPECT_EQ(ListTexts(),
               (std::vector<std::string>{"Ground Block", "Hard Block", "Coin", "Vine", "Pipe", "Green pipe"}));
-    EXPECT_EQ(Picker->EntryTile1, (std::vector<std::int16_t>{5, 3, 2, 4, 1, 1}));
-    EXPECT_EQ(Picker->EntryTile2, (std::vector<std::int16_t>{0, 0, 0, 0, 1, 1}));
-    for (int i = 0; i < Picker->lstObjects->count(); ++i)
-        EXPECT_EQ(Picker->lstObjects->item(i)->data(Qt::UserRole).toInt(), i);
+    EXPECT_EQ(Picker->EntryTile1(), (std::vector<std::int16_t>{5, 3, 2, 4, 1, 1}));
+    EXPECT_EQ(Picker->EntryTile2(), (std::vector<std::int16_t>{0, 0, 0, 0, 1, 1}));
+    for (int i = 0; i < Child<QListWidget>(*Picker, "lstObjects")->count(); ++i)
+        EXPECT_EQ(Child<QListWidget>(*Picker, "lstObjects")->item(i)->data(Qt::UserRole).toInt(), i);
     // The dialog's type (1 1) selects nothing.
-    EXPECT_TRUE(Picker->lstObjects->selectedItems().isEmpty());
-    EXPECT_EQ(TextOf(Picker->lblTileType), "Tile type: N/A");
+    EXPECT_TRUE(Child<QListWidget>(*Picker, "lstObjects")->selectedItems().isEmpty());
+    EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: N/A");
     EXPECT_EQ(Description(), "");
-    EXPECT_TRUE(PictureSize(Picker->imgPreview).isEmpty());
+    EXPECT_TRUE(PictureSize(Child<QLabel>(*Picker, "imgPreview")).isEmpty());
 }
 
 TEST_F(PickTileTest, SelectingAnEntryShowsItsPreviewDescriptionAndNumbers) {
@@ -120,18 +122,18 @@ TEST_F(PickTileTest, SelectingAnEntryShowsItsPreviewDescriptionAndNumbers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Row);
-        Picker->lstObjects->setCurrentRow(c.Row);
-        EXPECT_EQ(TextOf(Picker->lblTileType), c.Label);
+        Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(c.Row);
+        EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), c.Label);
         EXPECT_EQ(Description(), c.Description);
-        EXPECT_EQ(PictureSize(Picker->imgPreview), c.Picture);
-        EXPECT_EQ(Picker->imgPreview->isHidden(), c.Picture.isEmpty());
-        EXPECT_EQ(Picker->lblNoPreview->isHidden(), !c.Picture.isEmpty());
+        EXPECT_EQ(PictureSize(Child<QLabel>(*Picker, "imgPreview")), c.Picture);
+        EXPECT_EQ(Child<QLabel>(*Picker, "imgPreview")->isHidden(), c.Picture.isEmpty());
+        EXPECT_EQ(Child<QLabel>(*Picker, "lblNoPreview")->isHidden(), !c.Picture.isEmpty());
     }
 
     // The keyboard moves the selection and shows the entry just as a click does.
-    Picker->lstObjects->setCurrentRow(0);
-    QTest::keyClick(Picker->lstObjects, Qt::Key_Down);
-    EXPECT_EQ(TextOf(Picker->lblTileType), "Tile type: 3 0");
+    Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(0);
+    QTest::keyClick(Child<QListWidget>(*Picker, "lstObjects"), Qt::Key_Down);
+    EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: 3 0");
     EXPECT_EQ(Description(), "Cannot be broken.");
 }
 
@@ -139,24 +141,26 @@ TEST_F(PickTileTest, OkHandsTheTypeToTheEditTileDialog) {
     OpenPicker();
     std::vector<std::string> changes;
     QObject recorder;
-    QObject::connect(Dialog->txtTile1, &QLineEdit::textChanged, &recorder, [&] {
-        changes.push_back("txtTile1 " + TextOf(Dialog->txtTile1) + " " + TextOf(Dialog->txtTile2));
+    QObject::connect(Child<QLineEdit>(*Dialog, "txtTile1"), &QLineEdit::textChanged, &recorder, [&] {
+        changes.push_back("txtTile1 " + TextOf(Child<QLineEdit>(*Dialog, "txtTile1")) + " " +
+                          TextOf(Child<QLineEdit>(*Dialog, "txtTile2")));
     });
-    QObject::connect(Dialog->txtTile2, &QLineEdit::textChanged, &recorder, [&] {
-        changes.push_back("txtTile2 " + TextOf(Dialog->txtTile1) + " " + TextOf(Dialog->txtTile2));
+    QObject::connect(Child<QLineEdit>(*Dialog, "txtTile2"), &QLineEdit::textChanged, &recorder, [&] {
+        changes.push_back("txtTile2 " + TextOf(Child<QLineEdit>(*Dialog, "txtTile1")) + " " +
+                          TextOf(Child<QLineEdit>(*Dialog, "txtTile2")));
     });
 
-    Picker->lstObjects->setCurrentRow(1);  // Hard Block, 3 0
-    Picker->cmdOK->click();
+    Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(1);  // Hard Block, 3 0
+    Child<QPushButton>(*Picker, "cmdOK")->click();
     EXPECT_FALSE(Picker->isVisible());
     EXPECT_EQ(changes, (std::vector<std::string>{"txtTile1 3 1", "txtTile2 3 0"}));
-    EXPECT_EQ(TextOf(Dialog->lblObjName), "Hard Block");
-    EXPECT_EQ(Dialog->txtDesc->toPlainText(), "Cannot be broken.");
-    EXPECT_EQ(PictureSize(Dialog->imgPreview), QSize(12, 5));
+    EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjName")), "Hard Block");
+    EXPECT_EQ(Child<QPlainTextEdit>(*Dialog, "txtDesc")->toPlainText(), "Cannot be broken.");
+    EXPECT_EQ(PictureSize(Child<QLabel>(*Dialog, "imgPreview")), QSize(12, 5));
     // Nothing reaches the level before the dialog's own OK.
     EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2].Tile1, 1);
     EXPECT_FALSE(Editor->HasModified());
-    Dialog->cmdOK->click();
+    Child<QPushButton>(*Dialog, "cmdOK")->click();
     EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2],
               (LevelObject{10, 4, 3, 2, 3, 0, Palette16[14]}));
     EXPECT_EQ(Line(1), "(10,4 3x2) Hard Block (3 0)");
@@ -164,31 +168,31 @@ TEST_F(PickTileTest, OkHandsTheTypeToTheEditTileDialog) {
     // OK with nothing selected, and Cancel after a selection, hand nothing over.
     OpenPicker();
     changes.clear();
-    Picker->cmdOK->click();
+    Child<QPushButton>(*Picker, "cmdOK")->click();
     EXPECT_FALSE(Picker->isVisible());
-    Dialog->cmdPickTile->click();
-    Picker->lstObjects->setCurrentRow(0);
-    Picker->cmdCancel->click();
+    Child<QPushButton>(*Dialog, "cmdPickTile")->click();
+    Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(0);
+    Child<QPushButton>(*Picker, "cmdCancel")->click();
     EXPECT_FALSE(Picker->isVisible());
     EXPECT_TRUE(changes.empty());
-    EXPECT_EQ(TextOf(Dialog->txtTile1), "3");
-    EXPECT_EQ(TextOf(Dialog->txtTile2), "0");
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtTile1")), "3");
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtTile2")), "0");
 }
 
 TEST_F(PickTileTest, AMissingDefinitionsFileIsReportedAndLeavesThePickerAsItWas) {
     OpenPicker();
-    Picker->lstObjects->setCurrentRow(4);
-    Picker->cmdCancel->click();
+    Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(4);
+    Child<QPushButton>(*Picker, "cmdCancel")->click();
     std::filesystem::remove(Dir / "objdef.ini");
 
     Prompts.Expect(DefinitionsMissing, PromptButton::Ok);
-    Dialog->cmdPickTile->click();
+    Child<QPushButton>(*Dialog, "cmdPickTile")->click();
     EXPECT_TRUE(Prompts.AllAnswered());
     EXPECT_FALSE(Picker->isVisible());
     EXPECT_EQ(ListTexts().size(), 6u);
-    EXPECT_EQ(Picker->lstObjects->currentRow(), 4);
-    EXPECT_EQ(TextOf(Picker->lblTileType), "Tile type: 1 1");
-    EXPECT_EQ(Picker->EntryTile1.size(), 6u);
+    EXPECT_EQ(Child<QListWidget>(*Picker, "lstObjects")->currentRow(), 4);
+    EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: 1 1");
+    EXPECT_EQ(Picker->EntryTile1().size(), 6u);
     EXPECT_FALSE(std::filesystem::exists(Dir / "objdef.ini"));  // the scan does not create it
     EXPECT_TRUE(Dialog->isVisible());
     EXPECT_FALSE(Picker->InitPicker(1, 1));
@@ -196,30 +200,30 @@ TEST_F(PickTileTest, AMissingDefinitionsFileIsReportedAndLeavesThePickerAsItWas)
 
 TEST_F(PickTileTest, EachOpeningReadsTheFileAfreshAndRebuildsTheList) {
     OpenPicker();
-    Picker->lstObjects->setCurrentRow(0);  // with a picture
-    Dialog->cmdPickTile->click();
+    Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(0);  // with a picture
+    Child<QPushButton>(*Dialog, "cmdPickTile")->click();
     EXPECT_EQ(ListTexts().size(), 6u);
-    EXPECT_TRUE(Picker->lstObjects->selectedItems().isEmpty());
-    EXPECT_EQ(TextOf(Picker->lblTileType), "Tile type: N/A");
+    EXPECT_TRUE(Child<QListWidget>(*Picker, "lstObjects")->selectedItems().isEmpty());
+    EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: N/A");
     EXPECT_EQ(Description(), "");
     // The picture is cleared; which of the two preview controls shows stays as the last click left it.
-    EXPECT_TRUE(PictureSize(Picker->imgPreview).isEmpty());
-    EXPECT_FALSE(Picker->imgPreview->isHidden());
-    EXPECT_TRUE(Picker->lblNoPreview->isHidden());
+    EXPECT_TRUE(PictureSize(Child<QLabel>(*Picker, "imgPreview")).isEmpty());
+    EXPECT_FALSE(Child<QLabel>(*Picker, "imgPreview")->isHidden());
+    EXPECT_TRUE(Child<QLabel>(*Picker, "lblNoPreview")->isHidden());
 
     WriteDefinitions(Dir.Path(), "[0]\n9=Spring\n;10=Comment\n[12]\n10=Ledge\n10desc=High.\n");
-    Dialog->cmdPickTile->click();
+    Child<QPushButton>(*Dialog, "cmdPickTile")->click();
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Spring", "Ledge"}));
-    EXPECT_EQ(Picker->EntryTile1, (std::vector<std::int16_t>{9, 10}));
-    EXPECT_EQ(Picker->EntryTile2, (std::vector<std::int16_t>{0, 12}));
-    Picker->lstObjects->setCurrentRow(1);
-    EXPECT_EQ(TextOf(Picker->lblTileType), "Tile type: 10 12");
+    EXPECT_EQ(Picker->EntryTile1(), (std::vector<std::int16_t>{9, 10}));
+    EXPECT_EQ(Picker->EntryTile2(), (std::vector<std::int16_t>{0, 12}));
+    Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(1);
+    EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: 10 12");
     EXPECT_EQ(Description(), "High.");
 
     WriteDefinitions(Dir.Path(), "");
     EXPECT_TRUE(Picker->InitPicker(0, 0));
     EXPECT_TRUE(ListTexts().empty());
-    Dialog->cmdPickTile->click();
+    Child<QPushButton>(*Dialog, "cmdPickTile")->click();
     EXPECT_TRUE(Picker->isVisible());
 }
 

@@ -73,7 +73,7 @@ protected:
         Editor->InitLevel();
 
         Dialog = std::make_unique<dialogs::frmEditTile>(TheSession, *Editor);
-        Picker = Dialog->TilePicker;
+        Picker = Dialog->TilePicker();
         QObject::connect(Editor.get(), &editor::frmLevelEdit::EditObjectRequested, Dialog.get(), [this] {
             Dialog->show();
             Dialog->GetReady();
