@@ -27,9 +27,9 @@ constexpr std::int32_t PreviewRows = 4;
 
 frmObjConv::frmObjConv(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent),
-      PreviewPixels(PreviewWidth, PreviewHeight, 0, 0, PictureBackground),
       TheSession(session),
-      Editor(editor) {
+      Editor(editor),
+      PreviewPixels(PreviewWidth, PreviewHeight, 0, 0, PictureBackground) {
     widgets::SetFixedBorder(this, Qt::Window);
     setWindowTitle("View Object Conversions");
     setFixedSize(313, 345);

@@ -34,20 +34,21 @@ public:
     // 8 × 4 blocks; nothing for row -1.
     void ObjConvClick(int row);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    // The close is refused and the window hidden: it keeps its list, its text and its preview.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    editor::Session& TheSession;
+    editor::frmLevelEdit& Editor;
+
     QLabel* lblWIP = nullptr;
     QListWidget* lstObjConv = nullptr;
     QPlainTextEdit* txtDisp = nullptr;
     widgets::CanvasWidget* pbxPreviewObj = nullptr;
     // What pbxPreviewObj shows, kept between paints (the picture's persistent image).
     Canvas PreviewPixels;
-
-    editor::Session& TheSession;
-    editor::frmLevelEdit& Editor;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    // The close is refused and the window hidden: it keeps its list, its text and its preview.
-    void closeEvent(QCloseEvent* event) override;
 };
 
 }  // namespace tessary::viewers

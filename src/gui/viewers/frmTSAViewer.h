@@ -6,10 +6,10 @@
 #include <QWidget>
 #include <array>
 
-#include "gui/editor/Session.h"
-#include "gui/editor/frmLevelEdit.h"
 #include "core/gfx/Canvas.h"
 #include "core/gfx/Graphics.h"
+#include "gui/editor/Session.h"
+#include "gui/editor/frmLevelEdit.h"
 
 class QCheckBox;
 class QRadioButton;
@@ -37,13 +37,14 @@ public:
     // What the options choose.
     bool ShowsJyotyu() const;
 
+private:
+    editor::Session& TheSession;
+    editor::frmLevelEdit& Editor;
+
     widgets::CanvasWidget* pbxTSAView = nullptr;
     std::array<QRadioButton*, 2> optWhatToShow{};
     QCheckBox* chkGridLines = nullptr;
     QCheckBox* chkPal2 = nullptr;
-
-    editor::Session& TheSession;
-    editor::frmLevelEdit& Editor;
 };
 
 }  // namespace tessary::viewers

@@ -28,19 +28,20 @@ public:
     // main-palette sheets pbxLevelTiles and pbxJyotyuTiles, checked the alternate-palette pair.
     void PaletteClick();
 
+protected:
+    // The close is refused and the window hidden: it keeps its state for the next showing.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    editor::Session& TheSession;
+    editor::frmLevelEdit& Editor;
+
     QLabel* lblNotSure = nullptr;
     QCheckBox* chkPalette = nullptr;
     widgets::CanvasWidget* pbxLevelTiles = nullptr;
     widgets::CanvasWidget* pbxLevelTiles2 = nullptr;
     widgets::CanvasWidget* pbxJyotyuTiles = nullptr;
     widgets::CanvasWidget* pbxJyotyuTiles2 = nullptr;
-
-    editor::Session& TheSession;
-    editor::frmLevelEdit& Editor;
-
-protected:
-    // The close is refused and the window hidden: it keeps its state for the next showing.
-    void closeEvent(QCloseEvent* event) override;
 };
 
 }  // namespace tessary::viewers

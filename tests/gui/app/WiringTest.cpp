@@ -179,7 +179,7 @@ TEST_F(WiringTest, EachViewMenuItemShowsItsViewer) {
 
     Child<QAction>(Editor(), "mnuViewObjConv")->trigger();
     EXPECT_TRUE(program.ObjConvWindow.isVisible());
-    EXPECT_EQ(static_cast<std::size_t>(program.ObjConvWindow.lstObjConv->count()),
+    EXPECT_EQ(static_cast<std::size_t>(Child<QListWidget>(program.ObjConvWindow, "lstObjConv")->count()),
               program.TheSession.Document.Gfx().ObjConvCaptions.size());
 
     EXPECT_FALSE(program.TSAViewerWindow);
@@ -193,14 +193,14 @@ TEST_F(WiringTest, EachViewMenuItemShowsItsViewer) {
     EXPECT_EQ(program.TSAViewerWindow, first);
 
     // Closed, it is gone; the next showing starts with the initial choices.
-    first->chkGridLines->click();
+    Child<QCheckBox>(*first, "chkGridLines")->click();
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     Child<QAction>(Editor(), "mnuViewTSAs")->trigger();
     ASSERT_TRUE(program.TSAViewerWindow);
     EXPECT_TRUE(program.TSAViewerWindow->isVisible());
-    EXPECT_FALSE(program.TSAViewerWindow->chkGridLines->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(*program.TSAViewerWindow, "chkGridLines")->isChecked());
     EXPECT_EQ(program.TheSession.ItemWindows[6], program.TSAViewerWindow);
 }
 

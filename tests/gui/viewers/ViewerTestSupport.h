@@ -9,8 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "gui/editor/EditorFixture.h"
 #include "core/gfx/Canvas.h"
+#include "gui/editor/EditorFixture.h"
+#include "support/WindowChildren.h"
 
 namespace tessary::testing {
 

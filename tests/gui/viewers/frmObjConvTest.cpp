@@ -40,8 +40,8 @@ protected:
 
     std::vector<std::string> Lines() const {
         std::vector<std::string> lines;
-        for (int i = 0; i < Window->lstObjConv->count(); ++i)
-            lines.push_back(Window->lstObjConv->item(i)->text().toStdString());
+        for (int i = 0; i < Child<QListWidget>(*Window, "lstObjConv")->count(); ++i)
+            lines.push_back(Child<QListWidget>(*Window, "lstObjConv")->item(i)->text().toStdString());
         return lines;
     }
 
@@ -81,24 +81,27 @@ protected:
 
 TEST_F(ObjConvTest, ListHoldsTheCaptionsAndASelectionShowsItsTextAndObject) {
     EXPECT_EQ(Lines(), TheSession.Document.Gfx().ObjConvCaptions);
-    EXPECT_TRUE(Window->txtDisp->toPlainText().isEmpty());
-    EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, Canvas(297, 81, 0, 0, viewers::PictureBackground)));
+    EXPECT_TRUE(Child<QPlainTextEdit>(*Window, "txtDisp")->toPlainText().isEmpty());
+    EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Window, "pbxPreviewObj"),
+                           Canvas(297, 81, 0, 0, viewers::PictureBackground)));
 
     // The user's click.
-    QListWidget* list = Window->lstObjConv;
+    QListWidget* list = Child<QListWidget>(*Window, "lstObjConv");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
-    EXPECT_EQ(Window->txtDisp->toPlainText().toStdString(), TheSession.Document.Gfx().ObjConvCaptions[2]);
-    EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, ExpectedPreview(TheSession.Document.Gfx(), 2)));
+    EXPECT_EQ(Child<QPlainTextEdit>(*Window, "txtDisp")->toPlainText().toStdString(),
+              TheSession.Document.Gfx().ObjConvCaptions[2]);
+    EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Window, "pbxPreviewObj"),
+                           ExpectedPreview(TheSession.Document.Gfx(), 2)));
 
     for (int row : {3, int{tools::LevelSetObjects::Hill}, 0}) {
         SCOPED_TRACE("item " + std::to_string(row));
-        Window->lstObjConv->setCurrentRow(row);
-        EXPECT_EQ(Window->txtDisp->toPlainText().toStdString(),
+        Child<QListWidget>(*Window, "lstObjConv")->setCurrentRow(row);
+        EXPECT_EQ(Child<QPlainTextEdit>(*Window, "txtDisp")->toPlainText().toStdString(),
                   TheSession.Document.Gfx().ObjConvCaptions[row]);
         const Canvas expected = ExpectedPreview(TheSession.Document.Gfx(), static_cast<std::int16_t>(row));
         // Something is drawn: the preview is not the bare background.
         EXPECT_NE(expected, Canvas(297, 81, 0, 0, viewers::PictureBackground));
-        EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, expected));
+        EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Window, "pbxPreviewObj"), expected));
     }
 }
 
@@ -107,20 +110,23 @@ TEST_F(ObjConvTest, ItemsAbove80ShowTheirTextAndAnEmptyPreview) {
     Window->hide();
     ReopenWithLevelObjects(std::vector<std::vector<std::uint8_t>>(90, SampleLevelObjects().at(3)));
     Window->show();  // a new list, as after a level load
-    ASSERT_EQ(Window->lstObjConv->count(), 90);
+    ASSERT_EQ(Child<QListWidget>(*Window, "lstObjConv")->count(), 90);
     const Graphics& gfx = TheSession.Document.Gfx();
 
-    Window->lstObjConv->setCurrentRow(80);
-    EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, ExpectedPreview(gfx, 3)));
-    Window->lstObjConv->setCurrentRow(81);
-    EXPECT_EQ(Window->txtDisp->toPlainText().toStdString(), gfx.ObjConvCaptions[81]);
-    EXPECT_EQ(Window->txtDisp->toPlainText().toStdString().rfind("Object 81: ", 0), 0U);
-    EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, Canvas(297, 81, 0, 0, viewers::PictureBackground)));
+    Child<QListWidget>(*Window, "lstObjConv")->setCurrentRow(80);
+    EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Window, "pbxPreviewObj"), ExpectedPreview(gfx, 3)));
+    Child<QListWidget>(*Window, "lstObjConv")->setCurrentRow(81);
+    EXPECT_EQ(Child<QPlainTextEdit>(*Window, "txtDisp")->toPlainText().toStdString(),
+              gfx.ObjConvCaptions[81]);
+    EXPECT_EQ(Child<QPlainTextEdit>(*Window, "txtDisp")->toPlainText().toStdString().rfind("Object 81: ", 0),
+              0U);
+    EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Window, "pbxPreviewObj"),
+                           Canvas(297, 81, 0, 0, viewers::PictureBackground)));
 }
 
 TEST_F(ObjConvTest, ClosingOnlyHidesAndKeepsListTextAndPreview) {
-    Window->lstObjConv->setCurrentRow(3);
-    const QString text = Window->txtDisp->toPlainText();
+    Child<QListWidget>(*Window, "lstObjConv")->setCurrentRow(3);
+    const QString text = Child<QPlainTextEdit>(*Window, "txtDisp")->toPlainText();
     QPointer<QWidget> watched(Window.get());
     EXPECT_FALSE(Window->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -128,19 +134,22 @@ TEST_F(ObjConvTest, ClosingOnlyHidesAndKeepsListTextAndPreview) {
     ASSERT_TRUE(watched);
     EXPECT_FALSE(Window->isVisible());
     Window->show();
-    ASSERT_EQ(Window->lstObjConv->selectedItems().size(), 1);
-    EXPECT_EQ(Window->lstObjConv->row(Window->lstObjConv->selectedItems().front()), 3);
-    EXPECT_EQ(Window->txtDisp->toPlainText(), text);
-    EXPECT_TRUE(PaintsLike(Window->pbxPreviewObj, ExpectedPreview(TheSession.Document.Gfx(), 3)));
+    ASSERT_EQ(Child<QListWidget>(*Window, "lstObjConv")->selectedItems().size(), 1);
+    EXPECT_EQ(Child<QListWidget>(*Window, "lstObjConv")
+                  ->row(Child<QListWidget>(*Window, "lstObjConv")->selectedItems().front()),
+              3);
+    EXPECT_EQ(Child<QPlainTextEdit>(*Window, "txtDisp")->toPlainText(), text);
+    EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Window, "pbxPreviewObj"),
+                           ExpectedPreview(TheSession.Document.Gfx(), 3)));
 }
 
 TEST_F(ObjConvTest, ShowingAfterAnotherLoadRefillsTheList) {
-    Window->lstObjConv->setCurrentRow(3);
+    Child<QListWidget>(*Window, "lstObjConv")->setCurrentRow(3);
     Window->hide();
     ReopenWithLevelObjects({{0, 1, 0, 0xFE}, {0, 2, 0, 0xFE}});
     Window->show();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Object 0: 0 1 0 +", "Object 1: 0 2 0 +"}));
-    EXPECT_TRUE(Window->lstObjConv->selectedItems().isEmpty());
+    EXPECT_TRUE(Child<QListWidget>(*Window, "lstObjConv")->selectedItems().isEmpty());
 }
 
 }  // namespace

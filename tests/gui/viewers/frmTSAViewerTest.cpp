@@ -62,11 +62,12 @@ protected:
 };
 
 TEST_F(TSAViewerTest, StartsWithTheSharedSetInItsMainPaletteWithoutGridlines) {
-    EXPECT_TRUE(Viewer->optWhatToShow[0]->isChecked());
-    EXPECT_FALSE(Viewer->optWhatToShow[1]->isChecked());
-    EXPECT_FALSE(Viewer->chkGridLines->isChecked());
-    EXPECT_FALSE(Viewer->chkPal2->isChecked());
-    EXPECT_TRUE(PaintsLike(Viewer->pbxTSAView, ExpectedView(TheSession.Document.Gfx(), true, false, false)));
+    EXPECT_TRUE(Child<QRadioButton>(*Viewer, "optWhatToShow0")->isChecked());
+    EXPECT_FALSE(Child<QRadioButton>(*Viewer, "optWhatToShow1")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(*Viewer, "chkGridLines")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(*Viewer, "chkPal2")->isChecked());
+    EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Viewer, "pbxTSAView"),
+                           ExpectedView(TheSession.Document.Gfx(), true, false, false)));
 }
 
 TEST_F(TSAViewerTest, EveryChoiceRedrawsTheViewAsTheCoreDrawsIt) {
@@ -78,12 +79,14 @@ TEST_F(TSAViewerTest, EveryChoiceRedrawsTheViewAsTheCoreDrawsIt) {
         SCOPED_TRACE(std::string(c.IsJyotyu ? "shared" : "level") + (c.UseAlt ? " alternate" : " main") +
                      (c.GridLines ? " gridlines" : ""));
         // Clicks, as the user makes them, only where the choice changes.
-        QRadioButton* option = Viewer->optWhatToShow[c.IsJyotyu ? 0 : 1];
+        QRadioButton* option = Child<QRadioButton>(*Viewer, c.IsJyotyu ? "optWhatToShow0" : "optWhatToShow1");
         if (!option->isChecked()) option->click();
-        if (Viewer->chkPal2->isChecked() != c.UseAlt) Viewer->chkPal2->click();
-        if (Viewer->chkGridLines->isChecked() != c.GridLines) Viewer->chkGridLines->click();
+        if (Child<QCheckBox>(*Viewer, "chkPal2")->isChecked() != c.UseAlt)
+            Child<QCheckBox>(*Viewer, "chkPal2")->click();
+        if (Child<QCheckBox>(*Viewer, "chkGridLines")->isChecked() != c.GridLines)
+            Child<QCheckBox>(*Viewer, "chkGridLines")->click();
         QApplication::processEvents();
-        EXPECT_TRUE(PaintsLike(Viewer->pbxTSAView,
+        EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Viewer, "pbxTSAView"),
                                ExpectedView(TheSession.Document.Gfx(), c.IsJyotyu, c.UseAlt, c.GridLines)));
     }
     // The alternate palette is visibly another picture.
@@ -103,25 +106,27 @@ TEST_F(TSAViewerTest, BlocksBeyond767AreBlankAndAnEmptyTableDrawsNothing) {
         };
         ReopenArea(area);
         ASSERT_EQ(TheSession.Document.Gfx().JyotyuBlocks.size(), count);
-        Viewer->pbxTSAView->update();
+        Child<widgets::CanvasWidget>(*Viewer, "pbxTSAView")->update();
     };
     const Graphics& gfx = TheSession.Document.Gfx();
     // 800 blocks, all the same drawn block: 768 are shown, the rest would lie below the picture.
     reopenWithBlocks(800);
-    Viewer->chkGridLines->click();
-    EXPECT_TRUE(PaintsLike(Viewer->pbxTSAView, ExpectedView(gfx, true, false, true)));
+    Child<QCheckBox>(*Viewer, "chkGridLines")->click();
+    EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Viewer, "pbxTSAView"),
+                           ExpectedView(gfx, true, false, true)));
     // A block table of one row: the rows below show the background only, lines included.
     reopenWithBlocks(32);
     const Canvas oneRow = ExpectedView(gfx, true, false, true);
-    EXPECT_TRUE(PaintsLike(Viewer->pbxTSAView, oneRow));
+    EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Viewer, "pbxTSAView"), oneRow));
     EXPECT_EQ(oneRow.Pixel(0, 40), viewers::PictureBackground);
 
     reopenWithBlocks(0);
-    EXPECT_TRUE(PaintsLike(Viewer->pbxTSAView, Canvas(513, 385, 0, 0, viewers::PictureBackground)));
+    EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Viewer, "pbxTSAView"),
+                           Canvas(513, 385, 0, 0, viewers::PictureBackground)));
 }
 
 TEST_F(TSAViewerTest, ClosingDestroysTheWindow) {
-    Viewer->chkGridLines->click();
+    Child<QCheckBox>(*Viewer, "chkGridLines")->click();
     Viewer->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(Viewer.isNull());

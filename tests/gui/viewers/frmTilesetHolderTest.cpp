@@ -36,8 +36,10 @@ protected:
 
     // Which pictures are shown: level main, level alternate, Jyotyu main, Jyotyu alternate.
     std::array<bool, 4> Shown() const {
-        return {Window->pbxLevelTiles->isVisible(), Window->pbxLevelTiles2->isVisible(),
-                Window->pbxJyotyuTiles->isVisible(), Window->pbxJyotyuTiles2->isVisible()};
+        return {Child<widgets::CanvasWidget>(*Window, "pbxLevelTiles")->isVisible(),
+                Child<widgets::CanvasWidget>(*Window, "pbxLevelTiles2")->isVisible(),
+                Child<widgets::CanvasWidget>(*Window, "pbxJyotyuTiles")->isVisible(),
+                Child<widgets::CanvasWidget>(*Window, "pbxJyotyuTiles2")->isVisible()};
     }
 
     std::unique_ptr<viewers::frmTilesetHolder> Window;
@@ -45,20 +47,26 @@ protected:
 
 TEST_F(TilesetHolderTest, EachPictureShowsItsSheetAndThePaletteBoxSwitchesThePairs) {
     const Graphics& gfx = TheSession.Document.Gfx();
-    EXPECT_FALSE(Window->chkPalette->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(*Window, "chkPalette")->isChecked());
     EXPECT_EQ(Shown(), (std::array{true, false, true, false}));
-    EXPECT_TRUE(PaintsLike(Window->pbxLevelTiles, SheetPicture(gfx.LevelTiles, 257, 113)));
-    EXPECT_TRUE(PaintsLike(Window->pbxJyotyuTiles, SheetPicture(gfx.JyotyuTiles, 257, 49)));
+    EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Window, "pbxLevelTiles"),
+                           SheetPicture(gfx.LevelTiles, 257, 113)));
+    EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Window, "pbxJyotyuTiles"),
+                           SheetPicture(gfx.JyotyuTiles, 257, 49)));
     // Each pair lies in one place.
-    EXPECT_EQ(Window->pbxLevelTiles->geometry(), Window->pbxLevelTiles2->geometry());
-    EXPECT_EQ(Window->pbxJyotyuTiles->geometry(), Window->pbxJyotyuTiles2->geometry());
+    EXPECT_EQ(Child<widgets::CanvasWidget>(*Window, "pbxLevelTiles")->geometry(),
+              Child<widgets::CanvasWidget>(*Window, "pbxLevelTiles2")->geometry());
+    EXPECT_EQ(Child<widgets::CanvasWidget>(*Window, "pbxJyotyuTiles")->geometry(),
+              Child<widgets::CanvasWidget>(*Window, "pbxJyotyuTiles2")->geometry());
 
-    Window->chkPalette->click();
+    Child<QCheckBox>(*Window, "chkPalette")->click();
     EXPECT_EQ(Shown(), (std::array{false, true, false, true}));
-    EXPECT_TRUE(PaintsLike(Window->pbxLevelTiles2, SheetPicture(gfx.LevelTiles2, 257, 113)));
-    EXPECT_TRUE(PaintsLike(Window->pbxJyotyuTiles2, SheetPicture(gfx.JyotyuTiles2, 257, 49)));
+    EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Window, "pbxLevelTiles2"),
+                           SheetPicture(gfx.LevelTiles2, 257, 113)));
+    EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Window, "pbxJyotyuTiles2"),
+                           SheetPicture(gfx.JyotyuTiles2, 257, 49)));
 
-    Window->chkPalette->click();
+    Child<QCheckBox>(*Window, "chkPalette")->click();
     EXPECT_EQ(Shown(), (std::array{true, false, true, false}));
 }
 
@@ -71,13 +79,13 @@ TEST_F(TilesetHolderTest, PicturesFollowTheSheetsOfTheLastLoad) {
     };
     ReopenArea(area);
     ASSERT_NE(TheSession.Document.Gfx().LevelTiles, before);
-    Window->pbxLevelTiles->update();
-    EXPECT_TRUE(
-        PaintsLike(Window->pbxLevelTiles, SheetPicture(TheSession.Document.Gfx().LevelTiles, 257, 113)));
+    Child<widgets::CanvasWidget>(*Window, "pbxLevelTiles")->update();
+    EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Window, "pbxLevelTiles"),
+                           SheetPicture(TheSession.Document.Gfx().LevelTiles, 257, 113)));
 }
 
 TEST_F(TilesetHolderTest, ClosingOnlyHidesAndKeepsTheChoice) {
-    Window->chkPalette->click();
+    Child<QCheckBox>(*Window, "chkPalette")->click();
     QPointer<QWidget> watched(Window.get());
     EXPECT_FALSE(Window->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -85,7 +93,7 @@ TEST_F(TilesetHolderTest, ClosingOnlyHidesAndKeepsTheChoice) {
     ASSERT_TRUE(watched);
     EXPECT_FALSE(Window->isVisible());
     Window->show();
-    EXPECT_TRUE(Window->chkPalette->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(*Window, "chkPalette")->isChecked());
     EXPECT_EQ(Shown(), (std::array{false, true, false, true}));
 }
 
