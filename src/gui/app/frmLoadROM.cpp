@@ -20,6 +20,7 @@ namespace tessary::app {
 using widgets::TwipsRect;
 
 frmLoadROM::frmLoadROM(editor::Session& session, QWidget* parent) : QWidget(parent), TheSession(session) {
+    setObjectName("frmLoadROM");
     widgets::SetFixedDialogWindow(this, "Tessary Editor 2.2", 2265, 3960, Qt::Window);
 
     fraLevel = new QGroupBox("Choose a level..", this);

@@ -40,6 +40,7 @@ widgets::UpDown* MakeArrows(QWidget* parent, const char* name, QLineEdit* buddy,
 
 frmHeaderEdit::frmHeaderEdit(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
+    setObjectName("frmHeaderEdit");
     widgets::SetFixedDialogWindow(this, "Header Editor", 2025, 2760, Qt::Window);
 
     lblInfo[0] = MakeLabel("Start time limit:", "lblInfo0", TwipsRect(120, 180, 1095, 255), this);

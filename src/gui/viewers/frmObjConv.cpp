@@ -30,6 +30,7 @@ frmObjConv::frmObjConv(editor::Session& session, editor::frmLevelEdit& editor, Q
       TheSession(session),
       Editor(editor),
       PreviewPixels(PreviewWidth, PreviewHeight, 0, 0, PictureBackground) {
+    setObjectName("frmObjConv");
     widgets::SetFixedBorder(this, Qt::Window);
     setWindowTitle("View Object Conversions");
     setFixedSize(313, 345);

@@ -46,6 +46,7 @@ void DrawBlockView(const Graphics& gfx, bool IsJyotyu, bool UseAltPalette, bool 
 
 frmTSAViewer::frmTSAViewer(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
+    setObjectName("frmTSAViewer");
     widgets::SetFixedBorder(this, Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("TSA Viewer");

@@ -31,6 +31,7 @@ widgets::CanvasWidget* MakeSheetPicture(QWidget* parent, const char* name, const
 
 frmTilesetHolder::frmTilesetHolder(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
+    setObjectName("frmTilesetHolder");
     widgets::SetFixedBorder(this, Qt::Window);
     setWindowTitle("View Tilesets");
     setFixedSize(273, 201);

@@ -131,6 +131,28 @@ const std::vector<std::string> HideOrder = {"frmEditTile",  "frmPickTile",   "fr
                                             "frmPickEnemy", "frmHeaderEdit", "frmTilesetHolder",
                                             "frmTSAViewer", "frmObjConv"};
 
+TEST_F(WiringTest, EveryWindowCarriesItsNameAsObjectName) {
+    Child<QAction>(Editor(), "mnuViewTSAs")->trigger();
+    ASSERT_TRUE(program.TSAViewerWindow);
+    const std::pair<const QWidget*, const char*> windows[] = {
+        {&program.LoadRomWindow, "frmLoadROM"},
+        {&program.LevelEditWindow, "frmLevelEdit"},
+        {&program.EditTileWindow, "frmEditTile"},
+        {program.EditTileWindow.TilePicker(), "frmPickTile"},
+        {&program.EditEnemyWindow, "frmEditEnemy"},
+        {program.EditEnemyWindow.EnemyPicker(), "frmPickEnemy"},
+        {&program.HeaderEditWindow, "frmHeaderEdit"},
+        {&program.TilesetHolderWindow, "frmTilesetHolder"},
+        {program.TSAViewerWindow.data(), "frmTSAViewer"},
+        {&program.ObjConvWindow, "frmObjConv"},
+    };
+    for (const auto& [window, name] : windows) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->objectName().toStdString(), name);
+    }
+}
+
 TEST_F(WiringTest, DoubleClickedObjectOpensEditTileFilledFromIt) {
     DoubleClickLine(Child<QListWidget>(Editor(), "lstObjects"), 1);
     EXPECT_EQ(program.TheSession.EditingObject, 2);
