@@ -162,8 +162,6 @@ private:
     // Repaints the view pixels an item covers (with its frame) at the current zoom.
     void RepaintItem(const LevelObject& object);
     void RepaintItem(const LevelSprite& sprite);
-    // Shows a refused edit's message.
-    void ShowEditError(const EditError& error);
 
     // Mouse handling of pbxDisplay (frmLevelEditEditing.cpp).
     void DisplayMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);

@@ -156,11 +156,6 @@ void frmLevelEdit::SwapItems(bool IsSprite, int b, int c) {
     }
 }
 
-void frmLevelEdit::ShowEditError(const EditError& error) {
-    TheSession.Prompts.Ask({error.what(), widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt,
-                            widgets::PromptIcon::Warning});
-}
-
 void frmLevelEdit::RepaintItem(const LevelObject& object) {
     const PixelRect r = ItemPixels(object.X, object.Y, object.Width, object.Height, CurrentViewState());
     const auto clamp = [](std::int64_t v) {
