@@ -3,8 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <vector>
 
+#include "Version.h"
 #include "cli/CliCommon.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +14,7 @@ int main(int argc, char** argv) {
 
     CLI::App app{"Lists, dumps, imports and renders the level areas of a New Super Mario Bros. ROM.",
                  "tessary-cli"};
+    app.set_version_flag("--version", std::string("tessary-cli ") + tessary::ProgramVersion);
     app.require_subcommand(1);
     const std::vector<Command> commands = {
         AddFilesCommand(app),  AddLevelsCommand(app),  AddDumpCommand(app),
@@ -23,6 +26,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);

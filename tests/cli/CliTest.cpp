@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Version.h"
 #include "core/gfx/Graphics.h"
 #include "core/level/Level.h"
 #include "core/view/LevelView.h"
@@ -648,6 +649,12 @@ TEST_F(CliTest, ImportRefusesAKeyGivenTwiceInOneObject) {
     EXPECT_EQ(fromStdin.Err,
               "Error: The standard input is not valid JSON: the key \"level\" appears twice in one object\n");
     EXPECT_EQ(ReadFileBytes(RomPath()), Built.Image);
+}
+
+TEST_F(CliTest, VersionComesFromTheProjectVersion) {
+    const CliResult result = Run({"--version"});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Out, std::string("tessary-cli ") + ProgramVersion + "\n");
 }
 
 TEST_F(CliTest, ErrorsExitWithOneLineOnStderr) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <new>
 
+#include "Version.h"
 #include "core/level/LevelNames.h"
 #include "core/rom/Codecs.h"
 #include "gui/editor/frmLevelEdit.h"
@@ -21,7 +22,7 @@ using widgets::TwipsRect;
 
 frmLoadROM::frmLoadROM(editor::Session& session, QWidget* parent) : QWidget(parent), TheSession(session) {
     setObjectName("frmLoadROM");
-    widgets::SetFixedDialogWindow(this, "Tessary Editor 2.2", 2265, 3960, Qt::Window);
+    widgets::SetFixedDialogWindow(this, ProgramNameAndVersion, 2265, 3960, Qt::Window);
 
     fraLevel = new QGroupBox("Choose a level..", this);
     fraLevel->setObjectName("fraLevel");

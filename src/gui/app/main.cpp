@@ -5,20 +5,22 @@
 #include <iostream>
 #include <optional>
 
+#include "Version.h"
 #include "gui/app/Program.h"
 #include "gui/widgets/QtPrompter.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("tessary");
-    QApplication::setApplicationVersion("2.2");
+    QApplication::setApplicationVersion(tessary::ProgramVersion);
     tessary::app::UseInterfaceFont();
     // The editor refuses to close and the ROM window is merely hidden while the editor is shown:
     // the program ends through EndProgram alone, never because no window is left.
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription("Tessary Editor 2.2, a level editor for New Super Mario Bros. DS ROMs.");
+    parser.setApplicationDescription(QString(tessary::ProgramNameAndVersion) +
+                                     ", a level editor for New Super Mario Bros. DS ROMs.");
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument("ROM", "A .nds ROM image to load into the ROM window at start.", "[ROM]");

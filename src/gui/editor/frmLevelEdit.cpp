@@ -23,6 +23,7 @@
 #include <functional>
 #include <utility>
 
+#include "Version.h"
 #include "core/level/ItemCaptions.h"
 #include "gui/widgets/CanvasWidget.h"
 #include "gui/widgets/ListInput.h"
@@ -38,7 +39,7 @@ constexpr int MoveButtonWidth = 25;
 constexpr int MoveButtonHeight = 17;
 constexpr int ToolbarIconSize = 16;
 
-constexpr const char* WindowCaption = "Tessary Editor 2.2";
+constexpr const char* WindowCaption = ProgramNameAndVersion;
 constexpr const char* Zoom16Warning =
     "Warning:\nThe graphics mode is incomplete and will not show correct graphics.\n"
     "Are you sure you want to continue?";

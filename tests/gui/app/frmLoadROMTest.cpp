@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Version.h"
 #include "core/level/LevelTestSupport.h"
 #include "gui/app/frmLoadROM.h"
 #include "gui/editor/frmLevelEdit.h"
@@ -127,7 +128,7 @@ BuiltRom TwoLevelRom() {
 
 TEST_F(LoadRomWindowTest, WindowAndControlsStandWhereDesigned) {
     EXPECT_TRUE(window.isWindow());
-    EXPECT_EQ(window.windowTitle(), "Tessary Editor 2.2");
+    EXPECT_EQ(window.windowTitle(), ProgramNameAndVersion);
     // 2265 x 3960 twips, fixed.
     EXPECT_EQ(window.size(), QSize(151, 264));
     EXPECT_EQ(window.minimumSize(), QSize(151, 264));

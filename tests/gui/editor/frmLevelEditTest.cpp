@@ -13,6 +13,7 @@
 #include <functional>
 #include <set>
 
+#include "Version.h"
 #include "core/level/ItemCaptions.h"
 #include "gui/editor/EditorFixture.h"
 #include "gui/editor/MouseInput.h"
@@ -107,7 +108,7 @@ protected:
 TEST_F(frmLevelEditTest, BuildsTheNamedControlsWithTheirFixedProperties) {
     CreateEditor();
     // "[*]" is where the title shows the modified marker.
-    EXPECT_EQ(Editor->windowTitle().toStdString(), "Tessary Editor 2.2[*]");
+    EXPECT_EQ(Editor->windowTitle().toStdString(), std::string(ProgramNameAndVersion) + "[*]");
     EXPECT_FALSE(Editor->isWindowModified());
     EXPECT_EQ(Editor->objectName().toStdString(), "frmLevelEdit");
     EXPECT_EQ(Editor->size(), QSize(488, 286));
