@@ -70,9 +70,18 @@ protected:
         ASSERT_TRUE(flyer.save(QString::fromStdString((previews / "flyer.bmp").string()), "BMP"));
         // A PNG signature followed by nothing a reader can decode.
         std::ofstream(previews / "hopper.png", std::ios::binary) << "\x89PNG\r\n\x1a\nnot a picture";
-        // A placeable metafile header: a picture format Qt has no reader for.
+        // A placeable metafile header, a picture format Qt has no reader for: its 22 bytes.
+        static constexpr char SwimmerHeader[22] = {
+            '\xD7', '\xCD', '\xC6', '\x9A',  // key
+            0,      0,                       // handle
+            0,      0,      0,      0,       // bounding box left, top
+            0x10,   0,      0x10,   0,       // bounding box right, bottom
+            0x60,   0,                       // units an inch
+            0,      0,      0,      0,       // reserved
+            0x71,   0x57,                    // checksum: XOR of the ten words before it
+        };
         std::ofstream(previews / "swimmer.wmf", std::ios::binary)
-            << std::string("\xD7\xCD\xC6\x9A\0\0\0\0\0\0\x10\0\x10\0\x60\0\0\0\0\0", 22);
+            << std::string(SwimmerHeader, sizeof SwimmerHeader);
     }
 
     // The editor's EditSprite for sprite `n`, as a double-click on its list line runs it.
