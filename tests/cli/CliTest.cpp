@@ -21,6 +21,7 @@
 #include "core/view/LevelView.h"
 #include "lz77/Lz77Encoder.h"
 #include "rombuilder/RomBuilder.h"
+#include "support/LevelFiles.h"
 #include "support/TempDir.h"
 
 namespace tessary {
@@ -60,17 +61,6 @@ std::string ShellQuoted(const std::string& text) {
 void Put16(std::vector<std::uint8_t>& bytes, std::size_t offset, int value) {
     bytes.at(offset) = static_cast<std::uint8_t>(value & 0xFF);
     bytes.at(offset + 1) = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-}
-
-std::vector<std::uint8_t> ObjectRecord(int tile1, int tile2, int x, int y, int width, int height) {
-    std::vector<std::uint8_t> record(ObjectRecordSize);
-    record[0] = static_cast<std::uint8_t>(tile1);
-    record[1] = static_cast<std::uint8_t>(tile2);
-    Put16(record, 2, x);
-    Put16(record, 4, y);
-    Put16(record, 6, width);
-    Put16(record, 8, height);
-    return record;
 }
 
 std::vector<std::uint8_t> SpriteRecord(int type, int x, int y, std::vector<std::uint8_t> other) {
@@ -204,12 +194,10 @@ RomFolder FixtureTree() {
     RomFolder root;
     root.AddFile("readme.txt", {'h', 'i'});
     RomFolder& course = root.AddFolder("course");
-    course.AddFile("A01_1_bgdat.bin", Joined({ObjectRecord(0, 0, 0, 24, 20, 3),
-                                              ObjectRecord(5, 0, 10, 20, 2, 4),
-                                              ObjectRecord(3, 1, 300, 5, 1, 1),
-                                              {0xFF, 0xFF}}));
+    course.AddFile("A01_1_bgdat.bin",
+                   testing::ObjectFile({{0, 0, 0, 24, 20, 3}, {5, 0, 10, 20, 2, 4}, {3, 1, 300, 5, 1, 1}}));
     course.AddFile("A01_1.bin", FullHeader());
-    course.AddFile("B02_3_bgdat.bin", Joined({ObjectRecord(9, 4, -1, 0, 1, 1), {0xFF, 0xFF}}));
+    course.AddFile("B02_3_bgdat.bin", testing::ObjectFile({{9, 4, 0xFFFF, 0, 1, 1}}));
     course.AddFile("B02_3.bin", ShortHeader());
     root.AddFolder("enemy").AddFile("walker.bin", {1, 2, 3, 4, 5});
     AddGraphicsFiles(root.AddFolder("graphics"));
@@ -914,7 +902,7 @@ TEST_F(CliTest, ObjConvPrintsTheCaptionsOnePerLine) {
 TEST_F(CliTest, MissingGraphicsFilesAreWarningsNotErrors) {
     RomFolder bare;
     RomFolder& course = bare.AddFolder("course");
-    course.AddFile("A01_1_bgdat.bin", Joined({ObjectRecord(0, 0, 0, 0, 2, 2), {0xFF, 0xFF}}));
+    course.AddFile("A01_1_bgdat.bin", testing::ObjectFile({{0, 0, 0, 0, 2, 2}}));
     course.AddFile("A01_1.bin", ShortHeader());
     course.AddFile(JyotyuFileNames.Palette, std::vector<std::uint8_t>{0x10, 0, 0, 0});
     const auto bareRom = (Dir / "bare.nds").string();

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/edit/LevelDocument.h"
-#include "core/level/LevelTestSupport.h"
+#include "core/level/Level.h"
 #include "rombuilder/RomBuilder.h"
+#include "support/LevelFiles.h"
 #include "support/TempDir.h"
 
 namespace tessary {

@@ -6,7 +6,8 @@
 #include <functional>
 
 #include "core/edit/LevelEdit.h"
-#include "core/level/LevelTestSupport.h"
+#include "core/level/Level.h"
+#include "support/LevelFiles.h"
 #include "support/TempDir.h"
 
 namespace tessary {

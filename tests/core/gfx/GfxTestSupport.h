@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/rom/NitroRom.h"
+#include "support/LevelFiles.h"
 
 namespace tessary::testing {
 
@@ -35,19 +37,11 @@ inline Bytes PaletteFile(const std::vector<std::uint16_t>& colours) {
     return Lz77Literals(data);
 }
 
-// Adds a named file at the next index (index 0 stays unused) and returns its index.
+// Adds a named file at the next index (index 0 stays unused) and returns its index; the graphics
+// files lie at 0x4000 unless told.
 inline std::int32_t AddFile(Rom& rom, const std::string& name, Bytes contents,
                             std::int32_t startOffset = 0x4000) {
-    if (rom.RomFiles.empty()) rom.RomFiles.emplace_back();
-    RomFileEntry entry;
-    entry.Name = name;
-    entry.StartOffset = startOffset;
-    entry.EndOffset = startOffset + static_cast<std::int32_t>(contents.size());
-    entry.Contents = std::move(contents);
-    rom.RomFiles.push_back(std::move(entry));
-    const auto index = static_cast<std::int32_t>(rom.RomFiles.size() - 1);
-    rom.RomFileIndex[name] = index;
-    return index;
+    return AddRomFile(rom, name, std::move(contents), startOffset);
 }
 
 }  // namespace tessary::testing

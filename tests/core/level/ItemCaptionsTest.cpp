@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/level/ItemCaptions.h"
-#include "core/level/LevelTestSupport.h"
+#include "core/level/Level.h"
+#include "support/LevelFiles.h"
 #include "support/TempDir.h"
 
 namespace tessary {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/level/Level.h"
-#include "core/level/LevelTestSupport.h"
+#include "support/LevelFiles.h"
 #include "support/TempDir.h"
 
 namespace tessary {

@@ -1,8 +1,9 @@
 // Tests of which ROM files are listed as levels, under which names.
 #include <gtest/gtest.h>
 
+#include "core/level/Level.h"
 #include "core/level/LevelNames.h"
-#include "core/level/LevelTestSupport.h"
+#include "support/LevelFiles.h"
 
 namespace tessary {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "core/level/HeaderFields.h"
 #include "core/level/Level.h"
-#include "core/level/LevelTestSupport.h"
 #include "core/rom/Codecs.h"
 #include "core/rom/NitroRom.h"
 #include "rombuilder/RomBuilder.h"
+#include "support/LevelFiles.h"
 #include "support/TempDir.h"
 
 namespace tessary {

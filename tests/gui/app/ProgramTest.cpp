@@ -9,9 +9,11 @@
 #include <QTimer>
 #include <functional>
 
-#include "core/level/LevelTestSupport.h"
+#include "core/level/Level.h"
 #include "gui/app/Program.h"
 #include "rombuilder/RomBuilder.h"
+#include "support/LevelFiles.h"
+#include "support/RomFixtures.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 #include "support/WindowChildren.h"
@@ -25,10 +27,8 @@ class ProgramTest : public ::testing::Test {
 protected:
     ProgramTest() {
         tools::RomFolder root;
-        root.AddFolder("course")
-            .AddFile("A01_1_bgdat.bin", testing::ObjectFile({{1, 0, 10, 20, 3, 2}}))
-            .AddFile("A01_1.bin", testing::HeaderFile({}));
-        tools::WriteFileBytes(rom, tools::BuildRom(root).Image);
+        testing::AddArea(root.AddFolder("course"), {{1, 0, 10, 20, 3, 2}}, {});
+        testing::WriteRomImage(rom, root);
     }
     ~ProgramTest() override { EXPECT_TRUE(prompts.AllAnswered()); }
 

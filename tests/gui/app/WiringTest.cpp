@@ -15,12 +15,15 @@
 #include <utility>
 #include <vector>
 
-#include "core/level/LevelTestSupport.h"
+#include "core/level/Level.h"
 #include "gui/app/Program.h"
 #include "gui/dialogs/frmPickEnemy.h"
 #include "gui/dialogs/frmPickTile.h"
 #include "rombuilder/RomBuilder.h"
 #include "samplegen/SampleGraphics.h"
+#include "support/ExpectedPrompts.h"
+#include "support/LevelFiles.h"
+#include "support/RomFixtures.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 #include "support/WindowChildren.h"
@@ -29,18 +32,9 @@ namespace tessary::app {
 namespace {
 
 using testing::Child;
+using testing::HeaderWarningPrompt;
 
-using widgets::AppTitle;
-using widgets::Prompt;
 using widgets::PromptButton;
-using widgets::PromptButtons;
-using widgets::PromptIcon;
-
-const Prompt HeaderWarningPrompt{
-    "Warning! The header editing is incomplete and may not work correctly for all levels. If you see garbage "
-    "values in the tileset or Mario Start fields, then do not save your changes; this is an incompatible "
-    "level.\r\nAre you sure you want to change the header?",
-    AppTitle, PromptButtons::YesNo, PromptButton::No, PromptIcon::Warning};
 
 // Records the showing and hiding of the windows it watches, in order.
 class VisibilityLog : public QObject {
@@ -65,18 +59,10 @@ class WiringTest : public ::testing::Test {
 protected:
     WiringTest() {
         tools::RomFolder root;
-        root.AddFolder("course")
-            .AddFile("A01_1_bgdat.bin", testing::ObjectFile({{5, 0, 2, 3, 5, 1}, {1, 1, 10, 4, 3, 2}}))
-            .AddFile("A01_1.bin", testing::HeaderFile({{1, 30, 5, {}}, {2, 6, 3, {}}}));
-        const tools::SampleGraphicsFiles graphics = tools::BuildSampleGraphics();
-        for (const auto& [names, set] :
-             {std::pair{JyotyuFileNames, &graphics.Jyotyu}, std::pair{LevelFileNames, &graphics.Level}}) {
-            root.AddFile(names.Palette, set->Palette);
-            root.AddFile(names.Tiles, set->Tiles);
-            root.AddFile(names.BlockMap, set->BlockMap);
-            root.AddFile(names.ObjectDefinitions, set->ObjectDefinitions);
-        }
-        tools::WriteFileBytes(rom, tools::BuildRom(root).Image);
+        testing::AddArea(root.AddFolder("course"), {{5, 0, 2, 3, 5, 1}, {1, 1, 10, 4, 3, 2}},
+                         {{1, 30, 5, {}}, {2, 6, 3, {}}});
+        testing::AddGraphicsFiles(root, tools::BuildSampleGraphics());
+        testing::WriteRomImage(rom, root);
     }
     ~WiringTest() override { EXPECT_TRUE(prompts.AllAnswered()); }
 

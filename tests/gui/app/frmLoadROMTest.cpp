@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "Version.h"
-#include "core/level/LevelTestSupport.h"
+#include "core/level/Level.h"
 #include "gui/app/frmLoadROM.h"
 #include "gui/editor/frmLevelEdit.h"
 #include "rombuilder/RomBuilder.h"
+#include "support/LevelFiles.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 #include "support/WindowChildren.h"

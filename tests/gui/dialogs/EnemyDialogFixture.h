@@ -20,7 +20,7 @@
 
 #include "gui/dialogs/frmEditEnemy.h"
 #include "gui/dialogs/frmPickEnemy.h"
-#include "gui/editor/EditorFixture.h"
+#include "support/EditorFixture.h"
 #include "support/WindowChildren.h"
 
 namespace tessary::testing {

@@ -13,8 +13,8 @@
 
 #include "core/rom/Codecs.h"
 #include "gui/dialogs/frmHeaderEdit.h"
-#include "gui/editor/EditorFixture.h"
 #include "gui/widgets/UpDown.h"
+#include "support/EditorFixture.h"
 
 namespace tessary::testing {
 namespace {

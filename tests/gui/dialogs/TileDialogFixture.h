@@ -19,13 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "core/level/LevelTestSupport.h"
+#include "core/level/Level.h"
 #include "core/rom/NitroRom.h"
 #include "gui/dialogs/frmEditTile.h"
 #include "gui/dialogs/frmPickTile.h"
 #include "gui/editor/Session.h"
 #include "gui/editor/frmLevelEdit.h"
 #include "rombuilder/RomBuilder.h"
+#include "support/LevelFiles.h"
+#include "support/RomFixtures.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 #include "support/WindowChildren.h"
@@ -68,8 +70,7 @@ protected:
         Editor = std::make_unique<editor::frmLevelEdit>(TheSession);
         TheSession.LevelEditWindow = Editor.get();
         Editor->show();
-        ASSERT_TRUE(
-            Editor->LoadLevel(TheSession.TheRom.RomFileIndex.at("A01_1_bgdat.bin"), "World 1-1 area 1"));
+        ASSERT_TRUE(Editor->LoadLevel(TheSession.TheRom.RomFileIndex.at(AreaObjectFileName), AreaLevelName));
         Editor->InitLevel();
 
         Dialog = std::make_unique<dialogs::frmEditTile>(TheSession, *Editor);
@@ -138,11 +139,9 @@ private:
 
     void WriteRom() {
         tools::RomFolder root;
-        tools::RomFolder& course = root.AddFolder("course");
-        course.AddFile("A01_1_bgdat.bin", ObjectFile(TileDialogObjects()));
-        course.AddFile("A01_1.bin", HeaderFile({{1, 8, 8, {}}}));
+        AddArea(root.AddFolder("course"), TileDialogObjects(), {{1, 8, 8, {}}});
         const std::filesystem::path romPath = Dir / "test.nds";
-        tools::WriteFileBytes(romPath, tools::BuildRom(root).Image);
+        WriteRomImage(romPath, root);
         LoadRomFileSystem(TheSession.TheRom, romPath);
     }
 };

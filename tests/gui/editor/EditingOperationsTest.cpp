@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "EditorFixture.h"
 #include "core/defs/Palette16.h"
 #include "core/edit/LevelEdit.h"
 #include "core/level/Level.h"
+#include "support/EditorFixture.h"
 #include "support/WindowChildren.h"
 
 namespace tessary::testing {

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "EditorFixture.h"
-#include "MouseInput.h"
 #include "core/level/Level.h"
+#include "support/EditorFixture.h"
+#include "support/ExpectedPrompts.h"
+#include "support/MouseInput.h"
 #include "support/WindowChildren.h"
 
 namespace tessary::testing {
@@ -29,22 +30,6 @@ const Prompt SavedPrompt{"Successfully saved level A01_1_bgdat.bin with 5 object
                          AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Information};
 const Prompt RomMissingPrompt{RomMissingAtSaveMessage, AppTitle, PromptButtons::Ok, std::nullopt,
                               PromptIcon::Error};
-const Prompt OpenGuardPrompt{
-    "Your level contains unsaved changes.\r\n"
-    "Would you like to save them before opening another level? :)",
-    AppTitle, PromptButtons::YesNoCancel, std::nullopt, PromptIcon::Warning};
-const Prompt ReloadGuardPrompt{
-    "Your level contains unsaved changes.\r\nAre you sure you want to discard them?", AppTitle,
-    PromptButtons::YesNo, std::nullopt, PromptIcon::Warning};
-const Prompt ExitGuardPrompt{
-    "Your level contains unsaved changes.\r\n"
-    "Would you like to save them before exiting Tessary Editor? :)",
-    AppTitle, PromptButtons::YesNoCancel, std::nullopt, PromptIcon::Warning};
-const Prompt HeaderWarningPrompt{
-    "Warning! The header editing is incomplete and may not work correctly for all levels. If you see garbage "
-    "values in the tileset or Mario Start fields, then do not save your changes; this is an incompatible "
-    "level.\r\nAre you sure you want to change the header?",
-    AppTitle, PromptButtons::YesNo, PromptButton::No, PromptIcon::Warning};
 
 // Records the showing and hiding of the windows it watches, in order.
 class VisibilityLog : public QObject {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "EditorFixture.h"
-#include "MouseInput.h"
 #include "gui/widgets/CanvasWidget.h"
+#include "support/EditorFixture.h"
+#include "support/MouseInput.h"
 #include "support/WindowChildren.h"
 
 namespace tessary::testing {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "EditorFixture.h"
-#include "MouseInput.h"
 #include "core/level/Level.h"
+#include "support/EditorFixture.h"
+#include "support/MouseInput.h"
 #include "support/WindowChildren.h"
 
 namespace tessary::testing {

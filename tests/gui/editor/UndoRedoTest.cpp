@@ -8,8 +8,9 @@
 #include <QMenu>
 #include <QTest>
 
-#include "gui/editor/EditorFixture.h"
-#include "gui/editor/MouseInput.h"
+#include "support/EditorFixture.h"
+#include "support/ExpectedPrompts.h"
+#include "support/MouseInput.h"
 #include "support/WindowChildren.h"
 
 namespace tessary::testing {
@@ -135,9 +136,7 @@ TEST_F(UndoRedoTest, UndoingBackToTheSavedStateClearsTheMarkerAndTheGuards) {
     EXPECT_FALSE(Editor->isWindowModified());
     Trigger("mnuUndo");
     EXPECT_TRUE(Editor->isWindowModified());
-    Prompts.Expect(Prompt{"Your level contains unsaved changes.\r\nAre you sure you want to discard them?",
-                          AppTitle, PromptButtons::YesNo, std::nullopt, PromptIcon::Warning},
-                   PromptButton::No);
+    Prompts.Expect(ReloadGuardPrompt, PromptButton::No);
     Editor->ReloadLevel();
     Trigger("mnuRedo");
     EXPECT_FALSE(Editor->isWindowModified());
@@ -145,9 +144,7 @@ TEST_F(UndoRedoTest, UndoingBackToTheSavedStateClearsTheMarkerAndTheGuards) {
 
 TEST_F(UndoRedoTest, ReloadingClearsTheHistory) {
     Drag(2, 3, {{1, 0}});
-    Prompts.Expect(Prompt{"Your level contains unsaved changes.\r\nAre you sure you want to discard them?",
-                          AppTitle, PromptButtons::YesNo, std::nullopt, PromptIcon::Warning},
-                   PromptButton::Yes);
+    Prompts.Expect(ReloadGuardPrompt, PromptButton::Yes);
     Editor->ReloadLevel();
     EXPECT_FALSE(Action("mnuUndo")->isEnabled());
     EXPECT_EQ(Object(1).X, 2);

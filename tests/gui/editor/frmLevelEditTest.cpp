@@ -15,8 +15,8 @@
 
 #include "Version.h"
 #include "core/level/ItemCaptions.h"
-#include "gui/editor/EditorFixture.h"
-#include "gui/editor/MouseInput.h"
+#include "support/EditorFixture.h"
+#include "support/MouseInput.h"
 #include "support/WindowChildren.h"
 
 namespace tessary::testing {

@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "ViewerTestSupport.h"
 #include "core/gfx/BlockDrawing.h"
 #include "gui/viewers/ViewerPictures.h"
 #include "gui/viewers/frmObjConv.h"
 #include "gui/widgets/CanvasWidget.h"
 #include "samplegen/SampleGraphics.h"
+#include "support/EditorFixture.h"
+#include "support/ImageCompare.h"
 
 namespace tessary::testing {
 namespace {

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "ViewerTestSupport.h"
 #include "core/gfx/BlockDrawing.h"
 #include "gui/viewers/ViewerPictures.h"
 #include "gui/viewers/frmTSAViewer.h"
 #include "gui/widgets/CanvasWidget.h"
+#include "support/EditorFixture.h"
+#include "support/ImageCompare.h"
 
 namespace tessary::testing {
 namespace {

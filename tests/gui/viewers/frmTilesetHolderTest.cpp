@@ -6,10 +6,11 @@
 #include <QPointer>
 #include <memory>
 
-#include "ViewerTestSupport.h"
 #include "gui/viewers/ViewerPictures.h"
 #include "gui/viewers/frmTilesetHolder.h"
 #include "gui/widgets/CanvasWidget.h"
+#include "support/EditorFixture.h"
+#include "support/ImageCompare.h"
 
 namespace tessary::testing {
 namespace {

@@ -1,5 +1,6 @@
-// The fixture of the editor window tests: a ROM written by the ROM builder into a temporary folder
-// with the area A01_1 (and the sample's block graphics), objdef.ini, a session, and a shown editor.
+// The fixture of the window tests that open a level in the editor (the editor's, the dialogs', the
+// viewers'): a ROM written by the ROM builder into a temporary folder with the area A01_1 (and the
+// sample's block graphics), objdef.ini, a session, and a shown editor.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@
 
 #include "core/gfx/Canvas.h"
 #include "core/gfx/Graphics.h"
-#include "core/level/LevelTestSupport.h"
+#include "core/level/Level.h"
 #include "core/rom/NitroRom.h"
 #include "core/view/LevelView.h"
 #include "gui/editor/Session.h"
@@ -28,15 +29,14 @@
 #include "gui/widgets/CanvasWidget.h"
 #include "rombuilder/RomBuilder.h"
 #include "samplegen/SampleGraphics.h"
+#include "support/ImageCompare.h"
+#include "support/LevelFiles.h"
+#include "support/RomFixtures.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 #include "support/WindowChildren.h"
 
 namespace tessary::testing {
-
-inline constexpr const char* AreaObjectFileName = "A01_1_bgdat.bin";
-inline constexpr const char* AreaHeaderFileName = "A01_1.bin";
-inline constexpr const char* AreaLevelName = "World 1-1 area 1";
 
 // Names and colours for most of the default area's types; object (7, 0) and sprite 94 have none.
 inline constexpr const char* DefaultDefinitionsText =
@@ -77,13 +77,6 @@ inline EditorArea DefaultArea() {
     return area;
 }
 
-// A 0x00BBGGRR colour read from a grabbed picture.
-inline Colour ColourOf(const QImage& image, int x, int y) {
-    const QRgb pixel = image.pixel(x, y);
-    return Rgb(static_cast<std::uint8_t>(qRed(pixel)), static_cast<std::uint8_t>(qGreen(pixel)),
-               static_cast<std::uint8_t>(qBlue(pixel)));
-}
-
 class EditorFixture : public ::testing::Test {
 protected:
     EditorFixture() : Defs(Dir / "objdef.ini"), TheSession(Defs, Prompts, [this] { ++EndProgramCalls; }) {
@@ -100,24 +93,15 @@ protected:
         tools::RomFolder root;
         if (area.FillerBytes > 0)
             root.AddFile("filler.bin", std::vector<std::uint8_t>(area.FillerBytes, 0x5A));
-        tools::RomFolder& course = root.AddFolder("course");
-        course.AddFile(AreaObjectFileName, ObjectFile(area.Objects));
-        course.AddFile(AreaHeaderFileName, HeaderFile(area.Sprites));
+        tools::RomFolder& course = AddArea(root.AddFolder("course"), area.Objects, area.Sprites);
         for (const auto& [name, bytes] : area.ExtraFiles) course.AddFile(name, bytes);
         if (area.WithGraphics) {
             tools::SampleGraphicsFiles graphics = tools::BuildSampleGraphics();
             if (area.ChangeGraphics) area.ChangeGraphics(graphics);
-            for (const auto& [names, set] :
-                 {std::pair{JyotyuFileNames, &graphics.Jyotyu}, std::pair{LevelFileNames, &graphics.Level}}) {
-                root.AddFile(names.Palette, set->Palette);
-                root.AddFile(names.Tiles, set->Tiles);
-                root.AddFile(names.BlockMap, set->BlockMap);
-                root.AddFile(names.ObjectDefinitions, set->ObjectDefinitions);
-            }
+            AddGraphicsFiles(root, graphics);
         }
-        Built = tools::BuildRom(root);
         RomPath = Dir / "test.nds";
-        tools::WriteFileBytes(RomPath, Built.Image);
+        Built = WriteRomImage(RomPath, root);
         LoadRomFileSystem(TheSession.TheRom, RomPath);
         ObjectFileIndex = TheSession.TheRom.RomFileIndex.at(AreaObjectFileName);
     }

@@ -1,19 +1,24 @@
-// What the viewer window tests share: the editor fixture with the sample's graphics loaded, and the
-// comparison of a widget's painted pixels with a core canvas.
+// Reading back what the windows paint: a grabbed picture's colours as the core spells them, and
+// the comparison of a widget's painted pixels with a core canvas.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QWidget>
+#include <cstdint>
 #include <sstream>
-#include <string>
 
 #include "core/gfx/Canvas.h"
-#include "gui/editor/EditorFixture.h"
-#include "support/WindowChildren.h"
 
 namespace tessary::testing {
+
+// A 0x00BBGGRR colour read from a grabbed picture.
+inline Colour ColourOf(const QImage& image, int x, int y) {
+    const QRgb pixel = image.pixel(x, y);
+    return Rgb(static_cast<std::uint8_t>(qRed(pixel)), static_cast<std::uint8_t>(qGreen(pixel)),
+               static_cast<std::uint8_t>(qBlue(pixel)));
+}
 
 // Every pixel of `widget` as it paints itself equals the canvas's pixel at the same place; the
 // sizes agree. Reports the number of differing pixels and the first of them.

@@ -1,16 +1,19 @@
-// Builders for the level tests: object and header files from readable records, a ROM held in
-// memory or written to disk with those files at known offsets, and a definitions file.
+// Builders of level files and in-memory ROMs for the tests and the fuzz seed maker: object and
+// header files from readable records, named files added to a Rom held in memory, and a
+// definitions file written to disk.
 #pragma once
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "core/level/Level.h"
+#include "core/rom/NitroRom.h"
 
 namespace tessary::testing {
 
@@ -24,6 +27,7 @@ struct SpriteRecord {
     std::array<std::uint8_t, 6> Other{};
 };
 
+// Appends `value` little-endian.
 inline void AppendWord(std::vector<std::uint8_t>& bytes, std::uint16_t value) {
     bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
     bytes.push_back(static_cast<std::uint8_t>(value >> 8));
@@ -62,8 +66,9 @@ inline std::vector<std::uint8_t> HeaderFile(const std::vector<SpriteRecord>& spr
     return bytes;
 }
 
-// Adds a named file to an in-memory ROM at the next index (index 0 stays unused) and returns
-// its index. The offsets say where it would lie in an image.
+// Adds a named file to an in-memory ROM at the next index (index 0 is added first, unused, when
+// the table is empty) and returns its RomFiles index. The offsets say where it would lie in an
+// image.
 inline std::int32_t AddRomFile(Rom& rom, const std::string& name, std::vector<std::uint8_t> contents,
                                std::int32_t startOffset = 0) {
     if (rom.RomFiles.empty()) rom.RomFiles.emplace_back();
@@ -76,6 +81,12 @@ inline std::int32_t AddRomFile(Rom& rom, const std::string& name, std::vector<st
     const auto index = static_cast<std::int32_t>(rom.RomFiles.size() - 1);
     rom.RomFileIndex[name] = index;
     return index;
+}
+
+// The same for `size` bytes at `data`, as a fuzzer hands them over.
+inline std::int32_t AddRomFile(Rom& rom, const std::string& name, const std::uint8_t* data, std::size_t size,
+                               std::int32_t startOffset) {
+    return AddRomFile(rom, name, std::vector<std::uint8_t>(data, data + size), startOffset);
 }
 
 // Writes a definitions file, dated a minute back so that the definitions cache trusts it.

@@ -1,0 +1,29 @@
+// The editor's prompts that tests of more than one window script a ScriptedPrompter for: the
+// unsaved-changes guards and the header editing warning, word for word as the user sees them.
+#pragma once
+
+#include <optional>
+
+#include "gui/widgets/Prompter.h"
+
+namespace tessary::testing {
+
+inline const widgets::Prompt OpenGuardPrompt{
+    "Your level contains unsaved changes.\r\n"
+    "Would you like to save them before opening another level? :)",
+    widgets::AppTitle, widgets::PromptButtons::YesNoCancel, std::nullopt, widgets::PromptIcon::Warning};
+inline const widgets::Prompt ReloadGuardPrompt{
+    "Your level contains unsaved changes.\r\nAre you sure you want to discard them?", widgets::AppTitle,
+    widgets::PromptButtons::YesNo, std::nullopt, widgets::PromptIcon::Warning};
+inline const widgets::Prompt ExitGuardPrompt{
+    "Your level contains unsaved changes.\r\n"
+    "Would you like to save them before exiting Tessary Editor? :)",
+    widgets::AppTitle, widgets::PromptButtons::YesNoCancel, std::nullopt, widgets::PromptIcon::Warning};
+inline const widgets::Prompt HeaderWarningPrompt{
+    "Warning! The header editing is incomplete and may not work correctly for all levels. If you see garbage "
+    "values in the tileset or Mario Start fields, then do not save your changes; this is an incompatible "
+    "level.\r\nAre you sure you want to change the header?",
+    widgets::AppTitle, widgets::PromptButtons::YesNo, widgets::PromptButton::No,
+    widgets::PromptIcon::Warning};
+
+}  // namespace tessary::testing
