@@ -1,7 +1,7 @@
 // tessary-fuzz-seeds DIR: writes the fuzzers' seed corpora, DIR/rom/* (small ROM images built
-// with the ROM builder), DIR/level/* (object file + header file inputs of FuzzLoadLevel),
-// DIR/lz77/* (buffer size + compressed stream), DIR/objdefs/* (object definition files) and
-// DIR/blockmap/* (block maps).
+// with the ROM builder), DIR/level/* (object file + header file inputs of FuzzLoadLevel, made with
+// the tests' level file builders), DIR/lz77/* (buffer size + compressed stream), DIR/objdefs/*
+// (object definition files) and DIR/blockmap/* (block maps).
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -10,46 +10,43 @@
 #include <vector>
 
 #include "rombuilder/RomBuilder.h"
+#include "support/LevelFiles.h"
 
 namespace {
 
 using namespace tessary::tools;
+using tessary::testing::AppendWord;
+using tessary::testing::ObjectRecord;
+using tessary::testing::SpriteRecord;
 using Bytes = std::vector<std::uint8_t>;
 
-void AppendWord(Bytes& bytes, std::uint16_t value) {
-    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-// n object records of varied types and positions, then FF FF.
+// n object records of varied types and positions.
 Bytes ObjectFile(int n) {
-    Bytes bytes;
-    for (int i = 0; i < n; ++i) {
-        bytes.push_back(static_cast<std::uint8_t>(i % 3));
-        bytes.push_back(static_cast<std::uint8_t>(i % 2));
-        for (int field : {i * 3, 20 - i, 1 + i % 4, 1}) AppendWord(bytes, static_cast<std::uint16_t>(field));
-    }
-    bytes.push_back(0xFF);
-    bytes.push_back(0xFF);
-    return bytes;
+    std::vector<ObjectRecord> records;
+    for (int i = 0; i < n; ++i)
+        records.push_back({static_cast<std::uint8_t>(i % 3), static_cast<std::uint8_t>(i % 2),
+                           static_cast<std::uint16_t>(i * 3), static_cast<std::uint16_t>(20 - i),
+                           static_cast<std::uint16_t>(1 + i % 4), 1});
+    return tessary::testing::ObjectFile(records);
 }
 
-// A header (at least 50 bytes) whose sprite block at `blockOffset` holds n sprites and FF FF.
+// A header (at least 50 bytes) whose sprite block at `blockOffset` holds n sprites, with a time
+// limit of 400 where the settings reach it.
 Bytes HeaderFile(int n, std::uint16_t blockOffset = 244) {
-    Bytes bytes(blockOffset, 0);
-    bytes[48] = static_cast<std::uint8_t>(blockOffset & 0xFF);
-    bytes[49] = static_cast<std::uint8_t>(blockOffset >> 8);
-    if (bytes.size() >= 118) {
-        bytes[116] = 0x90;  // time limit 400
+    std::vector<SpriteRecord> sprites;
+    for (int i = 0; i < n; ++i) {
+        SpriteRecord& sprite = sprites.emplace_back();
+        sprite.ObjType = static_cast<std::uint16_t>(i == 1 ? 0x00FF : 94);
+        sprite.X = static_cast<std::uint16_t>(10 + i);
+        sprite.Y = 5;
+        for (int k = 0; k < 6; ++k)
+            sprite.Other[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(k * i);
+    }
+    Bytes bytes = tessary::testing::HeaderFile(sprites, blockOffset, 0);
+    if (blockOffset >= 118) {
+        bytes[116] = 0x90;
         bytes[117] = 0x01;
     }
-    for (int i = 0; i < n; ++i) {
-        for (int field : {i == 1 ? 0x00FF : 94, 10 + i, 5})
-            AppendWord(bytes, static_cast<std::uint16_t>(field));
-        for (int k = 0; k < 6; ++k) bytes.push_back(static_cast<std::uint8_t>(k * i));
-    }
-    bytes.push_back(0xFF);
-    bytes.push_back(0xFF);
     return bytes;
 }
 
