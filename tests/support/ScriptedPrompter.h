@@ -29,7 +29,7 @@ public:
         if (expected_.empty()) {
             ADD_FAILURE() << "Unexpected message box: \"" << prompt.Text << "\"";
             return prompt.Buttons == widgets::PromptButtons::Ok ? widgets::PromptButton::Ok
-                                                                 : widgets::PromptButton::Cancel;
+                                                                : widgets::PromptButton::Cancel;
         }
         const auto [want, answer] = expected_.front();
         expected_.pop_front();

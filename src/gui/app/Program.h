@@ -9,8 +9,8 @@
 #include <functional>
 #include <optional>
 
-#include "gui/app/frmLoadROM.h"
 #include "core/defs/Definitions.h"
+#include "gui/app/frmLoadROM.h"
 #include "gui/dialogs/frmEditEnemy.h"
 #include "gui/dialogs/frmEditTile.h"
 #include "gui/dialogs/frmHeaderEdit.h"
