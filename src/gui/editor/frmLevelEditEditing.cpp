@@ -32,12 +32,6 @@ void FillLines(QListWidget* list, const std::vector<std::string>& captions) {
     list->setUpdatesEnabled(true);
 }
 
-// The selected line of a list, -1 for none (the current row alone does not count).
-int SelectedRowOf(const QListWidget* list) {
-    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? -1 : selected.front().row();
-}
-
 }  // namespace
 
 void frmLevelEdit::DisplayMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, double x, double y) {
@@ -205,7 +199,9 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
                     (edit.Items == ItemKind::Object ? edit.Objects[0].Number : edit.Sprites[0].Number) - 1;
                 const int second =
                     (edit.Items == ItemKind::Object ? edit.Objects[1].Number : edit.Sprites[1].Number) - 1;
-                const int selected = SelectedRowOf(list);
+                const ViewState view = CurrentViewState();
+                const int selected =
+                    edit.Items == ItemKind::Object ? view.SelectedObjectLine : view.SelectedSpriteLine;
                 if (selected == first) list->setCurrentRow(second);
                 if (selected == second) list->setCurrentRow(first);
             }
