@@ -385,6 +385,11 @@ std::optional<std::uint64_t> RomFatEntryOffset(const Rom& rom, std::int32_t inde
     return header.Long(FatOffsetField) + entry * FatEntrySize;
 }
 
+std::span<const std::uint8_t> RomFileBytes(const Rom& rom, std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= rom.RomFiles.size()) return {};
+    return rom.RomFiles[static_cast<std::size_t>(index)].Contents;
+}
+
 std::optional<std::int32_t> FindRomFile(const Rom& rom, std::string_view name) {
     const auto found = rom.RomFileIndex.find(std::string(name));
     if (found == rom.RomFileIndex.end()) return std::nullopt;

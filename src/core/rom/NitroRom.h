@@ -112,6 +112,10 @@ void LoadRomFileSystem(Rom& rom, const std::filesystem::path& path);
 // then empty.
 void ParseRomFileSystem(Rom& rom, std::span<const std::uint8_t> image);
 
+// The bytes of the file at RomFiles index `index` (EndOffset - StartOffset of them; none for an
+// index out of range or a file without Contents). Readers of file bytes go through here.
+std::span<const std::uint8_t> RomFileBytes(const Rom& rom, std::int32_t index);
+
 // The RomFiles index of the file with this exact (case-sensitive) name, if the ROM has one.
 // One hash lookup.
 std::optional<std::int32_t> FindRomFile(const Rom& rom, std::string_view name);
