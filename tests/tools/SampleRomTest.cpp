@@ -12,10 +12,10 @@
 #include <string>
 
 #include "core/defs/Definitions.h"
+#include "core/edit/LevelEdit.h"
 #include "core/gfx/BlockDrawing.h"
 #include "core/gfx/Graphics.h"
 #include "core/gfx/Lz77.h"
-#include "core/edit/LevelEdit.h"
 #include "core/level/HeaderFields.h"
 #include "core/level/ItemCaptions.h"
 #include "core/level/Level.h"
