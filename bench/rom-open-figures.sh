@@ -13,6 +13,7 @@ for program in "$cli" "$writer"; do
     [ -x "$program" ] || { echo "$program is missing; build it first (make build)" >&2; exit 1; }
 done
 [ -x /usr/bin/time ] || { echo "/usr/bin/time is missing (apt-get install time)" >&2; exit 1; }
+command -v python3 > /dev/null || { echo "python3 is missing" >&2; exit 1; }
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -20,19 +21,20 @@ rom="$dir/bench.nds"
 "$writer" "$rom"
 cat "$rom" > /dev/null  # into the page cache
 
-# The best wall time of $runs runs of the command, in microseconds.
+# The best wall time of $runs runs of the command, in microseconds. Python's clock around each run
+# costs no extra process, which a date before and after would add to every command alike.
 best() {
-    best_us=
-    i=0
-    while [ "$i" -lt "$runs" ]; do
-        start=$(date +%s%N)
-        "$@" > /dev/null 2>&1
-        end=$(date +%s%N)
-        us=$(( (end - start) / 1000 ))
-        if [ -z "$best_us" ] || [ "$us" -lt "$best_us" ]; then best_us=$us; fi
-        i=$((i + 1))
-    done
-    echo "$best_us"
+    python3 - "$runs" "$@" <<'PY'
+import subprocess, sys, time
+runs, command = int(sys.argv[1]), sys.argv[2:]
+best = None
+for _ in range(runs):
+    start = time.perf_counter_ns()
+    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    took = (time.perf_counter_ns() - start) // 1000
+    best = took if best is None else min(best, took)
+print(best)
+PY
 }
 
 # The maximum resident memory of one run, in KiB.
@@ -44,6 +46,7 @@ max_rss() {
 dd_us=$(best dd if="$rom" of=/dev/null bs=1M)
 files_us=$(best "$cli" files "$rom")
 levels_us=$(best "$cli" levels "$rom")
+start_us=$(best "$cli" --version)
 dd_kib=$(max_rss dd if="$rom" of=/dev/null bs=1M)
 files_kib=$(max_rss "$cli" files "$rom")
 levels_kib=$(max_rss "$cli" levels "$rom")
@@ -57,4 +60,5 @@ printf '%-26s %10s %12s %12s\n' "command" "time (ms)" "vs dd" "max RSS (MB)"
 printf '%-26s %10s %12s %12s\n' "dd bs=1M (whole file)" "$(ms "$dd_us")" "1.00" "$(mb "$dd_kib")"
 printf '%-26s %10s %12s %12s\n' "tessary-cli files" "$(ms "$files_us")" "$(ratio "$files_us" "$dd_us")" "$(mb "$files_kib")"
 printf '%-26s %10s %12s %12s\n' "tessary-cli levels" "$(ms "$levels_us")" "$(ratio "$levels_us" "$dd_us")" "$(mb "$levels_kib")"
-echo "targets: at most 0.50 of dd, under 16 MB"
+printf '%-26s %10s %12s\n' "tessary-cli --version" "$(ms "$start_us")" "$(ratio "$start_us" "$dd_us")"
+echo "targets: at most 0.50 of dd, under 16 MB (--version: the program's start alone)"
