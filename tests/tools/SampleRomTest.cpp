@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -42,10 +43,11 @@ protected:
 
     std::filesystem::path DefsPath() const { return Dir / "objdef.ini"; }
 
-    const RomFileEntry& File(const char* name) const {
+    // The file's bytes, read from the sample on disk.
+    std::span<const std::uint8_t> Bytes(const char* name) const {
         const std::optional<std::int32_t> index = FindRomFile(TheRom, name);
         if (!index) throw std::runtime_error(std::string("the sample has no ") + name);
-        return TheRom.RomFiles.at(static_cast<std::size_t>(*index));
+        return RomFileBytes(TheRom, *index);
     }
 
     testing::TempDir Dir;
@@ -137,6 +139,9 @@ TEST_F(SampleRomTest, UntouchedLevelsSaveByteIdentical) {
         Graphics gfx;
         LoadLevel(level, TheRom, defs, entry.FileIndex, entry.DisplayName);
         ASSERT_NO_THROW(SaveLevel(level, TheRom));
+        // The save wrote into the file; it is opened again, as the level document does after a
+        // save, before the next level's files are read.
+        LoadRomFileSystem(TheRom, romPath);
     }
     EXPECT_EQ(tools::ReadFileBytes(romPath), before);
 }
@@ -156,17 +161,17 @@ TEST_F(SampleRomTest, CompressedGraphicsDecodeToTheirWholeBuffers) {
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.Name);
-        const RomFileEntry& entry = File(f.Name);
-        ASSERT_FALSE(entry.Contents.empty());
-        EXPECT_EQ(entry.Contents[0], 0x10);
-        EXPECT_EQ(Lz77DecodedSize(entry.Contents), f.Size);
-        EXPECT_LT(entry.Contents.size(), static_cast<std::size_t>(f.Size)) << "compression saves space";
+        const std::span<const std::uint8_t> stream = Bytes(f.Name);
+        ASSERT_FALSE(stream.empty());
+        EXPECT_EQ(stream[0], 0x10);
+        EXPECT_EQ(Lz77DecodedSize(stream), f.Size);
+        EXPECT_LT(stream.size(), static_cast<std::size_t>(f.Size)) << "compression saves space";
         // Decoded over two different fillings, every byte comes out the same: the stream itself
         // writes all of the buffer, none of it is left as it was.
         std::vector<std::uint8_t> overZeros(static_cast<std::size_t>(f.Size), 0x00);
         std::vector<std::uint8_t> overOnes(static_cast<std::size_t>(f.Size), 0xFF);
-        EXPECT_EQ(DecompressLZ77(entry, overZeros), f.Size);
-        DecompressLZ77(entry, overOnes);
+        EXPECT_EQ(DecompressLZ77(stream, overZeros), f.Size);
+        DecompressLZ77(stream, overOnes);
         EXPECT_EQ(overZeros, overOnes);
         EXPECT_TRUE(std::any_of(overZeros.begin(), overZeros.end(), [](std::uint8_t b) { return b != 0; }));
     }
@@ -192,13 +197,14 @@ TEST_F(SampleRomTest, BlockMapsAreWholeRecordsWithMirroredTiles) {
     LoadGraphics(gfx, TheRom);
     for (const bool isJyotyu : {true, false}) {
         SCOPED_TRACE(isJyotyu ? "Jyotyu set" : "level set");
-        const RomFileEntry& map = File(isJyotyu ? JyotyuFileNames.BlockMap : LevelFileNames.BlockMap);
-        ASSERT_FALSE(map.Contents.empty());
-        EXPECT_EQ(map.Contents.size() % 8, 0u);
-        EXPECT_EQ((isJyotyu ? gfx.JyotyuBlocks : gfx.LevelBlocks).size(), map.Contents.size() / 8);
+        const std::span<const std::uint8_t> map =
+            Bytes(isJyotyu ? JyotyuFileNames.BlockMap : LevelFileNames.BlockMap);
+        ASSERT_FALSE(map.empty());
+        EXPECT_EQ(map.size() % 8, 0u);
+        EXPECT_EQ((isJyotyu ? gfx.JyotyuBlocks : gfx.LevelBlocks).size(), map.size() / 8);
         int xOnly = 0, yOnly = 0, both = 0;
-        for (std::size_t i = 0; i + 1 < map.Contents.size(); i += 2) {
-            const int entry = map.Contents[i] | map.Contents[i + 1] << 8;
+        for (std::size_t i = 0; i + 1 < map.size(); i += 2) {
+            const int entry = map[i] | map[i + 1] << 8;
             const bool flipX = (entry & 0x400) != 0, flipY = (entry & 0x800) != 0;
             xOnly += flipX && !flipY ? 1 : 0;
             yOnly += flipY && !flipX ? 1 : 0;

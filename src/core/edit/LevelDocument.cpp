@@ -146,6 +146,20 @@ std::string LevelDocument::RedoText() const {
 void LevelDocument::Save() {
     SaveLevel(level_, rom_);
     MarkClean();
+    if (!OpenedRomFileIdentity(rom_)) return;
+    // The save wrote into the ROM file and so changed its modification time; the ROM is opened
+    // again, so that a later read of another of its files does not take our own write for another
+    // program's. The level's two files are read at once, since the next save compares them.
+    try {
+        LoadRomFileSystem(rom_, rom_.RomPath);
+        RomFileBytes(rom_, level_.ObjectFileIndex);
+        RomFileBytes(rom_, level_.HeaderFileIndex);
+    } catch (const RomError& error) {
+        throw LevelSaveError(LevelSaveError::Kind::WriteFailed,
+                             std::string("The level was saved, but the ROM file could not be read again "
+                                         "afterwards (") +
+                                 error.what() + "); open the ROM again.");
+    }
 }
 
 void LevelDocument::MarkClean() {

@@ -104,6 +104,8 @@ public:
     // clean marker.
     bool IsModified() const { return !isCleanReachable_ || clean_ != position_; }
     // Writes the level into the ROM (SaveLevel; throws LevelSaveError) and moves the clean marker here.
+    // A ROM opened from a file is then opened again (LoadRomFileSystem; the same image keeps its
+    // file indexes); when that fails, LevelSaveError WriteFailed says the level was saved.
     void Save();
     // Moves the clean marker to the present state without writing (the level was saved elsewhere).
     void MarkClean();

@@ -79,6 +79,7 @@ inline constexpr GraphicsFileNames LevelFileNames = {"d_2d_I_M_tikei_nohara_ncl.
                                                      "d_2d_I_M_tikei_nohara_ncg.bin",
                                                      "d_2d_PA_I_M_nohara.bin", "I_M_nohara.bin"};
 
+// The four loaders below read the file's bytes through RomFileBytes and let its RomError through.
 // Decodes the palette file RomFiles(fileIndex) (1,024 decoded bytes, 15-bit colours) into the
 // set's palette.
 void LoadPalette(Graphics& gfx, const Rom& rom, std::int32_t fileIndex, bool IsJyotyu);
@@ -92,12 +93,13 @@ void LoadBlockMap(Graphics& gfx, const Rom& rom, std::int32_t fileIndex, bool Is
 // Parses what is whole: a file longer than 32,767 bytes, an object with more than 64 rows or a
 // row with more than 64 entries, or a file ending inside a row or an object ends the parse at
 // the damage, keeps the objects before it and adds a sentence to Problems. Never reads outside
-// Contents.
+// the file's bytes.
 void LoadObjectDefinitions(Graphics& gfx, const Rom& rom, std::int32_t fileIndex, bool IsJyotyu);
 
-// Load one set's four files in order. When one of them is missing from the ROM, that set's
-// palette turns black, its sheets are cleared, its tables (and for the level set ObjConvCaptions)
-// are emptied, and Problems names the missing file.
+// Load one set's four files in order. When one of them is missing from the ROM, or its bytes cannot
+// be read from the ROM file (changed or cut short since it was opened), that set's palette turns
+// black, its sheets are cleared, its tables (and for the level set ObjConvCaptions) are emptied,
+// and Problems names the file and the fault. Never throws RomError.
 void LoadJyotyuGraphics(Graphics& gfx, const Rom& rom);
 void LoadLevelGraphics(Graphics& gfx, const Rom& rom);
 // Clears Problems, then loads the Jyotyu set and the level set: what opening a level ends with.

@@ -42,7 +42,7 @@ void AppendNumber(std::string& text, std::int64_t value) {
 // positions at or past the end, so a damaged file stops the parse instead of reading outside it.
 class ObjectDefinitionParser {
 public:
-    explicit ObjectDefinitionParser(const std::vector<std::uint8_t>& contents)
+    explicit ObjectDefinitionParser(std::span<const std::uint8_t> contents)
         : contents_(contents),
           limit_(std::min<std::int64_t>(static_cast<std::int64_t>(contents.size()), MaxObjectFileSize)),
           buffer_(static_cast<std::size_t>(ObjectGridSize * ObjectGridSize)) {}
@@ -132,7 +132,7 @@ private:
         }
     }
 
-    const std::vector<std::uint8_t>& contents_;
+    std::span<const std::uint8_t> contents_;
     std::int64_t limit_;
     std::vector<ObjectCell> buffer_;  // zeroed once per file, not between objects
 };
@@ -171,6 +171,19 @@ void LoadSet(Graphics& gfx, const Rom& rom, bool IsJyotyu) {
                                " is missing from the ROM; the " + (IsJyotyu ? "shared" : "level") +
                                " block set is not drawn.");
     }
+    // The files' bytes are read here first, so that a ROM file changed or cut short since it was
+    // opened leaves the set empty with a problem, like a missing file, and the loaders below find
+    // every file read already.
+    for (std::size_t k = 0; complete && k < 4; ++k) {
+        try {
+            RomFileBytes(rom, indexes[k]);
+        } catch (const RomError& error) {
+            complete = false;
+            gfx.Problems.push_back(std::string("The graphics file ") + files[k] + " cannot be read (" +
+                                   error.what() + "); the " + (IsJyotyu ? "shared" : "level") +
+                                   " block set is not drawn.");
+        }
+    }
     if (!complete) {
         EmptySet(gfx, IsJyotyu);
         return;
@@ -185,7 +198,7 @@ void LoadSet(Graphics& gfx, const Rom& rom, bool IsJyotyu) {
 
 void LoadPalette(Graphics& gfx, const Rom& rom, std::int32_t fileIndex, bool IsJyotyu) {
     std::array<std::uint8_t, PaletteBufferSize> buffer{};
-    DecompressLZ77(FileAt(rom, fileIndex), buffer);
+    DecompressLZ77(rom, fileIndex, buffer);
     std::array<Colour, 512>& palette = PaletteOf(gfx, IsJyotyu);
     for (std::size_t k = 0; k < palette.size(); ++k) {
         const unsigned c = buffer[2 * k] | (buffer[2 * k + 1] << 8);
@@ -197,7 +210,7 @@ void LoadPalette(Graphics& gfx, const Rom& rom, std::int32_t fileIndex, bool IsJ
 
 void LoadTileSheets(Graphics& gfx, const Rom& rom, std::int32_t fileIndex, bool IsJyotyu) {
     std::vector<std::uint8_t> buffer(IsJyotyu ? JyotyuTileBufferSize : LevelTileBufferSize, 0);
-    DecompressLZ77(FileAt(rom, fileIndex), buffer);
+    DecompressLZ77(rom, fileIndex, buffer);
     Canvas& main = IsJyotyu ? gfx.JyotyuTiles : gfx.LevelTiles;
     Canvas& alternate = IsJyotyu ? gfx.JyotyuTiles2 : gfx.LevelTiles2;
     const std::array<Colour, 512>& palette = PaletteOf(gfx, IsJyotyu);
@@ -227,15 +240,15 @@ void LoadTileSheets(Graphics& gfx, const Rom& rom, std::int32_t fileIndex, bool 
 
 void LoadBlockMap(Graphics& gfx, const Rom& rom, std::int32_t fileIndex, bool IsJyotyu) {
     const RomFileEntry& file = FileAt(rom, fileIndex);
+    const std::span<const std::uint8_t> contents = RomFileBytes(rom, fileIndex);
     // The size the file table gives, never more than the bytes at hand; a partial record at the
     // end is left out.
     const std::int64_t stated = std::int64_t{file.EndOffset} - std::int64_t{file.StartOffset};
-    const std::int64_t size =
-        std::clamp<std::int64_t>(stated, 0, static_cast<std::int64_t>(file.Contents.size()));
+    const std::int64_t size = std::clamp<std::int64_t>(stated, 0, static_cast<std::int64_t>(contents.size()));
     std::vector<BlockDef>& blocks = IsJyotyu ? gfx.JyotyuBlocks : gfx.LevelBlocks;
     blocks.assign(static_cast<std::size_t>(size / 8), BlockDef{});
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const std::uint8_t* record = file.Contents.data() + 8 * i;
+        const std::uint8_t* record = contents.data() + 8 * i;
         for (std::size_t k = 0; k < 4; ++k) {
             blocks[i].Tiles[k] = record[2 * k];
             blocks[i].Attrs[k] = record[2 * k + 1];
@@ -248,7 +261,7 @@ void LoadObjectDefinitions(Graphics& gfx, const Rom& rom, std::int32_t fileIndex
     std::vector<ObjectDef>& defs = IsJyotyu ? gfx.JyotyuObjectDefs : gfx.LevelObjectDefs;
     defs.clear();
     gfx.ObjConvCaptions.clear();
-    ObjectDefinitionParser parser(file.Contents);
+    ObjectDefinitionParser parser(RomFileBytes(rom, fileIndex));
     const std::string damage = parser.Parse(defs, gfx.ObjConvCaptions);
     if (damage.empty()) return;
     const std::size_t kept = defs.size();

@@ -89,8 +89,8 @@ std::int32_t DecompressLZ77(std::span<const std::uint8_t> input, std::span<std::
     return decodedSize;
 }
 
-std::int32_t DecompressLZ77(const RomFileEntry& entry, std::span<std::uint8_t> output) {
-    return DecompressLZ77(std::span<const std::uint8_t>(entry.Contents), output);
+std::int32_t DecompressLZ77(const Rom& rom, std::int32_t index, std::span<std::uint8_t> output) {
+    return DecompressLZ77(RomFileBytes(rom, index), output);
 }
 
 }  // namespace tessary

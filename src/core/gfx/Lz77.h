@@ -18,8 +18,9 @@ std::int32_t Lz77DecodedSize(std::span<const std::uint8_t> input);
 // dropped as the decoder's rules say. Never reads or writes outside the two spans. Returns the
 // decoded size.
 std::int32_t DecompressLZ77(std::span<const std::uint8_t> input, std::span<std::uint8_t> output);
-// The same on a ROM file's Contents.
-std::int32_t DecompressLZ77(const RomFileEntry& entry, std::span<std::uint8_t> output);
+// The same on the bytes of the ROM file at RomFiles index `index` (RomFileBytes, which throws
+// RomError when they cannot be read).
+std::int32_t DecompressLZ77(const Rom& rom, std::int32_t index, std::span<std::uint8_t> output);
 
 // Returns the variable's value, then adds the step to it.
 template <typename T, typename U>

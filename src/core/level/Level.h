@@ -67,15 +67,16 @@ inline constexpr const char* HeaderFileMissingMessage =
 // The header file's name for an object file's name: every "_bgdat" removed.
 std::string HeaderFileName(const std::string& objectFileName);
 
-// Loads the area whose object file has RomFiles index `objectFileIndex` from the in-memory
-// Contents (never from the ROM file), colouring every object from the definitions file (the list
-// captions are GetItemCaptions' work). On failure throws LevelLoadError and leaves `level` as it
-// was: HeaderFileMissing, with HeaderFileMissingMessage, when the ROM has no header file for it;
+// Loads the area whose object file has RomFiles index `objectFileIndex` from the two files' bytes
+// (RomFileBytes), colouring every object from the definitions file (the list captions are
+// GetItemCaptions' work). On failure throws LevelLoadError and leaves `level` as it was:
+// HeaderFileMissing, with HeaderFileMissingMessage, when the ROM has no header file for it;
 // Damaged, naming the file and the fault, when the index names no file, the name holds no
 // "_bgdat", the ROM lists the name more than once (its header file, found by name, may then be
-// another folder's), or either file cannot be read as a level (too short for its object count or
-// for a header, more than 32767 objects or sprites, a sprite block outside the header or without its
-// FF FF end record). Never reads outside Contents. The graphics are not loaded here: whoever
+// another folder's), either file cannot be read as a level (too short for its object count or for
+// a header, more than 32767 objects or sprites, a sprite block outside the header or without its
+// FF FF end record), or its bytes cannot be read from the ROM file (changed or cut short since it
+// was opened). Never reads outside the files' bytes. The graphics are not loaded here: whoever
 // opens a level for display loads them too (LoadGraphics).
 void LoadLevel(Level& level, const Rom& rom, Definitions& defs, std::int32_t objectFileIndex,
                const std::string& name);

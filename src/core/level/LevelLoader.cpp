@@ -1,4 +1,4 @@
-// Loading of one level area from the in-memory object file and header file, and the write-back
+// Loading of one level area from the ROM's object file and header file, and the write-back
 // of an edited sprite into the header bytes.
 #include <limits>
 
@@ -72,19 +72,31 @@ void RefuseAmbiguousHeaderFile(const Rom& rom, const RomFileEntry& objectFile,
     }
 }
 
-// The object file's bytes in memory: EndOffset - StartOffset of its Contents.
-std::span<const std::uint8_t> ObjectFileContents(const RomFileEntry& file) {
+// A file's bytes through RomFileBytes; a failure to read them from the ROM file (changed or cut
+// short since it was opened) refuses the level, naming the file and the fault.
+std::span<const std::uint8_t> FileBytes(const Rom& rom, std::int32_t index, const std::string& fileName) {
+    try {
+        return RomFileBytes(rom, index);
+    } catch (const RomError& error) {
+        Damaged(fileName, error.what());
+    }
+}
+
+// The object file's bytes: EndOffset - StartOffset of them.
+std::span<const std::uint8_t> ObjectFileContents(const Rom& rom, std::int32_t index) {
+    const RomFileEntry& file = rom.RomFiles[static_cast<std::size_t>(index)];
     const std::int64_t size = static_cast<std::int64_t>(file.EndOffset) - file.StartOffset;
     if (size < 0) {
         Damaged(file.Name,
                 "it ends at " + Hex(file.EndOffset) + ", before it starts at " + Hex(file.StartOffset));
     }
     const auto fileSize = static_cast<std::size_t>(size);
-    if (file.Contents.size() < fileSize) {
-        Damaged(file.Name, "only " + Count(file.Contents.size()) + " of its " + Count(fileSize) +
-                               " bytes are in memory");
+    const std::span<const std::uint8_t> bytes = FileBytes(rom, index, file.Name);
+    if (bytes.size() < fileSize) {
+        Damaged(file.Name,
+                "only " + Count(bytes.size()) + " of its " + Count(fileSize) + " bytes are in memory");
     }
-    return std::span<const std::uint8_t>(file.Contents).first(fileSize);
+    return bytes.first(fileSize);
 }
 
 // Objects 1..count of the object file's bytes, not yet coloured.
@@ -208,9 +220,10 @@ void LoadLevel(Level& level, const Rom& rom, Definitions& defs, std::int32_t obj
     loaded.ObjectFileIndex = objectFileIndex;
     loaded.HeaderFileIndex = *headerIndex;
     loaded.HeaderName = headerName;
-    loaded.HeaderBytes = rom.RomFiles[static_cast<std::size_t>(*headerIndex)].Contents;
+    const std::span<const std::uint8_t> headerBytes = FileBytes(rom, *headerIndex, headerName);
+    loaded.HeaderBytes.assign(headerBytes.begin(), headerBytes.end());
     ReadSprites(loaded, headerName);
-    ReadObjects(loaded, objectFile.Name, ObjectFileContents(objectFile));
+    ReadObjects(loaded, objectFile.Name, ObjectFileContents(rom, objectFileIndex));
     // One version of the definitions file colours the whole level.
     const Definitions::Batch batch(defs);
     for (std::size_t n = 1; n < loaded.LevelObjects.size(); ++n) {

@@ -1,9 +1,14 @@
-// The DS ROM's file system: walks the file-name table and the file-allocation table of an image
-// held in memory, and reads the image from disk in one go.
+// The DS ROM's file system: walks the file-name table and the file-allocation table of an image,
+// in memory or in the ROM file read piece by piece, and reads a file's bytes when asked for them.
 #include "core/rom/NitroRom.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <system_error>
@@ -11,6 +16,22 @@
 #include "core/rom/Codecs.h"
 
 namespace tessary {
+
+// The image behind a Rom: the ROM file kept open (Descriptor), or a copy of an in-memory image.
+struct RomImageSource {
+    RomImageSource() = default;
+    ~RomImageSource() {
+        if (Descriptor >= 0) ::close(Descriptor);
+    }
+    RomImageSource(const RomImageSource&) = delete;
+    RomImageSource& operator=(const RomImageSource&) = delete;
+
+    int Descriptor = -1;
+    std::filesystem::path Path;       // the file's path as opened, for messages
+    RomFileIdentity Identity;         // the file as it was when opened
+    std::vector<std::uint8_t> Bytes;  // the in-memory image, when Descriptor is -1
+};
+
 namespace {
 
 // ROM header fields, little-endian, in bytes from the start of the image.
@@ -51,26 +72,71 @@ std::string Quoted(const std::string& name) {
     return shown + "\"";
 }
 
-// The image. Every read is preceded by a Holds test; offsets are 64-bit so that no sum of values
-// taken from the file can wrap.
+std::string ShownPath(const std::filesystem::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+// Reads `length` bytes at `offset` of the file, retrying interrupted and partial reads; throws
+// RomErrorRead (naming the file and `what`) when the file ends early or the read fails.
+void ReadExactly(int descriptor, const std::filesystem::path& path, std::uint64_t offset, std::uint8_t* out,
+                 std::uint64_t length, const std::string& what) {
+    std::uint64_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(descriptor, out + done, static_cast<std::size_t>(length - done),
+                                    static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            throw RomError(RomErrorRead, "reading the ROM file " + ShownPath(path) + " failed at " +
+                                             Hex(offset + done) + " (" + what + "): " + std::strerror(errno));
+        }
+        if (got == 0) {
+            throw RomError(RomErrorRead, "the ROM file " + ShownPath(path) + " ends at " +
+                                             Hex(offset + done) + ", before the end of " + what + " (" +
+                                             Hex(offset + length) +
+                                             "); it was cut short since it was opened");
+        }
+        done += static_cast<std::uint64_t>(got);
+    }
+}
+
+// The image, in memory or in the ROM file. Every read is preceded by a Holds test; offsets are
+// 64-bit so that no sum of values taken from the file can wrap. From a file, reads go through a
+// window of the file, refilled when a read falls outside it; the tables are read in runs, so a
+// few windows cover them.
 class Image {
 public:
-    explicit Image(std::span<const std::uint8_t> bytes) : Bytes(bytes) {}
+    explicit Image(std::span<const std::uint8_t> bytes) : Bytes(bytes), Length(bytes.size()) {}
+    Image(int descriptor, std::uint64_t size, const std::filesystem::path& path)
+        : Descriptor(descriptor), Length(size), Path(&path) {}
 
-    std::uint64_t Size() const { return Bytes.size(); }
+    std::uint64_t Size() const { return Length; }
     bool Holds(std::uint64_t offset, std::uint64_t length) const {
         return offset <= Size() && length <= Size() - offset;
     }
-    // The accessors below require Holds(offset, length).
-    std::uint8_t Byte(std::uint64_t offset) const { return Bytes[offset]; }
-    std::uint32_t Long(std::uint64_t offset) const { return BytesToLong(Bytes.subspan(offset, 4)); }
-    std::int32_t Int(std::uint64_t offset) const { return BytesToInt(Bytes.subspan(offset, 2)); }
-    std::span<const std::uint8_t> Span(std::uint64_t offset, std::uint64_t length) const {
-        return Bytes.subspan(offset, length);
+    // The accessors below require Holds(offset, length). A span stays valid until the next read.
+    std::uint8_t Byte(std::uint64_t offset) { return Span(offset, 1)[0]; }
+    std::uint32_t Long(std::uint64_t offset) { return BytesToLong(Span(offset, 4)); }
+    std::int32_t Int(std::uint64_t offset) { return BytesToInt(Span(offset, 2)); }
+    std::span<const std::uint8_t> Span(std::uint64_t offset, std::uint64_t length) {
+        if (Descriptor < 0) return Bytes.subspan(offset, length);
+        if (offset < WindowStart || offset - WindowStart + length > Window.size()) {
+            const std::uint64_t size = std::min(std::max(length, WindowSize), Size() - offset);
+            Window.resize(static_cast<std::size_t>(size));
+            WindowStart = offset;
+            ReadExactly(Descriptor, *Path, offset, Window.data(), size, "the ROM's tables");
+        }
+        return std::span<const std::uint8_t>(Window).subspan(offset - WindowStart, length);
     }
 
 private:
+    static constexpr std::uint64_t WindowSize = 64 * 1024;
+
     std::span<const std::uint8_t> Bytes;
+    int Descriptor = -1;
+    std::uint64_t Length = 0;
+    const std::filesystem::path* Path = nullptr;
+    std::vector<std::uint8_t> Window;
+    std::uint64_t WindowStart = 0;
 };
 
 // "1 folder", "3 folders".
@@ -82,7 +148,7 @@ std::string FileHas(const Image& image) {
     return "the file has " + Hex(image.Size()) + " bytes";
 }
 
-std::vector<RomFolderEntry> ReadMainTable(const Image& image, std::uint64_t fntOffset) {
+std::vector<RomFolderEntry> ReadMainTable(Image& image, std::uint64_t fntOffset) {
     if (!image.Holds(fntOffset, MainEntrySize)) {
         throw RomError(RomErrorFntBeyondEnd, "the file-name table lies beyond the end of the file (FNT at " +
                                                  Hex(fntOffset) + "; " + FileHas(image) + ")");
@@ -125,7 +191,7 @@ std::vector<RomFolderEntry> ReadMainTable(const Image& image, std::uint64_t fntO
 
 // Names the files folder by folder. Subtables are found by their stored offsets, so a ROM whose
 // subtables are not stored in folder order is read as its main table describes it.
-void WalkSubtables(const Image& image, std::uint64_t fntOffset, const std::vector<RomFolderEntry>& folders,
+void WalkSubtables(Image& image, std::uint64_t fntOffset, const std::vector<RomFolderEntry>& folders,
                    std::vector<RomFileEntry>& files, std::unordered_map<std::string, std::int32_t>& index) {
     // Each folder but the root is named once in its parent's subtable. Allowing no more folder
     // entries than that bounds the walk even when all subtable offsets point at one long run.
@@ -197,8 +263,7 @@ void WalkSubtables(const Image& image, std::uint64_t fntOffset, const std::vecto
     }
 }
 
-void WalkFat(const Image& image, std::uint64_t fatOffset, std::uint64_t fatSize,
-             std::vector<RomFileEntry>& files) {
+void WalkFat(Image& image, std::uint64_t fatOffset, std::uint64_t fatSize, std::vector<RomFileEntry>& files) {
     const std::uint64_t highest = files.size() - 1;
     const std::uint64_t count = std::min(highest, fatSize / FatEntrySize);
     for (std::uint64_t n = 1; n <= count; ++n) {
@@ -230,10 +295,9 @@ bool HasContents(const RomFileEntry& file) {
     return !file.Name.empty() && file.EndOffset != 0;
 }
 
-void ReadContents(const Image& image, std::vector<RomFileEntry>& files) {
-    // Check every file before copying any, so that a malformed table never makes the reader
-    // allocate more than the image holds.
-    std::uint64_t total = 0;
+// Checks every named file's offsets against the image; the bytes themselves are read when asked
+// for. Files may share bytes, so their sizes are not added up.
+void CheckFileOffsets(const Image& image, const std::vector<RomFileEntry>& files) {
     for (std::size_t n = 0; n < files.size(); ++n) {
         const RomFileEntry& file = files[n];
         if (!HasContents(file)) continue;
@@ -251,29 +315,11 @@ void ReadContents(const Image& image, std::vector<RomFileEntry>& files) {
             throw RomError(RomErrorFileOffsets, which() + " ends at " + Hex(end) +
                                                     ", past the end of the ROM (" + Hex(image.Size()) + ")");
         }
-        total += end - start;
-    }
-    if (total > image.Size()) {
-        throw RomError(RomErrorOverlap, "the named files add up to " + Hex(total) + " bytes, more than the " +
-                                            Hex(image.Size()) +
-                                            " bytes of the file; the files of a ROM do not overlap");
-    }
-    for (RomFileEntry& file : files) {
-        if (!HasContents(file)) continue;
-        const auto start = static_cast<std::uint64_t>(file.StartOffset);
-        const auto bytes = image.Span(start, static_cast<std::uint64_t>(file.EndOffset) - start);
-        file.Contents.assign(bytes.begin(), bytes.end());
     }
 }
 
-}  // namespace
-
-void ParseRomFileSystem(Rom& rom, std::span<const std::uint8_t> bytes) {
-    // The tables are built aside and moved in at the end, so that a failure leaves them empty.
-    rom.RomFiles = {};
-    rom.RomFileIndex = {};
-    rom.RomHeader = {};
-    const Image image(bytes);
+// The tables of `image` into `rom`, which the caller has emptied; on a throw `rom` stays empty.
+void ParseTables(Rom& rom, Image& image) {
     if (image.Size() > MaxImageSize) {
         throw RomError(RomErrorTooLarge,
                        "the file has " + Hex(image.Size()) + " bytes; ROMs of 2 GiB or more cannot be read");
@@ -283,27 +329,70 @@ void ParseRomFileSystem(Rom& rom, std::span<const std::uint8_t> bytes) {
                                            " bytes, but the ROM header's table fields end at " +
                                            Hex(HeaderFieldsEnd));
     }
-    const std::uint64_t fntOffset = image.Long(FntOffsetField);
-    const std::uint64_t fatOffset = image.Long(FatOffsetField);
-    const std::uint64_t fatSize = image.Long(FatSizeField);
+    const auto headerBytes = image.Span(0, std::min<std::uint64_t>(image.Size(), RomHeaderKeptSize));
+    std::vector<std::uint8_t> header(headerBytes.begin(), headerBytes.end());
+    const std::uint64_t fntOffset =
+        BytesToLong(std::span<const std::uint8_t>(header).subspan(FntOffsetField, 4));
+    const std::uint64_t fatOffset =
+        BytesToLong(std::span<const std::uint8_t>(header).subspan(FatOffsetField, 4));
+    const std::uint64_t fatSize = BytesToLong(std::span<const std::uint8_t>(header).subspan(FatSizeField, 4));
 
     const std::vector<RomFolderEntry> folders = ReadMainTable(image, fntOffset);
     std::vector<RomFileEntry> files;
     std::unordered_map<std::string, std::int32_t> index;
     WalkSubtables(image, fntOffset, folders, files, index);
     WalkFat(image, fatOffset, fatSize, files);
-    ReadContents(image, files);
+    CheckFileOffsets(image, files);
 
     rom.RomFiles = std::move(files);
     rom.RomFileIndex = std::move(index);
-    const auto header = bytes.first(std::min<std::size_t>(bytes.size(), RomHeaderKeptSize));
-    rom.RomHeader.assign(header.begin(), header.end());
+    rom.RomHeader = std::move(header);
 }
 
-void LoadRomFileSystem(Rom& rom, const std::filesystem::path& path) {
+void EmptyTables(Rom& rom) {
     rom.RomFiles = {};
     rom.RomFileIndex = {};
     rom.RomHeader = {};
+    rom.Source = {};
+}
+
+RomFileIdentity IdentityOf(const struct stat& status) {
+    RomFileIdentity identity;
+    identity.Device = static_cast<std::uint64_t>(status.st_dev);
+    identity.Inode = static_cast<std::uint64_t>(status.st_ino);
+    identity.Size = static_cast<std::int64_t>(status.st_size);
+    identity.ModifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    identity.ModifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    return identity;
+}
+
+// Whether the kept file still has the size and modification time it had when opened.
+bool KeptFileUnchanged(const RomImageSource& source, const RomFileIdentity& now) {
+    return now.Size == source.Identity.Size && now.ModifiedSeconds == source.Identity.ModifiedSeconds &&
+           now.ModifiedNanoseconds == source.Identity.ModifiedNanoseconds;
+}
+
+std::optional<RomFileIdentity> KeptFileNow(const RomImageSource& source) {
+    struct stat status {};
+    if (::fstat(source.Descriptor, &status) != 0) return std::nullopt;
+    return IdentityOf(status);
+}
+
+}  // namespace
+
+void ParseRomFileSystem(Rom& rom, std::span<const std::uint8_t> bytes) {
+    EmptyTables(rom);
+    Image image(bytes);
+    ParseTables(rom, image);
+    auto source = std::make_shared<RomImageSource>();
+    source->Bytes.assign(bytes.begin(), bytes.end());
+    rom.Source = std::move(source);
+}
+
+void LoadRomFileSystem(Rom& rom, const std::filesystem::path& requested) {
+    // The path may be rom.RomPath itself, which the emptying below must not touch first.
+    const std::filesystem::path path = requested;
+    EmptyTables(rom);
 
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
@@ -324,27 +413,25 @@ void LoadRomFileSystem(Rom& rom, const std::filesystem::path& path) {
         throw RomError(RomErrorOpen, "the ROM path does not name a plain file");
     }
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw RomError(RomErrorOpen, "the ROM file cannot be opened for reading");
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0 || !in) throw RomError(RomErrorRead, "the size of the ROM file cannot be read");
-    if (static_cast<std::uint64_t>(size) > MaxImageSize) {
-        throw RomError(RomErrorTooLarge, "the file has " + Hex(static_cast<std::uint64_t>(size)) +
-                                             " bytes; ROMs of 2 GiB or more cannot be read");
+    auto source = std::make_shared<RomImageSource>();
+    source->Descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source->Descriptor < 0) {
+        throw RomError(RomErrorOpen, std::string("the ROM file cannot be opened for reading (") +
+                                         std::strerror(errno) + ")");
     }
-    // One read of the whole image; every file's Contents is then copied from memory. The buffer
-    // is not zero-filled first, since the read overwrites all of it.
-    const auto length = static_cast<std::size_t>(size);
-    const auto image = std::make_unique_for_overwrite<std::uint8_t[]>(length);
-    in.read(reinterpret_cast<char*>(image.get()), size);
-    if (in.gcount() != size) {
-        throw RomError(RomErrorRead, "reading the ROM file failed after " +
-                                         Hex(static_cast<std::uint64_t>(in.gcount())) + " of its " +
-                                         Hex(length) + " bytes");
+    struct stat opened {};
+    if (::fstat(source->Descriptor, &opened) != 0) {
+        throw RomError(RomErrorRead,
+                       std::string("the size of the ROM file cannot be read (") + std::strerror(errno) + ")");
     }
-    ParseRomFileSystem(rom, std::span<const std::uint8_t>(image.get(), length));
+    // The path could have been replaced by something else between the look above and the open.
+    if (!S_ISREG(opened.st_mode)) throw RomError(RomErrorOpen, "the ROM path does not name a plain file");
+    source->Path = path;
+    source->Identity = IdentityOf(opened);
+
+    Image image(source->Descriptor, static_cast<std::uint64_t>(opened.st_size), source->Path);
+    ParseTables(rom, image);
+    rom.Source = std::move(source);
 }
 
 std::vector<RomRegion> RomHeaderRegions(const Rom& rom) {
@@ -361,7 +448,7 @@ std::vector<RomRegion> RomHeaderRegions(const Rom& rom) {
         {"the ARM9 overlay table", 0x50, 0x54, 0}, {"the ARM7 overlay table", 0x58, 0x5C, 0},
         {"the banner", 0x68, 0, RomBannerSize},
     };
-    const Image header(rom.RomHeader);
+    Image header(rom.RomHeader);
     std::vector<RomRegion> regions;
     for (const Field& field : Fields) {
         if (!header.Holds(field.OffsetField, 4) ||
@@ -378,7 +465,7 @@ std::vector<RomRegion> RomHeaderRegions(const Rom& rom) {
 }
 
 std::optional<std::uint64_t> RomFatEntryOffset(const Rom& rom, std::int32_t index) {
-    const Image header(rom.RomHeader);
+    Image header(rom.RomHeader);
     if (index < 1 || !header.Holds(FatOffsetField, 8)) return std::nullopt;
     const auto entry = static_cast<std::uint64_t>(index - 1);
     if (entry >= header.Long(FatSizeField) / FatEntrySize) return std::nullopt;
@@ -387,7 +474,62 @@ std::optional<std::uint64_t> RomFatEntryOffset(const Rom& rom, std::int32_t inde
 
 std::span<const std::uint8_t> RomFileBytes(const Rom& rom, std::int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= rom.RomFiles.size()) return {};
-    return rom.RomFiles[static_cast<std::size_t>(index)].Contents;
+    const RomFileEntry& file = rom.RomFiles[static_cast<std::size_t>(index)];
+    if (!rom.Source || file.ContentsRead) return file.Contents;
+    if (!HasContents(file)) return {};
+    const RomImageSource& source = *rom.Source;
+    const auto start = static_cast<std::uint64_t>(file.StartOffset);
+    const auto end = static_cast<std::uint64_t>(file.EndOffset);
+    const auto which = [&] { return "file " + Quoted(file.Name) + " (index " + std::to_string(index) + ")"; };
+    const std::uint64_t imageSize =
+        source.Descriptor >= 0 ? static_cast<std::uint64_t>(source.Identity.Size) : source.Bytes.size();
+    // The offsets were checked when the tables were read, but the entry may have been changed since.
+    if (file.StartOffset < 0 || end < start || end > imageSize) {
+        throw RomError(RomErrorFileOffsets, which() + " lies at " + Hex(start) + " to " + Hex(end) +
+                                                ", outside the ROM (" + Hex(imageSize) + " bytes)");
+    }
+    std::vector<std::uint8_t> bytes;
+    if (source.Descriptor < 0) {
+        bytes.assign(source.Bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                     source.Bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    } else {
+        const std::optional<RomFileIdentity> now = KeptFileNow(source);
+        if (!now) {
+            throw RomError(RomErrorRead, "the state of the ROM file " + ShownPath(source.Path) +
+                                             " cannot be read (" + std::strerror(errno) + ")");
+        }
+        if (static_cast<std::uint64_t>(now->Size) < end) {
+            throw RomError(RomErrorRead, "the ROM file " + ShownPath(source.Path) + " now ends at " +
+                                             Hex(static_cast<std::uint64_t>(now->Size)) +
+                                             ", before the end of " + which() + " at " + Hex(end) +
+                                             "; it was cut short since it was opened");
+        }
+        // Bytes of a changed file would not match the tables read when it was opened.
+        if (!KeptFileUnchanged(source, *now)) {
+            throw RomError(RomErrorChanged, "the ROM file " + ShownPath(source.Path) +
+                                                " was changed by another program since it was opened; "
+                                                "open it again");
+        }
+        bytes.resize(static_cast<std::size_t>(end - start));
+        ReadExactly(source.Descriptor, source.Path, start, bytes.data(), end - start, which());
+    }
+    file.Contents = std::move(bytes);
+    file.ContentsRead = true;
+    return file.Contents;
+}
+
+std::optional<RomFileIdentity> OpenedRomFileIdentity(const Rom& rom) {
+    if (!rom.Source || rom.Source->Descriptor < 0) return std::nullopt;
+    return rom.Source->Identity;
+}
+
+bool RomFileUnchanged(const Rom& rom) {
+    if (!rom.Source || rom.Source->Descriptor < 0) return false;
+    const std::optional<RomFileIdentity> now = KeptFileNow(*rom.Source);
+    if (!now || !KeptFileUnchanged(*rom.Source, *now)) return false;
+    struct stat named {};
+    if (::stat(rom.RomPath.c_str(), &named) != 0) return false;
+    return IdentityOf(named) == rom.Source->Identity;
 }
 
 std::optional<std::int32_t> FindRomFile(const Rom& rom, std::string_view name) {

@@ -1,9 +1,10 @@
 // The DS ROM's own file system: the file-name table (FNT) and file-allocation table (FAT)
-// read once from the image, with every named file's bytes kept in memory.
+// read once from the image; a file's bytes are read when they are first asked for.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -15,11 +16,30 @@
 namespace tessary {
 
 struct RomFileEntry {
-    std::vector<std::uint8_t> Contents;  // EndOffset - StartOffset bytes; empty for unnamed files
-    std::string Name;                    // as stored in the FNT, without any folder part
-    std::int32_t StartOffset = 0;        // byte offset of the file's first byte in the image
-    std::int32_t EndOffset = 0;          // one past the file's last byte
+    // The file's bytes once RomFileBytes has read them (ContentsRead), EndOffset - StartOffset of
+    // them; for a Rom without an image behind it (one built in memory) simply the file's bytes.
+    // Read through RomFileBytes, which fills it on first use.
+    mutable std::vector<std::uint8_t> Contents;
+    std::string Name;                   // as stored in the FNT, without any folder part
+    std::int32_t StartOffset = 0;       // byte offset of the file's first byte in the image
+    std::int32_t EndOffset = 0;         // one past the file's last byte
+    mutable bool ContentsRead = false;  // Contents holds what RomFileBytes read from the image
 };
+
+// What a ROM file was when it was opened: the file itself (device and inode) and its size and
+// modification time (to the nanosecond), so that a change by another program can be told.
+struct RomFileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedSeconds = 0;
+    std::int64_t ModifiedNanoseconds = 0;
+    bool operator==(const RomFileIdentity&) const = default;
+};
+
+// Where a Rom's file bytes come from: the ROM file, kept open, or a copy of an in-memory image.
+// Shared by copies of a Rom; never changed after it was made.
+struct RomImageSource;
 
 // The ROM header's fields that a save checks, in bytes from the start of the image
 // (little-endian, 4 bytes each): the table fields, and where the kept header bytes end.
@@ -40,6 +60,9 @@ struct Rom {
     // is shorter), so that a save can tell the header's regions and whether the tables moved.
     // Empty for a Rom that was not parsed from an image.
     std::vector<std::uint8_t> RomHeader;
+    // The image the tables were read from; none for a Rom built in memory, whose files' bytes
+    // are their Contents.
+    std::shared_ptr<const RomImageSource> Source;
 };
 
 // A part of the image that the ROM header points at: Offset up to (not including) End.
@@ -83,38 +106,60 @@ enum RomErrorNumber : int {
     RomErrorFileOffsets = 9,     // a FAT offset does not fit signed 32 bits, or a named file ends
                                  // before it starts or beyond the end of the image
     RomErrorTooLarge = 10,       // the image has 2 GiB or more, beyond signed 32-bit offsets
-    RomErrorOverlap = 11,        // the named files add up to more bytes than the image holds (the
-                                 // files of a DS file system do not overlap)
+    RomErrorOverlap = 11,        // no longer raised: files may share bytes (the number stays taken)
     RomErrorFolderEntries = 12,  // the subtables hold more folder entries than the main table has
                                  // folders besides the root
+    RomErrorChanged = 13,        // the ROM file changed (size or modification time) after it was
+                                 // opened, so its bytes no longer match the tables read then
 };
 
-// Reads the ROM at `path` and rebuilds `rom`. The tables and RomHeader are emptied first,
+// Opens the ROM at `path` and rebuilds `rom`. The tables, RomHeader and Source are emptied first,
 // whatever happens.
 // A missing file leaves RomLoaded false and RomPath unchanged, without an error. Otherwise
-// RomLoaded becomes true, RomPath the path, and the image is read in one go and parsed with
-// ParseRomFileSystem. Throws RomError when the file cannot be read or its tables are malformed.
+// RomLoaded becomes true and RomPath the path; the ROM header, the FNT and the FAT are read (and
+// nothing else), parsed as ParseRomFileSystem describes, and the file is kept open as rom.Source,
+// with its identity, for RomFileBytes. Throws RomError when the file cannot be opened or read or
+// its tables are malformed.
+// Calling it again with rom.RomPath re-reads the tables, as after a save replaced the file: the
+// same image gives the same RomFiles indexes. It costs what opening costs, never the image's size.
 void LoadRomFileSystem(Rom& rom, const std::filesystem::path& path);
 
-// Parses the FNT and FAT of an in-memory image into rom.RomFiles and rom.RomFileIndex, copies
-// every named file's bytes and keeps the header's first bytes in rom.RomHeader; RomPath and
-// RomLoaded are left alone.
+// Parses the FNT and FAT of an in-memory image into rom.RomFiles and rom.RomFileIndex, keeps the
+// header's first bytes in rom.RomHeader and a copy of the image as rom.Source, from which
+// RomFileBytes takes the files' bytes; RomPath and RomLoaded are left alone.
 // The walk: folders in main-table order, each folder's subtable found by its stored offset, which
 // must lie at or past the end of the main table (8 bytes per folder); the
 // next file index k rises to the folder's FirstFileId + 1 on entering it and never falls; each
 // file entry names index k (a later name replaces an earlier one in RomFileIndex); the table
 // reaches index k (at most 32767) at every file entry and end marker. RomFiles(n) then gets FAT
 // entry n - 1 for n = 1 up to the highest index, at most FatSize / 8 entries, stopping at start
-// bytes FF FF FF FF. A named file with EndOffset 0 gets no Contents; one with EndOffset equal to
-// StartOffset gets empty Contents.
+// bytes FF FF FF FF. Every named file with an EndOffset other than 0 must end at or after its start
+// and at or before the end of the image; files may share bytes. A named file with EndOffset 0 has
+// no bytes.
 // Never reads outside `image`, always terminates, and allocates at most the image's size plus a
-// table of at most 32768 entries. Throws RomError on malformed tables; the tables and RomHeader are
-// then empty.
+// table of at most 32768 entries. Throws RomError on malformed tables; the tables, RomHeader and
+// Source are then empty.
 void ParseRomFileSystem(Rom& rom, std::span<const std::uint8_t> image);
 
-// The bytes of the file at RomFiles index `index` (EndOffset - StartOffset of them; none for an
-// index out of range or a file without Contents). Readers of file bytes go through here.
+// The bytes of the file at RomFiles index `index`: EndOffset - StartOffset of them; none for an
+// index out of range, an unnamed file or one with EndOffset 0. Readers of file bytes go through
+// here. With a Source, the first call reads the file's bytes into Contents (and sets ContentsRead);
+// later calls return Contents. From a ROM file, the read first checks that the file kept open still
+// has the size and modification time it had when opened, and throws RomError RomErrorChanged
+// (naming the file) when not, RomErrorRead when the file ends early or the read fails, and
+// RomErrorFileOffsets when the offsets were changed to lie outside the image. Without a Source it
+// returns Contents. The span stays valid until Contents changes or the Rom is re-opened. Not to
+// be called on one Rom from two threads at once.
 std::span<const std::uint8_t> RomFileBytes(const Rom& rom, std::int32_t index);
+
+// The identity the ROM file had when rom was opened from it; nothing for a Rom not opened from a
+// file.
+std::optional<RomFileIdentity> OpenedRomFileIdentity(const Rom& rom);
+
+// Whether the ROM file rom was opened from is unchanged: the file kept open has the size and
+// modification time it had then, and rom.RomPath still names that file (same device and inode).
+// False for a Rom not opened from a file.
+bool RomFileUnchanged(const Rom& rom);
 
 // The RomFiles index of the file with this exact (case-sensitive) name, if the ROM has one.
 // One hash lookup.

@@ -73,6 +73,42 @@ TEST_F(LevelDocumentTest, UndoAndRedoWalkTheHistoryWithTheirTexts) {
     EXPECT_EQ(Document.UndoText(), "Move Object Down");
 }
 
+// A save writes into the ROM file, which changes its modification time: the document opens the
+// ROM again, so that it is not taken for another program's change by the reads that follow.
+TEST_F(LevelDocumentTest, ASaveOpensTheRomAgainWithTheSameIndexes) {
+    const std::int32_t index = TheRom.RomFileIndex.at("A01_1_bgdat.bin");
+    Document.MoveItems(ItemKind::Object, {1}, 1, 0);
+    Document.Save();
+    EXPECT_TRUE(RomFileUnchanged(TheRom));
+    EXPECT_EQ(TheRom.RomFileIndex.at("A01_1_bgdat.bin"), index);
+    Document.MoveItems(ItemKind::Object, {1}, 1, 0);
+    Document.Save();
+    EXPECT_TRUE(RomFileUnchanged(TheRom));
+    std::vector<std::uint8_t> expected = Built.Image;
+    expected[Built.Find("course/A01_1_bgdat.bin").StartOffset + 2] = 12;
+    EXPECT_EQ(tools::ReadFileBytes(Dir / "game.nds"), expected);
+
+    const Level saved = Document.TheLevel();
+    Document.Open(index, "World 1-1 area 1");
+    EXPECT_EQ(Document.TheLevel(), saved);
+}
+
+// A ROM file that another program changed after it was opened refuses the level, naming the file.
+TEST_F(LevelDocumentTest, ALevelOfARomChangedSinceOpeningIsRefused) {
+    Rom rom;
+    LoadRomFileSystem(rom, Dir / "game.nds");
+    tools::WriteFileBytes(Dir / "game.nds", std::vector<std::uint8_t>(Built.Image.size() + 1, 0));
+    LevelDocument other(rom, Defs);
+    try {
+        other.Open(rom.RomFileIndex.at("A01_1_bgdat.bin"), "World 1-1 area 1");
+        ADD_FAILURE() << "opened";
+    } catch (const LevelLoadError& error) {
+        EXPECT_EQ(error.ErrorKind, LevelLoadError::Kind::Damaged);
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("A01_1"));
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("was changed by another program"));
+    }
+}
+
 TEST_F(LevelDocumentTest, TheCleanMarkerFollowsSaveUndoAndRedo) {
     Document.MoveItems(ItemKind::Object, {1}, 1, 0);
     Document.Save();

@@ -9,6 +9,7 @@
 
 #include "core/gfx/GfxTestSupport.h"
 #include "core/gfx/Lz77.h"
+#include "support/LevelFiles.h"
 #include "support/Lz77Reference.h"
 
 namespace tessary {
@@ -97,11 +98,11 @@ TEST(Lz77Test, DecodesHandMadeStreamsByTheRules) {
     }
 }
 
-TEST(Lz77Test, DecodesARomFileEntrysContents) {
-    RomFileEntry entry;
-    entry.Contents = testing::Lz77Literals(Text("tile"));
+TEST(Lz77Test, DecodesARomFilesBytes) {
+    Rom rom;
+    const std::int32_t index = testing::AddRomFile(rom, "tile.bin", testing::Lz77Literals(Text("tile")));
     Bytes output(4);
-    EXPECT_EQ(DecompressLZ77(entry, output), 4);
+    EXPECT_EQ(DecompressLZ77(rom, index, output), 4);
     EXPECT_EQ(output, Text("tile"));
 }
 

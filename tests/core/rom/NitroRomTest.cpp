@@ -1,9 +1,12 @@
 // Tests of the ROM file system reader on images built with the ROM builder, including images
 // patched into malformed shapes.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +37,12 @@ void Put16(std::vector<std::uint8_t>& image, std::size_t offset, std::uint32_t v
 void Put32(std::vector<std::uint8_t>& image, std::size_t offset, std::uint32_t value) {
     Put16(image, offset, value & 0xFFFF);
     Put16(image, offset + 2, value >> 16);
+}
+
+// RomFileBytes as a vector, for comparisons.
+std::vector<std::uint8_t> FileBytes(const Rom& rom, std::size_t index) {
+    const auto bytes = RomFileBytes(rom, static_cast<std::int32_t>(index));
+    return {bytes.begin(), bytes.end()};
 }
 
 Rom Parse(const std::vector<std::uint8_t>& image) {
@@ -82,7 +91,7 @@ void ExpectFilesAsPlaced(const Rom& rom, const RomFolder& root, const BuiltRom& 
         EXPECT_EQ(entry.Name, BaseName(placed.Path));
         EXPECT_EQ(entry.StartOffset, static_cast<std::int32_t>(placed.StartOffset));
         EXPECT_EQ(entry.EndOffset, static_cast<std::int32_t>(placed.EndOffset));
-        EXPECT_EQ(entry.Contents, data[f]);
+        EXPECT_EQ(FileBytes(rom, index), data[f]);
         EXPECT_EQ(FindRomFile(rom, entry.Name), static_cast<std::int32_t>(index));
     }
     for (std::size_t index = 0; index < rom.RomFiles.size(); ++index) {
@@ -92,7 +101,7 @@ void ExpectFilesAsPlaced(const Rom& rom, const RomFolder& root, const BuiltRom& 
         EXPECT_EQ(entry.Name, "");
         EXPECT_EQ(entry.StartOffset, 0);
         EXPECT_EQ(entry.EndOffset, 0);
-        EXPECT_TRUE(entry.Contents.empty());
+        EXPECT_TRUE(RomFileBytes(rom, static_cast<std::int32_t>(index)).empty());
     }
     EXPECT_EQ(rom.RomFileIndex.size(), built.Files.size());
 }
@@ -176,9 +185,9 @@ TEST(NitroRomIndex, LaterNameWinsAndKeysAreExactBareNames) {
         const Rom rom = Parse(BuildRom(root, options).Image);
         // The walk meets the root first, so course's file wins; the root's stays in RomFiles.
         EXPECT_EQ(FindRomFile(rom, "A01_1.bin"), 2);
-        EXPECT_EQ(rom.RomFiles[2].Contents, Bytes("in course"));
+        EXPECT_EQ(FileBytes(rom, 2), Bytes("in course"));
         EXPECT_EQ(rom.RomFiles[1].Name, "A01_1.bin");
-        EXPECT_EQ(rom.RomFiles[1].Contents, Bytes("in the root"));
+        EXPECT_EQ(FileBytes(rom, 1), Bytes("in the root"));
         EXPECT_EQ(FindRomFile(rom, "a01_1.bin"), std::nullopt);
         EXPECT_EQ(FindRomFile(rom, "other.bin"), std::nullopt);
         EXPECT_EQ(FindRomFile(rom, "course/A01_1.bin"), std::nullopt);
@@ -194,12 +203,12 @@ TEST(NitroRomFat, StartBytesFFFFFFFFEndTheFatWalk) {
     options.TerminateFatAtFileId = plain.Find("course/A01_1_bgdat.bin").FileId;  // id 3
     const BuiltRom built = BuildRom(root, options);
     const Rom rom = Parse(built.Image);
-    EXPECT_EQ(rom.RomFiles[3].Contents, Bytes("area header"));
+    EXPECT_EQ(FileBytes(rom, 3), Bytes("area header"));
     for (std::size_t index = 4; index < rom.RomFiles.size(); ++index) {
         SCOPED_TRACE(index);
         EXPECT_EQ(rom.RomFiles[index].StartOffset, 0);
         EXPECT_EQ(rom.RomFiles[index].EndOffset, 0);
-        EXPECT_TRUE(rom.RomFiles[index].Contents.empty());
+        EXPECT_TRUE(FileBytes(rom, index).empty());
     }
     // The names are still there and found.
     EXPECT_EQ(FindRomFile(rom, "A01_1_bgdat.bin"), 4);
@@ -217,8 +226,8 @@ TEST(NitroRomFat, EndOffsetZeroGivesNoContents) {
     EXPECT_EQ(deep.Name, "deep.bin");
     EXPECT_EQ(deep.StartOffset, static_cast<std::int32_t>(built.Find("course/sub/deep.bin").StartOffset));
     EXPECT_EQ(deep.EndOffset, 0);
-    EXPECT_TRUE(deep.Contents.empty());
-    EXPECT_EQ(rom.RomFiles[deepId].Contents, Bytes("the last file"));
+    EXPECT_TRUE(FileBytes(rom, deepId + 1U).empty());
+    EXPECT_EQ(FileBytes(rom, deepId), Bytes("the last file"));
 }
 
 TEST(NitroRomFat, ZeroByteFilesHaveEmptyContents) {
@@ -240,9 +249,9 @@ TEST(NitroRomFat, ReadsNoMoreThanFatSizeEntries) {
     // entry beyond that is needed.
     Put32(built.Image, 0x4C, 8);
     const Rom rom = Parse(built.Image);
-    EXPECT_EQ(rom.RomFiles[1].Contents, Bytes("root a"));
+    EXPECT_EQ(FileBytes(rom, 1), Bytes("root a"));
     EXPECT_EQ(rom.RomFiles[2].EndOffset, 0);
-    EXPECT_TRUE(rom.RomFiles[2].Contents.empty());
+    EXPECT_TRUE(FileBytes(rom, 2).empty());
 
     Put32(built.Image, 0x48, 0xFFFFFF00);
     Put32(built.Image, 0x4C, 0);
@@ -261,7 +270,7 @@ TEST(NitroRomLoad, ReadsTheFileThenForgetsItWhenTheNextPathIsMissing) {
     EXPECT_TRUE(rom.RomLoaded);
     EXPECT_EQ(rom.RomPath, path);
     ASSERT_TRUE(FindRomFile(rom, "deep.bin"));
-    EXPECT_EQ(rom.RomFiles[*FindRomFile(rom, "deep.bin")].Contents, Bytes("deep down"));
+    EXPECT_EQ(FileBytes(rom, *FindRomFile(rom, "deep.bin")), Bytes("deep down"));
 
     LoadRomFileSystem(rom, dir / "missing.nds");
     EXPECT_FALSE(rom.RomLoaded);
@@ -304,6 +313,7 @@ TEST(NitroRomLoad, FailuresRaiseRomErrorAndLeaveNoTables) {
         EXPECT_EQ(rom.RomPath, c.Path);
         EXPECT_TRUE(rom.RomFiles.empty());
         EXPECT_TRUE(rom.RomFileIndex.empty());
+        EXPECT_FALSE(rom.Source);
     }
 }
 
@@ -431,14 +441,6 @@ TEST(NitroRomMalformed, EachShapeRaisesItsErrorNumber) {
          "0x80000000"},
         {"end offset above signed 32 bits",
          [&](auto& image) { Put32(image, small.FatEntry(0) + 4, 0xFFFFFFF0); }, RomErrorFileOffsets, "2 GiB"},
-        {"files overlapping each other",
-         [&](auto& image) {
-             for (std::size_t id = 0; id < 3; ++id) {
-                 Put32(image, small.FatEntry(id), 0);
-                 Put32(image, small.FatEntry(id) + 4, size);
-             }
-         },
-         RomErrorOverlap, "add up to"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -481,6 +483,170 @@ TEST(NitroRomMalformed, CutAndCorruptedImagesNeverEscapeRomError) {
             parse(corrupted);
         }
     }
+}
+
+// Files may share bytes: every FAT entry of the small ROM pointed at overlapping ranges opens,
+// from memory and from the file, and each file reads its own range.
+TEST(NitroRomFat, FilesSharingBytesOpen) {
+    const SmallRom small;
+    std::vector<std::uint8_t> image = small.Built.Image;
+    const std::uint32_t aStart = small.Built.Files[0].StartOffset;
+    for (std::size_t id = 0; id < 3; ++id) {
+        Put32(image, small.FatEntry(id), aStart);
+        Put32(image, small.FatEntry(id) + 4, small.Size());
+    }
+    Put32(image, small.FatEntry(2), aStart + 8);
+    testing::TempDir dir;
+    tools::WriteFileBytes(dir / "shared.nds", image);
+    Rom loaded;
+    LoadRomFileSystem(loaded, dir / "shared.nds");
+    const std::vector<std::uint8_t> whole(image.begin() + aStart, image.end());
+    const auto expectShared = [&](const Rom& rom) {
+        EXPECT_EQ(FileBytes(rom, 1), whole);
+        EXPECT_EQ(FileBytes(rom, 2), whole);
+        EXPECT_EQ(FileBytes(rom, 3), std::vector<std::uint8_t>(whole.begin() + 8, whole.end()));
+    };
+    expectShared(loaded);
+    expectShared(Parse(image));
+}
+
+// A ROM file on disk, opened; the bytes of one of its files can be rewritten in place.
+class NitroRomLazy : public ::testing::Test {
+protected:
+    NitroRomLazy() {
+        tools::WriteFileBytes(Path, Built.Image);
+        LoadRomFileSystem(TheRom, Path);
+    }
+
+    // Writes `bytes` over the file's bytes at `offset` without changing its size.
+    void Overwrite(std::size_t offset, const std::vector<std::uint8_t>& bytes) const {
+        std::fstream file(Path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(offset));
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        ASSERT_TRUE(file.good());
+    }
+
+    // Sets the file's modification time, to the nanosecond.
+    void SetModified(const RomFileIdentity& identity) const {
+        const timespec times[2] = {
+            {0, UTIME_OMIT},
+            {static_cast<time_t>(identity.ModifiedSeconds), static_cast<long>(identity.ModifiedNanoseconds)}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, Path.c_str(), times, 0), 0);
+    }
+
+    std::int32_t Index(const char* name) const { return *FindRomFile(TheRom, name); }
+    const BuiltRom::Placed& Placed(const char* path) const { return Built.Find(path); }
+
+    testing::TempDir Dir;
+    std::filesystem::path Path = Dir / "game.nds";
+    BuiltRom Built = BuildRom(WalkTree());
+    Rom TheRom;
+};
+
+TEST_F(NitroRomLazy, ReadsEachFileWhenFirstAskedForAsTheParseOfTheImageDoes) {
+    // Nothing but the tables was read: bytes changed behind the opened ROM (its size and time put
+    // back as they were) are what the first read finds.
+    const RomFileIdentity opened = *OpenedRomFileIdentity(TheRom);
+    EXPECT_EQ(opened.Size, static_cast<std::int64_t>(Built.Image.size()));
+    Overwrite(Placed("course/sub/deep.bin").StartOffset, Bytes("DEEP"));
+    SetModified(opened);
+    ASSERT_TRUE(RomFileUnchanged(TheRom));
+    for (const RomFileEntry& file : TheRom.RomFiles) EXPECT_FALSE(file.ContentsRead) << file.Name;
+    EXPECT_EQ(FileBytes(TheRom, static_cast<std::size_t>(Index("deep.bin"))), Bytes("DEEP down"));
+    std::vector<std::uint8_t> image = Built.Image;
+    std::copy_n(Bytes("DEEP").begin(), 4, image.begin() + Placed("course/sub/deep.bin").StartOffset);
+
+    const Rom parsed = Parse(image);
+    ASSERT_EQ(TheRom.RomFiles.size(), parsed.RomFiles.size());
+    for (std::size_t index = 0; index < parsed.RomFiles.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(FileBytes(TheRom, index), FileBytes(parsed, index));
+        // Asked again, from what was kept.
+        EXPECT_EQ(RomFileBytes(TheRom, static_cast<std::int32_t>(index)).data(),
+                  RomFileBytes(TheRom, static_cast<std::int32_t>(index)).data());
+    }
+    EXPECT_EQ(TheRom.RomHeader, parsed.RomHeader);
+    EXPECT_TRUE(RomFileBytes(TheRom, -1).empty());
+    EXPECT_TRUE(RomFileBytes(TheRom, static_cast<std::int32_t>(TheRom.RomFiles.size())).empty());
+}
+
+TEST_F(NitroRomLazy, AFileChangedSinceOpeningIsRefusedUntilOpenedAgain) {
+    const std::vector<std::uint8_t> rootA = FileBytes(TheRom, static_cast<std::size_t>(Index("root_a.bin")));
+    RomFileIdentity later = *OpenedRomFileIdentity(TheRom);
+    Overwrite(Placed("zz/last.bin").StartOffset, Bytes("THE"));
+    later.ModifiedSeconds += 2;
+    SetModified(later);
+    EXPECT_FALSE(RomFileUnchanged(TheRom));
+    try {
+        RomFileBytes(TheRom, Index("last.bin"));
+        ADD_FAILURE() << "no RomError";
+    } catch (const RomError& error) {
+        EXPECT_EQ(error.Number, RomErrorChanged);
+        EXPECT_THAT(error.what(), HasSubstr("\"" + Path.string() + "\" was changed by another program"));
+        EXPECT_THAT(error.what(), HasSubstr("open it again"));
+    }
+    // What was read before the change stays.
+    EXPECT_EQ(FileBytes(TheRom, static_cast<std::size_t>(Index("root_a.bin"))), rootA);
+
+    // Opened again from its own path: the same indexes, the new bytes, the new identity.
+    const std::vector<RomFileEntry> before = TheRom.RomFiles;
+    LoadRomFileSystem(TheRom, TheRom.RomPath);
+    ASSERT_EQ(TheRom.RomFiles.size(), before.size());
+    for (std::size_t index = 0; index < before.size(); ++index) {
+        EXPECT_EQ(TheRom.RomFiles[index].Name, before[index].Name);
+        EXPECT_EQ(TheRom.RomFiles[index].StartOffset, before[index].StartOffset);
+    }
+    EXPECT_EQ(TheRom.RomPath, Path);
+    EXPECT_EQ(FileBytes(TheRom, static_cast<std::size_t>(Index("last.bin"))), Bytes("THE last file"));
+    EXPECT_EQ(OpenedRomFileIdentity(TheRom)->ModifiedSeconds, later.ModifiedSeconds);
+    EXPECT_TRUE(RomFileUnchanged(TheRom));
+}
+
+TEST_F(NitroRomLazy, AFileCutShortOrReplacedIsNoticed) {
+    // Another file now stands at the path: the opened one is still read, but is not "unchanged".
+    const std::filesystem::path other = Dir / "other.nds";
+    tools::WriteFileBytes(other, Built.Image);
+    std::filesystem::rename(other, Path);
+    EXPECT_FALSE(RomFileUnchanged(TheRom));
+    EXPECT_EQ(FileBytes(TheRom, static_cast<std::size_t>(Index("root_b.bin"))), Bytes("root b!"));
+
+    Rom cut;
+    LoadRomFileSystem(cut, Path);
+    std::filesystem::resize_file(Path, Placed("zz/last.bin").StartOffset + 3);
+    try {
+        RomFileBytes(cut, *FindRomFile(cut, "last.bin"));
+        ADD_FAILURE() << "no RomError";
+    } catch (const RomError& error) {
+        EXPECT_EQ(error.Number, RomErrorRead);
+        EXPECT_THAT(error.what(), HasSubstr("\"" + Path.string() + "\""));
+        EXPECT_THAT(error.what(), HasSubstr("\"last.bin\""));
+    }
+    // A file before the cut is still whole, but the file's size changed: refused as changed.
+    try {
+        RomFileBytes(cut, *FindRomFile(cut, "root_a.bin"));
+        ADD_FAILURE() << "no RomError";
+    } catch (const RomError& error) {
+        EXPECT_EQ(error.Number, RomErrorChanged);
+    }
+    EXPECT_FALSE(OpenedRomFileIdentity(Parse(Built.Image)));
+    EXPECT_FALSE(RomFileUnchanged(Parse(Built.Image)));
+}
+
+// A sparse 1 GiB image whose only file lies at its very end: opening it reads the tables alone.
+TEST(NitroRomLazyLarge, OpensASparseImageByItsTables) {
+    RomFolder root;
+    root.AddFile("first.bin", Bytes("first"));
+    BuiltRom built = BuildRom(root);
+    const std::uint32_t size = 1U << 30;
+    Put32(built.Image, built.FatOffset, size - 4);
+    Put32(built.Image, built.FatOffset + 4, size);
+    testing::TempDir dir;
+    tools::WriteFileBytes(dir / "sparse.nds", built.Image);
+    std::filesystem::resize_file(dir / "sparse.nds", size);
+    Rom rom;
+    LoadRomFileSystem(rom, dir / "sparse.nds");
+    EXPECT_EQ(rom.RomFiles[1].StartOffset, static_cast<std::int32_t>(size - 4));
+    EXPECT_EQ(FileBytes(rom, 1), std::vector<std::uint8_t>(4, 0));
 }
 
 }  // namespace
