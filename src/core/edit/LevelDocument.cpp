@@ -130,8 +130,8 @@ std::string LevelDocument::RedoText() const {
     return CanRedo() ? history_[position_].Text() : std::string();
 }
 
-void LevelDocument::Save() {
-    SaveLevel(level_, rom_);
+void LevelDocument::Save(const SaveOptions& options) {
+    SaveLevel(level_, rom_, options);
     MarkClean();
 }
 
