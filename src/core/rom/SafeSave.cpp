@@ -295,27 +295,22 @@ void RemoveStaleTemporaries(const fs::path& folder) {
 void WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes) {
     const fs::path target = Resolved(path);
     const fs::path temporaryPath = TemporaryFileFor(target, static_cast<long>(::getpid()));
-    const auto failed = [&](int error) {
-        return SafeSaveError(Kind::WriteFailed, "The file " + Quoted(path) + " could not be written (" +
-                                                    Reason(error) + "); it is unchanged.");
+    // "could not be written: No space left on device"; the file at `path` stays as it was.
+    const auto failed = [&](Kind kind, int error) {
+        return SafeSaveError(kind, "The file " + Quoted(path) + " could not be written: " + Reason(error));
     };
     const int fd = ::open(temporaryPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        throw SafeSaveError(Kind::Refused, "The file " + Quoted(path) + " could not be written: its folder " +
-                                               Quoted(target.parent_path()) +
-                                               " cannot hold a temporary file (" + Reason(error) + ").");
-    }
+    if (fd < 0) throw failed(Kind::Refused, errno);
     Temporary temporary(temporaryPath);
     FileDescriptor file(fd);
     struct stat status {};
     if (::stat(target.c_str(), &status) == 0 && ::fchmod(file.Get(), status.st_mode & 07777) != 0) {
-        throw failed(errno);
+        throw failed(Kind::WriteFailed, errno);
     }
     if (!WriteAll(file.Get(), bytes.data(), bytes.size(), 0) || ::fsync(file.Get()) != 0 || !file.Close()) {
-        throw failed(errno);
+        throw failed(Kind::WriteFailed, errno);
     }
-    if (::rename(temporaryPath.c_str(), target.c_str()) != 0) throw failed(errno);
+    if (::rename(temporaryPath.c_str(), target.c_str()) != 0) throw failed(Kind::WriteFailed, errno);
     temporary.Keep();
     SyncFolder(target.parent_path());
 }
