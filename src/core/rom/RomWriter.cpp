@@ -99,6 +99,7 @@ RomWritePlan PlanRomRewrite(std::uint64_t imageSize, const RomByteReader& read,
     std::uint64_t usedEnd = holdsUsedSize ? Long(header, RomUsedSizeField) : 0;
     std::optional<std::vector<std::uint8_t>> signature;
     const std::uint64_t signatureAt = usedEnd;
+    const std::uint64_t oldUsedEnd = usedEnd;
     if (holdsUsedSize && usedEnd + RomSignatureBlockSize <= imageSize) {
         std::vector<std::uint8_t> block = read(usedEnd, RomSignatureBlockSize);
         if (!AllEqual(block, 0x00) && !AllEqual(block, 0xFF)) signature = std::move(block);
@@ -140,7 +141,8 @@ RomWritePlan PlanRomRewrite(std::uint64_t imageSize, const RomByteReader& read,
         }
         const std::uint64_t size = replacement.Bytes.size();
 
-        // Its place reaches up to whatever starts next, or to the end of the used area.
+        // Its place reaches up to whatever starts next, or to the end of the used area as it was:
+        // the stretch a moved file skipped to reach its boundary is no file's place.
         std::uint64_t limit = MaxOffset + 1;
         const auto bound = [&](const Place& other) {
             if (other.End > other.Start && other.Start >= place.Start) limit = std::min(limit, other.Start);
@@ -149,7 +151,7 @@ RomWritePlan PlanRomRewrite(std::uint64_t imageSize, const RomByteReader& read,
             if (n != static_cast<std::size_t>(index - 1)) bound(places[n]);
         }
         for (const Place& region : regions) bound(region);
-        if (usedEnd > place.Start) limit = std::min(limit, usedEnd);
+        if (oldUsedEnd > place.Start) limit = std::min(limit, oldUsedEnd);
         if (limit == MaxOffset + 1) limit = place.End;
         limit = std::max(limit, place.End);
 
