@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/rom/Codecs.h"
+#include "core/rom/SafeSave.h"
 
 namespace tessary::cli {
 
@@ -95,6 +96,14 @@ LevelListEntry FindLevel(const Rom& rom, std::string_view levelName) {
 
 void PrintGraphicsProblems(const Graphics& gfx) {
     for (const std::string& problem : gfx.Problems) std::cerr << "Warning: " << OneLine(problem) << '\n';
+}
+
+void WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    try {
+        WriteFileAtomically(path, bytes);
+    } catch (const SafeSaveError& error) {
+        throw CliError(error.what());
+    }
 }
 
 void RefuseOutputOverRom(const std::string& outputPath, const std::string& romPath) {

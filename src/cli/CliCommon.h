@@ -2,8 +2,10 @@
 // as "Error: ...", and the steps every subcommand takes to open a ROM, a definitions file and a level.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -67,6 +69,10 @@ LevelListEntry FindLevel(const Rom& rom, std::string_view levelName);
 
 // Prints each of gfx.Problems as "Warning: <sentence>" on one line of stderr.
 void PrintGraphicsProblems(const Graphics& gfx);
+
+// Writes an output file through a temporary file and a rename (WriteFileAtomically), so that a
+// failure leaves the previous file as it was; throws CliError naming the file and the reason.
+void WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Throws CliError when the output file is the ROM itself (the same file by any path or hard
 // link), which writing would destroy.

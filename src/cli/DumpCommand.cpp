@@ -47,10 +47,8 @@ void RunExport(const DumpOptions& options) {
         std::cout << text;
         return;
     }
-    std::ofstream out(options.OutputPath, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) throw CliError("The file \"" + options.OutputPath + "\" could not be written");
+    WriteOutputFile(options.OutputPath,
+                    std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 std::shared_ptr<DumpOptions> AddLevelArguments(CLI::App& command) {

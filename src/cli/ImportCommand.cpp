@@ -1,5 +1,5 @@
 // The "import" subcommand: reads a level area's JSON, as export writes it, checks every value and
-// saves the level into the ROM in place.
+// saves the level into the ROM, keeping the old one as a backup.
 #include <CLI/CLI.hpp>
 #include <fstream>
 #include <iostream>
@@ -22,6 +22,7 @@ struct ImportOptions {
     std::string LevelName;
     std::string JsonPath;  // "-" for standard input
     std::string DefsPath;
+    bool NoBackup = false;
 };
 
 nlohmann::ordered_json ReadJsonFile(const std::string& path) {
@@ -69,7 +70,9 @@ void RunImport(const ImportOptions& options) {
     const LevelListEntry entry = FindLevel(rom, options.LevelName);
     document.Open(entry.FileIndex, entry.DisplayName);
     ApplyLevelJson(document, ReadJsonFile(options.JsonPath));
-    document.Save();
+    SaveOptions saveOptions;
+    if (options.NoBackup) saveOptions.BackupsKept = 0;
+    document.Save(saveOptions);
     std::cout << SaveSuccessMessage(document.TheLevel(), rom) << '\n';
 }
 
@@ -79,7 +82,7 @@ Command AddImportCommand(CLI::App& app) {
     auto* command = app.add_subcommand(
         "import", "Check a level area's JSON (as export writes it) and save it into the ROM");
     auto options = std::make_shared<ImportOptions>();
-    command->add_option("ROM", options->RomPath, "The ROM image (.nds), changed in place")->required();
+    command->add_option("ROM", options->RomPath, "The ROM image (.nds), saved with the level")->required();
     command
         ->add_option("LEVEL", options->LevelName,
                      "The level: its object file (A01_1_bgdat.bin) or its name (\"World 1-1 area 1\")")
@@ -87,6 +90,8 @@ Command AddImportCommand(CLI::App& app) {
     command->add_option("FILE", options->JsonPath, "The JSON file to import (\"-\" for standard input)")
         ->required();
     AddDefinitionsOption(*command, options->DefsPath);
+    command->add_flag("--no-backup", options->NoBackup,
+                      "Do not keep the old ROM in the backup folder beside it (<ROM>.backups)");
     return {command, [options] { RunImport(*options); }};
 }
 

@@ -37,10 +37,7 @@ void RunLz77(const Lz77Options& options) {
     // The size the stream's header gives, zeroed as the editor's decode buffers are.
     std::vector<std::uint8_t> output(static_cast<std::size_t>(Lz77DecodedSize(input)), 0);
     DecompressLZ77(input, output);
-    std::ofstream out(options.OutputPath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(output.data()), static_cast<std::streamsize>(output.size()));
-    out.close();
-    if (!out) throw CliError("The file \"" + options.OutputPath + "\" could not be written");
+    WriteOutputFile(options.OutputPath, output);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
-// PNG output through libpng. libpng reports errors by longjmp, so the part that runs under
-// setjmp holds no object with a destructor; everything it needs is made before it.
+// PNG output through libpng, encoded into memory and then written through a temporary file, so
+// that a full disk never leaves a truncated picture. libpng reports errors by longjmp, so the part
+// that runs under setjmp holds no object with a destructor; everything it needs is made before it.
 #include "cli/PngWriter.h"
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
+#include <new>
 #include <vector>
 
 #include "cli/CliCommon.h"
@@ -31,9 +31,21 @@ void OnPngWarning(png_structp, png_const_charp) {
     // Warnings are about optional chunks this writer never uses.
 }
 
-// Writes the image; false with `error` filled when libpng or the file failed. `row` holds room
+// The encoded bytes grow in this buffer; a failed allocation is reported through libpng's error.
+void OnPngWrite(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    try {
+        out->insert(out->end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        png_error(png, "out of memory");
+    }
+}
+
+void OnPngFlush(png_structp) {}
+
+// Encodes the image into `out`; false with `error` filled when libpng failed. `row` holds room
 // for one row of RGB bytes.
-bool WriteRows(std::FILE* file, const Canvas& canvas, png_bytep row, PngErrorText& error) {
+bool WriteRows(std::vector<std::uint8_t>& out, const Canvas& canvas, png_bytep row, PngErrorText& error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError, OnPngWarning);
     if (png == nullptr) {
         std::snprintf(error.Text, sizeof error.Text, "out of memory");
@@ -49,7 +61,7 @@ bool WriteRows(std::FILE* file, const Canvas& canvas, png_bytep row, PngErrorTex
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &out, OnPngWrite, OnPngFlush);
     const auto width = static_cast<png_uint_32>(canvas.Width());
     const auto height = static_cast<png_uint_32>(canvas.Height());
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -79,15 +91,12 @@ void WritePng(const Canvas& canvas, const std::string& path) {
     const std::string name = "The file \"" + path + "\"";
     if (canvas.Width() == 0 || canvas.Height() == 0) throw CliError(name + " would hold an empty picture");
     std::vector<png_byte> row(static_cast<std::size_t>(canvas.Width()) * 3);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) throw CliError(name + " could not be written: " + std::strerror(errno));
+    std::vector<std::uint8_t> encoded;
     PngErrorText error;
-    const bool written = WriteRows(file, canvas, row.data(), error);
-    // A full disk may show only when the last buffer is flushed.
-    const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    if (!written) throw CliError(name + " could not be written: " + error.Text);
-    if (!flushed || !closed) throw CliError(name + " could not be written");
+    if (!WriteRows(encoded, canvas, row.data(), error)) {
+        throw CliError(name + " could not be written: " + error.Text);
+    }
+    WriteOutputFile(path, encoded);
 }
 
 }  // namespace tessary::cli

@@ -990,7 +990,8 @@ TEST_F(CliTest, Lz77DecodesOneFile) {
     const std::vector<Case> cases = {
         {{"lz77", missing, "-o", outPath}, "Error: The file \"" + missing + "\" could not be read\n"},
         {{"lz77", folder, "-o", outPath}, "Error: The file \"" + folder + "\" could not be read\n"},
-        {{"lz77", inPath, "-o", nowhere}, "Error: The file \"" + nowhere + "\" could not be written\n"},
+        {{"lz77", inPath, "-o", nowhere},
+         "Error: The file \"" + nowhere + "\" could not be written: No such file or directory\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Err);

@@ -161,7 +161,9 @@ BuiltRom BuildRom(const RomFolder& root, const RomBuildOptions& options) {
         rom.Files[f].EndOffset = static_cast<std::uint32_t>(end);
         pos = end;
     }
-    const std::uint64_t imageSize = std::max<std::uint64_t>(pos, options.PadToSize);
+    const std::uint64_t usedEnd = pos;
+    const std::uint64_t imageSize =
+        std::max<std::uint64_t>(pos + options.SignatureBlock.size(), options.PadToSize);
 
     std::vector<std::uint8_t>& image = rom.Image;
     image.assign(static_cast<std::size_t>(imageSize), Padding);
@@ -193,7 +195,25 @@ BuiltRom BuildRom(const RomFolder& root, const RomBuildOptions& options) {
         Put32(image, entry, 0xFFFFFFFF);
         Put32(image, entry + 4, 0);
     }
+    std::copy(options.SignatureBlock.begin(), options.SignatureBlock.end(),
+              image.begin() + static_cast<std::ptrdiff_t>(usedEnd));
+    if (options.WriteHeaderSizes) {
+        Put32(image, 0x80, static_cast<std::uint32_t>(usedEnd));
+        std::uint8_t capacity = 0;
+        while ((std::uint64_t{128 * 1024} << capacity) < usedEnd + options.SignatureBlock.size()) ++capacity;
+        image[0x14] = capacity;
+        Put16(image, 0x15E, HeaderCrc16(image, 0x15E));
+    }
     return rom;
+}
+
+std::uint16_t HeaderCrc16(const std::vector<std::uint8_t>& bytes, std::size_t count) {
+    std::uint32_t crc = 0xFFFF;
+    for (std::size_t n = 0; n < count; ++n) {
+        crc ^= bytes[n];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xA001 : crc >> 1;
+    }
+    return static_cast<std::uint16_t>(crc);
 }
 
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {

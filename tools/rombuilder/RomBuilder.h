@@ -47,6 +47,13 @@ struct RomBuildOptions {
     std::uint32_t DataAlignment = 4;
     // Total image size; the image is padded with 0xFF up to it (never cut). 0: no padding.
     std::uint32_t PadToSize = 0;
+    // Fills the header fields a cartridge image carries beyond the tables: the end of the used area
+    // at 0x80 (the end of the last file), the capacity byte at 0x14 (the smallest n with
+    // 128 KiB << n holding the used area and the signature block) and the header CRC-16 at 0x15E.
+    bool WriteHeaderSizes = false;
+    // Bytes placed right after the used area, as a signed image carries its 0x88-byte signature
+    // block there; they count towards the image size but not towards the used area.
+    std::vector<std::uint8_t> SignatureBlock;
 };
 
 // The built image and where everything went, so that tests can check offsets.
@@ -72,6 +79,9 @@ struct BuiltRom {
 // id the image does not have, and std::length_error for more than 4096 folders, file ids beyond
 // 0xFFFF or an image beyond 4 GiB.
 BuiltRom BuildRom(const RomFolder& root, const RomBuildOptions& options = {});
+
+// The header CRC-16 of a DS ROM (initial value 0xFFFF, reflected polynomial 0xA001) of `bytes`.
+std::uint16_t HeaderCrc16(const std::vector<std::uint8_t>& bytes, std::size_t count);
 
 // Writes bytes to a file, throwing std::runtime_error on failure.
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

@@ -143,15 +143,20 @@ std::string LevelDocument::RedoText() const {
     return CanRedo() ? history_[position_].Text() : std::string();
 }
 
-void LevelDocument::Save() {
-    SaveLevel(level_, rom_);
+void LevelDocument::Save(const SaveOptions& options) {
+    try {
+        SaveLevel(level_, rom_, options);
+    } catch (const RomError& error) {
+        // The level's files could not be read for the comparison with the disk (the ROM was
+        // changed or cut short by another program); nothing was written.
+        throw LevelSaveError(LevelSaveError::Kind::Refused,
+                             std::string("The level is not saved: ") + error.what() + ".");
+    }
     MarkClean();
     if (!OpenedRomFileIdentity(rom_)) return;
-    // The save wrote into the ROM file and so changed its modification time; the ROM is opened
-    // again, so that a later read of another of its files does not take our own write for another
-    // program's. The level's two files are read at once, since the next save compares them.
+    // The save opened the new image; the level's two files are read from it at once, so that the
+    // next save compares the disk with the bytes this save wrote.
     try {
-        LoadRomFileSystem(rom_, rom_.RomPath);
         RomFileBytes(rom_, level_.ObjectFileIndex);
         RomFileBytes(rom_, level_.HeaderFileIndex);
     } catch (const RomError& error) {

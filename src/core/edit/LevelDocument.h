@@ -103,10 +103,9 @@ public:
     // Whether the level differs from what was last loaded or saved: the history is away from the
     // clean marker.
     bool IsModified() const { return !isCleanReachable_ || clean_ != position_; }
-    // Writes the level into the ROM (SaveLevel; throws LevelSaveError) and moves the clean marker here.
-    // A ROM opened from a file is then opened again (LoadRomFileSystem; the same image keeps its
-    // file indexes); when that fails, LevelSaveError WriteFailed says the level was saved.
-    void Save();
+    // Writes the level into the ROM (SaveLevel with `options`; throws LevelSaveError) and moves the
+    // clean marker here.
+    void Save(const SaveOptions& options = {});
     // Moves the clean marker to the present state without writing (the level was saved elsewhere).
     void MarkClean();
 

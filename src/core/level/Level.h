@@ -1,5 +1,5 @@
 // The one open level area: its layout objects, its sprites and its header bytes, loaded from the
-// area's object file and header file, and written back into the ROM in place.
+// area's object file and header file, and written back into the ROM.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include "core/defs/Definitions.h"
 #include "core/gfx/Graphics.h"
 #include "core/rom/NitroRom.h"
+#include "core/rom/SafeSave.h"
 
 namespace tessary {
 
@@ -95,7 +96,8 @@ Level ParseLevel(std::span<const std::uint8_t> objectFile, const std::string& ob
 void StoreSprite(Level& level, std::int16_t index);
 
 // Why a save was refused or failed. Nothing was written for RomMissing and Refused; for
-// WriteFailed the write itself failed part-way, the message says so, and Contents stay as they were.
+// WriteFailed writing the new image failed part-way, the message says so, and the ROM and the Rom
+// stay as they were.
 class LevelSaveError : public std::runtime_error {
 public:
     enum class Kind {
@@ -111,21 +113,27 @@ inline constexpr const char* RomMissingAtSaveMessage =
     "The ROM has been renamed, moved or deleted since it was opened in Tessary Editor.\n"
     "The level cannot be saved.";
 
-// Writes the object table (ObjectCount records in table order, then FF FF) and HeaderBytes over
-// the two files' bytes in the ROM file at rom.RomPath, then refreshes both files' Contents from
-// what was written. Every check runs before the first byte is written, in this order: a file is
-// still at RomPath (else RomMissing, with RomMissingAtSaveMessage), the object table fits the
-// object file, HeaderBytes has the header file's size; the two files share no byte with each
-// other, with any other named file or with a region of the ROM header (RomHeaderRegions; files of
-// no bytes overlap nothing); the bytes as they would be written read back (ParseLevel) as exactly
-// the edited level: the same objects, the same sprites (ObjType, X, Y, OtherBytes) and the same
-// seven header fields; the ROM can be opened for reading and writing; and the ROM on disk still
-// has the header's table fields (bytes 0x40-0x4F) and the two files' FAT entries it was parsed
-// with (when rom.RomHeader was kept) and holds at both files' offsets their Contents (else another
-// program changed it). Every refusal is Refused and names the file and the fault. No byte outside
-// the two files changes and the file keeps its size. Throws LevelSaveError; leaves any "modified"
-// flag to the caller.
-void SaveLevel(const Level& level, Rom& rom);
+// Saves the level into the ROM file at rom.RomPath. The object file's new bytes: the object table
+// (ObjectCount records in table order, then FF FF) over the old file's first bytes when the table
+// fits the old file and ObjectCount is the count the old file loads as (the rest of the file
+// stays), otherwise exactly the table; the header file's new bytes are HeaderBytes. The ROM
+// writer (PlanRomRewrite) keeps each file in its place while it fits and moves it past everything
+// else otherwise; the new image goes to disk through SaveRomFile (a temporary copy renamed over
+// the ROM, with a backup as `options` says), and the Rom is then read again from it
+// (LoadRomFileSystem), so that offsets and bytes are the new image's. A Rom not parsed from an
+// image (no RomHeader) knows no FAT: its files are written in place and may not change size.
+// Every check runs before the first byte is written, in this order: a file is still at RomPath
+// (else RomMissing, with RomMissingAtSaveMessage); the two files share no byte with each other,
+// with any other named file or with a region of the ROM header (RomHeaderRegions; files of no
+// bytes overlap nothing); the bytes as they would be written read back (ParseLevel) as exactly the
+// edited level: the same objects, the same sprites (ObjType, X, Y, OtherBytes) and the same seven
+// header fields; the ROM can be opened for reading and writing; the ROM on disk still has the
+// header's table fields (bytes 0x40-0x4F) and the two files' FAT entries it was parsed with (when
+// rom.RomHeader was kept) and holds at both files' offsets their bytes (else another program
+// changed it); the places the files are written to overlap nothing either; and the copy of the
+// image still holds every byte the plan was made from. Every refusal is Refused and names the
+// file and the fault. Throws LevelSaveError; leaves any "modified" flag to the caller.
+void SaveLevel(const Level& level, Rom& rom, const SaveOptions& options = {});
 
 // "Successfully saved level A01_1_bgdat.bin with 54 objects and 12 enemies/sprites!"
 std::string SaveSuccessMessage(const Level& level, const Rom& rom);

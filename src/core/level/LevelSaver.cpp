@@ -1,5 +1,6 @@
-// Saving of the open level into the ROM file in place: every check first, then the object
-// table and the header bytes written over the two files' bytes, and their Contents refreshed.
+// Saving of the open level into the ROM file: every check first, then the two files put back by
+// the ROM writer (in place while they fit, moved otherwise) through a temporary copy renamed over
+// the ROM, and the Rom read again from the new image.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -15,6 +16,8 @@
 #include "core/level/HeaderFields.h"
 #include "core/level/Level.h"
 #include "core/rom/Codecs.h"
+#include "core/rom/RomWriter.h"
+#include "core/rom/SafeSave.h"
 
 namespace tessary {
 
@@ -77,11 +80,6 @@ std::optional<std::vector<std::uint8_t>> ReadAt(std::FILE* rom, std::int64_t off
     return bytes;
 }
 
-bool WriteAt(std::FILE* rom, std::int64_t offset, const std::vector<std::uint8_t>& bytes) {
-    if (std::fseek(rom, static_cast<long>(offset), SEEK_SET) != 0) return false;
-    return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), rom) == bytes.size();
-}
-
 // The object file as saving writes it: the records in table order, then FF FF.
 std::vector<std::uint8_t> ObjectFileBytes(const Level& level) {
     std::vector<std::uint8_t> bytes;
@@ -100,6 +98,30 @@ std::vector<std::uint8_t> ObjectFileBytes(const Level& level) {
     return bytes;
 }
 
+// The object count a file of `size` bytes loads as: n records and FF FF make 10n + 2 bytes, and
+// the loader rounds the count half to even.
+std::int64_t LoadedObjectCount(std::int64_t size) {
+    const double rounded = RoundHalfEven((static_cast<double>(size) - 3) / 10);
+    return rounded > 0 ? static_cast<std::int64_t>(rounded) : 0;
+}
+
+// The object file's new bytes. While the table fits the old file and the count is the one the old
+// file loads as, the table goes over the file's first bytes and the rest stays, as it always did;
+// otherwise the file becomes exactly the table.
+std::vector<std::uint8_t> NewObjectFile(const Level& level, const Rom& rom, const RomFileEntry& objectFile,
+                                        std::vector<std::uint8_t> table) {
+    const std::int64_t oldSize = FileSize(objectFile);
+    if (static_cast<std::int64_t>(table.size()) > oldSize ||
+        level.ObjectCount != LoadedObjectCount(oldSize)) {
+        return table;
+    }
+    const std::span<const std::uint8_t> old = RomFileBytes(rom, level.ObjectFileIndex);
+    std::vector<std::uint8_t> file(old.begin(), old.end());
+    file.resize(static_cast<std::size_t>(oldSize));
+    std::copy(table.begin(), table.end(), file.begin());
+    return file;
+}
+
 // A stretch of the image that saving must not write into, named as a message names it.
 struct Placed {
     std::string What;  // "the level file A01_1.bin", "the file arm9.bin", "the FAT"
@@ -113,15 +135,10 @@ std::optional<Placed> PlacedFile(const RomFileEntry& file, const std::string& ro
                   static_cast<std::uint64_t>(file.EndOffset)};
 }
 
-// The two level files are written in place, so they must not share a byte with each other, with
-// any other named file or with a region the ROM header points at: a ROM whose tables say so is
+// The places the two level files are written to must not share a byte with each other, with any
+// other named file or with a region the ROM header points at: a ROM whose tables say so is
 // damaged, and writing would destroy what lies there.
-void RefuseOverlaps(const Level& level, const Rom& rom, const RomFileEntry& objectFile,
-                    const RomFileEntry& headerFile) {
-    std::vector<Placed> written;
-    if (auto placed = PlacedFile(objectFile, "the level file")) written.push_back(*placed);
-    if (auto placed = PlacedFile(headerFile, "the level file")) written.push_back(*placed);
-
+void RefuseOverlaps(const Level& level, const Rom& rom, const std::vector<Placed>& written) {
     // The header's regions first: a file over the FAT is named by that, not by a file beside it.
     std::vector<Placed> others;
     for (const RomRegion& region : RomHeaderRegions(rom))
@@ -148,6 +165,14 @@ void RefuseOverlaps(const Level& level, const Rom& rom, const RomFileEntry& obje
             if (overlap(file, other)) throw refuse(file, other);
         }
     }
+}
+
+void RefuseOverlapsInPlace(const Level& level, const Rom& rom, const RomFileEntry& objectFile,
+                           const RomFileEntry& headerFile) {
+    std::vector<Placed> written;
+    if (auto placed = PlacedFile(objectFile, "the level file")) written.push_back(*placed);
+    if (auto placed = PlacedFile(headerFile, "the level file")) written.push_back(*placed);
+    RefuseOverlaps(level, rom, written);
 }
 
 // "ObjType 94, X 12, Y 5, bytes 00 0A FF 10 00 01"
@@ -206,12 +231,8 @@ std::string SpriteBlockClash(const Level& level) {
 // sprite block offset or a header field, or a header field written over a sprite, would otherwise
 // save a level that no longer loads, or loads other sprites or settings than the ones shown.
 void RefuseUnfaithfulReadBack(const Level& level, const RomFileEntry& objectFile,
-                              const RomFileEntry& headerFile, const std::vector<std::uint8_t>& objectBytes) {
-    // The object file as it will be: the table over its first bytes, the rest as it was.
-    std::vector<std::uint8_t> objectFileAfter = objectFile.Contents;
-    objectFileAfter.resize(static_cast<std::size_t>(FileSize(objectFile)));
-    std::copy(objectBytes.begin(), objectBytes.end(), objectFileAfter.begin());
-
+                              const RomFileEntry& headerFile,
+                              const std::vector<std::uint8_t>& objectFileAfter) {
     const std::string notSaved = "The level is not saved: ";
     Level readBack;
     try {
@@ -274,24 +295,23 @@ void RefuseUnfaithfulReadBack(const Level& level, const RomFileEntry& objectFile
 // The ROM on disk must still hold, where the file lies, the bytes last loaded or saved there:
 // otherwise another program changed or rebuilt the ROM and its offsets no longer hold.
 void CheckUnchangedOnDisk(std::FILE* rom, std::int64_t romSize, const RomFileEntry& file,
-                          const std::string& romName) {
+                          std::span<const std::uint8_t> contents, const std::string& romName) {
     const std::string changed =
         "The ROM file " + romName + " was changed by another program since it was opened: ";
     const std::string reopen = " Open the ROM again before saving; nothing was written.";
-    const std::int64_t end = std::max<std::int64_t>(
-        file.EndOffset, file.StartOffset + static_cast<std::int64_t>(file.Contents.size()));
+    const std::int64_t end =
+        std::max<std::int64_t>(file.EndOffset, file.StartOffset + static_cast<std::int64_t>(contents.size()));
     if (end > romSize) {
         throw LevelSaveError(Kind::Refused, changed + "it is now " + Count(romSize) +
                                                 " bytes long, too short for " + file.Name + " (up to " +
                                                 Hex(end) + ")." + reopen);
     }
-    const std::optional<std::vector<std::uint8_t>> onDisk =
-        ReadAt(rom, file.StartOffset, file.Contents.size());
+    const std::optional<std::vector<std::uint8_t>> onDisk = ReadAt(rom, file.StartOffset, contents.size());
     if (!onDisk) {
         throw LevelSaveError(Kind::Refused, "The ROM file " + romName + " could not be read at " + file.Name +
                                                 " (" + SystemReason() + "); nothing was written.");
     }
-    if (*onDisk != file.Contents) {
+    if (!std::equal(onDisk->begin(), onDisk->end(), contents.begin(), contents.end())) {
         throw LevelSaveError(Kind::Refused, changed + "it no longer holds " + file.Name + " at " +
                                                 Hex(file.StartOffset) + "." + reopen);
     }
@@ -354,7 +374,7 @@ void CheckTablesUnchangedOnDisk(std::FILE* file, std::int64_t romSize, const Rom
 
 }  // namespace
 
-void SaveLevel(const Level& level, Rom& rom) {
+void SaveLevel(const Level& level, Rom& rom, const SaveOptions& options) {
     const std::string romName = rom.RomPath.string();
 
     std::error_code statusError;
@@ -378,30 +398,19 @@ void SaveLevel(const Level& level, Rom& rom) {
                                                 Count(level.ObjectCount) +
                                                 " objects; the level cannot be saved.");
     }
-    const std::int64_t objectTableSize = std::int64_t{level.ObjectCount} * ObjectRecordSize + 2;
-    if (objectTableSize > FileSize(objectFile)) {
-        throw LevelSaveError(Kind::Refused, "The " + Count(level.ObjectCount) + " objects (" +
-                                                Count(objectTableSize) +
-                                                " bytes with the end marker) do not fit into " +
-                                                objectFile.Name + ", which holds " +
-                                                Count(FileSize(objectFile)) + " bytes; nothing was written.");
-    }
-
     const RomFileEntry& headerFile = FileOfLevel(rom, level.HeaderFileIndex, "header file");
-    if (FileSize(headerFile) != static_cast<std::int64_t>(level.HeaderBytes.size())) {
-        throw LevelSaveError(
-            Kind::Refused, "The header bytes (" + Count(static_cast<std::int64_t>(level.HeaderBytes.size())) +
-                               ") no longer match the size of " + headerFile.Name + " (" +
-                               Count(FileSize(headerFile)) + " bytes); nothing was written.");
-    }
-
     if (level.SpriteCount < 0 || static_cast<std::size_t>(level.SpriteCount) >= level.LevelSprites.size()) {
         throw LevelSaveError(Kind::Refused, "The level's sprite table holds fewer than its " +
                                                 Count(level.SpriteCount) +
                                                 " sprites; the level cannot be saved.");
     }
-    RefuseOverlaps(level, rom, objectFile, headerFile);
-    const std::vector<std::uint8_t> objectBytes = ObjectFileBytes(level);
+    if (level.ObjectFileIndex == level.HeaderFileIndex) {
+        throw LevelSaveError(Kind::Refused, "The level's object file and header file are the same file (" +
+                                                objectFile.Name + "); the level cannot be saved.");
+    }
+    RefuseOverlapsInPlace(level, rom, objectFile, headerFile);
+    const std::vector<std::uint8_t> objectBytes =
+        NewObjectFile(level, rom, objectFile, ObjectFileBytes(level));
     RefuseUnfaithfulReadBack(level, objectFile, headerFile, objectBytes);
 
     errno = 0;
@@ -419,28 +428,72 @@ void SaveLevel(const Level& level, Rom& rom) {
     CheckTablesUnchangedOnDisk(file.get(), romSize, rom,
                                {{level.ObjectFileIndex, &objectFile}, {level.HeaderFileIndex, &headerFile}},
                                romName);
-    CheckUnchangedOnDisk(file.get(), romSize, objectFile, romName);
-    CheckUnchangedOnDisk(file.get(), romSize, headerFile, romName);
+    CheckUnchangedOnDisk(file.get(), romSize, objectFile, RomFileBytes(rom, level.ObjectFileIndex), romName);
+    CheckUnchangedOnDisk(file.get(), romSize, headerFile, RomFileBytes(rom, level.HeaderFileIndex), romName);
 
-    // From here on the ROM changes; a failure can no longer be undone, so it is reported as such.
-    const auto writeFailed = [&](const std::string& step) {
-        return LevelSaveError(Kind::WriteFailed, "Saving into the ROM file " + romName + " failed " + step +
-                                                     " (" + SystemReason() +
-                                                     "); the ROM may now be damaged.");
-    };
-    if (!WriteAt(file.get(), objectFile.StartOffset, objectBytes))
-        throw writeFailed("while writing " + objectFile.Name);
-    if (!WriteAt(file.get(), headerFile.StartOffset, level.HeaderBytes)) {
-        throw writeFailed("while writing " + headerFile.Name);
+    const bool tablesKnown = rom.RomHeader.size() >= RomTableFieldsEnd;
+    RomWritePlan plan;
+    if (tablesKnown) {
+        const RomReplacement replacements[] = {{level.ObjectFileIndex, objectBytes},
+                                               {level.HeaderFileIndex, level.HeaderBytes}};
+        const RomByteReader read = [&](std::uint64_t offset, std::size_t count) {
+            std::optional<std::vector<std::uint8_t>> bytes =
+                ReadAt(file.get(), static_cast<std::int64_t>(offset), count);
+            if (!bytes) {
+                throw RomWriteError("The ROM file " + romName + " could not be read at " +
+                                    Range(offset, offset + count) + " (" + SystemReason() + ")");
+            }
+            return std::move(*bytes);
+        };
+        try {
+            plan = PlanRomRewrite(static_cast<std::uint64_t>(romSize), read, replacements);
+        } catch (const RomWriteError& error) {
+            throw LevelSaveError(Kind::Refused, std::string(error.what()) + "; nothing was written.");
+        }
+        std::vector<Placed> written;
+        for (const RomNewPlace& place : plan.Places) {
+            const RomFileEntry& entry = rom.RomFiles[static_cast<std::size_t>(place.Index)];
+            if (place.End > place.Start)
+                written.push_back({"the level file " + entry.Name, place.Start, place.End});
+        }
+        RefuseOverlaps(level, rom, written);
+    } else {
+        // A Rom put together in memory has no FAT to follow a file that changes size.
+        for (const auto& [entry, bytes] :
+             {std::pair{&objectFile, &objectBytes}, {&headerFile, &level.HeaderBytes}}) {
+            if (static_cast<std::int64_t>(bytes->size()) != FileSize(*entry)) {
+                throw LevelSaveError(Kind::Refused, "The ROM's file tables are not known, so " + entry->Name +
+                                                        " cannot change its size from " +
+                                                        Count(FileSize(*entry)) + " to " +
+                                                        Count(static_cast<std::int64_t>(bytes->size())) +
+                                                        " bytes; nothing was written.");
+            }
+            plan.Writes.push_back({static_cast<std::uint64_t>(entry->StartOffset), *bytes});
+        }
+        plan.OldSize = plan.NewSize = static_cast<std::uint64_t>(romSize);
     }
-    if (std::fflush(file.get()) != 0) throw writeFailed("while flushing the written bytes");
-    std::optional<std::vector<std::uint8_t>> readBack =
-        ReadAt(file.get(), objectFile.StartOffset, objectFile.Contents.size());
-    if (!readBack) throw writeFailed("while reading " + objectFile.Name + " back");
-    if (std::fclose(file.release()) != 0) throw writeFailed("while closing the file");
+    file.reset();
 
-    rom.RomFiles[static_cast<std::size_t>(level.ObjectFileIndex)].Contents = std::move(*readBack);
-    rom.RomFiles[static_cast<std::size_t>(level.HeaderFileIndex)].Contents = level.HeaderBytes;
+    try {
+        SaveRomFile(rom.RomPath, plan, options);
+    } catch (const SafeSaveError& error) {
+        throw LevelSaveError(
+            error.ErrorKind == SafeSaveError::Kind::Refused ? Kind::Refused : Kind::WriteFailed,
+            error.what());
+    }
+
+    if (!tablesKnown) {
+        rom.RomFiles[static_cast<std::size_t>(level.ObjectFileIndex)].Contents = objectBytes;
+        rom.RomFiles[static_cast<std::size_t>(level.HeaderFileIndex)].Contents = level.HeaderBytes;
+        return;
+    }
+    // The files may have moved: the tables, offsets and bytes are read again from the new image.
+    try {
+        LoadRomFileSystem(rom, rom.RomPath);
+    } catch (const RomError& error) {
+        throw LevelSaveError(Kind::WriteFailed, "The level was saved into " + romName +
+                                                    ", but reading the ROM again failed: " + error.what());
+    }
 }
 
 std::string SaveSuccessMessage(const Level& level, const Rom& rom) {

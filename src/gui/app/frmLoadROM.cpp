@@ -12,6 +12,7 @@
 #include "Version.h"
 #include "core/level/LevelNames.h"
 #include "core/rom/Codecs.h"
+#include "core/rom/SafeSave.h"
 #include "gui/editor/frmLevelEdit.h"
 #include "gui/widgets/ListInput.h"
 #include "gui/widgets/WindowParts.h"
@@ -48,6 +49,9 @@ void frmLoadROM::LoadRomClick() {
 void frmLoadROM::LoadRom(const std::filesystem::path& path, const std::string& fileName) {
     try {
         LoadRomFileSystem(TheSession.TheRom, path);
+        // What a save that was cut short left beside the ROM.
+        if (TheSession.TheRom.RomLoaded)
+            RemoveStaleTemporaries(std::filesystem::absolute(path).parent_path());
         if (!TheSession.TheRom.RomLoaded) {
             // The file tables are empty now: entries of an earlier ROM would point into nothing.
             lstLevels->clear();

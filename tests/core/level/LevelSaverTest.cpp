@@ -149,9 +149,10 @@ TEST_F(LevelSaverTest, RefusalsWriteNothing) {
         LevelSaveError::Kind Kind;
         const char* Reason;
     } cases[] = {
-        {"object table larger than the object file",
+        // A Rom put together in memory has no FAT that could follow a file changing size.
+        {"object table larger than the object file, tables unknown",
          [](LevelSaverTest& t) { t.ObjectFileEntry().EndOffset = ObjectStart + 31; },
-         LevelSaveError::Kind::Refused, "do not fit into A01_1_bgdat.bin"},
+         LevelSaveError::Kind::Refused, "A01_1_bgdat.bin cannot change its size"},
         {"header bytes grown", [](LevelSaverTest& t) { t.TheLevel.HeaderBytes.push_back(0); },
          LevelSaveError::Kind::Refused, "A01_1.bin"},
         {"header bytes shrunk", [](LevelSaverTest& t) { t.TheLevel.HeaderBytes.pop_back(); },
