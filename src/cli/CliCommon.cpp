@@ -3,6 +3,7 @@
 #include "cli/CliCommon.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <system_error>
 #include <vector>
@@ -121,6 +122,11 @@ void RefuseOutputOverInput(const std::string& outputPath, const std::string& inp
 }
 
 std::string EscapedName(std::string_view name) {
+    const auto isPlain = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte != 0x7F && c != '\\';
+    };
+    if (std::all_of(name.begin(), name.end(), isPlain)) return std::string(name);
     std::string shown;
     shown.reserve(name.size());
     for (const char c : name) {

@@ -1,7 +1,10 @@
 // The "files" subcommand: every named file of the ROM with its RomFiles index and offsets.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "cli/CliCommon.h"
 
@@ -16,13 +19,26 @@ struct FilesOptions {
 void RunFiles(const FilesOptions& options) {
     Rom rom;
     OpenRom(rom, options.RomPath);
+    // The lines are put together first and written at once: a ROM has thousands of files.
+    std::string lines;
+    const auto number = [&lines](auto value) {
+        char digits[24];
+        lines.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
+    };
     for (std::size_t index = 0; index < rom.RomFiles.size(); ++index) {
         const auto& file = rom.RomFiles[index];
         if (file.Name.empty()) continue;
+        number(index);
+        lines += '\t';
         // A name may hold any byte; escaped, it cannot split its line or reach the terminal.
-        std::cout << index << '\t' << EscapedName(file.Name) << '\t' << file.StartOffset << '\t'
-                  << file.EndOffset << '\n';
+        lines += EscapedName(file.Name);
+        lines += '\t';
+        number(file.StartOffset);
+        lines += '\t';
+        number(file.EndOffset);
+        lines += '\n';
     }
+    std::cout.write(lines.data(), static_cast<std::streamsize>(lines.size()));
 }
 
 }  // namespace
