@@ -2,15 +2,17 @@
 // edited copy the way the editor's dialogs apply their boxes.
 #include "cli/LevelJson.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "cli/CliCommon.h"
+#include "core/edit/ItemJson.h"
 #include "core/edit/LevelEdit.h"
 #include "core/level/HeaderFields.h"
-#include "core/level/ItemCaptions.h"
 #include "core/rom/Codecs.h"
 
 namespace tessary::cli {
@@ -50,35 +52,8 @@ const ordered_json& Member(const ordered_json& object, const std::string& key, c
     return *it;
 }
 
-// A JSON number as it stands; whether it fits the field is the level edit's check.
-double NumberMember(const ordered_json& object, const std::string& key, const std::string& item) {
-    const ordered_json& value = Member(object, key, item);
-    if (!value.is_number()) throw CliError(item + ": " + key + " must be a number, not " + Shown(value));
-    return value.get<double>();
-}
-
-const ordered_json& ArrayMember(const ordered_json& document, const std::string& key, std::size_t expected,
-                                std::string_view noun) {
-    const ordered_json& array = Member(document, key, "the file");
-    if (!array.is_array()) throw CliError(key + " must be an array, not " + Shown(array));
-    if (array.size() != expected) {
-        throw CliError(key + ": the file has " + DecimalText(static_cast<std::int64_t>(array.size())) + " " +
-                       std::string(noun) + " but the level has " +
-                       DecimalText(static_cast<std::int64_t>(expected)) +
-                       " (import cannot add or remove any)");
-    }
-    return array;
-}
-
-const ordered_json& ItemObject(const ordered_json& array, std::size_t position, const std::string& item) {
-    const ordered_json& value = array[position];
-    if (!value.is_object()) throw CliError(item + " must be an object, not " + Shown(value));
-    return value;
-}
-
 struct ImportedValues {
-    std::vector<ObjectValues> Objects;
-    std::vector<SpriteValues> Sprites;
+    NewItems Items;
     HeaderValues Header;
 };
 
@@ -108,52 +83,20 @@ ImportedValues ReadValues(const Level& level, const ordered_json& document) {
         values.Header[i] = value.get<double>();
     }
 
-    const auto objectCount = static_cast<std::size_t>(level.ObjectCount);
-    const ordered_json& objects = ArrayMember(document, "objects", objectCount, "objects");
-    for (std::size_t n = 0; n < objectCount; ++n) {
-        const std::string item = "object " + DecimalText(static_cast<std::int64_t>(n + 1));
-        const ordered_json& json = ItemObject(objects, n, item);
-        ObjectValues object;
-        object.Tile1 = NumberMember(json, "tile1", item);
-        object.Tile2 = NumberMember(json, "tile2", item);
-        object.X = NumberMember(json, "x", item);
-        object.Y = NumberMember(json, "y", item);
-        object.Width = NumberMember(json, "width", item);
-        object.Height = NumberMember(json, "height", item);
-        values.Objects.push_back(object);
+    // An import names every item the level is to keep: a missing array is a fault, not "none".
+    for (const char* key : {"objects", "sprites"}) {
+        const ordered_json& array = Member(document, key, "the file");
+        if (!array.is_array()) throw CliError(std::string(key) + " must be an array, not " + Shown(array));
     }
-
-    const auto spriteCount = static_cast<std::size_t>(level.SpriteCount);
-    const ordered_json& sprites = ArrayMember(document, "sprites", spriteCount, "sprites");
-    for (std::size_t s = 0; s < spriteCount; ++s) {
-        const std::string item = "sprite " + DecimalText(static_cast<std::int64_t>(s + 1));
-        const ordered_json& json = ItemObject(sprites, s, item);
-        SpriteValues sprite;
-        sprite.ObjType = NumberMember(json, "type", item);
-        sprite.X = NumberMember(json, "x", item);
-        sprite.Y = NumberMember(json, "y", item);
-        const ordered_json& other = Member(json, "other", item);
-        const auto bytes = other.is_string() ? ParseOtherBytes(other.get<std::string>()) : std::nullopt;
-        if (!bytes) {
-            throw CliError(item + ": other must be six upper-case hex pairs like \"00 0A FF 10 00 01\"");
-        }
-        sprite.OtherBytes = *bytes;
-        values.Sprites.push_back(sprite);
+    try {
+        values.Items = ItemsFromJson(document);
+    } catch (const EditError& error) {
+        throw CliError(error.what());
     }
     return values;
 }
 
 }  // namespace
-
-std::string ColourText(Colour colour) {
-    static constexpr char Digits[] = "0123456789abcdef";
-    std::string text = "#";
-    for (const std::uint8_t channel : {RedOf(colour), GreenOf(colour), BlueOf(colour)}) {
-        text.push_back(Digits[channel >> 4]);
-        text.push_back(Digits[channel & 0xF]);
-    }
-    return text;
-}
 
 ordered_json LevelToJson(const Level& level, const Rom& rom, Definitions& defs) {
     ordered_json json;
@@ -169,36 +112,13 @@ ordered_json LevelToJson(const Level& level, const Rom& rom, Definitions& defs) 
     }
     json["header"] = std::move(header);
 
-    const auto objectCaptions = GetItemCaptions(level, defs, false);
-    ordered_json objects = ordered_json::array();
-    for (std::int16_t n = 1; n <= level.ObjectCount; ++n) {
-        const LevelObject& object = level.LevelObjects[static_cast<std::size_t>(n)];
-        ordered_json item;
-        item["tile1"] = object.Tile1;
-        item["tile2"] = object.Tile2;
-        item["x"] = object.X;
-        item["y"] = object.Y;
-        item["width"] = object.Width;
-        item["height"] = object.Height;
-        item["colour"] = ColourText(object.Colour);
-        item["caption"] = objectCaptions.at(static_cast<std::size_t>(n - 1));
-        objects.push_back(std::move(item));
-    }
-    json["objects"] = std::move(objects);
-
-    const auto spriteCaptions = GetItemCaptions(level, defs, true);
-    ordered_json sprites = ordered_json::array();
-    for (std::int16_t s = 1; s <= level.SpriteCount; ++s) {
-        const LevelSprite& sprite = level.LevelSprites[static_cast<std::size_t>(s)];
-        ordered_json item;
-        item["type"] = sprite.ObjType;
-        item["x"] = sprite.X;
-        item["y"] = sprite.Y;
-        item["other"] = OtherBytesText(sprite.OtherBytes);
-        item["caption"] = spriteCaptions.at(static_cast<std::size_t>(s - 1));
-        sprites.push_back(std::move(item));
-    }
-    json["sprites"] = std::move(sprites);
+    const auto all = [](std::int16_t count) {
+        std::vector<std::int16_t> numbers;
+        for (std::int16_t n = 1; n <= count; ++n) numbers.push_back(n);
+        return numbers;
+    };
+    json["objects"] = ItemsJson(level, defs, ItemKind::Object, all(level.ObjectCount));
+    json["sprites"] = ItemsJson(level, defs, ItemKind::Sprite, all(level.SpriteCount));
     return json;
 }
 
@@ -206,20 +126,57 @@ std::string JsonText(const ordered_json& json) {
     return json.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
 
+namespace {
+
+// The edits that make a table of `count` items hold the `wanted` values: the items up to the smaller
+// count edited in place, then the extra ones added or the surplus removed, as one step.
+template <typename Values, typename EditInPlace>
+void AddTableEdits(std::vector<std::function<LevelEdit(const Level&)>>& edits, Definitions& defs,
+                   ItemKind items, std::int16_t count, const std::vector<Values>& wanted,
+                   EditInPlace editInPlace) {
+    const auto have = static_cast<std::size_t>(std::max<std::int16_t>(count, 0));
+    for (std::size_t n = 0; n < std::min(have, wanted.size()); ++n) {
+        edits.emplace_back([&wanted, editInPlace, n](const Level& level) {
+            return editInPlace(level, static_cast<std::int16_t>(n + 1), wanted[n]);
+        });
+    }
+    if (wanted.size() > have) {
+        edits.emplace_back([&defs, &wanted, have](const Level& level) {
+            NewItems extra;
+            std::vector<Values>* into = nullptr;
+            if constexpr (std::is_same_v<Values, ObjectValues>) {
+                into = &extra.Objects;
+            } else {
+                into = &extra.Sprites;
+            }
+            into->assign(wanted.begin() + static_cast<std::ptrdiff_t>(have), wanted.end());
+            return MakeAddEdit(level, defs, extra, EditKind::Import);
+        });
+    } else if (wanted.size() < have) {
+        std::vector<std::int16_t> surplus;
+        for (std::size_t n = wanted.size() + 1; n <= have; ++n)
+            surplus.push_back(static_cast<std::int16_t>(n));
+        edits.emplace_back([items, surplus](const Level& level) {
+            return MakeDeleteEdit(level, items, surplus, EditKind::Import);
+        });
+    }
+}
+
+}  // namespace
+
 void ApplyLevelJson(LevelDocument& document, const ordered_json& json) {
-    const ImportedValues values = ReadValues(document.TheLevel(), json);
+    const Level& current = document.TheLevel();
+    const ImportedValues values = ReadValues(current, json);
     std::vector<std::function<LevelEdit(const Level&)>> edits;
     Definitions& defs = document.Defs();
-    for (std::size_t n = 0; n < values.Objects.size(); ++n) {
-        edits.emplace_back([&defs, &values, n](const Level& level) {
-            return MakeObjectEdit(level, defs, static_cast<std::int16_t>(n + 1), values.Objects[n]);
-        });
-    }
-    for (std::size_t s = 0; s < values.Sprites.size(); ++s) {
-        edits.emplace_back([&values, s](const Level& level) {
-            return MakeSpriteEdit(level, static_cast<std::int16_t>(s + 1), values.Sprites[s]);
-        });
-    }
+    AddTableEdits(edits, defs, ItemKind::Object, current.ObjectCount, values.Items.Objects,
+                  [&defs](const Level& l, std::int16_t number, const ObjectValues& object) {
+                      return MakeObjectEdit(l, defs, number, object);
+                  });
+    AddTableEdits(edits, defs, ItemKind::Sprite, current.SpriteCount, values.Items.Sprites,
+                  [](const Level& l, std::int16_t number, const SpriteValues& sprite) {
+                      return MakeSpriteEdit(l, number, sprite);
+                  });
     edits.emplace_back([&values](const Level& level) { return MakeHeaderEdit(level, values.Header); });
     try {
         document.ApplyAll(edits);

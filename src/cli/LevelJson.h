@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/defs/Definitions.h"
+#include "core/edit/ItemJson.h"
 #include "core/edit/LevelDocument.h"
 #include "core/level/Level.h"
 #include "core/rom/NitroRom.h"
@@ -26,15 +27,14 @@ nlohmann::ordered_json LevelToJson(const Level& level, const Rom& rom, Definitio
 // (names from an 8-bit definitions file or the ROM) has its bad bytes replaced by U+FFFD.
 std::string JsonText(const nlohmann::ordered_json& json);
 
-// "#rrggbb" in lower case for a packed 0x00BBGGRR colour.
-std::string ColourText(Colour colour);
-
-// Reads every value of `json` (a document in LevelToJson's form) for the document's level, then
-// applies them as the editor's edits (one per object, one per sprite, one for the header; unchanged
-// values make no step), all or none. The keys level, objectFile, headerFile, spriteBlockOffset,
-// colour and caption are ignored. Throws CliError at the first value of the wrong JSON type or an
-// item count that differs from the level's, and with the level edit's message (naming the item
-// and the field) at the first value that does not fit; the level is then unchanged.
+// Reads every value of `json` (a document in LevelToJson's form, its items read by the core's
+// ItemsFromJson) for the document's level, then applies them as the editor's edits, all or none:
+// the items up to the smaller of the two counts edited in place (one step each), the extra ones
+// added or the surplus ones removed (one step per table), and the header (one step); unchanged
+// values make no step. The keys level, objectFile, headerFile, spriteBlockOffset, colour and
+// caption are ignored. Throws CliError at the first value of the wrong JSON type, and with the
+// level edit's message (naming the item and the field, or the limit) at the first value that does
+// not fit; the level is then unchanged.
 void ApplyLevelJson(LevelDocument& document, const nlohmann::ordered_json& json);
 
 }  // namespace tessary::cli

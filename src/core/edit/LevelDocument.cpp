@@ -100,6 +100,19 @@ void LevelDocument::Reorder(ItemKind items, std::int16_t number, std::int16_t of
     Apply(MakeReorderEdit(level_, items, number, offset));
 }
 
+AddedItems LevelDocument::AddItems(const NewItems& items, EditKind kind) {
+    const LevelEdit edit = MakeAddEdit(level_, defs_, items, kind);
+    AddedItems added;
+    for (const ObjectSlot& slot : edit.InsertedObjects) added.Objects.push_back(slot.Number);
+    for (const SpriteSlot& slot : edit.InsertedSprites) added.Sprites.push_back(slot.Number);
+    Apply(edit);
+    return added;
+}
+
+void LevelDocument::DeleteItems(ItemKind items, const std::vector<std::int16_t>& numbers, EditKind kind) {
+    Apply(MakeDeleteEdit(level_, items, numbers, kind));
+}
+
 void LevelDocument::Undo() {
     if (!CanUndo()) return;
     isMergeOpen_ = false;

@@ -31,6 +31,11 @@ struct DocumentChange {
     bool IsReverted = false;
 };
 
+// The numbers that AddItems gave the new items, in the order they were given.
+struct AddedItems {
+    std::vector<std::int16_t> Objects, Sprites;
+};
+
 class LevelDocument {
 public:
     using Listener = std::function<void(const DocumentChange&)>;
@@ -69,6 +74,11 @@ public:
     void SetSprite(std::int16_t number, const SpriteValues& values);
     void SetHeader(const HeaderValues& values, HeaderFieldWrite write = HeaderFieldWrite::Changed);
     void Reorder(ItemKind items, std::int16_t number, std::int16_t offset);
+    // Appends the items at the ends of their tables as one step (MakeAddEdit) and returns their numbers.
+    AddedItems AddItems(const NewItems& items, EditKind kind = EditKind::Add);
+    // Removes the items of one table as one step (MakeDeleteEdit).
+    void DeleteItems(ItemKind items, const std::vector<std::int16_t>& numbers,
+                     EditKind kind = EditKind::Delete);
 
     // A fresh key for the steps of one drag or one run of nudges.
     std::uint64_t NewMergeKey() { return ++lastMergeKey_; }

@@ -108,6 +108,219 @@ void AddSpriteRecords(LevelEdit& edit, const Level& level) {
     }
 }
 
+// The object that `values` give, checked field by field, named as object `number`.
+LevelObject CheckedObject(Definitions& defs, std::int16_t number, const ObjectValues& values) {
+    const std::string item = ItemName(ItemKind::Object, number);
+    LevelObject object;
+    object.Tile1 = static_cast<std::uint8_t>(CheckedWhole(values.Tile1, 0, 255, item, "Tile type 1"));
+    object.Tile2 = static_cast<std::uint8_t>(CheckedWhole(values.Tile2, 0, 255, item, "Tile type 2"));
+    object.X = static_cast<std::int16_t>(CheckedWhole(values.X, Int16Min, Int16Max, item, "X position"));
+    object.Y = static_cast<std::int16_t>(CheckedWhole(values.Y, Int16Min, Int16Max, item, "Y position"));
+    object.Width = static_cast<std::int16_t>(CheckedWhole(values.Width, Int16Min, Int16Max, item, "Width"));
+    object.Height =
+        static_cast<std::int16_t>(CheckedWhole(values.Height, Int16Min, Int16Max, item, "Height"));
+    // Looked up under the stored numbers, so that the colour always matches the type.
+    object.Colour = LookUpObjectColour(defs, object.Tile1, object.Tile2);
+    return object;
+}
+
+// `base` with the values put in, checked field by field, named as sprite `number`.
+LevelSprite CheckedSprite(const LevelSprite& base, std::int16_t number, const SpriteValues& values) {
+    const std::string item = ItemName(ItemKind::Sprite, number);
+    LevelSprite sprite = base;
+    const char* typeBesides = " except -1 (FFFF), which would end the level's sprite list";
+    sprite.ObjType = static_cast<std::int16_t>(
+        CheckedWhole(values.ObjType, Int16Min, Int16Max, item, "Type", typeBesides));
+    if (sprite.ObjType == -1) {
+        throw EditError(item + ": Type must be a whole number from -32768 to 32767" + typeBesides +
+                        ", not -1.");
+    }
+    sprite.X = static_cast<std::int16_t>(CheckedWhole(values.X, Int16Min, Int16Max, item, "X position"));
+    sprite.Y = static_cast<std::int16_t>(CheckedWhole(values.Y, Int16Min, Int16Max, item, "Y position"));
+    sprite.OtherBytes = values.OtherBytes;
+    return sprite;
+}
+
+// A count with thousands grouped, as the limits' messages show it: "3,276".
+std::string Grouped(std::size_t value) {
+    const std::string digits = DecimalText(static_cast<std::int64_t>(value));
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
+        text.push_back(digits[i]);
+    }
+    return text;
+}
+
+std::string HexText(std::size_t offset) {
+    return "0x" + ZeroPadHex(static_cast<std::int32_t>(offset), offset > 0xFFFF ? 8 : 4);
+}
+
+// The header file's block table: 14 entries of a 32-bit offset and a 32-bit size, little-endian;
+// entry 6 is the sprite block, whose records end with a 4-byte end record.
+constexpr std::size_t BlockCount = 14;
+constexpr std::size_t BlockEntrySize = 8;
+constexpr std::size_t BlockTableSize = BlockCount * BlockEntrySize;
+constexpr std::size_t SpriteBlockEntry = 6;
+constexpr std::size_t EndRecordSize = 4;
+
+std::uint32_t Read32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return BytesToLong(std::span(bytes).subspan(at, 4));
+}
+
+void Write32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+struct Block {
+    std::uint64_t Offset = 0, Size = 0;
+};
+
+std::array<Block, BlockCount> ReadBlocks(const std::vector<std::uint8_t>& header) {
+    std::array<Block, BlockCount> blocks{};
+    for (std::size_t k = 0; k < BlockCount; ++k) {
+        blocks[k] = {Read32(header, k * BlockEntrySize), Read32(header, k * BlockEntrySize + 4)};
+    }
+    return blocks;
+}
+
+std::string HeaderFileText(const Level& level) {
+    return level.HeaderName.empty() ? "The level's header file" : "The header file " + level.HeaderName;
+}
+
+// Why the header bytes' block table cannot follow a change of the sprite count, or nothing.
+std::optional<std::string> BlockTableFault(const Level& level) {
+    const std::vector<std::uint8_t>& header = level.HeaderBytes;
+    if (header.size() < BlockTableSize) {
+        return "it holds " + Grouped(header.size()) + " bytes, fewer than the " + Grouped(BlockTableSize) +
+               " of a block table";
+    }
+    const std::array<Block, BlockCount> blocks = ReadBlocks(header);
+    for (std::size_t k = 0; k < BlockCount; ++k) {
+        if (blocks[k].Offset + blocks[k].Size > header.size()) {
+            return "entry " + Grouped(k) + " (" + Grouped(blocks[k].Size) + " bytes at " +
+                   HexText(blocks[k].Offset) + ") runs past the end of the file (" + HexText(header.size()) +
+                   ")";
+        }
+    }
+    const auto blockOffset =
+        static_cast<std::size_t>(BytesToInt(std::span(header).subspan(SpriteBlockOffsetPosition, 2)));
+    const Block& sprites = blocks[SpriteBlockEntry];
+    if (sprites.Offset != blockOffset) {
+        return "entry 6 starts at " + HexText(sprites.Offset) + ", not at the sprite block (" +
+               HexText(blockOffset) + ")";
+    }
+    const std::size_t records = static_cast<std::size_t>(CountOf(level, ItemKind::Sprite)) * SpriteRecordSize;
+    if (sprites.Size != records && sprites.Size != records + EndRecordSize) {
+        return "entry 6 holds " + Grouped(sprites.Size) + " bytes, not the " + Grouped(records) +
+               " of the sprite records or " + Grouped(records + EndRecordSize) + " with their end record";
+    }
+    const std::size_t blockEnd = blockOffset + records + EndRecordSize;
+    if (blockEnd > header.size()) {
+        return "the sprite block's end record at " + HexText(blockOffset + records) +
+               " runs past the end of the file (" + HexText(header.size()) + ")";
+    }
+    for (std::size_t k = 0; k < BlockCount; ++k) {
+        if (k == SpriteBlockEntry) continue;
+        const Block& other = blocks[k];
+        // An empty entry overlaps nothing, unless it points into the block's middle.
+        const bool overlaps = other.Size > 0
+                                  ? other.Offset < blockEnd && blockOffset < other.Offset + other.Size
+                                  : other.Offset > blockOffset && other.Offset < blockEnd;
+        if (overlaps) {
+            return "entry " + Grouped(k) + " (" + Grouped(other.Size) + " bytes at " + HexText(other.Offset) +
+                   ") overlaps the sprite block (" + HexText(blockOffset) + " to " + HexText(blockEnd) + ")";
+        }
+    }
+    for (const HeaderFieldDef& def : HeaderFieldDefs) {
+        for (std::size_t copy = 0; copy < def.WriteCount; ++copy) {
+            if (def.WriteOffsets[copy] + 2 > blockOffset) {
+                return "the header field " + std::string(def.Key) + " at " + HexText(def.WriteOffsets[copy]) +
+                       " lies in or after the sprite block (" + HexText(blockOffset) + ")";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void RefuseFixedSpriteCount(const Level& level) {
+    if (auto reason = SpriteCountFixedReason(level)) throw EditError(*reason);
+}
+
+// Adds `delta` bytes to the sprite block's size in the block table of `header`, moves the blocks
+// behind it by as much, and records each changed entry in `edit` (four bytes each), before the
+// records are spliced.
+void ResizeSpriteBlock(LevelEdit& edit, const std::vector<std::uint8_t>& header, std::int64_t delta) {
+    const std::array<Block, BlockCount> blocks = ReadBlocks(header);
+    const std::uint64_t blockOffset = blocks[SpriteBlockEntry].Offset;
+    const auto change = [&](std::size_t at, std::uint64_t before, std::uint64_t after) {
+        HeaderBytesChange entry;
+        entry.Offset = static_cast<std::uint32_t>(at);
+        entry.Before.assign(header.begin() + static_cast<std::ptrdiff_t>(at),
+                            header.begin() + static_cast<std::ptrdiff_t>(at + 4));
+        std::vector<std::uint8_t> written(4);
+        Write32(written, 0, static_cast<std::uint32_t>(after));
+        entry.After = std::move(written);
+        if (before != after) edit.Header.push_back(std::move(entry));
+    };
+    for (std::size_t k = 0; k < BlockCount; ++k) {
+        const Block& block = blocks[k];
+        if (k == SpriteBlockEntry) {
+            change(k * BlockEntrySize + 4, block.Size,
+                   static_cast<std::uint64_t>(static_cast<std::int64_t>(block.Size) + delta));
+        } else if (block.Offset > blockOffset) {
+            change(k * BlockEntrySize, block.Offset,
+                   static_cast<std::uint64_t>(static_cast<std::int64_t>(block.Offset) + delta));
+        }
+    }
+}
+
+std::vector<std::uint8_t> SpriteRecord(const LevelSprite& sprite) {
+    std::vector<std::uint8_t> record;
+    record.reserve(SpriteRecordSize);
+    for (const std::int16_t field : {sprite.ObjType, sprite.X, sprite.Y}) {
+        const auto bytes = IntToBytes(Int16Pattern(field));
+        record.insert(record.end(), bytes.begin(), bytes.end());
+    }
+    record.insert(record.end(), sprite.OtherBytes.begin(), sprite.OtherBytes.end());
+    return record;
+}
+
+std::size_t SpriteBlockStart(const Level& level) {
+    return static_cast<std::size_t>(
+        BytesToInt(std::span(level.HeaderBytes).subspan(SpriteBlockOffsetPosition, 2)));
+}
+
+template <typename Table>
+void InsertAt(Table& table, std::int16_t number, const typename Table::value_type& item) {
+    if (number < 1 || static_cast<std::size_t>(number) > table.size()) {
+        throw std::out_of_range("An item cannot be inserted at " + DecimalText(number));
+    }
+    table.insert(table.begin() + number, item);
+}
+
+template <typename Table>
+void EraseAt(Table& table, std::int16_t number) {
+    if (number < 1 || static_cast<std::size_t>(number) >= table.size()) {
+        throw std::out_of_range("No item to remove at " + DecimalText(number));
+    }
+    table.erase(table.begin() + number);
+}
+
+void ApplyHeaderChange(std::vector<std::uint8_t>& header, std::uint32_t offset,
+                       const std::vector<std::uint8_t>& from, const std::vector<std::uint8_t>& to) {
+    if (offset > header.size() || header.size() - offset < from.size()) {
+        throw std::out_of_range("A header change lies beyond the header bytes");
+    }
+    const auto at = header.begin() + static_cast<std::ptrdiff_t>(offset);
+    if (from.size() == to.size()) {
+        std::copy(to.begin(), to.end(), at);
+    } else {
+        const auto rest = header.erase(at, at + static_cast<std::ptrdiff_t>(from.size()));
+        header.insert(rest, to.begin(), to.end());
+    }
+}
+
 template <typename Change>
 void MergeChanges(std::vector<Change>& into, const std::vector<Change>& next) {
     for (const Change& change : next) {
@@ -129,6 +342,17 @@ bool Overlaps(const HeaderBytesChange& a, const HeaderBytesChange& b) {
 
 std::string LevelEdit::Text() const {
     const char* noun = Items == ItemKind::Object ? "Object" : "Sprite";
+    // What an edit that adds or removes items names: one, several or both kinds.
+    const std::size_t objects = InsertedObjects.size() + RemovedObjects.size();
+    const std::size_t sprites = InsertedSprites.size() + RemovedSprites.size();
+    std::string items = noun;
+    if (objects > 0 && sprites > 0) {
+        items = "Objects and Sprites";
+    } else if (objects > 1 || sprites > 1) {
+        items += "s";
+    } else if (objects == 1 || sprites == 1) {
+        items = objects == 1 ? "Object" : "Sprite";
+    }
     switch (Kind) {
         case EditKind::Move:
             return std::string("Move ") + noun;
@@ -140,6 +364,18 @@ std::string LevelEdit::Text() const {
             return std::string("Move ") + noun + " Up";
         case EditKind::MoveDown:
             return std::string("Move ") + noun + " Down";
+        case EditKind::Add:
+            return "Add " + items;
+        case EditKind::Delete:
+            return "Delete " + items;
+        case EditKind::Duplicate:
+            return "Duplicate " + items;
+        case EditKind::Paste:
+            return "Paste " + items;
+        case EditKind::Cut:
+            return "Cut " + items;
+        case EditKind::Import:
+            return "Import Level";
     }
     return "Edit";
 }
@@ -147,7 +383,104 @@ std::string LevelEdit::Text() const {
 bool LevelEdit::IsNoOp() const {
     return std::all_of(Objects.begin(), Objects.end(), [](const auto& c) { return c.Before == c.After; }) &&
            std::all_of(Sprites.begin(), Sprites.end(), [](const auto& c) { return c.Before == c.After; }) &&
-           std::all_of(Header.begin(), Header.end(), [](const auto& c) { return c.Before == c.After; });
+           std::all_of(Header.begin(), Header.end(), [](const auto& c) { return c.Before == c.After; }) &&
+           !ChangesCounts();
+}
+
+bool LevelEdit::ChangesCounts() const {
+    return !RemovedObjects.empty() || !InsertedObjects.empty() || !RemovedSprites.empty() ||
+           !InsertedSprites.empty();
+}
+
+std::optional<std::string> SpriteCountFixedReason(const Level& level) {
+    const std::optional<std::string> fault = BlockTableFault(level);
+    if (!fault) return std::nullopt;
+    return HeaderFileText(level) + " has no block table that can be resized: " + *fault +
+           "; its sprites can be moved and edited but not added or removed.";
+}
+
+LevelEdit MakeAddEdit(const Level& level, Definitions& defs, const NewItems& items, EditKind kind) {
+    LevelEdit edit;
+    edit.Kind = kind;
+    edit.Items = items.Objects.empty() && !items.Sprites.empty() ? ItemKind::Sprite : ItemKind::Object;
+
+    const std::int16_t objectCount = CountOf(level, ItemKind::Object);
+    if (items.Objects.size() > static_cast<std::size_t>(MaxObjectCount - objectCount)) {
+        throw EditError("A level holds at most " + Grouped(static_cast<std::size_t>(MaxObjectCount)) +
+                        " objects; adding " + Grouped(items.Objects.size()) + " to its " +
+                        Grouped(static_cast<std::size_t>(objectCount)) + " would make " +
+                        Grouped(static_cast<std::size_t>(objectCount) + items.Objects.size()) + ".");
+    }
+    const Definitions::Batch batch(defs);
+    for (std::size_t n = 0; n < items.Objects.size(); ++n) {
+        const auto number = static_cast<std::int16_t>(objectCount + 1 + static_cast<std::int64_t>(n));
+        edit.InsertedObjects.push_back({number, CheckedObject(defs, number, items.Objects[n])});
+    }
+    if (items.Sprites.empty()) return edit;
+
+    RefuseFixedSpriteCount(level);
+    const std::int16_t spriteCount = CountOf(level, ItemKind::Sprite);
+    const std::size_t blockOffset = SpriteBlockStart(level);
+    const std::size_t newEnd =
+        blockOffset + (static_cast<std::size_t>(spriteCount) + items.Sprites.size()) * SpriteRecordSize +
+        EndRecordSize;
+    if (newEnd > MaxSpriteBlockEnd) {
+        throw EditError("A level's sprites and their end record lie within the first " +
+                        Grouped(MaxSpriteBlockEnd) + " bytes of its header file; adding " +
+                        Grouped(items.Sprites.size()) + " to its " +
+                        Grouped(static_cast<std::size_t>(spriteCount)) + " would end them at byte " +
+                        Grouped(newEnd) + ".");
+    }
+    HeaderBytesChange records;
+    records.Offset =
+        static_cast<std::uint32_t>(blockOffset + static_cast<std::size_t>(spriteCount) * SpriteRecordSize);
+    for (std::size_t s = 0; s < items.Sprites.size(); ++s) {
+        const auto number = static_cast<std::int16_t>(spriteCount + 1 + static_cast<std::int64_t>(s));
+        LevelSprite blank;
+        blank.Colour = SpriteColour;
+        const LevelSprite sprite = CheckedSprite(blank, number, items.Sprites[s]);
+        const std::vector<std::uint8_t> record = SpriteRecord(sprite);
+        records.After.insert(records.After.end(), record.begin(), record.end());
+        edit.InsertedSprites.push_back({number, sprite});
+    }
+    ResizeSpriteBlock(edit, level.HeaderBytes, static_cast<std::int64_t>(records.After.size()));
+    edit.Header.push_back(std::move(records));
+    return edit;
+}
+
+LevelEdit MakeDeleteEdit(const Level& level, ItemKind items, const std::vector<std::int16_t>& numbers,
+                         EditKind kind) {
+    LevelEdit edit;
+    edit.Kind = kind;
+    edit.Items = items;
+    std::vector<std::int16_t> unique = numbers;
+    std::sort(unique.begin(), unique.end());
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    for (const std::int16_t number : unique) CheckNumber(level, items, number);
+    if (items == ItemKind::Object) {
+        for (const std::int16_t number : unique) {
+            edit.RemovedObjects.push_back({number, level.LevelObjects[static_cast<std::size_t>(number)]});
+        }
+        return edit;
+    }
+    if (unique.empty()) return edit;
+    RefuseFixedSpriteCount(level);
+    ResizeSpriteBlock(edit, level.HeaderBytes, -static_cast<std::int64_t>(unique.size() * SpriteRecordSize));
+    const std::size_t blockOffset = SpriteBlockStart(level);
+    for (const std::int16_t number : unique) {
+        edit.RemovedSprites.push_back({number, level.LevelSprites[static_cast<std::size_t>(number)]});
+    }
+    // From the last record up, so that each offset is the record's own when it goes.
+    for (auto number = unique.rbegin(); number != unique.rend(); ++number) {
+        HeaderBytesChange record;
+        const std::size_t offset = blockOffset + static_cast<std::size_t>(*number - 1) * SpriteRecordSize;
+        record.Offset = static_cast<std::uint32_t>(offset);
+        record.Before.assign(
+            level.HeaderBytes.begin() + static_cast<std::ptrdiff_t>(offset),
+            level.HeaderBytes.begin() + static_cast<std::ptrdiff_t>(offset + SpriteRecordSize));
+        edit.Header.push_back(std::move(record));
+    }
+    return edit;
 }
 
 LevelEdit MakeMoveEdit(const Level& level, ItemKind items, const std::vector<std::int16_t>& numbers,
@@ -180,45 +513,21 @@ LevelEdit MakeMoveEdit(const Level& level, ItemKind items, const std::vector<std
 LevelEdit MakeObjectEdit(const Level& level, Definitions& defs, std::int16_t number,
                          const ObjectValues& values) {
     CheckNumber(level, ItemKind::Object, number);
-    const std::string item = ItemName(ItemKind::Object, number);
-    LevelObject object;
-    object.Tile1 = static_cast<std::uint8_t>(CheckedWhole(values.Tile1, 0, 255, item, "Tile type 1"));
-    object.Tile2 = static_cast<std::uint8_t>(CheckedWhole(values.Tile2, 0, 255, item, "Tile type 2"));
-    object.X = static_cast<std::int16_t>(CheckedWhole(values.X, Int16Min, Int16Max, item, "X position"));
-    object.Y = static_cast<std::int16_t>(CheckedWhole(values.Y, Int16Min, Int16Max, item, "Y position"));
-    object.Width = static_cast<std::int16_t>(CheckedWhole(values.Width, Int16Min, Int16Max, item, "Width"));
-    object.Height =
-        static_cast<std::int16_t>(CheckedWhole(values.Height, Int16Min, Int16Max, item, "Height"));
-    // Looked up under the stored numbers, so that the colour always matches the type.
-    object.Colour = LookUpObjectColour(defs, object.Tile1, object.Tile2);
-
     LevelEdit edit;
     edit.Kind = EditKind::EditItem;
     edit.Items = ItemKind::Object;
-    edit.Objects.push_back({number, level.LevelObjects[static_cast<std::size_t>(number)], object});
+    edit.Objects.push_back(
+        {number, level.LevelObjects[static_cast<std::size_t>(number)], CheckedObject(defs, number, values)});
     return edit;
 }
 
 LevelEdit MakeSpriteEdit(const Level& level, std::int16_t number, const SpriteValues& values) {
     CheckNumber(level, ItemKind::Sprite, number);
-    const std::string item = ItemName(ItemKind::Sprite, number);
     const LevelSprite& before = level.LevelSprites[static_cast<std::size_t>(number)];
-    LevelSprite sprite = before;
-    const char* typeBesides = " except -1 (FFFF), which would end the level's sprite list";
-    sprite.ObjType = static_cast<std::int16_t>(
-        CheckedWhole(values.ObjType, Int16Min, Int16Max, item, "Type", typeBesides));
-    if (sprite.ObjType == -1) {
-        throw EditError(item + ": Type must be a whole number from -32768 to 32767" + typeBesides +
-                        ", not -1.");
-    }
-    sprite.X = static_cast<std::int16_t>(CheckedWhole(values.X, Int16Min, Int16Max, item, "X position"));
-    sprite.Y = static_cast<std::int16_t>(CheckedWhole(values.Y, Int16Min, Int16Max, item, "Y position"));
-    sprite.OtherBytes = values.OtherBytes;
-
     LevelEdit edit;
     edit.Kind = EditKind::EditItem;
     edit.Items = ItemKind::Sprite;
-    edit.Sprites.push_back({number, before, sprite});
+    edit.Sprites.push_back({number, before, CheckedSprite(before, number, values)});
     AddSpriteRecords(edit, level);
     return edit;
 }
@@ -288,15 +597,39 @@ void ApplyEdit(Level& level, const LevelEdit& edit) {
     for (const SpriteChange& change : edit.Sprites) {
         level.LevelSprites.at(static_cast<std::size_t>(change.Number)) = change.After;
     }
+    for (auto slot = edit.RemovedObjects.rbegin(); slot != edit.RemovedObjects.rend(); ++slot) {
+        EraseAt(level.LevelObjects, slot->Number);
+    }
+    for (auto slot = edit.RemovedSprites.rbegin(); slot != edit.RemovedSprites.rend(); ++slot) {
+        EraseAt(level.LevelSprites, slot->Number);
+    }
+    for (const ObjectSlot& slot : edit.InsertedObjects) InsertAt(level.LevelObjects, slot.Number, slot.Item);
+    for (const SpriteSlot& slot : edit.InsertedSprites) InsertAt(level.LevelSprites, slot.Number, slot.Item);
+    level.ObjectCount = static_cast<std::int16_t>(level.ObjectCount + std::ssize(edit.InsertedObjects) -
+                                                  std::ssize(edit.RemovedObjects));
+    level.SpriteCount = static_cast<std::int16_t>(level.SpriteCount + std::ssize(edit.InsertedSprites) -
+                                                  std::ssize(edit.RemovedSprites));
     for (const HeaderBytesChange& change : edit.Header) {
-        std::copy(change.After.begin(), change.After.end(), level.HeaderBytes.begin() + change.Offset);
+        ApplyHeaderChange(level.HeaderBytes, change.Offset, change.Before, change.After);
     }
 }
 
 void RevertEdit(Level& level, const LevelEdit& edit) {
     for (auto change = edit.Header.rbegin(); change != edit.Header.rend(); ++change) {
-        std::copy(change->Before.begin(), change->Before.end(), level.HeaderBytes.begin() + change->Offset);
+        ApplyHeaderChange(level.HeaderBytes, change->Offset, change->After, change->Before);
     }
+    for (auto slot = edit.InsertedSprites.rbegin(); slot != edit.InsertedSprites.rend(); ++slot) {
+        EraseAt(level.LevelSprites, slot->Number);
+    }
+    for (auto slot = edit.InsertedObjects.rbegin(); slot != edit.InsertedObjects.rend(); ++slot) {
+        EraseAt(level.LevelObjects, slot->Number);
+    }
+    for (const SpriteSlot& slot : edit.RemovedSprites) InsertAt(level.LevelSprites, slot.Number, slot.Item);
+    for (const ObjectSlot& slot : edit.RemovedObjects) InsertAt(level.LevelObjects, slot.Number, slot.Item);
+    level.ObjectCount = static_cast<std::int16_t>(level.ObjectCount - std::ssize(edit.InsertedObjects) +
+                                                  std::ssize(edit.RemovedObjects));
+    level.SpriteCount = static_cast<std::int16_t>(level.SpriteCount - std::ssize(edit.InsertedSprites) +
+                                                  std::ssize(edit.RemovedSprites));
     for (auto change = edit.Sprites.rbegin(); change != edit.Sprites.rend(); ++change) {
         level.LevelSprites.at(static_cast<std::size_t>(change->Number)) = change->Before;
     }
@@ -305,7 +638,46 @@ void RevertEdit(Level& level, const LevelEdit& edit) {
     }
 }
 
-std::int16_t NumberAfter(const LevelEdit& edit, ItemKind items, std::int16_t number) {
+namespace {
+
+// The number an item has after the slots of one table were removed (ascending numbers) and others
+// inserted, or, reverted, after the inserts were taken out and the removed put back.
+template <typename Slot>
+std::int16_t NumberAcrossSlots(const std::vector<Slot>& removed, const std::vector<Slot>& inserted,
+                               std::int16_t number, bool isReverted) {
+    std::int32_t n = number;
+    const auto takeOut = [&n](const std::vector<Slot>& slots) {
+        for (auto slot = slots.rbegin(); slot != slots.rend() && n != 0; ++slot) {
+            if (slot->Number == n) {
+                n = 0;
+            } else if (slot->Number < n) {
+                --n;
+            }
+        }
+    };
+    const auto putIn = [&n](const std::vector<Slot>& slots) {
+        for (const Slot& slot : slots) {
+            if (n != 0 && slot.Number <= n) ++n;
+        }
+    };
+    if (isReverted) {
+        takeOut(inserted);
+        putIn(removed);
+    } else {
+        takeOut(removed);
+        putIn(inserted);
+    }
+    return static_cast<std::int16_t>(n);
+}
+
+}  // namespace
+
+std::int16_t NumberAfter(const LevelEdit& edit, ItemKind items, std::int16_t number, bool isReverted) {
+    if (edit.ChangesCounts()) {
+        return items == ItemKind::Object
+                   ? NumberAcrossSlots(edit.RemovedObjects, edit.InsertedObjects, number, isReverted)
+                   : NumberAcrossSlots(edit.RemovedSprites, edit.InsertedSprites, number, isReverted);
+    }
     if ((edit.Kind != EditKind::MoveUp && edit.Kind != EditKind::MoveDown) || edit.Items != items)
         return number;
     std::int16_t first = 0, second = 0;

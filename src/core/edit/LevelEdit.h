@@ -56,12 +56,39 @@ struct SpriteChange {
     std::int16_t Number = 0;  // 1-based
     LevelSprite Before, After;
 };
+// Bytes of the header file before and after an edit, at Offset. Before and After differ in length
+// where sprite records are inserted or removed: applying replaces Before by After, reverting After
+// by Before, so that the bytes behind them move.
 struct HeaderBytesChange {
     std::uint32_t Offset = 0;  // into HeaderBytes
     std::vector<std::uint8_t> Before, After;
 };
+// An item put into its table or taken out of it. Number (1-based) is where it stands in the
+// table that holds it: for an insert the table after the insert, for a removal the table before.
+struct ObjectSlot {
+    std::int16_t Number = 0;
+    LevelObject Item;
+    bool operator==(const ObjectSlot&) const = default;
+};
+struct SpriteSlot {
+    std::int16_t Number = 0;
+    LevelSprite Item;
+    bool operator==(const SpriteSlot&) const = default;
+};
 
-enum class EditKind : std::uint8_t { Move, EditItem, EditHeader, MoveUp, MoveDown };
+enum class EditKind : std::uint8_t {
+    Move,
+    EditItem,
+    EditHeader,
+    MoveUp,
+    MoveDown,
+    Add,
+    Delete,
+    Duplicate,
+    Paste,
+    Cut,
+    Import,
+};
 
 // One step of the history.
 struct LevelEdit {
@@ -70,14 +97,34 @@ struct LevelEdit {
     std::vector<ObjectChange> Objects;
     std::vector<SpriteChange> Sprites;
     std::vector<HeaderBytesChange> Header;
+    // Items taken out of their tables, in ascending numbers (applying removes them from the last
+    // one up), then items put in, in ascending numbers of the table after (applying inserts them
+    // from the first one down). The header bytes of sprites are in Header.
+    std::vector<ObjectSlot> RemovedObjects, InsertedObjects;
+    std::vector<SpriteSlot> RemovedSprites, InsertedSprites;
     // Non-zero: the next edit with the same key, kind and items merges into this one (the steps of
     // one drag, consecutive nudges of one selection).
     std::uint64_t MergeKey = 0;
 
-    // "Move Object", "Edit Sprite", "Edit Header", "Move Object Up"...
+    // "Move Object", "Edit Sprite", "Edit Header", "Move Object Up", "Add Sprite", "Delete Objects"
+    // (plural when it adds or removes more than one item), "Paste Objects and Sprites",
+    // "Import Level"...
     std::string Text() const;
     // Whether applying it changes nothing.
     bool IsNoOp() const;
+    // Whether it adds or removes items, so that the numbers of later items change.
+    bool ChangesCounts() const;
+};
+
+// The most objects a level holds: their records and the FF FF end make at most 32,767 bytes.
+inline constexpr std::int16_t MaxObjectCount = 3276;
+// The sprite records and their end record lie within the header file's first 32,767 bytes.
+inline constexpr std::size_t MaxSpriteBlockEnd = 32767;
+
+// Items to put into the level, before they are checked.
+struct NewItems {
+    std::vector<ObjectValues> Objects;
+    std::vector<SpriteValues> Sprites;
 };
 
 // Moves the items `numbers` (1-based) of one table by (dx, dy) units, each position stopping at
@@ -108,14 +155,39 @@ LevelEdit MakeHeaderEdit(const Level& level, const HeaderValues& values,
 // Exchanges item `number` with its neighbour above (offset -1) or below (+1) in its table.
 LevelEdit MakeReorderEdit(const Level& level, ItemKind items, std::int16_t number, std::int16_t offset);
 
+// Appends the objects at the end of the object table and the sprites at the end of the sprite
+// table (drawn on top of the others), each checked as MakeObjectEdit and MakeSpriteEdit check it,
+// its message naming the item by its new number; objects' colours are looked up in the definitions
+// file. The sprites' records go in front of the sprite block's end record, the block table's
+// entries following (see SpriteCountFixedReason). Throws EditError for a value that does not fit,
+// for more objects than MaxObjectCount, for sprites that would end beyond MaxSpriteBlockEnd, and for
+// sprites in a header file whose sprite count is fixed.
+LevelEdit MakeAddEdit(const Level& level, Definitions& defs, const NewItems& items,
+                      EditKind kind = EditKind::Add);
+
+// Removes the items `numbers` (1-based, in any order, repeats ignored) of one table; the items
+// after them move up. Sprites' records leave the header bytes, the block table following. Throws
+// EditError for a number that names no item, or for sprites of a header file whose sprite count is
+// fixed.
+LevelEdit MakeDeleteEdit(const Level& level, ItemKind items, const std::vector<std::int16_t>& numbers,
+                         EditKind kind = EditKind::Delete);
+
+// Nothing when the level's header file may change its number of sprites, else the sentence that
+// says why not. It may when its block table (14 entries of a 32-bit offset and a 32-bit size at its
+// start) is consistent: the file holds the table; every entry lies within the file; entry 6 starts
+// at the sprite block offset, spans the sprite records and either its 4-byte end record too or
+// ends right before it, and no other entry overlaps that; every header field lies before the block.
+std::optional<std::string> SpriteCountFixedReason(const Level& level);
+
 // Puts the edit's After values into the level; RevertEdit puts its Before values back, in the
 // opposite order. Applying and then reverting leaves the level exactly as it was.
 void ApplyEdit(Level& level, const LevelEdit& edit);
 void RevertEdit(Level& level, const LevelEdit& edit);
 
-// Where item `number` of `items` is after the edit was applied or reverted:
-// a reorder exchanges two numbers, every other edit keeps them.
-std::int16_t NumberAfter(const LevelEdit& edit, ItemKind items, std::int16_t number);
+// Where item `number` of `items` is after the edit was applied (or reverted, when isReverted): a
+// reorder exchanges two numbers, an insert or a removal shifts the items behind it, an item that
+// leaves the table has 0; every other edit keeps them.
+std::int16_t NumberAfter(const LevelEdit& edit, ItemKind items, std::int16_t number, bool isReverted = false);
 
 // Folds `next` into `edit` (the step that follows it): the result has edit's Before values and
 // next's After values.

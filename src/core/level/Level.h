@@ -44,6 +44,7 @@ struct Level {
     std::string LevelName;
     std::int32_t ObjectFileIndex = 0;
     std::int32_t HeaderFileIndex = 0;
+    std::string HeaderName;  // the header file's name, for messages ("A01_1.bin"); set by LoadLevel
     bool operator==(const Level&) const = default;
 };
 

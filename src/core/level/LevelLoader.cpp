@@ -207,6 +207,7 @@ void LoadLevel(Level& level, const Rom& rom, Definitions& defs, std::int32_t obj
     loaded.LevelName = name;
     loaded.ObjectFileIndex = objectFileIndex;
     loaded.HeaderFileIndex = *headerIndex;
+    loaded.HeaderName = headerName;
     loaded.HeaderBytes = rom.RomFiles[static_cast<std::size_t>(*headerIndex)].Contents;
     ReadSprites(loaded, headerName);
     ReadObjects(loaded, objectFile.Name, ObjectFileContents(objectFile));
