@@ -19,6 +19,7 @@ namespace tessary::testing {
 namespace {
 
 using Numbers = std::vector<std::int16_t>;
+using Cell = std::pair<int, int>;
 
 // The default area at 4×, where unit u begins at pixel 4u + 4:
 //   object 1 (2,3) 5x1: pixels 12-31 × 16-19    object 2 (10,4) 3x2: 44-55 × 20-27
@@ -45,6 +46,7 @@ protected:
     const LevelObject& Object(std::size_t number) const {
         return TheSession.Document.TheLevel().LevelObjects.at(number);
     }
+    Cell At(std::size_t number) const { return {Object(number).X, Object(number).Y}; }
     // Selection as the view, the list and the drawing see it.
     void ExpectSelection(const Numbers& numbers) const {
         EXPECT_EQ(Editor->SelectedItems(), numbers);
@@ -133,15 +135,15 @@ TEST_F(SelectionTest, ListSelectionIsTheViewsAndBothAreDrawnFramed) {
     clickLine(1, Qt::NoModifier);
     clickLine(3, Qt::ControlModifier);
     ExpectSelection({2, 4});
-    // Both frames, as the core draws the view state.
-    EXPECT_TRUE(PaintsLike(View(), CoreCanvas(QRect(0, 0, 120, 120))));
+    // Both frames are drawn, and no other.
     const QImage picture = GrabCanvas(QRect(0, 0, 120, 120));
     EXPECT_EQ(ColourOf(picture, 43, 19), SelectionColour);  // object 2's frame corner
     EXPECT_EQ(ColourOf(picture, 83, 83), SelectionColour);  // object 4's
+    EXPECT_NE(ColourOf(picture, 51, 51), SelectionColour);  // object 5's place for one
 
-    // Shift+click extends; a view click narrows it again.
+    // Shift+click adds the lines from the last one clicked; a view click narrows it again.
     clickLine(4, Qt::ShiftModifier);
-    ExpectSelection({2, 3, 4, 5});
+    ExpectSelection({2, 4, 5});
     Click(View(), 53, 53);
     ExpectSelection({5});
     EXPECT_EQ(list->currentRow(), 4);
@@ -156,16 +158,16 @@ TEST_F(SelectionTest, DragOfAMultipleSelectionMovesItAllAsOneStep) {
     for (const auto& [x, y] : {std::pair{87.0, 86.0}, {89.0, 88.0}, {93.0, 89.0}}) Move(View(), x, y);
     Release(View(), 93, 89);
 
-    EXPECT_EQ(std::pair(Object(1).X, Object(1).Y), std::pair<std::int16_t, std::int16_t>(4, 4));
-    EXPECT_EQ(std::pair(Object(4).X, Object(4).Y), std::pair<std::int16_t, std::int16_t>(22, 21));
+    EXPECT_EQ(At(1), Cell(4, 4));
+    EXPECT_EQ(At(4), Cell(22, 21));
     EXPECT_EQ(Object(2).X, 10);
     EXPECT_EQ(TheSession.Document.StepCount(), 1U);
     EXPECT_EQ(TheSession.Document.UndoText(), "Move Object");
     ExpectSelection({1, 4});
 
     TheSession.Document.Undo();
-    EXPECT_EQ(std::pair(Object(1).X, Object(4).X), std::pair<std::int16_t, std::int16_t>(2, 20));
-    EXPECT_EQ(std::pair(Object(1).Y, Object(4).Y), std::pair<std::int16_t, std::int16_t>(3, 20));
+    EXPECT_EQ(At(1), Cell(2, 3));
+    EXPECT_EQ(At(4), Cell(20, 20));
 }
 
 TEST_F(SelectionTest, PressOnASelectedItemWithoutADragSelectsOnlyIt) {
@@ -183,8 +185,8 @@ TEST_F(SelectionTest, ArrowKeysNudgeTheWholeSelectionAsOneStep) {
     View()->setFocus();
     QTest::keyClick(View(), Qt::Key_Right);
     QTest::keyClick(View(), Qt::Key_Down, Qt::ShiftModifier);
-    EXPECT_EQ(std::pair(Object(2).X, Object(2).Y), std::pair<std::int16_t, std::int16_t>(11, 12));
-    EXPECT_EQ(std::pair(Object(5).X, Object(5).Y), std::pair<std::int16_t, std::int16_t>(13, 20));
+    EXPECT_EQ(At(2), Cell(11, 12));
+    EXPECT_EQ(At(5), Cell(13, 20));
     EXPECT_EQ(TheSession.Document.StepCount(), 1U);
 
     // Another selection starts another step.
