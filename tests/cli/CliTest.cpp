@@ -514,10 +514,26 @@ TEST_F(CliTest, ImportRefusesBadValuesAndWritesNothing) {
     const std::string full = "A01_1_bgdat.bin";
     const std::string hexPairs = "must be six upper-case hex pairs like \"00 0A FF 10 00 01\"";
     const std::vector<Case> cases = {
-        {full, [](ordered_json& j) { j["objects"].erase(2); },
-         "objects: the file has 2 objects but the level has 3 (import cannot add or remove any)"},
+        // More items than the level has are added, within the limits and where the header file's
+        // block table can follow.
+        {full,
+         [](ordered_json& j) {
+             while (j["objects"].size() < 3277) j["objects"].push_back(j["objects"][0]);
+         },
+         "A level holds at most 3,276 objects; adding 3,274 to its 3 would make 3,277."},
         {full, [](ordered_json& j) { j["sprites"].push_back(j["sprites"][0]); },
-         "sprites: the file has 3 sprites but the level has 2 (import cannot add or remove any)"},
+         "The header file A01_1.bin has no block table that can be resized: entry 6 holds 0 bytes, not the "
+         "24 "
+         "of the sprite records or 28 with their end record; its sprites can be moved and edited but not "
+         "added "
+         "or removed."},
+        {full, [](ordered_json& j) { j["sprites"].erase(0); },
+         "The header file A01_1.bin has no block table that can be resized: entry 6 holds 0 bytes, not the "
+         "24 "
+         "of the sprite records or 28 with their end record; its sprites can be moved and edited but not "
+         "added "
+         "or removed."},
+        {full, [](ordered_json& j) { j.erase("sprites"); }, "the file: sprites is missing"},
         {full, [](ordered_json& j) { j["objects"][2]["tile1"] = 300; },
          "Object 3: Tile type 1 must be a whole number from 0 to 255, not 300."},
         {full, [](ordered_json& j) { j["objects"][0]["tile2"] = -1; },
@@ -529,8 +545,8 @@ TEST_F(CliTest, ImportRefusesBadValuesAndWritesNothing) {
         {full, [](ordered_json& j) { j["objects"][0]["width"] = 2.5; },
          "Object 1: Width must be a whole number from -32768 to 32767, not 2.5."},
         {full, [](ordered_json& j) { j["objects"][0]["y"] = "3"; },
-         "object 1: y must be a number, not \"3\""},
-        {full, [](ordered_json& j) { j["objects"][1].erase("tile2"); }, "object 2: tile2 is missing"},
+         "objects[0]: y must be a number, not \"3\""},
+        {full, [](ordered_json& j) { j["objects"][1].erase("tile2"); }, "objects[1]: tile2 is missing"},
         {full, [](ordered_json& j) { j["sprites"][1]["type"] = 40000; },
          "Sprite 2: Type must be a whole number from -32768 to 32767 except -1 (FFFF), which would end the "
          "level's sprite list, not 40000."},
@@ -538,7 +554,7 @@ TEST_F(CliTest, ImportRefusesBadValuesAndWritesNothing) {
         {full, [](ordered_json& j) { j["sprites"][0]["type"] = -1; },
          "Sprite 1: Type must be a whole number from -32768 to 32767 except -1 (FFFF), which would end the "
          "level's sprite list, not -1."},
-        {full, [](ordered_json& j) { j["sprites"][0].erase("y"); }, "sprite 1: y is missing"},
+        {full, [](ordered_json& j) { j["sprites"][0].erase("y"); }, "sprites[0]: y is missing"},
         // A valid change before the bad value must not be written either.
         {full,
          [](ordered_json& j) {
@@ -546,16 +562,17 @@ TEST_F(CliTest, ImportRefusesBadValuesAndWritesNothing) {
              j["header"]["sp"] = 9;
              j["sprites"][1]["other"] = "00 0a ff 10 00 01";
          },
-         "sprite 2: other " + hexPairs},
+         "sprites[1]: other " + hexPairs + ", not \"00 0a ff 10 00 01\""},
         {full, [](ordered_json& j) { j["sprites"][0]["other"] = "00 0A FF 10 00"; },
-         "sprite 1: other " + hexPairs},
+         "sprites[0]: other " + hexPairs + ", not \"00 0A FF 10 00\""},
         {full, [](ordered_json& j) { j["sprites"][0]["other"] = "00  0A FF 10 00 01"; },
-         "sprite 1: other " + hexPairs},
+         "sprites[0]: other " + hexPairs + ", not \"00  0A FF 10 00 01\""},
         {full, [](ordered_json& j) { j["sprites"][0]["other"] = "00 0A FF 10 00 01 "; },
-         "sprite 1: other " + hexPairs},
+         "sprites[0]: other " + hexPairs + ", not \"00 0A FF 10 00 01 \""},
         {full, [](ordered_json& j) { j["sprites"][0]["other"] = "000 A FF 10 00 01"; },
-         "sprite 1: other " + hexPairs},
-        {full, [](ordered_json& j) { j["sprites"][0]["other"] = 5; }, "sprite 1: other " + hexPairs},
+         "sprites[0]: other " + hexPairs + ", not \"000 A FF 10 00 01\""},
+        {full, [](ordered_json& j) { j["sprites"][0]["other"] = 5; },
+         "sprites[0]: other " + hexPairs + ", not 5"},
         {full, [](ordered_json& j) { j["header"]["timeLimit"] = 65536; },
          "Header: Start time limit: 65536 does not fit; the value must lie between 0 and 65535."},
         {full, [](ordered_json& j) { j["header"]["sp"] = -1; },
@@ -570,7 +587,7 @@ TEST_F(CliTest, ImportRefusesBadValuesAndWritesNothing) {
          "header: startX must be null, since the level's header is too short to hold it, not 1"},
         {full, [](ordered_json& j) { j = ordered_json::array(); },
          "the file must hold a JSON object like the one dump prints, not an array"},
-        {full, [](ordered_json& j) { j["objects"][1] = 4; }, "object 2 must be an object, not 4"},
+        {full, [](ordered_json& j) { j["objects"][1] = 4; }, "objects[1] must be an object, not 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Message);

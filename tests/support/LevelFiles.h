@@ -66,6 +66,35 @@ inline std::vector<std::uint8_t> HeaderFile(const std::vector<SpriteRecord>& spr
     return bytes;
 }
 
+// A header file laid out as the game's: a block table of 14 entries (a 32-bit offset and a 32-bit
+// size each) at the start, blocks 0-5 sharing the settings bytes up to the sprite block at
+// `blockOffset` (a pattern as in HeaderFile, the block offset at bytes 48-49), block 6 the sprite
+// records and the FF FF FF FF end record (its size counting the end record when
+// `sizeCountsEnd`), blocks 7-13 of `trailingBlock` pattern bytes each behind it.
+inline std::vector<std::uint8_t> TabledHeaderFile(const std::vector<SpriteRecord>& sprites,
+                                                  bool sizeCountsEnd = true, std::uint16_t blockOffset = 256,
+                                                  std::size_t trailingBlock = 8) {
+    constexpr std::size_t TableSize = 14 * 8;
+    std::vector<std::uint8_t> bytes = HeaderFile(sprites, blockOffset, 0);
+    bytes.insert(bytes.end(), {0xFF, 0xFF});  // the end record's second half
+    const std::size_t spritesEnd = bytes.size();
+    for (std::size_t i = 0; i < 7 * trailingBlock; ++i) bytes.push_back(static_cast<std::uint8_t>(0xB0 + i));
+    const auto put32 = [&bytes](std::size_t at, std::size_t value) {
+        for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    const auto putBlock = [&put32](std::size_t block, std::size_t offset, std::size_t size) {
+        put32(block * 8, offset);
+        put32(block * 8 + 4, size);
+    };
+    const std::size_t leading = (blockOffset - TableSize) / 6;
+    for (std::size_t block = 0; block < 6; ++block) putBlock(block, TableSize + block * leading, leading);
+    putBlock(6, blockOffset, spritesEnd - blockOffset - (sizeCountsEnd ? 0 : 4));
+    for (std::size_t block = 7; block < 14; ++block) {
+        putBlock(block, spritesEnd + (block - 7) * trailingBlock, trailingBlock);
+    }
+    return bytes;
+}
+
 // Adds a named file to an in-memory ROM at the next index (index 0 is added first, unused, when
 // the table is empty) and returns its RomFiles index. The offsets say where it would lie in an
 // image.

@@ -200,6 +200,10 @@ void Put16(std::vector<std::uint8_t>& bytes, std::size_t offset, int value) {
     bytes.at(offset + 1) = static_cast<std::uint8_t>(pattern >> 8);
 }
 
+void Put32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t value) {
+    for (std::size_t i = 0; i < 4; ++i) bytes.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
 void Append16(std::vector<std::uint8_t>& bytes, int value) {
     bytes.resize(bytes.size() + 2);
     Put16(bytes, bytes.size() - 2, value);
@@ -214,6 +218,11 @@ struct HeaderSettings {
 
 constexpr std::size_t HeaderFieldsSize = 256;  // the sprite block follows the fields
 constexpr std::size_t SpriteBlockOffsetAt = 48;
+// The header file's block table: 14 entries, the sprite block's is entry 6.
+constexpr std::size_t BlockCount = 14;
+constexpr std::size_t BlockTableSize = BlockCount * 8;
+constexpr std::size_t SpriteBlock = 6;
+constexpr std::size_t TrailingBlockSize = 8;
 constexpr int GroundTop = 24;  // the row the player walks on
 constexpr int GroundDepth = 3;
 
@@ -276,6 +285,10 @@ public:
         return bytes;
     }
 
+    // The header file as the game lays it out: a table of 14 blocks (a 32-bit offset and a 32-bit
+    // size each) at the start, blocks 0-5 sharing the bytes up to the sprite block (the header
+    // fields lie in them), block 6 the sprites with their FF FF FF FF end record, and blocks 7-13
+    // of zeros behind it.
     std::vector<std::uint8_t> HeaderFile(const HeaderSettings& settings) const {
         std::vector<std::uint8_t> bytes(HeaderFieldsSize, 0);
         Put16(bytes, SpriteBlockOffsetAt, static_cast<int>(HeaderFieldsSize));
@@ -292,8 +305,22 @@ public:
             Append16(bytes, sprite.Y);
             bytes.insert(bytes.end(), sprite.Other.begin(), sprite.Other.end());
         }
-        // The end record: a record whose type is FF FF.
-        bytes.insert(bytes.end(), {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        bytes.insert(bytes.end(), {0xFF, 0xFF, 0xFF, 0xFF});
+        const std::size_t spritesEnd = bytes.size();
+        bytes.resize(spritesEnd + (BlockCount - SpriteBlock - 1) * TrailingBlockSize, 0);
+
+        const auto putBlock = [&bytes](std::size_t block, std::size_t offset, std::size_t size) {
+            Put32(bytes, block * 8, offset);
+            Put32(bytes, block * 8 + 4, size);
+        };
+        const std::size_t leadingSize = (HeaderFieldsSize - BlockTableSize) / SpriteBlock;
+        for (std::size_t block = 0; block < SpriteBlock; ++block) {
+            putBlock(block, BlockTableSize + block * leadingSize, leadingSize);
+        }
+        putBlock(SpriteBlock, HeaderFieldsSize, spritesEnd - HeaderFieldsSize);
+        for (std::size_t block = SpriteBlock + 1; block < BlockCount; ++block) {
+            putBlock(block, spritesEnd + (block - SpriteBlock - 1) * TrailingBlockSize, TrailingBlockSize);
+        }
         return bytes;
     }
 

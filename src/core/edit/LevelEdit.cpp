@@ -196,19 +196,19 @@ std::optional<std::string> BlockTableFault(const Level& level) {
                " of a block table";
     }
     const std::array<Block, BlockCount> blocks = ReadBlocks(header);
-    for (std::size_t k = 0; k < BlockCount; ++k) {
-        if (blocks[k].Offset + blocks[k].Size > header.size()) {
-            return "entry " + Grouped(k) + " (" + Grouped(blocks[k].Size) + " bytes at " +
-                   HexText(blocks[k].Offset) + ") runs past the end of the file (" + HexText(header.size()) +
-                   ")";
-        }
-    }
     const auto blockOffset =
         static_cast<std::size_t>(BytesToInt(std::span(header).subspan(SpriteBlockOffsetPosition, 2)));
     const Block& sprites = blocks[SpriteBlockEntry];
     if (sprites.Offset != blockOffset) {
         return "entry 6 starts at " + HexText(sprites.Offset) + ", not at the sprite block (" +
                HexText(blockOffset) + ")";
+    }
+    for (std::size_t k = 0; k < BlockCount; ++k) {
+        if (blocks[k].Offset + blocks[k].Size > header.size()) {
+            return "entry " + Grouped(k) + " (" + Grouped(blocks[k].Size) + " bytes at " +
+                   HexText(blocks[k].Offset) + ") runs past the end of the file (" + HexText(header.size()) +
+                   ")";
+        }
     }
     const std::size_t records = static_cast<std::size_t>(CountOf(level, ItemKind::Sprite)) * SpriteRecordSize;
     if (sprites.Size != records && sprites.Size != records + EndRecordSize) {
