@@ -80,11 +80,15 @@ TEST_F(FollowTileTest, UndoingTheAddOfItsObjectClosesTheDialog) {
 
 class FollowEnemyTest : public EnemyDialogFixture {};
 
-TEST_F(FollowEnemyTest, DeletingItsSpriteClosesTheDialog) {
+TEST_F(FollowEnemyTest, ADeleteCarriesTheDialogAlongOrClosesItWhenItsSpriteGoes) {
+    EditorArea area = DefaultArea();
+    area.DefinitionsText = EnemyDefinitionsText;
+    area.IsTabledHeader = true;  // sprites can come and go
+    ReopenArea(area);
     OpenSprite(2);
-    if (const auto reason = SpriteCountFixedReason(TheSession.Document.TheLevel()))
-        GTEST_SKIP() << *reason;
-    TheSession.Document.DeleteItems(ItemKind::Sprite, {2});
+    TheSession.Document.DeleteItems(ItemKind::Sprite, {1});
+    EXPECT_EQ(Child<QLabel>(*Dialog, "lblObjNum")->text().toStdString(), "Sprite number 1");
+    TheSession.Document.DeleteItems(ItemKind::Sprite, {1});
     EXPECT_FALSE(Dialog->isVisible());
 }
 

@@ -187,27 +187,57 @@ TEST_F(ItemEditingTest, CopyInOneLevelPastesIntoAnother) {
     EXPECT_EQ(Editor->SelectedItems(), (Numbers{4, 5}));
 }
 
-TEST_F(ItemEditingTest, PastedSpritesSwitchToTheSpriteModeOrGetTheCoresMessage) {
-    SetClipboard(ItemsJsonText(TheLevel(), Defs, ItemKind::Sprite, {2}));
+TEST_F(ItemEditingTest, SpritesComeAndGoInAHeaderWithABlockTable) {
+    EditorArea area = DefaultArea();
+    area.IsTabledHeader = true;
+    ReopenArea(area);
+    Editor->activateWindow();
     const Level before = TheLevel();
-    const auto reason = SpriteCountFixedReason(before);
-    if (reason) {
-        // The header file cannot take more sprites: its message, and nothing changes.
-        try {
-            (void)MakeAddEdit(before, Defs, ParseItemsJson(ClipboardText()), EditKind::Paste);
-            FAIL() << "the core took a sprite it says the header cannot hold";
-        } catch (const EditError& error) {
-            Prompts.Expect(Refusal(error.what()), widgets::PromptButton::Ok);
-        }
-        Editor->Paste();
-        EXPECT_EQ(TheLevel(), before);
-        EXPECT_FALSE(Editor->CurrentEditor());
-        return;
-    }
-    Editor->Paste();
+
+    // Sprites pasted in the layout mode switch to the sprite mode, at their own places.
+    SetClipboard(ItemsJsonText(TheLevel(), Defs, ItemKind::Sprite, {2, 3}));
+    QTest::keySequence(Editor.get(), QKeySequence::Paste);
     EXPECT_TRUE(Editor->CurrentEditor());
-    EXPECT_EQ(TheLevel().SpriteCount, 4);
-    EXPECT_EQ(Editor->SelectedItems(), Numbers{4});
+    ASSERT_EQ(TheLevel().SpriteCount, 5);
+    EXPECT_EQ(Cell(TheLevel().LevelSprites[4].X, TheLevel().LevelSprites[4].Y), Cell(30, 5));
+    EXPECT_EQ(Editor->SelectedItems(), (Numbers{4, 5}));
+    EXPECT_NE(StatusText().find(" - 5 enemies/sprites"), std::string::npos) << StatusText();
+    EXPECT_EQ(TheSession.Document.UndoText(), "Paste Sprites");
+
+    // New Sprite: type 0 under the pointer, then the type last set through the dialog.
+    PointAt(4 * 15 + 4, 4 * 25 + 4);
+    QTest::keyClick(Editor.get(), Qt::Key_Insert);
+    ASSERT_EQ(TheLevel().SpriteCount, 6);
+    EXPECT_EQ(TheLevel().LevelSprites[6].ObjType, 0);
+    EXPECT_EQ(Cell(TheLevel().LevelSprites[6].X, TheLevel().LevelSprites[6].Y), Cell(15, 25));
+    TheSession.Document.SetSprite(6, {2, 15, 25, {}});
+    QTest::keyClick(Editor.get(), Qt::Key_Insert);
+    EXPECT_EQ(TheLevel().LevelSprites.at(7).ObjType, 2);
+
+    QTest::keySequence(Editor.get(), QKeySequence::SelectAll);
+    QTest::keySequence(Editor.get(), QKeySequence::Delete);
+    EXPECT_EQ(TheLevel().SpriteCount, 0);
+    EXPECT_NE(StatusText().find(" - 0 enemies/sprites"), std::string::npos) << StatusText();
+    TheSession.Document.GoTo(0);
+    EXPECT_EQ(TheLevel(), before);
+}
+
+TEST_F(ItemEditingTest, SpritesOfAHeaderWithoutABlockTableAreRefusedWithTheCoresMessage) {
+    Editor->ChangeEditor(true);
+    Editor->SelectItems(true, {2});
+    const Level before = TheLevel();
+    ASSERT_TRUE(SpriteCountFixedReason(before).has_value());
+    std::string message;
+    try {
+        (void)MakeDeleteEdit(before, ItemKind::Sprite, {2});
+    } catch (const EditError& error) {
+        message = error.what();
+    }
+    ASSERT_FALSE(message.empty());
+    Prompts.Expect(Refusal(message), widgets::PromptButton::Ok);
+    QTest::keySequence(Editor.get(), QKeySequence::Delete);
+    EXPECT_EQ(TheLevel(), before);
+    EXPECT_EQ(Editor->SelectedItems(), Numbers{2});
 }
 
 TEST_F(ItemEditingTest, ClipboardTextThatIsNoItemsGetsAMessageAndChangesNothing) {
