@@ -95,7 +95,8 @@ protected:
         tools::RomFolder root;
         if (area.FillerBytes > 0)
             root.AddFile("filler.bin", std::vector<std::uint8_t>(area.FillerBytes, 0x5A));
-        tools::RomFolder& course = AddArea(root.AddFolder("course"), area.Objects, area.Sprites, area.IsTabledHeader);
+        tools::RomFolder& course =
+            AddArea(root.AddFolder("course"), area.Objects, area.Sprites, area.IsTabledHeader);
         for (const auto& [name, bytes] : area.ExtraFiles) course.AddFile(name, bytes);
         if (area.WithGraphics) {
             tools::SampleGraphicsFiles graphics = tools::BuildSampleGraphics();

@@ -133,7 +133,8 @@ void frmEditTile::DocumentChanged(const DocumentChange& change) {
     // A hidden dialog starts afresh at GetReady.
     if (isHidden() || change.What != DocumentChange::Kind::Edited) return;
     const LevelEdit& edit = *change.Edit;
-    const std::int16_t number = NumberAfter(edit, ItemKind::Object, TheSession.EditingObject, change.IsReverted);
+    const std::int16_t number =
+        NumberAfter(edit, ItemKind::Object, TheSession.EditingObject, change.IsReverted);
     if (number == 0) {
         // The item left the level (deleted, or its adding undone): nothing is left to edit, and OK
         // must not write into whatever item takes its number.

@@ -90,8 +90,8 @@ public:
     // do; consecutive nudges of the same item are one history step.
     void NudgeSelection(int dx, int dy, bool isLong);
     // Moves several items of one table together, as one step (see MoveItemBy).
-    void MoveItemsBy(bool IsSprite, const std::vector<std::int16_t>& numbers, std::int32_t dx, std::int32_t dy,
-                     std::uint64_t mergeKey = 0);
+    void MoveItemsBy(bool IsSprite, const std::vector<std::int16_t>& numbers, std::int32_t dx,
+                     std::int32_t dy, std::uint64_t mergeKey = 0);
     // Exchanges items b + 1 and c + 1 (list lines b and c) of a table; line c becomes selected.
     void SwapItems(bool IsSprite, int b, int c);
 
@@ -199,7 +199,7 @@ private:
     QAction* mnuHistory = nullptr;
     QMenu* mnuContext = nullptr;
     QAction* mnuContextEdit = nullptr;
-    QAction* mnuContextNew = nullptr;    // New and Paste at the cell where the menu was opened
+    QAction* mnuContextNew = nullptr;  // New and Paste at the cell where the menu was opened
     QAction* mnuContextPaste = nullptr;
 
     // What the document reports: list lines, the view's changed region, the history's state.

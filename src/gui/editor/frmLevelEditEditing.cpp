@@ -37,8 +37,7 @@ void FillLines(QListWidget* list, const std::vector<std::string>& captions) {
 
 }  // namespace
 
-void frmLevelEdit::DisplayMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x,
-                                    double y) {
+void frmLevelEdit::DisplayMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y) {
     if (button != Qt::LeftButton) return;
     const bool isCtrl = (shift & Qt::ControlModifier) != 0;
     PressedSelectedItem = 0;
@@ -307,7 +306,8 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
                 const std::int16_t second = isSprite ? edit.Sprites[1].Number : edit.Objects[1].Number;
                 const ViewState view = CurrentViewState();
                 std::vector<std::int16_t> selected;
-                for (const std::int32_t line : isSprite ? view.SelectedSpriteLines : view.SelectedObjectLines) {
+                for (const std::int32_t line :
+                     isSprite ? view.SelectedSpriteLines : view.SelectedObjectLines) {
                     const auto number = static_cast<std::int16_t>(line + 1);
                     selected.push_back(number == first ? second : number == second ? first : number);
                 }
@@ -332,7 +332,8 @@ void frmLevelEdit::ItemsCameOrWent(const LevelEdit& edit, bool isReverted) {
         std::vector<std::int16_t> selection;
         for (const auto& slot : isReverted ? removed : inserted) selection.push_back(slot.Number);
         if (selection.empty()) {
-            for (const std::int32_t line : isSprite ? before.SelectedSpriteLines : before.SelectedObjectLines) {
+            for (const std::int32_t line :
+                 isSprite ? before.SelectedSpriteLines : before.SelectedObjectLines) {
                 const std::int16_t number = NumberAfter(edit, isSprite ? ItemKind::Sprite : ItemKind::Object,
                                                         static_cast<std::int16_t>(line + 1), isReverted);
                 if (number > 0) selection.push_back(number);

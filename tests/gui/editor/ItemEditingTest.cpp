@@ -67,7 +67,8 @@ protected:
     }
     // The prompt for an edit the core refuses.
     widgets::Prompt Refusal(const std::string& text) const {
-        return {text, widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt, widgets::PromptIcon::Warning};
+        return {text, widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt,
+                widgets::PromptIcon::Warning};
     }
     std::vector<std::string> ContextMenuTexts() const {
         std::vector<std::string> texts;
@@ -95,7 +96,13 @@ TEST_F(ItemEditingTest, EachActionByItsShortcutAndItsMenuItemIsOneStepThatUndoes
     } cases[] = {
         {"New", "mnuNewItem", QKeySequence(Qt::Key_Insert), {1}, 6, {6}, "Add Object"},
         {"Delete", "mnuDelete", QKeySequence(QKeySequence::Delete), {2, 4}, 3, {}, "Delete Objects"},
-        {"Duplicate", "mnuDuplicate", QKeySequence(Qt::CTRL | Qt::Key_D), {1, 5}, 7, {6, 7}, "Duplicate Objects"},
+        {"Duplicate",
+         "mnuDuplicate",
+         QKeySequence(Qt::CTRL | Qt::Key_D),
+         {1, 5},
+         7,
+         {6, 7},
+         "Duplicate Objects"},
         {"Cut", "mnuCut", QKeySequence(QKeySequence::Cut), {2}, 4, {}, "Cut Object"},
     };
     const Level before = TheLevel();
@@ -111,7 +118,8 @@ TEST_F(ItemEditingTest, EachActionByItsShortcutAndItsMenuItemIsOneStepThatUndoes
             EXPECT_EQ(TheLevel().ObjectCount, c.ObjectsAfter);
             EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->count(), c.ObjectsAfter);
             EXPECT_EQ(Editor->SelectedItems(), c.SelectedAfter);
-            EXPECT_NE(StatusText().find(" - " + std::to_string(c.ObjectsAfter) + " objects"), std::string::npos)
+            EXPECT_NE(StatusText().find(" - " + std::to_string(c.ObjectsAfter) + " objects"),
+                      std::string::npos)
                 << StatusText();
             EXPECT_EQ(TheSession.Document.UndoText(), c.StepText);
 
@@ -138,7 +146,8 @@ TEST_F(ItemEditingTest, NewPutsTheLastUsedTypeUnderThePointerAndOpensItsDialog) 
     EXPECT_EQ(Object(7).Tile1, 3);
     const QWidget* scroller = Child<QWidget>(*Editor, "pbxScroller");
     const QPoint middle = View()->mapFrom(scroller, scroller->rect().center());
-    EXPECT_EQ(At(7), Cell(static_cast<int>(PointerCell(middle.x(), 4)), static_cast<int>(PointerCell(middle.y(), 4))));
+    EXPECT_EQ(At(7), Cell(static_cast<int>(PointerCell(middle.x(), 4)),
+                          static_cast<int>(PointerCell(middle.y(), 4))));
     EXPECT_EQ(TheSession.Document.StepCount(), 3U);  // the add, the dialog's edit, the add
 }
 
@@ -148,9 +157,11 @@ TEST_F(ItemEditingTest, ActionsThatNeedASelectionAreDisabledWithoutOne) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Action(name)->isEnabled());
     }
-    for (const char* name : {"mnuPaste", "mnuNewItem", "mnuSelectAll"}) EXPECT_TRUE(Action(name)->isEnabled());
+    for (const char* name : {"mnuPaste", "mnuNewItem", "mnuSelectAll"})
+        EXPECT_TRUE(Action(name)->isEnabled());
     Editor->SelectItems(false, {3});
-    for (const char* name : {"mnuCut", "mnuCopy", "mnuDuplicate", "mnuDelete"}) EXPECT_TRUE(Action(name)->isEnabled());
+    for (const char* name : {"mnuCut", "mnuCopy", "mnuDuplicate", "mnuDelete"})
+        EXPECT_TRUE(Action(name)->isEnabled());
     EXPECT_EQ(Action("mnuNewItem")->text().toStdString(), "&New Object");
     Editor->ChangeEditor(true);
     EXPECT_EQ(Action("mnuNewItem")->text().toStdString(), "&New Sprite");
@@ -241,8 +252,10 @@ TEST_F(ItemEditingTest, SpritesOfAHeaderWithoutABlockTableAreRefusedWithTheCores
 }
 
 TEST_F(ItemEditingTest, ClipboardTextThatIsNoItemsGetsAMessageAndChangesNothing) {
-    const std::string tooFar = R"({"objects": [{"tile1": 1, "tile2": 0, "x": 70000, "y": 0, "width": 1, "height": 1}]})";
-    const char* texts[] = {"", "not JSON at all", R"({"objects": [{"x": "abc"}]})", R"([1, 2, 3])", tooFar.c_str()};
+    const std::string tooFar =
+        R"({"objects": [{"tile1": 1, "tile2": 0, "x": 70000, "y": 0, "width": 1, "height": 1}]})";
+    const char* texts[] = {"", "not JSON at all", R"({"objects": [{"x": "abc"}]})", R"([1, 2, 3])",
+                           tooFar.c_str()};
     const Level before = TheLevel();
     for (const char* text : texts) {
         SCOPED_TRACE(text);
@@ -321,8 +334,8 @@ TEST_F(ItemEditingTest, UndoAndRedoOfAddsAndDeletesKeepASensibleSelection) {
 }
 
 TEST_F(ItemEditingTest, OpenBackupsFolderOpensItOrSaysThatThereAreNone) {
-    Prompts.Expect({"No backups have been made yet for this ROM.", widgets::AppTitle, widgets::PromptButtons::Ok,
-                    std::nullopt, widgets::PromptIcon::Information},
+    Prompts.Expect({"No backups have been made yet for this ROM.", widgets::AppTitle,
+                    widgets::PromptButtons::Ok, std::nullopt, widgets::PromptIcon::Information},
                    widgets::PromptButton::Ok);
     Action("mnuOpenBackups")->trigger();
     EXPECT_TRUE(Prompts.AllAnswered());

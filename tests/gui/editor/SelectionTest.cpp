@@ -130,7 +130,8 @@ TEST_F(SelectionTest, CtrlASelectsEveryItemOfTheMode) {
 TEST_F(SelectionTest, ListSelectionIsTheViewsAndBothAreDrawnFramed) {
     QListWidget* list = List("lstObjects");
     const auto clickLine = [list](int row, Qt::KeyboardModifiers keys) {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, keys,
+                          list->visualItemRect(list->item(row)).center());
     };
     clickLine(1, Qt::NoModifier);
     clickLine(3, Qt::ControlModifier);
