@@ -172,6 +172,12 @@ TEST_F(ItemEditingTest, CopyInOneLevelPastesIntoAnother) {
     QTest::keySequence(Editor.get(), QKeySequence::Copy);
     EXPECT_EQ(ClipboardText(), ItemsJsonText(TheLevel(), Defs, ItemKind::Object, {2, 4}));
     EXPECT_FALSE(Editor->HasModified());
+    // The same from the list, which would otherwise copy its current line's caption.
+    SetClipboard("");
+    auto* list = Child<QListWidget>(*Editor, "lstObjects");
+    list->setFocus();
+    QTest::keySequence(list, QKeySequence::Copy);
+    EXPECT_EQ(ClipboardText(), ItemsJsonText(TheLevel(), Defs, ItemKind::Object, {2, 4}));
 
     EditorArea other = DefaultArea();
     other.Objects = {{1, 1, 50, 50, 2, 2}};
