@@ -1,8 +1,9 @@
 // Benchmarks of the level document: one move step applied, undone and redone on a 1,000-object
-// level, and the memory a history of 10,000 separate moves holds.
+// level, one item added and deleted, and the memory a history of 10,000 separate moves holds.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -59,11 +60,16 @@ Level BigLevel() {
         object.Height = static_cast<std::int16_t>(1 + n % 3);
     }
     level.ObjectCount = 1000;
-    level.HeaderBytes.assign(244 + 300 * 12 + 2, 0);
+    // The sprite block is entry 6 of the block table, its size counting the 4-byte end record, so
+    // that sprites can be added and removed.
+    constexpr std::size_t BlockSize = 300 * 12 + 4;
+    level.HeaderBytes.assign(244 + BlockSize, 0);
     level.HeaderBytes[48] = 244;
+    level.HeaderBytes[52] = BlockSize & 0xFF;
+    level.HeaderBytes[53] = BlockSize >> 8;
     level.LevelSprites.resize(301);
     level.SpriteCount = 300;
-    level.HeaderBytes[244 + 300 * 12] = level.HeaderBytes[244 + 300 * 12 + 1] = 0xFF;
+    std::fill(level.HeaderBytes.end() - 4, level.HeaderBytes.end(), 0xFF);
     return level;
 }
 
@@ -97,6 +103,25 @@ void BM_UndoRedoStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UndoRedoStep);
+
+// One item added at the end of its table and deleted again: two steps, each made, checked and
+// applied (for sprites with the record spliced into the header bytes and the block table updated).
+void BM_AddDeleteStep(benchmark::State& state) {
+    EditBench bench;
+    const bool isSprite = state.range(0) != 0;
+    const NewItems items = isSprite ? NewItems{{}, {{40, 1, 2, {}}}} : NewItems{{{5, 0, 1, 2, 3, 4}}, {}};
+    for (auto _ : state) {
+        const AddedItems added = bench.Document.AddItems(items);
+        bench.Document.DeleteItems(isSprite ? ItemKind::Sprite : ItemKind::Object,
+                                   isSprite ? added.Sprites : added.Objects);
+        if (bench.Document.StepCount() > 1000) {
+            state.PauseTiming();
+            bench.Document.Adopt(BigLevel());
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_AddDeleteStep)->Arg(0)->Arg(1)->ArgName("sprite");
 
 // The memory of 10,000 separate moves (none merged), objects and sprites alternating: the
 // counter HistoryMB is what the history holds beyond the level itself.

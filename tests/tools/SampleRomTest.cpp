@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/defs/Definitions.h"
+#include "core/edit/LevelEdit.h"
 #include "core/gfx/BlockDrawing.h"
 #include "core/gfx/Graphics.h"
 #include "core/gfx/Lz77.h"
@@ -117,6 +118,12 @@ TEST_F(SampleRomTest, EveryLevelLoadsWithEveryTypeNamedAndColoured) {
         for (const HeaderFieldDef& def : HeaderFieldDefs) {
             EXPECT_TRUE(ReadHeaderField(level.HeaderBytes, def.Field).has_value()) << def.Key;
         }
+        // The header file's block table is consistent, so that sprites can be added and removed.
+        EXPECT_EQ(SpriteCountFixedReason(level), std::nullopt);
+        Level edited = level;
+        ApplyEdit(edited, MakeAddEdit(edited, defs, {{}, {{1, 2, 3, {}}}}));
+        ApplyEdit(edited, MakeDeleteEdit(edited, ItemKind::Sprite, {1}));
+        EXPECT_EQ(SpriteCountFixedReason(edited), std::nullopt);
     }
 }
 
