@@ -48,6 +48,8 @@ inline constexpr const char* DefaultDefinitionsText =
 struct EditorArea {
     std::vector<ObjectRecord> Objects;  // A01_1_bgdat.bin
     std::vector<SpriteRecord> Sprites;  // the sprite block of A01_1.bin
+    // A01_1.bin with the game's block table (TabledHeaderFile), so that sprites can come and go.
+    bool IsTabledHeader = false;
     std::string DefinitionsText = DefaultDefinitionsText;
     // The sample's shared and level block sets; without them the 16x view has nothing to draw
     // with and Graphics::Problems names the missing files.
@@ -93,7 +95,8 @@ protected:
         tools::RomFolder root;
         if (area.FillerBytes > 0)
             root.AddFile("filler.bin", std::vector<std::uint8_t>(area.FillerBytes, 0x5A));
-        tools::RomFolder& course = AddArea(root.AddFolder("course"), area.Objects, area.Sprites);
+        tools::RomFolder& course =
+            AddArea(root.AddFolder("course"), area.Objects, area.Sprites, area.IsTabledHeader);
         for (const auto& [name, bytes] : area.ExtraFiles) course.AddFile(name, bytes);
         if (area.WithGraphics) {
             tools::SampleGraphicsFiles graphics = tools::BuildSampleGraphics();

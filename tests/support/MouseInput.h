@@ -10,14 +10,15 @@
 namespace tessary::testing {
 
 inline void SendMouse(QWidget* widget, QEvent::Type type, double x, double y, Qt::MouseButton button,
-                      Qt::MouseButtons buttons) {
+                      Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QPointF local(x, y);
-    QMouseEvent event(type, local, widget->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QMouseEvent event(type, local, widget->mapToGlobal(local), button, buttons, modifiers);
     QCoreApplication::sendEvent(widget, &event);
 }
 
-inline void Press(QWidget* widget, double x, double y, Qt::MouseButton button = Qt::LeftButton) {
-    SendMouse(widget, QEvent::MouseButtonPress, x, y, button, button);
+inline void Press(QWidget* widget, double x, double y, Qt::MouseButton button = Qt::LeftButton,
+                  Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    SendMouse(widget, QEvent::MouseButtonPress, x, y, button, button, modifiers);
 }
 
 // A move with `buttons` held (the left button unless told).
@@ -25,8 +26,15 @@ inline void Move(QWidget* widget, double x, double y, Qt::MouseButtons buttons =
     SendMouse(widget, QEvent::MouseMove, x, y, Qt::NoButton, buttons);
 }
 
-inline void Release(QWidget* widget, double x, double y, Qt::MouseButton button = Qt::LeftButton) {
-    SendMouse(widget, QEvent::MouseButtonRelease, x, y, button, Qt::NoButton);
+inline void Release(QWidget* widget, double x, double y, Qt::MouseButton button = Qt::LeftButton,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    SendMouse(widget, QEvent::MouseButtonRelease, x, y, button, Qt::NoButton, modifiers);
+}
+
+// A click with the keys `modifiers` held (Ctrl+click).
+inline void Click(QWidget* widget, double x, double y, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Press(widget, x, y, Qt::LeftButton, modifiers);
+    Release(widget, x, y, Qt::LeftButton, modifiers);
 }
 
 // A double-click as the window system delivers it: press, release, double-click, release.

@@ -17,11 +17,12 @@ inline constexpr const char* AreaObjectFileName = "A01_1_bgdat.bin";
 inline constexpr const char* AreaHeaderFileName = "A01_1.bin";
 inline constexpr const char* AreaLevelName = "World 1-1 area 1";
 
-// Adds the area's object file, then its header file, to `course`; returns `course`.
+// Adds the area's object file, then its header file, to `course`; returns `course`. A header with
+// the game's block table (`isTabled`) lets sprites be added and removed.
 inline tools::RomFolder& AddArea(tools::RomFolder& course, const std::vector<ObjectRecord>& objects,
-                                 const std::vector<SpriteRecord>& sprites) {
+                                 const std::vector<SpriteRecord>& sprites, bool isTabled = false) {
     return course.AddFile(AreaObjectFileName, ObjectFile(objects))
-        .AddFile(AreaHeaderFileName, HeaderFile(sprites));
+        .AddFile(AreaHeaderFileName, isTabled ? TabledHeaderFile(sprites) : HeaderFile(sprites));
 }
 
 // Adds the palette, tiles, block map and object definitions of both block sets to `root`.

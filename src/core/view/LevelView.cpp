@@ -38,6 +38,26 @@ std::int16_t SelectedItem(std::int32_t line, std::int16_t count) {
     return static_cast<std::int16_t>(line + 1);
 }
 
+// Calls `draw` once for each item of a selection (the selected line and the further lines), in
+// ascending order; lines outside the list are skipped.
+template <typename Draw>
+void ForEachSelected(std::int32_t line, const std::vector<std::int32_t>& lines, std::int16_t count,
+                     Draw draw) {
+    if (lines.empty()) {
+        const std::int16_t selected = SelectedItem(line, count);
+        if (selected != 0) draw(selected);
+        return;
+    }
+    std::vector<std::int32_t> all = lines;
+    all.push_back(line);
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    for (const std::int32_t each : all) {
+        const std::int16_t selected = SelectedItem(each, count);
+        if (selected != 0) draw(selected);
+    }
+}
+
 // Item ObjNum of the 1-based tables, or nullptr outside 1..ObjectCount (or 1..SpriteCount) and
 // outside the table itself.
 const LevelObject* FindObject(const Level& level, std::int16_t ObjNum) {
@@ -185,15 +205,15 @@ void RedrawLevel(const Level& level, const Graphics& gfx, const ViewState& view,
         }
     }
     if (!view.CurrentEditor) {
-        const std::int16_t selected = SelectedItem(view.SelectedObjectLine, level.ObjectCount);
-        if (selected != 0) painter.DrawSelObject(selected);
+        ForEachSelected(view.SelectedObjectLine, view.SelectedObjectLines, level.ObjectCount,
+                        [&](std::int16_t number) { painter.DrawSelObject(number); });
     }
     for (std::int32_t item = 1; item <= level.SpriteCount; ++item) {
         painter.DrawSprite(static_cast<std::int16_t>(item), false, 0);
     }
     if (view.CurrentEditor) {
-        const std::int16_t selected = SelectedItem(view.SelectedSpriteLine, level.SpriteCount);
-        if (selected != 0) painter.DrawSelSprite(selected);
+        ForEachSelected(view.SelectedSpriteLine, view.SelectedSpriteLines, level.SpriteCount,
+                        [&](std::int16_t number) { painter.DrawSelSprite(number); });
     }
 }
 

@@ -1,10 +1,11 @@
 // The level view's picture: every object as a filled rectangle in its colour (or, at 16×, with the
-// game's blocks), the selected object's frame, every sprite as a one-unit square and the selected
-// sprite's frame, painted into a canvas that may stand for any rectangle of the view.
+// game's blocks), the selected objects' frames, every sprite as a one-unit square and the selected
+// sprites' frames, painted into a canvas that may stand for any rectangle of the view.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "core/gfx/Canvas.h"
 #include "core/gfx/Graphics.h"
@@ -19,6 +20,10 @@ struct ViewState {
     bool DisplayLines = true;              // separators on
     std::int32_t SelectedObjectLine = -1;  // selected line of lstObjects (item line + 1), -1 for none
     std::int32_t SelectedSpriteLine = -1;  // selected line of lstSprites, -1 for none
+    // A multiple selection: every selected line of each list, ascending. Each is framed like the
+    // selected line above (which, when set, is framed whether or not it is among them).
+    std::vector<std::int32_t> SelectedObjectLines;
+    std::vector<std::int32_t> SelectedSpriteLines;
 };
 
 // The view is 512 × ZoomLevel pixels square; level unit u begins at pixel u × ZoomLevel + 4.
@@ -67,7 +72,7 @@ private:
 };
 
 // Repaints the canvas's rectangle of the view from the level: clear, objects (blocks at 16×), the
-// layout mode's object frame, sprites, the sprite mode's sprite frame. A canvas standing for a
+// layout mode's object frames, sprites, the sprite mode's sprite frames. A canvas standing for a
 // rectangle at an offset gets exactly the pixels of that rectangle of the whole view.
 void RedrawLevel(const Level& level, const Graphics& gfx, const ViewState& view, Canvas& canvas);
 

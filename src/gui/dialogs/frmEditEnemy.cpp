@@ -115,7 +115,14 @@ void frmEditEnemy::DocumentChanged(const DocumentChange& change) {
     // A hidden dialog starts afresh at GetReady.
     if (isHidden() || change.What != DocumentChange::Kind::Edited) return;
     const LevelEdit& edit = *change.Edit;
-    const std::int16_t number = NumberAfter(edit, ItemKind::Sprite, TheSession.EditingSprite);
+    const std::int16_t number =
+        NumberAfter(edit, ItemKind::Sprite, TheSession.EditingSprite, change.IsReverted);
+    if (number == 0) {
+        // The item left the level (deleted, or its adding undone): nothing is left to edit, and OK
+        // must not write into whatever item takes its number.
+        HideWithPicker();
+        return;
+    }
     if (number != TheSession.EditingSprite) {
         TheSession.EditingSprite = number;
         lblObjNum->setText(Text("Sprite number " + DecimalText(number)));

@@ -133,7 +133,14 @@ void frmEditTile::DocumentChanged(const DocumentChange& change) {
     // A hidden dialog starts afresh at GetReady.
     if (isHidden() || change.What != DocumentChange::Kind::Edited) return;
     const LevelEdit& edit = *change.Edit;
-    const std::int16_t number = NumberAfter(edit, ItemKind::Object, TheSession.EditingObject);
+    const std::int16_t number =
+        NumberAfter(edit, ItemKind::Object, TheSession.EditingObject, change.IsReverted);
+    if (number == 0) {
+        // The item left the level (deleted, or its adding undone): nothing is left to edit, and OK
+        // must not write into whatever item takes its number.
+        CloseDialog();
+        return;
+    }
     if (number != TheSession.EditingObject) {
         TheSession.EditingObject = number;
         lblObjNum->setText(Text("Object number " + DecimalText(number)));

@@ -14,11 +14,13 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QRubberBand>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStringList>
 #include <QStyle>
 #include <QToolBar>
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <utility>
@@ -126,17 +128,28 @@ void SetHeight(QWidget* widget, int height) {
     if (height >= 0) widget->resize(widget->width(), height);
 }
 
-// The selected line of a list, -1 for none. Qt's current row may stand on a line without
+// The selected lines of a list, ascending. Qt's current row may stand on a line without
 // selecting it (a list that gets the focus), so only the selection counts.
-int SelectedRow(const QListWidget* list) {
+std::vector<std::int32_t> SelectedRows(const QListWidget* list) {
     const QModelIndexList selected = list->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? -1 : selected.front().row();
+    std::vector<std::int32_t> rows;
+    rows.reserve(static_cast<std::size_t>(selected.size()));
+    for (const QModelIndex& index : selected) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The first selected line of a list, -1 for none.
+int SelectedRow(const QListWidget* list) {
+    const std::vector<std::int32_t> rows = SelectedRows(list);
+    return rows.empty() ? -1 : rows.front();
 }
 
 QListWidget* MakeItemList(QWidget* parent, const char* name) {
     auto* list = new QListWidget(parent);
     list->setObjectName(QString::fromUtf8(name));
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Ctrl and Shift clicks make a multiple selection, which the view shows and the edits act on.
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setUniformItemSizes(true);  // a level's thousand lines lay out without measuring each
     widgets::SelectLineZeroOnFirstDown(list);
     list->resize(ListWidth, list->height());
@@ -168,6 +181,7 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     mnuReloadLevel = AddItem(mnuFile, "mnuReloadLevel", "&Reload Level");
     mnuSaveLevel = AddItem(mnuFile, "mnuSaveLevel", "&Save Level");
     mnuSaveLevel->setShortcut(QKeySequence::Save);
+    mnuOpenBackups = AddItem(mnuFile, "mnuOpenBackups", "Open &Backups Folder");
     AddSeparator(mnuFile, "mnuSep1");
     mnuExit = AddItem(mnuFile, "mnuExit", "E&xit");
 
@@ -182,6 +196,22 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
         if (!redoKeys.contains(key)) redoKeys.push_back(key);
     mnuRedo->setShortcuts(redoKeys);
     AddSeparator(mnuEditor, "mnuSepUndo");
+    const auto addEditItem = [this](const char* name, const char* caption, QKeySequence::StandardKey key) {
+        QAction* action = AddItem(mnuEditor, name, caption);
+        action->setShortcuts(key);
+        return action;
+    };
+    mnuCut = addEditItem("mnuCut", "Cu&t", QKeySequence::Cut);
+    mnuCopy = addEditItem("mnuCopy", "&Copy", QKeySequence::Copy);
+    mnuPaste = addEditItem("mnuPaste", "&Paste", QKeySequence::Paste);
+    mnuDuplicate = AddItem(mnuEditor, "mnuDuplicate", "D&uplicate");
+    mnuDuplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    mnuDelete = addEditItem("mnuDelete", "&Delete", QKeySequence::Delete);
+    AddSeparator(mnuEditor, "mnuSepItems");
+    mnuNewItem = AddItem(mnuEditor, "mnuNewItem", "&New Object");
+    mnuNewItem->setShortcut(QKeySequence(Qt::Key_Insert));
+    mnuSelectAll = addEditItem("mnuSelectAll", "Select &All", QKeySequence::SelectAll);
+    AddSeparator(mnuEditor, "mnuSepSelect");
     mnuEditHeader = AddItem(mnuEditor, "mnuEditHeader", "Edit &Header...");
     AddSeparator(mnuEditor, "mnuSep2");
     mnuEditLayout = AddItem(mnuEditor, "mnuEditLayout", "Edit &Layout", true);
@@ -253,6 +283,23 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     // A click gives the view the keyboard, so that the arrow keys nudge the selected item.
     pbxDisplay->setFocusPolicy(Qt::StrongFocus);
     pbxDisplay->installEventFilter(this);
+    pbxDisplay->setContextMenuPolicy(Qt::CustomContextMenu);
+    Band = new QRubberBand(QRubberBand::Rectangle, pbxDisplay);
+    Band->setObjectName("bndSelect");
+
+    // The view's context menu: the item actions, or New and Paste on empty space.
+    mnuContext = new QMenu(this);
+    mnuContext->setObjectName("mnuContext");
+    // Its own actions belong to the window, so that rebuilding the menu keeps them.
+    const auto contextAction = [this](const char* name, const char* caption, std::function<void()> handler) {
+        auto* action = new QAction(QString::fromUtf8(caption), this);
+        action->setObjectName(QString::fromUtf8(name));
+        connect(action, &QAction::triggered, this, std::move(handler));
+        return action;
+    };
+    mnuContextEdit = contextAction("mnuContextEdit", "&Edit...", [this] { DisplayDblClick(); });
+    mnuContextNew = contextAction("mnuContextNew", "&New Object", [this] { NewItem(); });
+    mnuContextPaste = contextAction("mnuContextPaste", "&Paste", [this] { Paste(); });
 
     const auto makeScrollBar = [area](Qt::Orientation orientation, const char* name) {
         auto* bar = new QScrollBar(orientation, area);
@@ -285,7 +332,21 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     ConnectClick(this, mnuOpenLevel, [this] { OpenAnotherLevel(); });
     ConnectClick(this, mnuReloadLevel, [this] { ReloadLevel(); });
     ConnectClick(this, mnuSaveLevel, [this] { SaveLevel(); });
+    ConnectClick(this, mnuOpenBackups, [this] { OpenBackupsFolder(); });
     ConnectClick(this, mnuExit, [this] { ConfirmExit(); });
+    ConnectClick(this, mnuCut, [this] { CutSelection(); });
+    ConnectClick(this, mnuCopy, [this] { CopySelection(); });
+    ConnectClick(this, mnuPaste, [this] {
+        ContextPoint.reset();
+        Paste();
+    });
+    ConnectClick(this, mnuDuplicate, [this] { DuplicateSelection(); });
+    ConnectClick(this, mnuDelete, [this] { DeleteSelection(); });
+    ConnectClick(this, mnuNewItem, [this] {
+        ContextPoint.reset();
+        NewItem();
+    });
+    ConnectClick(this, mnuSelectAll, [this] { SelectAll(); });
     ConnectClick(this, mnuEditHeader, [this] { EditHeader(); });
     ConnectClick(this, mnuEditLayout, [this] { ChangeEditor(false); });
     ConnectClick(this, mnuEditSprites, [this] { ChangeEditor(true); });
@@ -311,14 +372,19 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     DocumentListener =
         TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
     UpdateHistoryActions();
+    UpdateEditActions();
 
     // valueChanged comes for the user's scrolling and for setValue from code alike.
     connect(vscScroller, &QScrollBar::valueChanged, this, [this] { UpdatePositions(false); });
     connect(hscScroller, &QScrollBar::valueChanged, this, [this] { UpdatePositions(false); });
 
     // itemSelectionChanged comes for the user's click and for a selection made from code alike.
-    connect(lstObjects, &QListWidget::itemSelectionChanged, this, [this] { RedrawLevel(); });
-    connect(lstSprites, &QListWidget::itemSelectionChanged, this, [this] { RedrawLevel(); });
+    for (QListWidget* list : {lstObjects, lstSprites}) {
+        connect(list, &QListWidget::itemSelectionChanged, this, [this] {
+            RedrawLevel();
+            UpdateEditActions();
+        });
+    }
     widgets::ConnectLeftDoubleClick(lstObjects, [this] { ObjectsDblClick(); });
     widgets::ConnectLeftDoubleClick(lstSprites, [this] { SpritesDblClick(); });
 
@@ -329,6 +395,7 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     connect(pbxDisplay, &widgets::CanvasWidget::MouseMove, this, &frmLevelEdit::DisplayMouseMove);
     connect(pbxDisplay, &widgets::CanvasWidget::MouseUp, this, &frmLevelEdit::DisplayMouseUp);
     connect(pbxDisplay, &widgets::CanvasWidget::DblClick, this, &frmLevelEdit::DisplayDblClick);
+    connect(pbxDisplay, &QWidget::customContextMenuRequested, this, &frmLevelEdit::ShowContextMenu);
 
     area->Resized = [this] { UpdatePositions(true); };
     // Qt sizes the window without its frame, which belongs to the window system.
@@ -458,6 +525,7 @@ void frmLevelEdit::ChangeEditor(bool NewEditor) {
     tlbToolbar->update();
     RedrawLevel();
     UpdateStatusText();
+    UpdateEditActions();
 }
 
 // "<name> at offset 0x<hex> - <count> objects" (or " enemies/sprites"); at 16x each sentence of
@@ -487,13 +555,56 @@ ViewState frmLevelEdit::CurrentViewState() const {
     view.ZoomLevel = CurrentZoom;
     view.CurrentEditor = CurrentMode;
     view.DisplayLines = SeperatorsShown;
-    view.SelectedObjectLine = SelectedRow(lstObjects);
-    view.SelectedSpriteLine = SelectedRow(lstSprites);
+    view.SelectedObjectLines = SelectedRows(lstObjects);
+    view.SelectedSpriteLines = SelectedRows(lstSprites);
+    view.SelectedObjectLine = view.SelectedObjectLines.empty() ? -1 : view.SelectedObjectLines.front();
+    view.SelectedSpriteLine = view.SelectedSpriteLines.empty() ? -1 : view.SelectedSpriteLines.front();
     return view;
 }
 
 int frmLevelEdit::SelectedLine() const {
     return SelectedRow(CurrentMode ? lstSprites : lstObjects);
+}
+
+std::vector<std::int16_t> frmLevelEdit::SelectedItems() const {
+    std::vector<std::int16_t> numbers;
+    for (const std::int32_t row : SelectedRows(CurrentMode ? lstSprites : lstObjects))
+        numbers.push_back(static_cast<std::int16_t>(row + 1));
+    return numbers;
+}
+
+void frmLevelEdit::SelectItems(bool IsSprite, const std::vector<std::int16_t>& numbers) {
+    QListWidget* list = IsSprite ? lstSprites : lstObjects;
+    QItemSelection selection;
+    int first = -1;
+    for (const std::int16_t number : numbers) {
+        const int row = number - 1;
+        if (row < 0 || row >= list->count()) continue;
+        const QModelIndex index = list->model()->index(row, 0);
+        selection.select(index, index);
+        if (first < 0) first = row;
+    }
+    QItemSelectionModel* model = list->selectionModel();
+    // One selection change for the whole set: the view repaints once.
+    model->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (first >= 0) {
+        model->setCurrentIndex(list->model()->index(first, 0), QItemSelectionModel::NoUpdate);
+        list->scrollTo(list->model()->index(first, 0));
+    }
+}
+
+void frmLevelEdit::SelectAll() {
+    QListWidget* list = CurrentMode ? lstSprites : lstObjects;
+    if (list->count() == 0) return;
+    const QModelIndex first = list->model()->index(0, 0);
+    const QModelIndex last = list->model()->index(list->count() - 1, 0);
+    list->selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+}
+
+void frmLevelEdit::UpdateEditActions() {
+    const bool hasSelection = !SelectedItems().empty();
+    for (QAction* action : {mnuCut, mnuCopy, mnuDuplicate, mnuDelete}) action->setEnabled(hasSelection);
+    mnuNewItem->setText(CurrentMode ? "&New Sprite" : "&New Object");
 }
 
 void frmLevelEdit::resizeEvent(QResizeEvent* event) {

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/view/LevelView.h"
 #include "gui/editor/Session.h"
@@ -15,6 +19,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QRubberBand;
 class QScrollBar;
 class QStatusBar;
 class QToolBar;
@@ -58,8 +63,15 @@ public:
     void RedrawLevel();
     // The view state the core's drawing needs: zoom, mode, separators and the lists' selections.
     ViewState CurrentViewState() const;
-    // The selected line of the current mode's list, -1 for none.
+    // The first selected line of the current mode's list, -1 for none.
     int SelectedLine() const;
+    // The selected items of the current mode (1-based), ascending: the list's selected lines.
+    std::vector<std::int16_t> SelectedItems() const;
+    // Makes exactly `numbers` (1-based; others are skipped) the selection of a mode's list, the
+    // first of them its current line.
+    void SelectItems(bool IsSprite, const std::vector<std::int16_t>& numbers);
+    // Selects every item of the current mode.
+    void SelectAll();
 
     // --- Mouse editing and reordering (frmLevelEditEditing.cpp) ---
     void MoveObject(std::int16_t Offset);
@@ -77,8 +89,32 @@ public:
     // Moves the selected item one cell (eight with `isLong`) in a direction, as the arrow keys
     // do; consecutive nudges of the same item are one history step.
     void NudgeSelection(int dx, int dy, bool isLong);
+    // Moves several items of one table together, as one step (see MoveItemBy).
+    void MoveItemsBy(bool IsSprite, const std::vector<std::int16_t>& numbers, std::int32_t dx,
+                     std::int32_t dy, std::uint64_t mergeKey = 0);
     // Exchanges items b + 1 and c + 1 (list lines b and c) of a table; line c becomes selected.
     void SwapItems(bool IsSprite, int b, int c);
+
+    // --- Adding and removing items (frmLevelEditItems.cpp): each one history step. An edit the
+    // core refuses (a table that is full, values that do not fit) gets its message and changes
+    // nothing.
+    // A new item of the current mode's last used type at the pointer's cell (or the middle of the
+    // visible area), selected, with its dialog open.
+    void NewItem();
+    void DeleteSelection();
+    // Copies of the selection one cell right and down, selected.
+    void DuplicateSelection();
+    // The clipboard carries the items as their JSON text (tessary-cli export's form).
+    void CopySelection();
+    void CutSelection();
+    // The clipboard's items at the pointer's cell (their top-left item there), or at their own
+    // positions when the pointer is outside the view; selected, in their mode.
+    void Paste();
+    // Opens the ROM's backups folder, or says that no backup has been made yet.
+    void OpenBackupsFolder();
+    // The view's context menu for a right-click at `pos` (view pixels): the item under it becomes
+    // selected unless it already is. Shown without waiting (objectName "mnuContext").
+    void ShowContextMenu(const QPoint& pos);
 
     // --- Saving and guards (LevelGuards.cpp) ---
     // Returns whether the level was written.
@@ -135,10 +171,18 @@ private:
     QAction* mnuOpenLevel = nullptr;
     QAction* mnuReloadLevel = nullptr;
     QAction* mnuSaveLevel = nullptr;
+    QAction* mnuOpenBackups = nullptr;
     QAction* mnuExit = nullptr;
     QMenu* mnuEditor = nullptr;
     QAction* mnuUndo = nullptr;
     QAction* mnuRedo = nullptr;
+    QAction* mnuCut = nullptr;
+    QAction* mnuCopy = nullptr;
+    QAction* mnuPaste = nullptr;
+    QAction* mnuDuplicate = nullptr;
+    QAction* mnuDelete = nullptr;
+    QAction* mnuNewItem = nullptr;
+    QAction* mnuSelectAll = nullptr;
     QAction* mnuEditHeader = nullptr;
     QAction* mnuEditLayout = nullptr;
     QAction* mnuEditSprites = nullptr;
@@ -153,10 +197,19 @@ private:
     QAction* mnuViewTSAs = nullptr;
     QAction* mnuViewObjConv = nullptr;
     QAction* mnuHistory = nullptr;
+    QMenu* mnuContext = nullptr;
+    QAction* mnuContextEdit = nullptr;
+    QAction* mnuContextNew = nullptr;  // New and Paste at the cell where the menu was opened
+    QAction* mnuContextPaste = nullptr;
 
     // What the document reports: list lines, the view's changed region, the history's state.
     void DocumentChanged(const DocumentChange& change);
     void UpdateHistoryActions();
+    // Enables the actions that need a selection, names New after the mode.
+    void UpdateEditActions();
+    // Rebuilds the lists of the tables an edit added items to or removed items from, the
+    // selection following its items, and the view and the status text's count.
+    void ItemsCameOrWent(const LevelEdit& edit, bool isReverted);
     // Shows the History window (created on first use): the steps, choosing one goes back to it.
     void ShowHistory();
     // Repaints the view pixels an item covers (with its frame) at the current zoom.
@@ -168,6 +221,16 @@ private:
     void DisplayMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, double x, double y);
     void DisplayMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
     void DisplayDblClick();
+    // The rubber band's selection: every item of the mode whose pixels touch the band, added to
+    // those selected at its start when Ctrl was held.
+    void SelectInBand(const QRect& band);
+    // The view cell under the pointer when the pointer is over the visible view.
+    std::optional<std::pair<std::int32_t, std::int32_t>> PointerViewCell() const;
+    // Adds `items`, selects what was added (switching to its mode) and returns its numbers; an
+    // edit the core refuses gets its message and returns nothing.
+    std::optional<AddedItems> AddAndSelect(const NewItems& items, EditKind kind);
+    // Shows an edit's refusal.
+    void ShowEditError(const EditError& error);
     void ObjectsDblClick();
     void SpritesDblClick();
     // The 16× warning, then ChangeZoomLevel(16).
@@ -182,7 +245,21 @@ private:
     // The merge key of the drag under way, and of the last nudges with the item they moved.
     std::uint64_t DragKey = 0;
     std::uint64_t NudgeKey = 0;
-    std::pair<bool, int> NudgeTarget{false, -1};
+    std::pair<bool, std::vector<std::int16_t>> NudgeTarget{false, {}};
+    // A press on an item that was already part of a multiple selection: without a drag, the
+    // release selects only it.
+    std::int16_t PressedSelectedItem = 0;
+    bool DragMoved = false;
+    // The rubber band on empty space: its start and the selection it adds to (with Ctrl).
+    QRubberBand* Band = nullptr;
+    bool IsBandPending = false;
+    QPoint BandStart;
+    std::vector<std::int16_t> BandBase;
+    // Where the context menu was opened, for its New and Paste.
+    std::optional<QPoint> ContextPoint;
+    // The type of the next new item: the last one added or set through the dialogs.
+    ObjectValues LastObjectType{0, 0, 0, 0, 1, 1};
+    SpriteValues LastSpriteType{};
     int DocumentListener = 0;
 };
 

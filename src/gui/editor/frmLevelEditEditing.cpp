@@ -3,8 +3,11 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QRubberBand>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -34,15 +37,41 @@ void FillLines(QListWidget* list, const std::vector<std::string>& captions) {
 
 }  // namespace
 
-void frmLevelEdit::DisplayMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, double x, double y) {
+void frmLevelEdit::DisplayMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y) {
     if (button != Qt::LeftButton) return;
+    const bool isCtrl = (shift & Qt::ControlModifier) != 0;
+    PressedSelectedItem = 0;
+    DragMoved = false;
     const std::int16_t hit = HitTest(TheSession.Document.TheLevel(), CurrentViewState(), x, y);
-    if (hit == 0) return;
+    if (hit == 0) {
+        // Empty space: a drag from here draws the rubber band; a click alone leaves the selection.
+        IsBandPending = true;
+        BandStart = QPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+        BandBase = isCtrl ? SelectedItems() : std::vector<std::int16_t>{};
+        return;
+    }
 
     // Selecting the line raises the list's selection handling, which repaints the view with the
     // item framed.
-    QListWidget* list = CurrentMode ? lstSprites : lstObjects;
-    if (list != nullptr) list->setCurrentRow(hit - 1);
+    std::vector<std::int16_t> selected = SelectedItems();
+    const auto found = std::lower_bound(selected.begin(), selected.end(), hit);
+    const bool isSelected = found != selected.end() && *found == hit;
+    if (isCtrl) {
+        // Ctrl+click adds the item to the selection or takes it out; it moves nothing.
+        if (isSelected) {
+            selected.erase(found);
+        } else {
+            selected.insert(found, hit);
+        }
+        SelectItems(CurrentMode, selected);
+        return;
+    }
+    if (!isSelected) {
+        SelectItems(CurrentMode, {hit});
+    } else if (selected.size() > 1) {
+        // The whole selection follows a drag; a click without one selects only this item.
+        PressedSelectedItem = hit;
+    }
     Dragging = true;
     DragStartX = static_cast<float>(x);
     DragStartY = static_cast<float>(y);
@@ -51,6 +80,14 @@ void frmLevelEdit::DisplayMouseDown(Qt::MouseButton button, Qt::KeyboardModifier
 }
 
 void frmLevelEdit::DisplayMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, double x, double y) {
+    if (IsBandPending) {
+        const QPoint here(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+        const QRect band = QRect(BandStart, here).normalized();
+        Band->setGeometry(band);
+        Band->show();
+        SelectInBand(band);
+        return;
+    }
     const auto px = static_cast<float>(x);
     const auto py = static_cast<float>(y);
     constexpr float FirstLivePixel = 5.0F;
@@ -64,15 +101,71 @@ void frmLevelEdit::DisplayMouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, dou
     DragStartY = py;
     if (dx == 0 && dy == 0) return;
 
-    const int line = SelectedLine();
-    if (line < 0) return;
-    MoveItemBy(CurrentMode, static_cast<std::int16_t>(line + 1), static_cast<std::int32_t>(dx),
-               static_cast<std::int32_t>(dy), DragKey);
+    const std::vector<std::int16_t> items = SelectedItems();
+    if (items.empty()) return;
+    DragMoved = true;
+    MoveItemsBy(CurrentMode, items, static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy), DragKey);
 }
 
 void frmLevelEdit::DisplayMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, double, double) {
-    if (Dragging) TheSession.Document.EndMerge();
+    IsBandPending = false;
+    Band->hide();
+    if (Dragging) {
+        TheSession.Document.EndMerge();
+        if (!DragMoved && PressedSelectedItem != 0) SelectItems(CurrentMode, {PressedSelectedItem});
+    }
     Dragging = false;
+    PressedSelectedItem = 0;
+}
+
+void frmLevelEdit::SelectInBand(const QRect& band) {
+    // The band's pixels as a half-open rectangle, beside the items' own (frames included).
+    const std::int64_t left = band.left();
+    const std::int64_t top = band.top();
+    const std::int64_t right = std::int64_t{band.right()} + 1;
+    const std::int64_t bottom = std::int64_t{band.bottom()} + 1;
+    const ViewState view = CurrentViewState();
+    const auto touches = [&](std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height) {
+        const PixelRect r = ItemPixels(x, y, width, height, view);
+        return r.Left < right && left < r.Right && r.Top < bottom && top < r.Bottom;
+    };
+    const Level& level = TheSession.Document.TheLevel();
+    std::vector<std::int16_t> numbers = BandBase;
+    const std::int32_t count = CurrentMode ? level.SpriteCount : level.ObjectCount;
+    const std::size_t tableSize = CurrentMode ? level.LevelSprites.size() : level.LevelObjects.size();
+    for (std::int32_t i = 1; i <= count && static_cast<std::size_t>(i) < tableSize; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        const bool isTouched =
+            CurrentMode ? touches(level.LevelSprites[index].X, level.LevelSprites[index].Y, 1, 1)
+                        : touches(level.LevelObjects[index].X, level.LevelObjects[index].Y,
+                                  level.LevelObjects[index].Width, level.LevelObjects[index].Height);
+        if (isTouched) numbers.push_back(static_cast<std::int16_t>(i));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    if (numbers != SelectedItems()) SelectItems(CurrentMode, numbers);
+}
+
+void frmLevelEdit::ShowContextMenu(const QPoint& pos) {
+    ContextPoint = pos;
+    const std::int16_t hit = HitTest(TheSession.Document.TheLevel(), CurrentViewState(), pos.x(), pos.y());
+    if (hit != 0) {
+        const std::vector<std::int16_t> selected = SelectedItems();
+        if (!std::binary_search(selected.begin(), selected.end(), hit)) SelectItems(CurrentMode, {hit});
+    }
+    mnuContext->clear();
+    if (hit != 0) {
+        mnuContext->addAction(mnuContextEdit);
+        mnuContext->addSeparator();
+        for (QAction* action : {mnuCut, mnuCopy}) mnuContext->addAction(action);
+        mnuContext->addAction(mnuContextPaste);
+        for (QAction* action : {mnuDuplicate, mnuDelete}) mnuContext->addAction(action);
+    } else {
+        mnuContext->addAction(mnuContextNew);
+        mnuContext->addAction(mnuContextPaste);
+    }
+    mnuContextNew->setText(mnuNewItem->text());
+    mnuContext->popup(pbxDisplay->mapToGlobal(pos));
 }
 
 void frmLevelEdit::DisplayDblClick() {
@@ -118,8 +211,13 @@ void frmLevelEdit::MoveObject(std::int16_t Offset) {
 
 void frmLevelEdit::MoveItemBy(bool IsSprite, std::int16_t ObjNum, std::int32_t dx, std::int32_t dy,
                               std::uint64_t mergeKey) {
+    MoveItemsBy(IsSprite, {ObjNum}, dx, dy, mergeKey);
+}
+
+void frmLevelEdit::MoveItemsBy(bool IsSprite, const std::vector<std::int16_t>& numbers, std::int32_t dx,
+                               std::int32_t dy, std::uint64_t mergeKey) {
     try {
-        TheSession.Document.MoveItems(IsSprite ? ItemKind::Sprite : ItemKind::Object, {ObjNum}, dx, dy,
+        TheSession.Document.MoveItems(IsSprite ? ItemKind::Sprite : ItemKind::Object, numbers, dx, dy,
                                       mergeKey);
     } catch (const EditError&) {
         // A drag over an item that cannot move (a sprite whose record the header cannot hold) is
@@ -128,16 +226,16 @@ void frmLevelEdit::MoveItemBy(bool IsSprite, std::int16_t ObjNum, std::int32_t d
 }
 
 void frmLevelEdit::NudgeSelection(int dx, int dy, bool isLong) {
-    const int line = SelectedLine();
-    if (line < 0) return;
+    std::vector<std::int16_t> items = SelectedItems();
+    if (items.empty()) return;
     const int step = isLong ? 8 : 1;
-    // Nudges of the same item one after another are one history step.
-    const std::pair<bool, int> target{CurrentMode, line};
+    // Nudges of the same selection one after another are one history step.
+    std::pair<bool, std::vector<std::int16_t>> target{CurrentMode, std::move(items)};
     if (target != NudgeTarget || NudgeKey == 0) {
         NudgeKey = TheSession.Document.NewMergeKey();
         NudgeTarget = target;
     }
-    MoveItemBy(CurrentMode, static_cast<std::int16_t>(line + 1), dx * step, dy * step, NudgeKey);
+    MoveItemsBy(CurrentMode, target.second, dx * step, dy * step, NudgeKey);
 }
 
 void frmLevelEdit::SwapItems(bool IsSprite, int b, int c) {
@@ -177,6 +275,15 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
             break;
         case DocumentChange::Kind::Edited: {
             const LevelEdit& edit = *change.Edit;
+            if (edit.ChangesCounts()) ItemsCameOrWent(edit, change.IsReverted);
+            if (edit.Kind == EditKind::EditItem && !change.IsReverted) {
+                // The next new item takes the type last set through a dialog.
+                for (const ObjectChange& item : edit.Objects) {
+                    LastObjectType.Tile1 = item.After.Tile1;
+                    LastObjectType.Tile2 = item.After.Tile2;
+                }
+                for (const SpriteChange& item : edit.Sprites) LastSpriteType.ObjType = item.After.ObjType;
+            }
             for (const ObjectChange& item : edit.Objects) {
                 SetLineText(lstObjects, item.Number - 1,
                             GetItemCaption(level, TheSession.Defs, item.Number, false));
@@ -194,16 +301,18 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
             const std::size_t swapped =
                 edit.Items == ItemKind::Object ? edit.Objects.size() : edit.Sprites.size();
             if (isReorder && swapped == 2) {
-                QListWidget* list = edit.Items == ItemKind::Object ? lstObjects : lstSprites;
-                const int first =
-                    (edit.Items == ItemKind::Object ? edit.Objects[0].Number : edit.Sprites[0].Number) - 1;
-                const int second =
-                    (edit.Items == ItemKind::Object ? edit.Objects[1].Number : edit.Sprites[1].Number) - 1;
+                const bool isSprite = edit.Items == ItemKind::Sprite;
+                const std::int16_t first = isSprite ? edit.Sprites[0].Number : edit.Objects[0].Number;
+                const std::int16_t second = isSprite ? edit.Sprites[1].Number : edit.Objects[1].Number;
                 const ViewState view = CurrentViewState();
-                const int selected =
-                    edit.Items == ItemKind::Object ? view.SelectedObjectLine : view.SelectedSpriteLine;
-                if (selected == first) list->setCurrentRow(second);
-                if (selected == second) list->setCurrentRow(first);
+                std::vector<std::int16_t> selected;
+                for (const std::int32_t line :
+                     isSprite ? view.SelectedSpriteLines : view.SelectedObjectLines) {
+                    const auto number = static_cast<std::int16_t>(line + 1);
+                    selected.push_back(number == first ? second : number == second ? first : number);
+                }
+                std::sort(selected.begin(), selected.end());
+                SelectItems(isSprite, selected);
             }
             break;
         }
@@ -211,6 +320,35 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
             break;
     }
     UpdateHistoryActions();
+}
+
+void frmLevelEdit::ItemsCameOrWent(const LevelEdit& edit, bool isReverted) {
+    const Level& level = TheSession.Document.TheLevel();
+    const ViewState before = CurrentViewState();
+    const auto refill = [&](bool isSprite, const auto& removed, const auto& inserted) {
+        if (removed.empty() && inserted.empty()) return;
+        // The items that came back or came in become the selection; otherwise each selected item
+        // stays selected at its new number, and one that left is dropped.
+        std::vector<std::int16_t> selection;
+        for (const auto& slot : isReverted ? removed : inserted) selection.push_back(slot.Number);
+        if (selection.empty()) {
+            for (const std::int32_t line :
+                 isSprite ? before.SelectedSpriteLines : before.SelectedObjectLines) {
+                const std::int16_t number = NumberAfter(edit, isSprite ? ItemKind::Sprite : ItemKind::Object,
+                                                        static_cast<std::int16_t>(line + 1), isReverted);
+                if (number > 0) selection.push_back(number);
+            }
+        }
+        std::sort(selection.begin(), selection.end());
+        FillLines(isSprite ? lstSprites : lstObjects, GetItemCaptions(level, TheSession.Defs, isSprite));
+        SelectItems(isSprite, selection);
+    };
+    refill(false, edit.RemovedObjects, edit.InsertedObjects);
+    refill(true, edit.RemovedSprites, edit.InsertedSprites);
+    // The numbers behind the change moved: a nudge that follows starts a new step.
+    NudgeKey = 0;
+    RedrawLevel();
+    UpdateStatusText();
 }
 
 void frmLevelEdit::UpdateHistoryActions() {

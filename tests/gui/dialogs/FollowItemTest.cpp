@@ -53,7 +53,44 @@ TEST_F(FollowTileTest, AReorderTakesTheDialogToTheObjectsNewNumber) {
     EXPECT_EQ(Object(3).Tile1, 3);  // the object that took number 3 is untouched
 }
 
+TEST_F(FollowTileTest, ADeleteCarriesTheDialogAlongOrClosesItWhenItsObjectGoes) {
+    Open(4);
+    QTest::keyClicks(Child<QLineEdit>(*Dialog, "txtTile1"), "9");  // typed: "39"
+    TheSession.Document.DeleteItems(ItemKind::Object, {2});
+    EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjNum")), "Object number 3");
+    EXPECT_TRUE(Dialog->isVisible());
+
+    // Undone, the object is number 4 again; deleted itself, the dialog closes, and nothing it
+    // held reaches the object that takes its number.
+    TheSession.Document.Undo();
+    EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjNum")), "Object number 4");
+    const Level before = TheSession.Document.TheLevel();
+    TheSession.Document.DeleteItems(ItemKind::Object, {4});
+    EXPECT_FALSE(Dialog->isVisible());
+    TheSession.Document.Undo();
+    EXPECT_EQ(TheSession.Document.TheLevel(), before);
+}
+
+TEST_F(FollowTileTest, UndoingTheAddOfItsObjectClosesTheDialog) {
+    const AddedItems added = TheSession.Document.AddItems({{{3, 0, 1, 1, 1, 1}}, {}});
+    Open(added.Objects.at(0));
+    TheSession.Document.Undo();
+    EXPECT_FALSE(Dialog->isVisible());
+}
+
 class FollowEnemyTest : public EnemyDialogFixture {};
+
+TEST_F(FollowEnemyTest, ADeleteCarriesTheDialogAlongOrClosesItWhenItsSpriteGoes) {
+    EditorArea area = DefaultArea();
+    area.DefinitionsText = EnemyDefinitionsText;
+    area.IsTabledHeader = true;  // sprites can come and go
+    ReopenArea(area);
+    OpenSprite(2);
+    TheSession.Document.DeleteItems(ItemKind::Sprite, {1});
+    EXPECT_EQ(Child<QLabel>(*Dialog, "lblObjNum")->text().toStdString(), "Sprite number 1");
+    TheSession.Document.DeleteItems(ItemKind::Sprite, {1});
+    EXPECT_FALSE(Dialog->isVisible());
+}
 
 TEST_F(FollowEnemyTest, ANudgeElsewhereReachesTheBoxesAndOkKeepsIt) {
     OpenSprite(2);

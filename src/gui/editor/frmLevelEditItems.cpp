@@ -1,0 +1,194 @@
+// Adding and removing items in the level editor window: New, Delete, Duplicate, the clipboard's
+// Cut, Copy and Paste, and the backups folder of the File menu. Each change is one step of the
+// level document.
+#include <QClipboard>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QUrl>
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "core/edit/ItemJson.h"
+#include "gui/editor/Backups.h"
+#include "gui/editor/frmLevelEdit.h"
+#include "gui/widgets/CanvasWidget.h"
+
+namespace tessary::editor {
+
+namespace {
+
+constexpr const char* NoBackupsMessage = "No backups have been made yet for this ROM.";
+constexpr const char* EmptyClipboardMessage = "The clipboard holds no objects or sprites to paste.";
+
+ItemKind KindOf(bool IsSprite) {
+    return IsSprite ? ItemKind::Sprite : ItemKind::Object;
+}
+
+// Moves every item of `items` by (dx, dy); whether the positions fit is the add's check.
+void Offset(NewItems& items, double dx, double dy) {
+    for (ObjectValues& object : items.Objects) {
+        object.X += dx;
+        object.Y += dy;
+    }
+    for (SpriteValues& sprite : items.Sprites) {
+        sprite.X += dx;
+        sprite.Y += dy;
+    }
+}
+
+}  // namespace
+
+std::optional<std::pair<std::int32_t, std::int32_t>> frmLevelEdit::PointerViewCell() const {
+    if (CurrentZoom <= 0) return std::nullopt;
+    QPoint pixel;
+    if (ContextPoint) {
+        pixel = *ContextPoint;
+    } else {
+        const QPoint global = QCursor::pos();
+        if (!isVisible() || !pbxScroller->rect().contains(pbxScroller->mapFromGlobal(global)))
+            return std::nullopt;
+        pixel = pbxDisplay->mapFromGlobal(global);
+    }
+    return std::pair{static_cast<std::int32_t>(PointerCell(pixel.x(), CurrentZoom)),
+                     static_cast<std::int32_t>(PointerCell(pixel.y(), CurrentZoom))};
+}
+
+void frmLevelEdit::ShowEditError(const EditError& error) {
+    TheSession.Prompts.Ask({error.what(), widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt,
+                            widgets::PromptIcon::Warning});
+}
+
+std::optional<AddedItems> frmLevelEdit::AddAndSelect(const NewItems& items, EditKind kind) {
+    AddedItems added;
+    try {
+        added = TheSession.Document.AddItems(items, kind);
+    } catch (const EditError& error) {
+        ShowEditError(error);
+        return std::nullopt;
+    }
+    // Items of the other mode switch to it; a mix stays in the mode it is in.
+    bool mode = CurrentMode;
+    if (items.Sprites.empty() != items.Objects.empty()) mode = !items.Sprites.empty();
+    if (mode != CurrentMode) ChangeEditor(mode);
+    SelectItems(mode, mode ? added.Sprites : added.Objects);
+    pbxDisplay->setFocus();
+    return added;
+}
+
+void frmLevelEdit::NewItem() {
+    std::pair<std::int32_t, std::int32_t> cell{0, 0};
+    if (const auto pointer = PointerViewCell()) {
+        cell = *pointer;
+    } else if (CurrentZoom > 0) {
+        const QPoint middle = pbxDisplay->mapFrom(pbxScroller, pbxScroller->rect().center());
+        cell = {static_cast<std::int32_t>(PointerCell(middle.x(), CurrentZoom)),
+                static_cast<std::int32_t>(PointerCell(middle.y(), CurrentZoom))};
+    }
+    NewItems items;
+    if (CurrentMode) {
+        SpriteValues sprite = LastSpriteType;
+        sprite.X = cell.first;
+        sprite.Y = cell.second;
+        items.Sprites.push_back(sprite);
+    } else {
+        ObjectValues object = LastObjectType;
+        object.X = cell.first;
+        object.Y = cell.second;
+        items.Objects.push_back(object);
+    }
+    const std::optional<AddedItems> added = AddAndSelect(items, EditKind::Add);
+    if (!added) return;
+    // The dialog's Cancel keeps the item: adding it was its own step.
+    if (CurrentMode && !added->Sprites.empty()) EditSprite(added->Sprites.front());
+    if (!CurrentMode && !added->Objects.empty()) EditObject(added->Objects.front());
+}
+
+void frmLevelEdit::DeleteSelection() {
+    const std::vector<std::int16_t> items = SelectedItems();
+    if (items.empty()) return;
+    try {
+        TheSession.Document.DeleteItems(KindOf(CurrentMode), items, EditKind::Delete);
+    } catch (const EditError& error) {
+        ShowEditError(error);
+    }
+}
+
+void frmLevelEdit::DuplicateSelection() {
+    const std::vector<std::int16_t> numbers = SelectedItems();
+    if (numbers.empty()) return;
+    NewItems items;
+    try {
+        // The same values the clipboard would carry, so that a duplicate equals a copy pasted.
+        items = ParseItemsJson(
+            ItemsJsonText(TheSession.Document.TheLevel(), TheSession.Defs, KindOf(CurrentMode), numbers));
+    } catch (const EditError& error) {
+        ShowEditError(error);
+        return;
+    }
+    Offset(items, 1, 1);
+    AddAndSelect(items, EditKind::Duplicate);
+}
+
+void frmLevelEdit::CopySelection() {
+    const std::vector<std::int16_t> numbers = SelectedItems();
+    if (numbers.empty()) return;
+    const std::string text =
+        ItemsJsonText(TheSession.Document.TheLevel(), TheSession.Defs, KindOf(CurrentMode), numbers);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void frmLevelEdit::CutSelection() {
+    const std::vector<std::int16_t> items = SelectedItems();
+    if (items.empty()) return;
+    CopySelection();
+    try {
+        TheSession.Document.DeleteItems(KindOf(CurrentMode), items, EditKind::Cut);
+    } catch (const EditError& error) {
+        ShowEditError(error);
+    }
+}
+
+void frmLevelEdit::Paste() {
+    NewItems items;
+    try {
+        items = ParseItemsJson(QGuiApplication::clipboard()->text().toStdString());
+    } catch (const EditError& error) {
+        ShowEditError(error);
+        return;
+    }
+    if (items.Objects.empty() && items.Sprites.empty()) {
+        TheSession.Prompts.Ask({EmptyClipboardMessage, widgets::AppTitle, widgets::PromptButtons::Ok,
+                                std::nullopt, widgets::PromptIcon::Warning});
+        return;
+    }
+    if (const auto cell = PointerViewCell()) {
+        // The top-left item (smallest X, then smallest Y) goes to the cell; the rest keep their
+        // offsets from it.
+        std::pair<double, double> topLeft{std::numeric_limits<double>::infinity(), 0};
+        const auto consider = [&topLeft](double x, double y) {
+            if (std::pair{x, y} < topLeft) topLeft = {x, y};
+        };
+        for (const ObjectValues& object : items.Objects) consider(object.X, object.Y);
+        for (const SpriteValues& sprite : items.Sprites) consider(sprite.X, sprite.Y);
+        Offset(items, cell->first - topLeft.first, cell->second - topLeft.second);
+    }
+    AddAndSelect(items, EditKind::Paste);
+}
+
+void frmLevelEdit::OpenBackupsFolder() {
+    const std::filesystem::path folder = RomBackupFolder(TheSession.TheRom.RomPath);
+    std::error_code error;
+    if (TheSession.TheRom.RomPath.empty() || !std::filesystem::is_directory(folder, error)) {
+        TheSession.Prompts.Ask({NoBackupsMessage, widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt,
+                                widgets::PromptIcon::Information});
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(folder.string().c_str())));
+}
+
+}  // namespace tessary::editor
