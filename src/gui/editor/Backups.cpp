@@ -2,18 +2,14 @@
 #include "gui/editor/Backups.h"
 
 #include <QSettings>
-#include <system_error>
+
+#include "core/rom/SafeSave.h"
 
 namespace tessary::editor {
 
 std::filesystem::path RomBackupFolder(const std::filesystem::path& romPath) {
-    // A ROM that has gone missing still names its folder, from the path as far as it exists.
-    std::error_code error;
-    std::filesystem::path rom = std::filesystem::weakly_canonical(romPath, error);
-    if (error) rom = std::filesystem::absolute(romPath, error);
-    if (error) rom = romPath;
-    rom += ".backups";
-    return rom;
+    // The folder the saves write to: beside the ROM as it was opened (a link's own folder).
+    return BackupFolder(romPath);
 }
 
 int BackupsKept() {

@@ -5,8 +5,8 @@
 
 namespace tessary::editor {
 
-// The backups folder of a ROM: beside it, named after it ("game.nds.backups" for "game.nds"),
-// from the ROM's canonical path.
+// The backups folder of a ROM: beside it, named after it ("game.nds.backups" for "game.nds"), where
+// the saves keep the old images.
 std::filesystem::path RomBackupFolder(const std::filesystem::path& romPath);
 
 // How many backups a save keeps: the "Saving/BackupsKept" setting, 10 when it is not set.

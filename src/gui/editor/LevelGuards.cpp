@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QPointer>
 
+#include "gui/editor/Backups.h"
 #include "gui/editor/frmLevelEdit.h"
 
 namespace tessary::editor {
@@ -45,7 +46,9 @@ void HideAll(const std::vector<QPointer<QWidget>>& windows) {
 
 bool frmLevelEdit::SaveLevel() {
     try {
-        TheSession.Document.Save();
+        SaveOptions options;
+        options.BackupsKept = BackupsKept();
+        TheSession.Document.Save(options);
     } catch (const LevelSaveError& error) {
         // Nothing was saved (or the write broke off, which the message says): the level keeps its
         // unsaved state.
