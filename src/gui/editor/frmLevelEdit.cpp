@@ -207,6 +207,10 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     mnuDuplicate = AddItem(mnuEditor, "mnuDuplicate", "D&uplicate");
     mnuDuplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
     mnuDelete = addEditItem("mnuDelete", "&Delete", QKeySequence::Delete);
+    // Desktops with emacs-like bindings add Ctrl+D to Delete, which here is Duplicate's key.
+    QList<QKeySequence> deleteKeys = mnuDelete->shortcuts();
+    deleteKeys.removeAll(mnuDuplicate->shortcut());
+    mnuDelete->setShortcuts(deleteKeys);
     AddSeparator(mnuEditor, "mnuSepItems");
     mnuNewItem = AddItem(mnuEditor, "mnuNewItem", "&New Object");
     mnuNewItem->setShortcut(QKeySequence(Qt::Key_Insert));

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "Version.h"
@@ -235,6 +236,22 @@ TEST_F(frmLevelEditTest, MenusHoldTheItemsInOrderWithTheirCaptionsAndCheckMarks)
     for (const auto& [menu, name] : named) EXPECT_EQ(menu->objectName().toStdString(), name);
     EXPECT_EQ(Child<QAction>(*Editor, "mnuZoom16x"), Editor->findChild<QAction*>("mnuZoom16x"));
     EXPECT_EQ(Child<QAction>(*Editor, "mnuSeperators"), Editor->findChild<QAction*>("mnuSeperators"));
+}
+
+// Qt ignores a key that two actions share ("Ambiguous shortcut overload"), so both would be dead.
+TEST_F(frmLevelEditTest, NoTwoActionsShareAShortcut) {
+    CreateEditor();
+    std::map<std::string, std::string> owners;
+    for (const QAction* action : Editor->findChildren<QAction*>()) {
+        for (const QKeySequence& key : action->shortcuts()) {
+            const std::string text = key.toString().toStdString();
+            const auto [it, isNew] = owners.emplace(text, action->objectName().toStdString());
+            EXPECT_TRUE(isNew) << text << " is the shortcut of both " << it->second << " and "
+                               << action->objectName().toStdString();
+        }
+    }
+    EXPECT_FALSE(
+        Child<QAction>(*Editor, "mnuDelete")->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_D)));
 }
 
 TEST_F(frmLevelEditTest, ToolbarHasTheKeyedButtonsWithTooltipsAndPictures) {
