@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "Version.h"
 #include "core/gfx/Graphics.h"
 #include "core/level/Level.h"
+#include "core/rom/NitroRom.h"
 #include "core/view/LevelView.h"
 #include "lz77/Lz77Encoder.h"
 #include "rombuilder/RomBuilder.h"
@@ -503,6 +505,55 @@ TEST_F(CliTest, ImportWritesExactlyTheChangedBytes) {
     for (const std::size_t offset : {118, 170, 172}) Put16(expected, header + offset, 8);
     Put16(expected, header + 230, 72);
     EXPECT_EQ(ReadFileBytes(RomPath()), expected);
+}
+
+// An import with more objects than the object file holds moves that file to the end of the image;
+// every other file keeps its bytes and place, and the old ROM is kept as a backup unless told not to.
+TEST_F(CliTest, ImportThatAddsObjectsMovesTheObjectFileAndKeepsEveryOtherFile) {
+    for (const bool isBackedUp : {true, false}) {
+        SCOPED_TRACE(isBackedUp ? "with a backup" : "--no-backup");
+        WriteFileBytes(RomPath(), Built.Image);
+        std::filesystem::remove_all(RomPath() + ".backups");
+        ordered_json json = Exported("A01_1_bgdat.bin");
+        for (int n = 0; n < 40; ++n) {
+            ordered_json object = json["objects"][0];
+            object["x"] = n;
+            object["y"] = 30;
+            json["objects"].push_back(object);
+        }
+        const auto path = (Dir / "import.json").string();
+        WriteText(path, json.dump(2));
+        std::vector<std::string> args = {"import", RomPath(), "A01_1_bgdat.bin", path, "--defs", DefsPath()};
+        if (!isBackedUp) args.emplace_back("--no-backup");
+        const CliResult result = Run(args);
+        ASSERT_EQ(result.ExitCode, 0) << result.Err;
+        EXPECT_EQ(result.Out,
+                  "Successfully saved level A01_1_bgdat.bin with 43 objects and 2 enemies/sprites!\n");
+
+        const ordered_json after = Exported("A01_1_bgdat.bin");
+        ASSERT_EQ(after["objects"].size(), 43U);
+        EXPECT_EQ(after["objects"][42]["x"], 39);
+        EXPECT_EQ(after["sprites"], json["sprites"]);
+        EXPECT_GT(after["objectFile"]["start"].get<std::int64_t>(),
+                  json["objectFile"]["start"].get<std::int64_t>());
+
+        Rom before, now;
+        ParseRomFileSystem(before, Built.Image);
+        const std::vector<std::uint8_t> image = ReadFileBytes(RomPath());
+        ParseRomFileSystem(now, image);
+        ASSERT_EQ(now.RomFiles.size(), before.RomFiles.size());
+        const std::int32_t moved = after["objectFile"]["index"].get<std::int32_t>();
+        for (std::size_t n = 1; n < before.RomFiles.size(); ++n) {
+            if (static_cast<std::int32_t>(n) == moved || before.RomFiles[n].Name.empty()) continue;
+            SCOPED_TRACE(before.RomFiles[n].Name);
+            EXPECT_EQ(now.RomFiles[n].StartOffset, before.RomFiles[n].StartOffset);
+            EXPECT_EQ(now.RomFiles[n].EndOffset, before.RomFiles[n].EndOffset);
+            EXPECT_EQ(now.RomFiles[n].Contents, before.RomFiles[n].Contents);
+        }
+        const bool hasBackup = std::filesystem::exists(RomPath() + ".backups") &&
+                               !std::filesystem::is_empty(RomPath() + ".backups");
+        EXPECT_EQ(hasBackup, isBackedUp);
+    }
 }
 
 TEST_F(CliTest, ImportRefusesBadValuesAndWritesNothing) {
