@@ -2,6 +2,8 @@
 // changes written into it, renamed over the ROM, a hard-linked backup, the tables read again),
 // beside a plain copy of the ROM for comparison. Target: the save at most twice the copy.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -96,5 +98,19 @@ void BM_CopyRom(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CopyRom)->Unit(benchmark::kMillisecond);
+
+// The copy flushed to disk as a save flushes its new image: the fair comparison for a save that
+// syncs.
+void BM_CopyRomAndSync(benchmark::State& state) {
+    SaveBench& bench = Bench();
+    const std::filesystem::path copy = bench.Folder / "copy.nds";
+    for (auto _ : state) {
+        std::filesystem::copy_file(bench.RomPath, copy, std::filesystem::copy_options::overwrite_existing);
+        const int descriptor = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0 || ::fsync(descriptor) != 0) state.SkipWithError("the copy could not be flushed");
+        if (descriptor >= 0) ::close(descriptor);
+    }
+}
+BENCHMARK(BM_CopyRomAndSync)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -121,37 +121,44 @@ void RefuseOutputOverInput(const std::string& outputPath, const std::string& inp
     }
 }
 
-std::string EscapedName(std::string_view name) {
+void AppendEscapedName(std::string& out, std::string_view name) {
     const auto isPlain = [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte >= 0x20 && byte != 0x7F && c != '\\';
     };
-    if (std::all_of(name.begin(), name.end(), isPlain)) return std::string(name);
-    std::string shown;
-    shown.reserve(name.size());
+    if (std::all_of(name.begin(), name.end(), isPlain)) {
+        out += name;
+        return;
+    }
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
             case '\\':
-                shown += "\\\\";
+                out += "\\\\";
                 break;
             case '\t':
-                shown += "\\t";
+                out += "\\t";
                 break;
             case '\n':
-                shown += "\\n";
+                out += "\\n";
                 break;
             case '\r':
-                shown += "\\r";
+                out += "\\r";
                 break;
             default:
                 if (byte < 0x20 || byte == 0x7F) {
-                    shown += "\\x" + ZeroPadHex(byte, 2);
+                    out += "\\x" + ZeroPadHex(byte, 2);
                 } else {
-                    shown += c;
+                    out += c;
                 }
         }
     }
+}
+
+std::string EscapedName(std::string_view name) {
+    std::string shown;
+    shown.reserve(name.size());
+    AppendEscapedName(shown, name);
     return shown;
 }
 

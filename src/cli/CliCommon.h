@@ -88,6 +88,8 @@ void RefuseOutputOverInput(const std::string& outputPath, const std::string& inp
 // a line feed \n, a carriage return \r and every other byte below 0x20, and 0x7F, \xHH (two
 // upper-case hexadecimal digits). Other bytes are left as they are.
 std::string EscapedName(std::string_view name);
+// EscapedName(name) appended to `out`.
+void AppendEscapedName(std::string& out, std::string_view name);
 
 // FindLevel, then LoadLevel with the entry's index and display name; LevelLoadError passes through.
 void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx,

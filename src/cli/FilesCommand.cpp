@@ -21,6 +21,7 @@ void RunFiles(const FilesOptions& options) {
     OpenRom(rom, options.RomPath);
     // The lines are put together first and written at once: a ROM has thousands of files.
     std::string lines;
+    lines.reserve(rom.RomFiles.size() * 40);
     const auto number = [&lines](auto value) {
         char digits[24];
         lines.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
@@ -31,7 +32,7 @@ void RunFiles(const FilesOptions& options) {
         number(index);
         lines += '\t';
         // A name may hold any byte; escaped, it cannot split its line or reach the terminal.
-        lines += EscapedName(file.Name);
+        AppendEscapedName(lines, file.Name);
         lines += '\t';
         number(file.StartOffset);
         lines += '\t';
