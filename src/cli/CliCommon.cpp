@@ -71,11 +71,7 @@ void AddDefinitionsOption(CLI::App& command, std::string& target) {
 }
 
 LevelListEntry FindLevel(const Rom& rom, std::string_view levelName) {
-    std::vector<LevelListEntry> matches;
-    for (const auto& entry : ListLevels(rom)) {
-        const auto& fileName = rom.RomFiles[static_cast<std::size_t>(entry.FileIndex)].Name;
-        if (fileName == levelName || entry.DisplayName == levelName) matches.push_back(entry);
-    }
+    const std::vector<LevelListEntry> matches = FindLevels(rom, levelName);
     const std::string quoted = "\"" + std::string(levelName) + "\"";
     if (matches.empty()) {
         throw CliError(

@@ -226,6 +226,45 @@ Colour LookUpObjectColour(Definitions& defs, std::uint8_t tile1, std::uint8_t ti
     return Palette16[static_cast<std::size_t>(entry)];
 }
 
+namespace {
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+// `relative` (components separated by "/", none of them "..") under `folder`, each component that
+// has no exact match replaced by the name in its folder that differs from it only in ASCII case
+// (the first in byte order when several do). Nothing when some component has no match at all.
+std::optional<std::filesystem::path> MatchIgnoringCase(const std::filesystem::path& folder,
+                                                       std::string_view relative) {
+    std::filesystem::path current = folder;
+    std::error_code error;
+    for (std::size_t begin = 0; begin <= relative.size();) {
+        std::size_t end = relative.find('/', begin);
+        if (end == std::string_view::npos) end = relative.size();
+        const std::string_view component = relative.substr(begin, end - begin);
+        begin = end + 1;
+        if (component.empty() || component == ".") continue;
+        const std::filesystem::path exact = current / std::filesystem::path(std::string(component));
+        if (std::filesystem::exists(std::filesystem::symlink_status(exact, error))) {
+            current = exact;
+            continue;
+        }
+        std::optional<std::string> best;
+        for (std::filesystem::directory_iterator entries(current, error), last; !error && entries != last;
+             entries.increment(error)) {
+            const std::string name = entries->path().filename().string();
+            if (EqualIgnoringAsciiCase(name, component) && (!best || name < *best)) best = name;
+        }
+        if (!best) return std::nullopt;
+        current /= *best;
+    }
+    return current;
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> PreviewPath(const std::filesystem::path& folder,
                                                  std::string_view picValue) {
     if (picValue == NotFound || picValue.find('\0') != std::string_view::npos) return std::nullopt;
@@ -250,7 +289,12 @@ std::optional<std::filesystem::path> PreviewPath(const std::filesystem::path& fo
     const std::filesystem::path previews = folder / PreviewsFolderName;
     std::filesystem::path path = previews / std::filesystem::path(relative);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        // Definitions files are often written on systems whose file names ignore case.
+        const std::optional<std::filesystem::path> matched = MatchIgnoringCase(previews, relative);
+        if (!matched || !std::filesystem::is_regular_file(*matched, error)) return std::nullopt;
+        path = *matched;
+    }
     // A symbolic link (the picture's, or a folder's on the way) could still lead out of the folder;
     // what counts is where the picture really is.
     const std::filesystem::path resolvedFolder = std::filesystem::canonical(previews, error);

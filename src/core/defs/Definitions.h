@@ -115,7 +115,10 @@ Colour LookUpObjectColour(Definitions& defs, std::uint8_t tile1, std::uint8_t ti
 // a path still absolute after that one separator, such as "\\server\x", or a drive letter
 // "C:"), when the picture found there resolves, through symbolic links, to a place outside the
 // previews folder's own resolved path, when it holds a NUL byte, when it is "ERROR", or when no
-// regular file is there. The path returned is the one under `folder`, links not resolved.
+// regular file is there. A value with no file of exactly its name finds one whose name (and
+// folders' names) differ from it only in ASCII letter case, the first in byte order when several
+// do; the same rules then hold for that file. The path returned is the one under `folder`, links
+// not resolved.
 std::optional<std::filesystem::path> PreviewPath(const std::filesystem::path& folder,
                                                  std::string_view picValue);
 

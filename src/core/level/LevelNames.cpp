@@ -3,6 +3,7 @@
 #include "core/level/LevelNames.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace tessary {
 
@@ -43,6 +44,15 @@ std::vector<LevelListEntry> ListLevels(const Rom& rom) {
         }
     }
     return levels;
+}
+
+std::vector<LevelListEntry> FindLevels(const Rom& rom, std::string_view levelName) {
+    std::vector<LevelListEntry> matches;
+    for (LevelListEntry& entry : ListLevels(rom)) {
+        const std::string& fileName = rom.RomFiles[static_cast<std::size_t>(entry.FileIndex)].Name;
+        if (fileName == levelName || entry.DisplayName == levelName) matches.push_back(std::move(entry));
+    }
+    return matches;
 }
 
 }  // namespace tessary

@@ -25,4 +25,9 @@ struct LevelListEntry {
 // Every level area of the ROM in RomFiles order, as the ROM window lists them.
 std::vector<LevelListEntry> ListLevels(const Rom& rom);
 
+// The level areas that `levelName` names, in RomFiles order: those whose object file is called
+// exactly that (A01_1_bgdat.bin) or whose display name it is ("World 1-1 area 1"). More than one
+// when the ROM holds object files of the same name in different folders.
+std::vector<LevelListEntry> FindLevels(const Rom& rom, std::string_view levelName);
+
 }  // namespace tessary

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <system_error>
@@ -432,6 +433,32 @@ void LoadRomFileSystem(Rom& rom, const std::filesystem::path& requested) {
     Image image(source->Descriptor, static_cast<std::uint64_t>(opened.st_size), source->Path);
     ParseTables(rom, image);
     rom.Source = std::move(source);
+}
+
+bool LooksLikeNdsImage(std::span<const std::uint8_t> header, std::uint64_t imageSize) {
+    if (imageSize < HeaderFieldsEnd || header.size() < HeaderFieldsEnd) return false;
+    const auto field = [&](std::uint64_t offset) {
+        return static_cast<std::uint64_t>(BytesToLong(header.subspan(offset, 4)));
+    };
+    const auto isInside = [&](std::uint64_t offset, std::uint64_t size) {
+        return offset <= imageSize && size <= imageSize - offset;
+    };
+    constexpr std::uint64_t FntSizeField = 0x44;
+    return isInside(field(FntOffsetField), std::max<std::uint64_t>(field(FntSizeField), MainEntrySize)) &&
+           isInside(field(FatOffsetField), field(FatSizeField));
+}
+
+bool LooksLikeNdsImage(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return true;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return true;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return true;
+    std::vector<std::uint8_t> header(HeaderFieldsEnd);
+    file.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    header.resize(static_cast<std::size_t>(file.gcount()));
+    return LooksLikeNdsImage(header, size);
 }
 
 std::vector<RomRegion> RomHeaderRegions(const Rom& rom) {

@@ -113,6 +113,16 @@ enum RomErrorNumber : int {
                                  // opened, so its bytes no longer match the tables read then
 };
 
+// Whether an image of `imageSize` bytes that begins with `header` can be a DS ROM image at all:
+// it holds the header's table fields (0x40-0x4F), and the file-name table (at least its root
+// entry, 8 bytes) and the file-allocation table lie inside it by the offsets and sizes the header
+// gives. A file that fails this is something else (a text file, an empty or cut-off file), not a
+// ROM whose tables are damaged. `header` may be shorter than 0x50 bytes when the image is.
+bool LooksLikeNdsImage(std::span<const std::uint8_t> header, std::uint64_t imageSize);
+// The same for the file at `path`, reading its first bytes; true when the file cannot be opened or
+// read, about which it can say nothing.
+bool LooksLikeNdsImage(const std::filesystem::path& path);
+
 // Opens the ROM at `path` and rebuilds `rom`. The tables, RomHeader and Source are emptied first,
 // whatever happens.
 // A missing file leaves RomLoaded false and RomPath unchanged, without an error. Otherwise

@@ -3,11 +3,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QStandardPaths>
+#include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <initializer_list>
+#include <system_error>
 
 #include "gui/dialogs/frmPickEnemy.h"
 #include "gui/dialogs/frmPickTile.h"
@@ -46,6 +51,11 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
       HeaderEditWindow(TheSession, LevelEditWindow),
       TilesetHolderWindow(TheSession, LevelEditWindow),
       ObjConvWindow(TheSession, LevelEditWindow) {
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::RomFileChosen, &LoadRomWindow,
+                     [this](const QString& path) {
+                         LoadRomWindow.show();
+                         LoadRomWindow.LoadRomFile(path);
+                     });
     TheSession.LevelEditWindow = &LevelEditWindow;
     TheSession.LoadRomWindow = &LoadRomWindow;
     // The block viewer's place stays empty until it is first shown.
@@ -87,13 +97,39 @@ void Program::ShowTSAViewer() {
     ShowModeless(*TSAViewerWindow);
 }
 
-void Program::Start(const std::optional<QString>& rom) {
+void Program::Start(const std::optional<QString>& rom, const std::optional<QString>& level) {
     LoadRomWindow.show();
     if (!rom) return;
-    // The file system's own bytes for the name that Qt decoded from the command line.
-    const std::filesystem::path path(QFile::encodeName(*rom).toStdString());
-    const std::string fileName = QFileInfo(*rom).fileName().toStdString();
-    QTimer::singleShot(0, &LoadRomWindow, [this, path, fileName] { LoadRomWindow.LoadRom(path, fileName); });
+    QTimer::singleShot(0, &LoadRomWindow, [this, path = *rom, level] {
+        if (LoadRomWindow.LoadRomFile(path) && level) LoadRomWindow.OpenLevelNamed(level->toStdString());
+    });
+}
+
+std::vector<std::filesystem::path> DefinitionsFileCandidates(const std::filesystem::path& programFolder) {
+    QStringList folders = {QFile::decodeName(programFolder.native().c_str()),
+                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)};
+    folders += QStandardPaths::standardLocations(QStandardPaths::AppDataLocation);
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        folders.push_back(folder + "/tessary");
+    std::vector<std::filesystem::path> candidates;
+    for (const QString& folder : folders) {
+        if (folder.isEmpty()) continue;
+        const std::filesystem::path file =
+            std::filesystem::path(QFile::encodeName(QDir::cleanPath(folder)).toStdString()) /
+            DefinitionsFileName;
+        if (std::find(candidates.begin(), candidates.end(), file) == candidates.end())
+            candidates.push_back(file);
+    }
+    return candidates;
+}
+
+std::filesystem::path FindDefinitionsFile(const std::filesystem::path& programFolder) {
+    const std::vector<std::filesystem::path> candidates = DefinitionsFileCandidates(programFolder);
+    for (const std::filesystem::path& candidate : candidates) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+    }
+    return candidates.front();
 }
 
 }  // namespace tessary::app

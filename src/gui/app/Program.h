@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/defs/Definitions.h"
 #include "gui/app/frmLoadROM.h"
@@ -28,6 +29,14 @@ namespace tessary::app {
 // the whole program; call once, after the QApplication exists.
 void UseInterfaceFont();
 
+// Where the definitions file is looked for, in order: `programFolder`, the user's data folder
+// (QStandardPaths::AppDataLocation), then the system's data folders (the other AppDataLocation
+// folders, then each GenericDataLocation folder's "tessary"), each with objdef.ini, no path twice.
+std::vector<std::filesystem::path> DefinitionsFileCandidates(const std::filesystem::path& programFolder);
+// The first candidate that exists; the one in `programFolder` when none does (which the program
+// then creates empty, as it always has).
+std::filesystem::path FindDefinitionsFile(const std::filesystem::path& programFolder);
+
 class Program {
 public:
     // `endProgram` is the session's EndProgram: it must end the program at once. The dialogs and
@@ -42,8 +51,9 @@ public:
     Program& operator=(const Program&) = delete;
 
     // Shows the ROM window; a ROM named on the command line is loaded into it, as if chosen with
-    // "Load ROM", once the event loop runs (so that the window stands behind any message box).
-    void Start(const std::optional<QString>& rom);
+    // "Load ROM", once the event loop runs (so that the window stands behind any message box). A
+    // level named as well is then opened in the editor (frmLoadROM::OpenLevelNamed).
+    void Start(const std::optional<QString>& rom, const std::optional<QString>& level = std::nullopt);
 
     Definitions Defs;
     editor::Session TheSession;

@@ -1,6 +1,7 @@
 // The ROM window: picks a ROM, lists its level areas and opens a double-clicked one in the editor.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <filesystem>
 #include <string>
@@ -34,7 +35,17 @@ public:
     // in lblStatus and `fileName` in lblROM. A missing file: "The ROM wasn't found!" and an empty
     // list, the labels unchanged. A failure while reading: both labels reset, an empty list and
     // the warning "An error #N occured while loading the ROM:"; nothing is thrown.
-    void LoadRom(const std::filesystem::path& path, const std::string& fileName);
+    // A ROM that loaded goes first in the recent-ROMs list. A failure on a file that cannot be a DS
+    // ROM at all (LooksLikeNdsImage) puts "<fileName> is not a Nintendo DS ROM image." in front of
+    // the warning. Returns whether the ROM's levels are listed.
+    bool LoadRom(const std::filesystem::path& path, const std::string& fileName);
+    // LoadRom for a path as Qt names it (the command line, a drop, the recent list).
+    bool LoadRomFile(const QString& path);
+    // Opens the listed level that `levelName` names (its object file name or display name, as
+    // tessary-cli takes it) as a double-click on its entry does. A name that matches no entry, or
+    // more than one, gets a message naming it and leaves this window as it is. Returns whether the
+    // level was handed to the editor.
+    bool OpenLevelNamed(const std::string& levelName);
     // The DblClick of lstLevels: hides this window, shows the editor and loads the selected
     // entry's level there, then InitLevel when it loaded. Nothing without a selected entry.
     void LevelsDblClick();
@@ -42,6 +53,9 @@ public:
 protected:
     // Closing the window ends the program at once (Session::EndProgram).
     void closeEvent(QCloseEvent* event) override;
+    // A dropped .nds file loads as with "Load ROM"; other drops are refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     editor::Session& TheSession;
@@ -51,8 +65,9 @@ private:
     QLabel* lblROM = nullptr;
     QLabel* lblStatus = nullptr;
     QPushButton* cmdLoadROM = nullptr;
+    QPushButton* cmdRecent = nullptr;  // its menu (objectName "mnuRecentRoms") is the recent-ROMs list
 
-    void ReportLoadError(int number, const std::string& description);
+    void ReportLoadError(int number, const std::string& description, const std::string& notRomName = {});
 };
 
 }  // namespace tessary::app

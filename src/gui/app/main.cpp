@@ -1,5 +1,5 @@
-// The desktop program: the command line, the definitions file beside the executable, Qt's message
-// boxes and file dialog, and the program's parts; it ends only through the session's EndProgram.
+// The desktop program: the command line, the definitions file (beside the executable or installed),
+// Qt's message boxes and file dialog, and the program's parts; it ends only through EndProgram.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <iostream>
@@ -24,18 +24,25 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument("ROM", "A .nds ROM image to load into the ROM window at start.", "[ROM]");
+    parser.addPositionalArgument("LEVEL",
+                                 "A level area of that ROM to open in the editor: its object file name "
+                                 "(A01_1_bgdat.bin) or its name (\"World 1-1 area 1\").",
+                                 "[LEVEL]");
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
-    if (arguments.size() > 1) {
-        std::cerr << "Error: only one ROM can be named\n\n" << parser.helpText().toStdString();
+    if (arguments.size() > 2) {
+        std::cerr << "Error: only one ROM and one level can be named\n\n" << parser.helpText().toStdString();
         return 2;
     }
 
     tessary::widgets::QtPrompter prompts;
     // QCoreApplication::exit leaves every running event loop, those of open message boxes
     // included, and makes any loop started after it return at once; no window is asked to close.
-    tessary::app::Program program(tessary::ProgramFolder() / tessary::DefinitionsFileName, prompts,
+    tessary::app::Program program(tessary::app::FindDefinitionsFile(tessary::ProgramFolder()), prompts,
                                   [] { QCoreApplication::exit(0); });
-    program.Start(arguments.isEmpty() ? std::nullopt : std::optional<QString>(arguments.front()));
+    const auto argument = [&arguments](qsizetype index) {
+        return index < arguments.size() ? std::optional<QString>(arguments[index]) : std::nullopt;
+    };
+    program.Start(argument(0), argument(1));
     return app.exec();
 }

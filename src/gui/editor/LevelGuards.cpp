@@ -1,10 +1,17 @@
 // Saving from the editor, and the guards in front of the three ways of dropping unsaved edits:
 // opening another level, reloading and leaving the program.
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
 #include <QPointer>
+#include <filesystem>
 
+#include "Version.h"
 #include "gui/editor/Backups.h"
 #include "gui/editor/frmLevelEdit.h"
+#include "gui/widgets/RomFiles.h"
 
 namespace tessary::editor {
 
@@ -19,6 +26,9 @@ using widgets::PromptIcon;
 constexpr const char* UnsavedBeforeOpenText =
     "Your level contains unsaved changes.\r\n"
     "Would you like to save them before opening another level? :)";
+constexpr const char* UnsavedBeforeRomText =
+    "Your level contains unsaved changes.\r\n"
+    "Would you like to save them before opening another ROM? :)";
 constexpr const char* UnsavedBeforeReloadText =
     "Your level contains unsaved changes.\r\n"
     "Are you sure you want to discard them?";
@@ -62,21 +72,61 @@ bool frmLevelEdit::SaveLevel() {
     return true;
 }
 
+bool frmLevelEdit::ConfirmLeaveLevel(const char* question) {
+    if (!HasModified()) return true;
+    const PromptButton answer =
+        TheSession.Prompts.Ask(MessageBox(question, PromptButtons::YesNoCancel, PromptIcon::Warning));
+    // A failed save leaves the user in the editor with the edits, rather than behind the ROM
+    // window where the next level would drop them.
+    if (answer == PromptButton::Yes) return SaveLevel();
+    return answer == PromptButton::No;
+}
+
 void frmLevelEdit::OpenAnotherLevel() {
-    if (HasModified()) {
-        const PromptButton answer = TheSession.Prompts.Ask(
-            MessageBox(UnsavedBeforeOpenText, PromptButtons::YesNoCancel, PromptIcon::Warning));
-        if (answer == PromptButton::Yes) {
-            // A failed save leaves the user in the editor with the edits, rather than behind the
-            // ROM window where the next level would drop them.
-            if (!SaveLevel()) return;
-        } else if (answer != PromptButton::No) {
-            return;
-        }
-    }
+    if (!ConfirmLeaveLevel(UnsavedBeforeOpenText)) return;
     hide();
     HideAll(TheSession.ItemWindows);
     if (TheSession.LoadRomWindow) TheSession.LoadRomWindow->show();
+}
+
+void frmLevelEdit::OpenRom() {
+    if (!ConfirmLeaveLevel(UnsavedBeforeRomText)) return;
+    const auto chosen = TheSession.Prompts.OpenFile({widgets::RomDialogTitle, widgets::RomDialogFilter});
+    if (!chosen) return;
+    LeaveForRom(QFile::decodeName(chosen->FullPath.native().c_str()));
+}
+
+void frmLevelEdit::OpenRomFile(const QString& path) {
+    if (!ConfirmLeaveLevel(UnsavedBeforeRomText)) return;
+    LeaveForRom(path);
+}
+
+void frmLevelEdit::LeaveForRom(const QString& path) {
+    hide();
+    HideAll(TheSession.ItemWindows);
+    emit RomFileChosen(path);
+}
+
+void frmLevelEdit::dragEnterEvent(QDragEnterEvent* event) {
+    if (widgets::DroppedRom(event->mimeData())) event->acceptProposedAction();
+}
+
+void frmLevelEdit::dropEvent(QDropEvent* event) {
+    const std::optional<QString> rom = widgets::DroppedRom(event->mimeData());
+    if (!rom) return;
+    event->acceptProposedAction();
+    // The guard's message box must not run inside the drop, which the source waits for.
+    QMetaObject::invokeMethod(
+        this, [this, path = *rom] { OpenRomFile(path); }, Qt::QueuedConnection);
+}
+
+QString frmLevelEdit::AboutText() const {
+    const std::filesystem::path definitions = std::filesystem::absolute(TheSession.Defs.File());
+    return QString(
+               "<p><b>%1</b></p><p>A level editor for New Super Mario Bros. DS ROMs.</p>"
+               "<p>Definitions file: %2</p>")
+        .arg(QString::fromUtf8(ProgramNameAndVersion),
+             QString(QFile::decodeName(definitions.native().c_str())).toHtmlEscaped());
 }
 
 void frmLevelEdit::ReloadLevel() {

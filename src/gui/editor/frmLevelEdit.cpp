@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -29,6 +30,7 @@
 #include "core/level/ItemCaptions.h"
 #include "gui/widgets/CanvasWidget.h"
 #include "gui/widgets/ListInput.h"
+#include "gui/widgets/RomFiles.h"
 
 namespace tessary::editor {
 
@@ -173,10 +175,18 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     setWindowTitle(QString::fromUtf8(WindowCaption) + "[*]");
     // The toolbar stays docked at the top: no menu to hide it, no dragging it elsewhere.
     setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(true);
 
     // Menus.
     mnuFile = menuBar()->addMenu("&File");
     mnuFile->setObjectName("mnuFile");
+    mnuOpenRom = AddItem(mnuFile, "mnuOpenRom", "Open &ROM...");
+    mnuOpenRom->setShortcut(QKeySequence::Open);
+    mnuOpenRecent = mnuFile->addMenu("Open Rec&ent");
+    mnuOpenRecent->setObjectName("mnuOpenRecent");
+    mnuOpenRecent->menuAction()->setObjectName("mnuOpenRecent");
+    widgets::AttachRecentRomsMenu(*mnuOpenRecent, [this](const QString& path) { OpenRomFile(path); });
+    AddSeparator(mnuFile, "mnuSepRom");
     mnuOpenLevel = AddItem(mnuFile, "mnuOpenLevel", "&Open Level...");
     mnuReloadLevel = AddItem(mnuFile, "mnuReloadLevel", "&Reload Level");
     mnuSaveLevel = AddItem(mnuFile, "mnuSaveLevel", "&Save Level");
@@ -236,6 +246,10 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     mnuViewObjConv = AddItem(mnuView, "mnuViewObjConv", "View Object &Conversions");
     AddSeparator(mnuView, "mnuSepHistory");
     mnuHistory = AddItem(mnuView, "mnuHistory", "&History");
+
+    mnuHelp = menuBar()->addMenu("&Help");
+    mnuHelp->setObjectName("mnuHelp");
+    mnuAbout = AddItem(mnuHelp, "mnuAbout", "&About Tessary Editor");
 
     // Toolbar.
     tlbToolbar = new QToolBar("tlbToolbar", this);
@@ -333,6 +347,8 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     cmdMoveDown->resize(MoveButtonWidth, MoveButtonHeight);
 
     // Events.
+    ConnectClick(this, mnuOpenRom, [this] { OpenRom(); });
+    ConnectClick(this, mnuAbout, [this] { QMessageBox::about(this, "About Tessary Editor", AboutText()); });
     ConnectClick(this, mnuOpenLevel, [this] { OpenAnotherLevel(); });
     ConnectClick(this, mnuReloadLevel, [this] { ReloadLevel(); });
     ConnectClick(this, mnuSaveLevel, [this] { SaveLevel(); });

@@ -120,6 +120,14 @@ public:
     // Returns whether the level was written.
     bool SaveLevel();
     void OpenAnotherLevel();
+    // File > Open ROM...: the unsaved-changes guard, then the open-file dialog of the ROM window's
+    // "Load ROM"; a chosen file goes on as OpenRomFile does after its guard.
+    void OpenRom();
+    // A recent or dropped ROM: the unsaved-changes guard, then the editor and the item windows
+    // hidden and RomFileChosen raised, whose receiver shows the ROM window and loads the file.
+    void OpenRomFile(const QString& path);
+    // What Help > About names: the program, its version and the definitions file in use.
+    QString AboutText() const;
     void ReloadLevel();
     void ConfirmExit();
     // A toolbar click, dispatched by the button's key.
@@ -138,11 +146,16 @@ signals:
     void ViewTilesetsRequested();
     void ViewTSAsRequested();
     void ViewObjConvRequested();
+    // A ROM to load into the ROM window, after the guard let the editor go (OpenRom, OpenRomFile).
+    void RomFileChosen(const QString& path);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A dropped .nds file opens as OpenRomFile does; other drops are refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     Session& TheSession;
@@ -168,6 +181,8 @@ private:
     QPushButton* cmdMoveDown = nullptr;
 
     QMenu* mnuFile = nullptr;
+    QAction* mnuOpenRom = nullptr;
+    QMenu* mnuOpenRecent = nullptr;
     QAction* mnuOpenLevel = nullptr;
     QAction* mnuReloadLevel = nullptr;
     QAction* mnuSaveLevel = nullptr;
@@ -197,10 +212,18 @@ private:
     QAction* mnuViewTSAs = nullptr;
     QAction* mnuViewObjConv = nullptr;
     QAction* mnuHistory = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuAbout = nullptr;
     QMenu* mnuContext = nullptr;
     QAction* mnuContextEdit = nullptr;
     QAction* mnuContextNew = nullptr;  // New and Paste at the cell where the menu was opened
     QAction* mnuContextPaste = nullptr;
+
+    // The guard in front of dropping unsaved edits with `question` (Yes saves first, No drops them,
+    // Cancel stays); returns whether the editor may go on.
+    bool ConfirmLeaveLevel(const char* question);
+    // Hides the editor and the item windows and raises RomFileChosen.
+    void LeaveForRom(const QString& path);
 
     // What the document reports: list lines, the view's changed region, the history's state.
     void DocumentChanged(const DocumentChange& change);
