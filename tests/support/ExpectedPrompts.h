@@ -12,6 +12,10 @@ inline const widgets::Prompt OpenGuardPrompt{
     "Your level contains unsaved changes.\r\n"
     "Would you like to save them before opening another level? :)",
     widgets::AppTitle, widgets::PromptButtons::YesNoCancel, std::nullopt, widgets::PromptIcon::Warning};
+inline const widgets::Prompt RomGuardPrompt{
+    "Your level contains unsaved changes.\r\n"
+    "Would you like to save them before opening another ROM? :)",
+    widgets::AppTitle, widgets::PromptButtons::YesNoCancel, std::nullopt, widgets::PromptIcon::Warning};
 inline const widgets::Prompt ReloadGuardPrompt{
     "Your level contains unsaved changes.\r\nAre you sure you want to discard them?", widgets::AppTitle,
     widgets::PromptButtons::YesNo, std::nullopt, widgets::PromptIcon::Warning};

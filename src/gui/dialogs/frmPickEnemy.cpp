@@ -3,12 +3,14 @@
 #include "gui/dialogs/frmPickEnemy.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "core/defs/Definitions.h"
 #include "core/rom/Codecs.h"
+#include "gui/widgets/ListInput.h"
 #include "gui/widgets/PreviewPicture.h"
 #include "gui/widgets/WindowParts.h"
 
@@ -22,7 +24,11 @@ frmPickEnemy::frmPickEnemy(editor::Session& session, editor::frmLevelEdit& edito
     // A dialog window owned by its parent (the Edit Enemy dialog) stays off the task bar.
     widgets::SetFixedDialogWindow(this, "Pick an Enemy...", 3840, 2760);
 
-    lstObjects = widgets::MakeList("lstObjects", TwipsRect(120, 120, 2175, 2010), this);
+    // The filter box takes the top of the list's place.
+    lstObjects = widgets::MakeList("lstObjects", TwipsRect(120, 480, 2175, 1650), this);
+    txtFilter = widgets::MakeFilterBox(lstObjects, this);
+    txtFilter->setGeometry(TwipsRect(120, 120, 2175, 300));
+    widgets::ConnectLeftDoubleClick(lstObjects, [this] { OkClick(); });
 
     const widgets::PreviewFrame preview =
         widgets::MakePreviewFrame(2400, 120, this, {.NoPreviewAlignment = Qt::AlignCenter});
@@ -39,6 +45,7 @@ frmPickEnemy::frmPickEnemy(editor::Session& session, editor::frmLevelEdit& edito
     cmdCancel = widgets::MakeButton("Cancel", "cmdCancel", TwipsRect(1200, 2280, 1095, 375), this);
 
     // Top to bottom, then left to right.
+    setTabOrder(txtFilter, lstObjects);
     setTabOrder(lstObjects, txtDesc);
     setTabOrder(txtDesc, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
@@ -59,7 +66,9 @@ bool frmPickEnemy::InitPicker(std::int16_t) {
     for (const DefinitionEntry& entry : *entries) {
         const auto index = static_cast<int>(ObjTypeEntries.size());
         ObjTypeEntries.push_back(entry.Number);
-        auto* item = new QListWidgetItem(QString::fromStdString(entry.Text));
+        // The number beside the name, so that a type can be found (and filtered) by either.
+        auto* item =
+            new QListWidgetItem(QString::fromStdString(entry.Text + " (" + DecimalText(entry.Number) + ")"));
         item->setData(Qt::UserRole, index);
         lstObjects->addItem(item);
     }
@@ -69,6 +78,7 @@ bool frmPickEnemy::InitPicker(std::int16_t) {
     lblTileType->setText("Enemy type: N/A");
     imgPreview->clear();
     txtDesc->clear();
+    txtFilter->clear();
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -53,6 +54,7 @@ private:
     std::vector<std::int16_t> ObjTypeEntries;
 
     // --- Controls, with their names ---
+    QLineEdit* txtFilter = nullptr;
     QListWidget* lstObjects = nullptr;
     QGroupBox* fraPreview = nullptr;
     QLabel* lblNoPreview = nullptr;  // inside fraPreview, over imgPreview

@@ -2,12 +2,14 @@
 // description and numbers of the selected entry.
 #include "gui/dialogs/frmPickTile.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <string>
 
 #include "core/defs/Definitions.h"
 #include "core/rom/Codecs.h"
+#include "gui/widgets/ListInput.h"
 #include "gui/widgets/PreviewPicture.h"
 #include "gui/widgets/WindowParts.h"
 
@@ -21,8 +23,12 @@ frmPickTile::frmPickTile(editor::Session& session, editor::frmLevelEdit& editor,
     // A dialog window owned by its parent (the Edit Tile dialog) stays off the task bar.
     widgets::SetFixedDialogWindow(this, "Pick a Tile...", 3840, 2760);
 
-    lstObjects = widgets::MakeList("lstObjects", TwipsRect(120, 120, 2175, 2010), this);
-    // A selection change covers the mouse and the keyboard alike; a double-click adds nothing.
+    // The filter box takes the top of the list's place.
+    lstObjects = widgets::MakeList("lstObjects", TwipsRect(120, 480, 2175, 1650), this);
+    txtFilter = widgets::MakeFilterBox(lstObjects, this);
+    txtFilter->setGeometry(TwipsRect(120, 120, 2175, 300));
+    widgets::ConnectLeftDoubleClick(lstObjects, [this] { OKClick(); });
+    // A selection change covers the mouse and the keyboard alike; a double-click is OK.
     connect(lstObjects, &QListWidget::itemSelectionChanged, this, [this] { ObjectsClick(); });
 
     const widgets::PreviewFrame preview = widgets::MakePreviewFrame(2400, 120, this);
@@ -41,6 +47,7 @@ frmPickTile::frmPickTile(editor::Session& session, editor::frmLevelEdit& editor,
     cmdCancel = widgets::MakeButton("Cancel", "cmdCancel", TwipsRect(1200, 2280, 1095, 375), this);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
 
+    setTabOrder(txtFilter, lstObjects);
     setTabOrder(lstObjects, txtDesc);
     setTabOrder(txtDesc, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
@@ -56,7 +63,9 @@ bool frmPickTile::InitPicker(std::int16_t, std::int16_t) {
     Tile1Entries.reserve(entries->size());
     Tile2Entries.reserve(entries->size());
     for (const DefinitionEntry& entry : *entries) {
-        auto* item = new QListWidgetItem(QString::fromStdString(entry.Text));
+        // The number beside the name, so that a type can be found (and filtered) by either.
+        auto* item = new QListWidgetItem(QString::fromStdString(
+            entry.Text + " (" + DecimalText(entry.Number) + " " + DecimalText(entry.Tile2) + ")"));
         item->setData(Qt::UserRole, static_cast<int>(Tile1Entries.size()));
         Tile1Entries.push_back(entry.Number);
         Tile2Entries.push_back(entry.Tile2);
@@ -68,6 +77,7 @@ bool frmPickTile::InitPicker(std::int16_t, std::int16_t) {
     lblTileType->setText("Tile type: N/A");
     imgPreview->clear();
     txtDesc->clear();
+    txtFilter->clear();
     return true;
 }
 

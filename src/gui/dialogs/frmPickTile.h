@@ -11,6 +11,7 @@
 
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -50,6 +51,7 @@ private:
     editor::frmLevelEdit& Editor;
 
     // --- Controls, with their names ---
+    QLineEdit* txtFilter = nullptr;
     QListWidget* lstObjects = nullptr;
     QGroupBox* fraPreview = nullptr;
     QLabel* lblNoPreview = nullptr;  // inside fraPreview

@@ -4,8 +4,11 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QListWidgetItem>
 #include <QMouseEvent>
+#include <QString>
 
 namespace tessary::widgets {
 
@@ -57,6 +60,27 @@ void ConnectLeftDoubleClick(QListWidget* list, std::function<void()> handler) {
 
 void SelectLineZeroOnFirstDown(QListWidget* list) {
     list->installEventFilter(new FirstDownFilter(list));
+}
+
+QLineEdit* MakeFilterBox(QListWidget* list, QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName("txtFilter");
+    box->setPlaceholderText("Filter");
+    box->setClearButtonEnabled(true);
+    QObject::connect(box, &QLineEdit::textChanged, list,
+                     [list](const QString& text) { FilterLines(list, text); });
+    return box;
+}
+
+void FilterLines(QListWidget* list, const QString& text) {
+    const QString wanted = text.trimmed();
+    for (int line = 0; line < list->count(); ++line) {
+        QListWidgetItem* item = list->item(line);
+        const bool isShown = wanted.isEmpty() || item->text().contains(wanted, Qt::CaseInsensitive);
+        // OK must never pick a line the user cannot see.
+        if (!isShown && item->isSelected()) item->setSelected(false);
+        item->setHidden(!isShown);
+    }
 }
 
 }  // namespace tessary::widgets

@@ -4,7 +4,10 @@
 
 #include <functional>
 
+class QLineEdit;
 class QListWidget;
+class QString;
+class QWidget;
 
 namespace tessary::widgets {
 
@@ -17,5 +20,12 @@ void ConnectLeftDoubleClick(QListWidget* list, std::function<void()> handler);
 // move on from it as usual. QListWidget makes line 0 current without selecting it when the list
 // gets the focus by keyboard or with its window, and its Down would then select line 1.
 void SelectLineZeroOnFirstDown(QListWidget* list);
+
+// The filter box of a picker list (objectName "txtFilter", placeholder "Filter"): as the user types,
+// only the lines of `list` that hold the typed text (ignoring case, spaces around it left out)
+// stay shown; a selected line that goes out of sight is deselected.
+QLineEdit* MakeFilterBox(QListWidget* list, QWidget* parent);
+// Shows the lines of `list` that hold `text` as the filter box does, and hides the others.
+void FilterLines(QListWidget* list, const QString& text);
 
 }  // namespace tessary::widgets

@@ -439,5 +439,33 @@ TEST(ProgramFolderTest, IsTheExecutablesFolderNotTheWorkingDirectory) {
     EXPECT_TRUE(fs::is_regular_file(folder / "defs_tests"));
 }
 
+TEST(PreviewPathTest, NameThatDiffersOnlyInCaseFindsThePicture) {
+    testing::TempDir dir;
+    const fs::path previews = dir / "previews";
+    fs::create_directories(previews / "Enemies");
+    WriteFile(previews / "Goomba.PNG", "P");
+    WriteFile(previews / "goomba.png", "P");  // the exact match wins over Goomba.PNG
+    WriteFile(previews / "Enemies" / "Walker.png", "P");
+    WriteFile(dir / "Secret.png", "P");
+    fs::create_symlink(dir / "Secret.png", previews / "Link.png");
+
+    const struct {
+        std::string Value;
+        std::optional<fs::path> Found;
+    } cases[] = {
+        {"goomba.png", previews / "goomba.png"},
+        {"GOOMBA.PNG", previews / "Goomba.PNG"},  // first in byte order of the two
+        {"enemies\\WALKER.png", previews / "Enemies" / "Walker.png"},
+        {"\\ENEMIES\\walker.PNG", previews / "Enemies" / "Walker.png"},
+        {"enemies\\runner.png", std::nullopt},
+        {"..\\secret.png", std::nullopt},  // still never outside the folder
+        {"link.png", std::nullopt},        // nor through a link found by its case
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value);
+        EXPECT_EQ(PreviewPath(dir.Path(), c.Value), c.Found);
+    }
+}
+
 }  // namespace
 }  // namespace tessary

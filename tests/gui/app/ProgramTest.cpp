@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "core/level/Level.h"
 #include "gui/app/Program.h"
 #include "rombuilder/RomBuilder.h"
+#include "support/ExpectedPrompts.h"
 #include "support/LevelFiles.h"
 #include "support/RomFixtures.h"
 #include "support/ScriptedPrompter.h"
@@ -91,6 +93,85 @@ TEST_F(ProgramTest, EndingFromTheEditorLeavesTheEventLoopThoughTheEditorRefusesT
     EXPECT_TRUE(editorShown);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(endProgramCalls, 1);
+}
+
+TEST_F(ProgramTest, LevelNamedOnTheCommandLineOpensInTheEditorAndAnUnknownOneIsReported) {
+    const struct {
+        const char* Level;
+        bool IsKnown;
+    } cases[] = {{"World 1-1 area 1", true}, {"A01_1_bgdat.bin", true}, {"World 1-1 area 2", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Level);
+        program.LevelEditWindow.hide();
+        if (!c.IsKnown) {
+            prompts.Expect(
+                {"The ROM has no level \"" + std::string(c.Level) +
+                     "\" (give an object file name like A01_1_bgdat.bin or a name like \"World 1-1 "
+                     "area 1\").",
+                 widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt, widgets::PromptIcon::Warning},
+                widgets::PromptButton::Ok);
+        }
+        program.Start(QString::fromStdString(rom.string()), QString(c.Level));
+        bool editorShown = false, romWindowShown = false;
+        RunEventLoop([&] {
+            editorShown = program.LevelEditWindow.isVisible();
+            romWindowShown = program.LoadRomWindow.isVisible();
+            QCoreApplication::exit(0);
+        });
+        EXPECT_EQ(editorShown, c.IsKnown);
+        EXPECT_EQ(romWindowShown, !c.IsKnown);
+        if (c.IsKnown) {
+            EXPECT_EQ(program.TheSession.Document.TheLevel().LevelName, "World 1-1 area 1");
+        }
+    }
+}
+
+TEST_F(ProgramTest, EditorsOpenRomLoadsTheFileIntoTheRomWindow) {
+    program.Start(QString::fromStdString(rom.string()), QString("World 1-1 area 1"));
+    RunEventLoop([] { QCoreApplication::exit(0); });
+    ASSERT_TRUE(program.LevelEditWindow.isVisible());
+    const auto other = dir / "other.nds";
+    std::filesystem::copy_file(rom, other);
+    program.LevelEditWindow.OpenRomFile(QString::fromStdString(other.string()));
+    EXPECT_FALSE(program.LevelEditWindow.isVisible());
+    EXPECT_TRUE(program.LoadRomWindow.isVisible());
+    EXPECT_EQ(Child<QLabel>(program.LoadRomWindow, "lblROM")->text(), "other.nds");
+    EXPECT_EQ(program.TheSession.TheRom.RomPath, other);
+}
+
+// The definitions file beside the program wins, then the user's data folder, then the system's.
+TEST(DefinitionsFileTest, LookedUpBesideTheProgramThenInTheDataFolders) {
+    ASSERT_TRUE(QStandardPaths::isTestModeEnabled());
+    testing::TempDir dir;
+    const auto program = dir / "bin";
+    const auto system = dir / "share";
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(system / "tessary");
+    const QByteArray oldDataDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(system.string()));
+    const std::filesystem::path user = std::filesystem::path(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
+    std::filesystem::create_directories(user);
+    std::filesystem::remove(user / "objdef.ini");
+
+    const std::vector<std::filesystem::path> candidates = DefinitionsFileCandidates(program);
+    ASSERT_GE(candidates.size(), 3u);
+    EXPECT_EQ(candidates[0], program / "objdef.ini");
+    EXPECT_EQ(candidates[1], user / "objdef.ini");
+    EXPECT_NE(std::find(candidates.begin(), candidates.end(), system / "tessary" / "objdef.ini"),
+              candidates.end());
+
+    // None there: the program's folder, as before.
+    EXPECT_EQ(FindDefinitionsFile(program), program / "objdef.ini");
+    testing::WriteDefinitions(system / "tessary", "");
+    EXPECT_EQ(FindDefinitionsFile(program), system / "tessary" / "objdef.ini");
+    testing::WriteDefinitions(user, "");
+    EXPECT_EQ(FindDefinitionsFile(program), user / "objdef.ini");
+    testing::WriteDefinitions(program, "");
+    EXPECT_EQ(FindDefinitionsFile(program), program / "objdef.ini");
+
+    std::filesystem::remove(user / "objdef.ini");
+    qputenv("XDG_DATA_DIRS", oldDataDirs);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "core/level/Level.h"
 #include "gui/app/frmLoadROM.h"
 #include "gui/editor/frmLevelEdit.h"
+#include "gui/widgets/RomFiles.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/LevelFiles.h"
 #include "support/ScriptedPrompter.h"
@@ -295,11 +298,13 @@ TEST_F(LoadRomWindowTest, UnreadableRomIsReportedWithItsNumberAndResetsTheWindow
         const char* Name;
         std::filesystem::path Path;
         int Number;
+        const char* NotRomLine;  // what comes first for a file that cannot be a DS ROM at all
     } cases[] = {
         {"too short for the header", WriteRom("short.nds", std::vector<std::uint8_t>(0x20, 0)),
-         RomErrorHeader},
-        {"FAT beyond the end", WriteRom("fat.nds", fatBeyondEnd), RomErrorFatBeyondEnd},
-        {"a folder", dir / "folder.nds", RomErrorOpen},
+         RomErrorHeader, "short.nds is not a Nintendo DS ROM image.\n\n"},
+        {"FAT beyond the end", WriteRom("fat.nds", fatBeyondEnd), RomErrorFatBeyondEnd,
+         "fat.nds is not a Nintendo DS ROM image.\n\n"},
+        {"a folder", dir / "folder.nds", RomErrorOpen, ""},
     };
     const auto good = WriteRom("good.nds", TwoLevelRom().Image);
     for (const auto& c : cases) {
@@ -317,10 +322,10 @@ TEST_F(LoadRomWindowTest, UnreadableRomIsReportedWithItsNumberAndResetsTheWindow
             EXPECT_EQ(error.Number, c.Number);
             description = error.what();
         }
-        prompts.Expect(
-            {"An error #" + std::to_string(c.Number) + " occured while loading the ROM:\n  " + description,
-             AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Warning},
-            PromptButton::Ok);
+        prompts.Expect({c.NotRomLine + std::string("An error #") + std::to_string(c.Number) +
+                            " occured while loading the ROM:\n  " + description,
+                        AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Warning},
+                       PromptButton::Ok);
         LoadThroughDialog(c.Path);
 
         EXPECT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 0);
@@ -478,6 +483,111 @@ TEST_F(LoadRomWindowTest, ClosingTheWindowEndsTheProgram) {
     LoadThroughDialog(WriteRom("first.nds", TwoLevelRom().Image));
     EXPECT_TRUE(window.close());
     EXPECT_EQ(endProgramCalls, 1);
+}
+
+// A file that cannot be a DS ROM at all gets a sentence that says so in front of the reader's error;
+// a ROM whose tables are merely damaged does not.
+TEST_F(LoadRomWindowTest, FileThatIsNoRomIsCalledSoInPlainWords) {
+    const std::vector<std::uint8_t> image = TwoLevelRom().Image;
+    const std::string text =
+        "Level ideas:\nWorld 1-1 with more coins and a longer pipe at the end.\n"
+        "World 1-2 underground, a hidden block above the third pit.\n";
+    std::vector<std::uint8_t> damagedFolderCount = image;
+    const std::uint32_t fnt = static_cast<std::uint32_t>(image[0x40] | image[0x41] << 8 | image[0x42] << 16 |
+                                                         static_cast<std::uint32_t>(image[0x43]) << 24);
+    damagedFolderCount[fnt + 6] = 0;  // the root's folder count
+    damagedFolderCount[fnt + 7] = 0;
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Bytes;
+        bool IsNoRom;
+    } cases[] = {
+        {"game.txt", std::vector<std::uint8_t>(text.begin(), text.end()), true},
+        {"empty.nds", {}, true},
+        {"truncated.nds", std::vector<std::uint8_t>(image.begin(), image.begin() + 0x100), true},
+        {"damaged.nds", damagedFolderCount, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto path = WriteRom(c.Name, c.Bytes);
+        EXPECT_EQ(LooksLikeNdsImage(path), !c.IsNoRom);
+        std::string error;
+        try {
+            Rom probe;
+            LoadRomFileSystem(probe, path);
+            ADD_FAILURE() << "the file loaded";
+        } catch (const RomError& e) {
+            error =
+                "An error #" + std::to_string(e.Number) + " occured while loading the ROM:\n  " + e.what();
+        }
+        const std::string plain =
+            c.IsNoRom ? std::string(c.Name) + " is not a Nintendo DS ROM image.\n\n" : "";
+        prompts.Expect({plain + error, AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Warning},
+                       PromptButton::Ok);
+        LoadThroughDialog(path);
+    }
+    // The real image passes the same rule.
+    EXPECT_TRUE(LooksLikeNdsImage(WriteRom("good.nds", image)));
+}
+
+TEST_F(LoadRomWindowTest, DroppedRomLoadsAndGoesFirstInTheRecentList) {
+    widgets::ClearRecentRoms();
+    const auto path = WriteRom("Dropped.NDS", TwoLevelRom().Image);
+    const auto drop = [this](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &event);
+        QApplication::processEvents();
+        return enter.isAccepted();
+    };
+    EXPECT_FALSE(drop({QUrl::fromLocalFile(QString::fromStdString((dir / "notes.txt").string()))}));
+    EXPECT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 0);
+
+    // The editor's guard ran when the editor was left, so the ROM window asks nothing, even when
+    // the level was left with unsaved edits.
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(QString::fromStdString(path.string()))}));
+    EXPECT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 2);
+    EXPECT_EQ(Child<QLabel>(window, "lblROM")->text(), "Dropped.NDS");
+    EXPECT_EQ(widgets::RecentRoms(), QStringList{QString::fromStdString(path.string())});
+
+    // The Recent button's menu opens it again.
+    LoadThroughDialog(WriteRom("other.nds", TwoLevelRom().Image));
+    QMenu* recent = Child<QPushButton>(window, "cmdRecent")->menu();
+    ASSERT_NE(recent, nullptr);
+    emit recent->aboutToShow();
+    ASSERT_GE(recent->actions().size(), 2);
+    EXPECT_EQ(recent->actions()[1]->data().toString().toStdString(), path.string());
+    recent->actions()[1]->trigger();
+    EXPECT_EQ(Child<QLabel>(window, "lblROM")->text(), "Dropped.NDS");
+    widgets::ClearRecentRoms();
+}
+
+TEST_F(LoadRomWindowTest, LevelNamedAsTheCommandLineToolTakesItOpensInTheEditor) {
+    const BuiltRom built = TwoLevelRom();
+    LoadThroughDialog(WriteRom("levels.nds", built.Image));
+    for (const char* name : {"A01_1_bgdat.bin", "World 1-1 area 1"}) {
+        SCOPED_TRACE(name);
+        window.show();
+        levelEdit.hide();
+        EXPECT_TRUE(window.OpenLevelNamed(name));
+        EXPECT_TRUE(levelEdit.isVisible());
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(session.Document.TheLevel().ObjectFileIndex, IndexOf(built, "course/A01_1_bgdat.bin"));
+    }
+
+    levelEdit.hide();
+    window.show();
+    prompts.Expect(
+        {"The ROM has no level \"World 9-9 area 1\" (give an object file name like A01_1_bgdat.bin "
+         "or a name like \"World 1-1 area 1\").",
+         AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Warning},
+        PromptButton::Ok);
+    EXPECT_FALSE(window.OpenLevelNamed("World 9-9 area 1"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(levelEdit.isVisible());
 }
 
 }  // namespace

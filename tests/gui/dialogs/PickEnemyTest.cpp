@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -58,8 +59,9 @@ protected:
     }
 };
 
-const std::vector<std::string> SpriteNames = {"Walker",  "Flyer",        "Hopper",
-                                              "Swimmer", "Walker again", "Diver"};
+// Each with its type number.
+const std::vector<std::string> SpriteNames = {"Walker (1)",  "Flyer (2)",        "Hopper (5)",
+                                              "Swimmer (7)", "Walker again (1)", "Diver (9)"};
 
 TEST_F(PickEnemyTest, WindowHasTheControlsOfItsDesign) {
     EXPECT_EQ(Picker->objectName(), "frmPickEnemy");
@@ -77,7 +79,8 @@ TEST_F(PickEnemyTest, WindowHasTheControlsOfItsDesign) {
         QRect Geometry;
         const char* Text;
     } controls[] = {
-        {"lstObjects", {8, 8, 145, 134}, nullptr},
+        {"txtFilter", {8, 8, 145, 20}, nullptr},
+        {"lstObjects", {8, 32, 145, 110}, nullptr},
         {"fraPreview", {160, 8, 89, 89}, "Preview"},
         {"lblNoPreview", {8, 16, 73, 41}, "No preview is available for this object."},
         {"imgPreview", {8, 16, 73, 65}, ""},
@@ -200,7 +203,7 @@ TEST_F(PickEnemyTest, EachPickReadsTheFileAfreshAndDropsTheSelection) {
     Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(2);
     WriteDefinitions(Dir.Path(), "[sprites]\n94=Walker\n3=Shell\n3desc=Spins.\n");
     PressPick();
-    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Walker", "Shell"}));
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Walker (94)", "Shell (3)"}));
     EXPECT_EQ(Picker->EntryObjType(), (std::vector<std::int16_t>{94, 3}));
     EXPECT_TRUE(Child<QListWidget>(*Picker, "lstObjects")->selectedItems().isEmpty());
     EXPECT_EQ(Text(Child<QLabel>(*Picker, "lblTileType")), "Enemy type: N/A");
@@ -243,6 +246,56 @@ TEST_F(PickEnemyTest, TheDialogsOkAndCancelHideThePicker) {
     Child<QPushButton>(*Dialog, "cmdOK")->click();
     EXPECT_FALSE(Dialog->isVisible());
     EXPECT_FALSE(Picker->isVisible());
+}
+
+// Sprites: Walker 1, Flyer 2, Hopper 5, Swimmer 7, Walker again 1, Diver 9.
+TEST_F(PickEnemyTest, FilterNarrowsTheListByNameOrNumberAndPicksTheRightType) {
+    PressPick();
+    QLineEdit* filter = Child<QLineEdit>(*Picker, "txtFilter");
+    EXPECT_EQ(filter->placeholderText(), "Filter");
+    QListWidget* list = Child<QListWidget>(*Picker, "lstObjects");
+    const auto shown = [list] {
+        std::vector<std::string> texts;
+        for (int i = 0; i < list->count(); ++i)
+            if (!list->item(i)->isHidden()) texts.push_back(list->item(i)->text().toStdString());
+        return texts;
+    };
+    const struct {
+        const char* Typed;
+        std::vector<std::string> Shown;
+    } cases[] = {
+        {"walker", {"Walker (1)", "Walker again (1)"}},
+        {"WAL", {"Walker (1)", "Walker again (1)"}},
+        {"9", {"Diver (9)"}},
+        {"(1)", {"Walker (1)", "Walker again (1)"}},
+        {" er ", {"Walker (1)", "Flyer (2)", "Hopper (5)", "Swimmer (7)", "Walker again (1)", "Diver (9)"}},
+        {"nothing like it", {}},
+        {"", SpriteNames},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        filter->clear();
+        QTest::keyClicks(filter, c.Typed);
+        EXPECT_EQ(shown(), c.Shown);
+    }
+
+    // A selected line that the filter hides is no longer picked by OK.
+    list->setCurrentRow(1);  // Flyer
+    QTest::keyClicks(filter, "Diver");
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    // The one line left, double-clicked: its type goes to the dialog.
+    const QListWidgetItem* diver = list->item(5);
+    ASSERT_FALSE(diver->isHidden());
+    const QPoint centre = list->visualItemRect(diver).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_FALSE(Picker->isVisible());
+    EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtObjType")), "9");
+
+    // Each opening starts unfiltered.
+    PressPick();
+    EXPECT_TRUE(filter->text().isEmpty());
+    EXPECT_EQ(shown(), SpriteNames);
 }
 
 }  // namespace

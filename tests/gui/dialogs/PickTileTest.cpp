@@ -60,10 +60,11 @@ TEST_F(PickTileTest, WindowAsDesigned) {
         const char* Name;
         QRect Geometry;
     } controls[] = {
-        {"lstObjects", {8, 8, 145, 134}},  {"fraPreview", {160, 8, 89, 89}},
-        {"lblNoPreview", {8, 16, 73, 41}}, {"imgPreview", {8, 16, 73, 65}},
-        {"txtDesc", {160, 104, 89, 50}},   {"lblTileType", {160, 160, 89, 17}},
-        {"cmdOK", {8, 152, 73, 25}},       {"cmdCancel", {80, 152, 73, 25}},
+        {"txtFilter", {8, 8, 145, 20}},      {"lstObjects", {8, 32, 145, 110}},
+        {"fraPreview", {160, 8, 89, 89}},    {"lblNoPreview", {8, 16, 73, 41}},
+        {"imgPreview", {8, 16, 73, 65}},     {"txtDesc", {160, 104, 89, 50}},
+        {"lblTileType", {160, 160, 89, 17}}, {"cmdOK", {8, 152, 73, 25}},
+        {"cmdCancel", {80, 152, 73, 25}},
     };
     for (const auto& c : controls) {
         SCOPED_TRACE(c.Name);
@@ -85,14 +86,15 @@ TEST_F(PickTileTest, WindowAsDesigned) {
         if (widget->focusPolicy() & Qt::TabFocus) stops.push_back(widget->objectName().toStdString());
         widget = widget->nextInFocusChain();
     } while (widget != Child<QListWidget>(*Picker, "lstObjects"));
-    EXPECT_EQ(stops, (std::vector<std::string>{"lstObjects", "txtDesc", "cmdOK", "cmdCancel"}));
+    // From the list round to the filter box above it.
+    EXPECT_EQ(stops, (std::vector<std::string>{"lstObjects", "txtDesc", "cmdOK", "cmdCancel", "txtFilter"}));
 }
 
 TEST_F(PickTileTest, ListsEveryObjectTypeInFileOrderWithNoneSelected) {
     OpenPicker();
     // Sprites, pictures, descriptions and colours are no entries; both definitions of 1 1 are.
-    EXPECT_EQ(ListTexts(),
-              (std::vector<std::string>{"Ground Block", "Hard Block", "Coin", "Vine", "Pipe", "Green pipe"}));
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Ground Block (5 0)", "Hard Block (3 0)", "Coin (2 0)",
+                                                     "Vine (4 0)", "Pipe (1 1)", "Green pipe (1 1)"}));
     EXPECT_EQ(Picker->EntryTile1(), (std::vector<std::int16_t>{5, 3, 2, 4, 1, 1}));
     EXPECT_EQ(Picker->EntryTile2(), (std::vector<std::int16_t>{0, 0, 0, 0, 1, 1}));
     for (int i = 0; i < Child<QListWidget>(*Picker, "lstObjects")->count(); ++i)
@@ -213,7 +215,7 @@ TEST_F(PickTileTest, EachOpeningReadsTheFileAfreshAndRebuildsTheList) {
 
     WriteDefinitions(Dir.Path(), "[0]\n9=Spring\n;10=Comment\n[12]\n10=Ledge\n10desc=High.\n");
     Child<QPushButton>(*Dialog, "cmdPickTile")->click();
-    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Spring", "Ledge"}));
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Spring (9 0)", "Ledge (10 12)"}));
     EXPECT_EQ(Picker->EntryTile1(), (std::vector<std::int16_t>{9, 10}));
     EXPECT_EQ(Picker->EntryTile2(), (std::vector<std::int16_t>{0, 12}));
     Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(1);

@@ -168,7 +168,10 @@ TEST_F(frmLevelEditTest, MenusHoldTheItemsInOrderWithTheirCaptionsAndCheckMarks)
     const std::vector<Menu> menus = {
         {"mnuFile",
          "&File",
-         {{"mnuOpenLevel", "&Open Level...", false},
+         {{"mnuOpenRom", "Open &ROM...", false},
+          {"mnuOpenRecent", "Open Rec&ent", false},
+          {"mnuSepRom", nullptr, false},
+          {"mnuOpenLevel", "&Open Level...", false},
           {"mnuReloadLevel", "&Reload Level", false},
           {"mnuSaveLevel", "&Save Level", false},
           {"mnuOpenBackups", "Open &Backups Folder", false},
@@ -207,6 +210,7 @@ TEST_F(frmLevelEditTest, MenusHoldTheItemsInOrderWithTheirCaptionsAndCheckMarks)
           {"mnuViewObjConv", "View Object &Conversions", false},
           {"mnuSepHistory", nullptr, false},
           {"mnuHistory", "&History", false}}},
+        {"mnuHelp", "&Help", {{"mnuAbout", "&About Tessary Editor", false}}},
     };
     const QList<QAction*> bar = Editor->menuBar()->actions();
     ASSERT_EQ(bar.size(), static_cast<qsizetype>(menus.size()));
