@@ -35,6 +35,8 @@ constexpr std::array<std::int16_t, 5> ZoomLevels = {1, 2, 4, 8, 16};
 // screen pixels, whatever the zoom.
 constexpr int WheelNotch = 120;
 constexpr int WheelLinePixels = 16;
+// Unit u of the view begins at pixel u × zoom + 4.
+constexpr int ViewBorder = 4;
 
 // Floor division for the negative pixels left of or above the view.
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
@@ -99,6 +101,10 @@ void frmLevelEdit::SetUpNavigation() {
         connect(list, &QListWidget::currentRowChanged, this, [this, isSprite](int row) {
             if (!IsSelectingFromCode && row >= 0) ScrollToItem(isSprite, static_cast<std::int16_t>(row + 1));
         });
+        // A click on the line that is already current changes no row but is a choice all the same.
+        connect(list, &QListWidget::itemClicked, this, [this, list, isSprite](QListWidgetItem* line) {
+            ScrollToItem(isSprite, static_cast<std::int16_t>(list->row(line) + 1));
+        });
     }
 
     // Each toolbar button's tooltip follows the key of its menu item.
@@ -152,15 +158,15 @@ void frmLevelEdit::ZoomAround(std::int16_t NewZoom, const QPoint& anchor) {
         return;
     }
     // The cell under the anchor now, and the scroll values that put it under the anchor at the
-    // new zoom: the view scrolls in whole cells, so the anchor's offset into the scroller gives
-    // the cells in front of it.
+    // new zoom: the view scrolls in whole cells, so the anchor's offset into the scroller, less
+    // the view's border in front of unit 0, gives the cells in front of it.
     const QPoint pixel = pbxDisplay->mapFrom(pbxScroller, anchor);
     const std::int64_t cellX = PointerCell(pixel.x(), oldZoom);
     const std::int64_t cellY = PointerCell(pixel.y(), oldZoom);
     ScrollRestX = ScrollRestY = 0;
     ChangeZoomLevel(NewZoom);
     const auto place = [NewZoom](QScrollBar* bar, std::int64_t cell, int offset) {
-        const std::int64_t value = cell - FloorDiv(offset, NewZoom);
+        const std::int64_t value = cell - FloorDiv(std::int64_t{offset} - ViewBorder, NewZoom);
         bar->setValue(static_cast<int>(std::clamp<std::int64_t>(value, bar->minimum(), bar->maximum())));
     };
     place(hscScroller, cellX, anchor.x());
