@@ -276,9 +276,12 @@ bool frmLevelEdit::NavigationEvent(QObject* watched, QEvent* event) {
             QToolTip::hideText();
             return true;
         }
+        // Cut either by the line's width (all lines are as wide as the first) or by the list's
+        // edges when the list is scrolled sideways.
         const QRect rect = list->visualItemRect(line);
+        const QRect shown = rect.intersected(list->viewport()->rect());
         const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
-        if (list->fontMetrics().horizontalAdvance(line->text()) > rect.width() - margin) {
+        if (list->fontMetrics().horizontalAdvance(line->text()) > shown.width() - margin) {
             QToolTip::showText(help->globalPos(), line->text(), list->viewport(), rect);
         } else {
             QToolTip::hideText();
