@@ -170,6 +170,19 @@ TEST_F(NavigationTest, ZoomInToSixteenAsksTheWarningAndNoKeepsTheZoom) {
     EXPECT_EQ(Editor->ZoomLevel(), 16);
     EXPECT_TRUE(Child<QAction>(*Editor, "mnuZoom16x")->isChecked());
 
+    // The keys step the same way, and in to 16x asks again.
+    Editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Editor.get()));
+    QTest::keyClick(Editor.get(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(Editor->ZoomLevel(), 8);
+    Prompts.Expect(Zoom16Warning, PromptButton::No);
+    QTest::keyClick(Editor.get(), Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(Editor->ZoomLevel(), 8);
+    QTest::keyClick(Editor.get(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(Editor->ZoomLevel(), 4);
+    QTest::keyClick(Editor.get(), Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(Editor->ZoomLevel(), 8);
+
     // The keys: the platform's zoom keys, Ctrl+= beside Ctrl++, and Ctrl+-.
     const QList<QKeySequence> in = Child<QAction>(*Editor, "mnuZoomIn")->shortcuts();
     for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::ZoomIn))
