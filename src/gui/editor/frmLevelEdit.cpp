@@ -418,12 +418,14 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     connect(pbxDisplay, &QWidget::customContextMenuRequested, this, &frmLevelEdit::ShowContextMenu);
 
     area->Resized = [this] { UpdatePositions(true); };
+    SetUpNavigation();
     // Qt sizes the window without its frame, which belongs to the window system.
     resize(488, 286);
 }
 
 frmLevelEdit::~frmLevelEdit() {
     TheSession.Document.Unsubscribe(DocumentListener);
+    TheSession.Document.Unsubscribe(NavigationListener);
 }
 
 bool frmLevelEdit::HasModified() const {
@@ -605,12 +607,15 @@ void frmLevelEdit::SelectItems(bool IsSprite, const std::vector<std::int16_t>& n
         if (first < 0) first = row;
     }
     QItemSelectionModel* model = list->selectionModel();
+    // The view follows the user's choices in a list, not the selections made here.
+    const bool wasSelecting = std::exchange(IsSelectingFromCode, true);
     // One selection change for the whole set: the view repaints once.
     model->select(selection, QItemSelectionModel::ClearAndSelect);
     if (first >= 0) {
         model->setCurrentIndex(list->model()->index(first, 0), QItemSelectionModel::NoUpdate);
         list->scrollTo(list->model()->index(first, 0));
     }
+    IsSelectingFromCode = wasSelecting;
 }
 
 void frmLevelEdit::SelectAll() {
@@ -632,10 +637,14 @@ void frmLevelEdit::resizeEvent(QResizeEvent* event) {
     UpdatePositions(true);
 }
 
-void frmLevelEdit::Zoom16Click() {
+bool frmLevelEdit::ConfirmZoom16() {
     const widgets::Prompt warning{Zoom16Warning, widgets::AppTitle, widgets::PromptButtons::YesNo,
                                   widgets::PromptButton::Yes, widgets::PromptIcon::Warning};
-    if (TheSession.Prompts.Ask(warning) != widgets::PromptButton::No) ChangeZoomLevel(16);
+    return TheSession.Prompts.Ask(warning) != widgets::PromptButton::No;
+}
+
+void frmLevelEdit::Zoom16Click() {
+    if (ConfirmZoom16()) ChangeZoomLevel(16);
 }
 
 void frmLevelEdit::SeperatorsClick() {

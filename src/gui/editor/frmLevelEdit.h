@@ -135,6 +135,21 @@ public:
     // The header warning, then the header editor (when it exists).
     void EditHeader();
 
+    // --- Moving around the view (frmLevelEditNavigation.cpp) ---
+    // One zoom level up or down (1, 2, 4, 8, 16), keeping the cell under `anchor` (pbxScroller
+    // pixels) where it is on screen as far as the scroll bars allow. Going to 16x asks the 16x
+    // warning first; nothing happens beyond 16x or below 1x, or after a No.
+    void ZoomInAt(const QPoint& anchor);
+    void ZoomOutAt(const QPoint& anchor);
+    // As above, around the pointer when it is over the view, else around the view's middle.
+    void ZoomIn();
+    void ZoomOut();
+    // Scrolls the view by (dx, dy) screen pixels; parts of a cell carry over to the next call.
+    void ScrollViewBy(double dx, double dy);
+    // Scrolls the view so that item `ObjNum` (1-based) shows, centred on each axis where it lies
+    // outside the visible area; an item larger than the area that already shows stays put.
+    void ScrollToItem(bool IsSprite, std::int16_t ObjNum);
+
 signals:
     // Where the item dialogs and the header editor attach: EditObject and EditSprite raise these
     // after setting EditingObject / EditingSprite to the number; EditHeader after its warning was
@@ -258,6 +273,8 @@ private:
     void SpritesDblClick();
     // The 16× warning, then ChangeZoomLevel(16).
     void Zoom16Click();
+    // The 16× warning: whether the user goes on.
+    bool ConfirmZoom16();
     void SeperatorsClick();
 
     // The one text of stbStatus (objectName "stbStatusText"): a label, so that the status tips of
@@ -284,6 +301,30 @@ private:
     ObjectValues LastObjectType{0, 0, 0, 0, 1, 1};
     SpriteValues LastSpriteType{};
     int DocumentListener = 0;
+
+    // Navigation (frmLevelEditNavigation.cpp): the View menu's zoom steps, the pointer's cell and
+    // item in the status bar (objectName "lblPointer"), the title, the tooltips, and the view's
+    // wheel, middle-drag and list-choice scrolling.
+    void SetUpNavigation();
+    // The wheel, middle-button and pointer events of the view and the lists' tooltips; whether
+    // the event was used up.
+    bool NavigationEvent(QObject* watched, QEvent* event);
+    void ZoomAround(std::int16_t NewZoom, const QPoint& anchor);
+    QPoint ZoomAnchor() const;
+    void UpdatePointerText();
+    void UpdateWindowTitle();
+    void UpdateToolbarTips();
+    QAction* mnuZoomIn = nullptr;
+    QAction* mnuZoomOut = nullptr;
+    QLabel* PointerLabel = nullptr;
+    std::optional<QPoint> PointerAt;          // the pointer in pbxScroller pixels while it is over the view
+    bool IsSelectingFromCode = false;         // SelectItems under way: not a choice of the user's
+    double ScrollRestX = 0, ScrollRestY = 0;  // screen pixels short of a whole cell
+    int ZoomWheelRest = 0;                    // Ctrl+wheel eighths of a degree short of a step
+    bool IsPanning = false;
+    QPointF PanStart;  // global pixels
+    QPoint PanStartValues;
+    int NavigationListener = 0;
 };
 
 }  // namespace tessary::editor

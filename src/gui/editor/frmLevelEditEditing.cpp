@@ -391,6 +391,7 @@ void frmLevelEdit::ShowHistory() {
 }
 
 bool frmLevelEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (NavigationEvent(watched, event)) return true;
     if (watched == pbxDisplay && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool isLong = (key->modifiers() & Qt::ShiftModifier) != 0;

@@ -202,6 +202,8 @@ TEST_F(frmLevelEditTest, MenusHoldTheItemsInOrderWithTheirCaptionsAndCheckMarks)
           {"mnuZoom4x", "Zoom: &4x", true},
           {"mnuZoom8x", "Zoom: &8x", true},
           {"mnuZoom16x", "Zoom: 16x (&GFX)", true},
+          {"mnuZoomIn", "Zoom &In", false},
+          {"mnuZoomOut", "Zoom &Out", false},
           {"mnuSep3", nullptr, false},
           {"mnuSeperators", "&Display Seperators", true},
           {"mnuSep4", nullptr, false},
@@ -266,9 +268,9 @@ TEST_F(frmLevelEditTest, ToolbarHasTheKeyedButtonsWithTooltipsAndPictures) {
         bool Checkable;
     };
     const Button buttons[] = {
-        {"open", "Open Level...", false},    {"reload", "Reload Level", false},
-        {"save", "Save Level...", false},    {nullptr, nullptr, false},
-        {"editlayout", "Edit Layout", true}, {"editsprites", "Edit Enemies/Sprites", true},
+        {"open", "Open Level", false},          {"reload", "Reload Level", false},
+        {"save", "Save Level (Ctrl+S)", false}, {nullptr, nullptr, false},
+        {"editlayout", "Edit Layout", true},    {"editsprites", "Edit Enemies/Sprites", true},
     };
     const QList<QAction*> actions = Child<QToolBar>(*Editor, "tlbToolbar")->actions();
     ASSERT_EQ(actions.size(), 6);
