@@ -49,7 +49,7 @@ void frmLevelEdit::TestInEmulator() {
         ShowPreferences();
         return;
     }
-    auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/tessary-test-XXXXXX");
+    auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/tessary-emulator-XXXXXX");
     if (!folder->isValid()) {
         ShowError(TheSession.Prompts, "A temporary folder for the test copy of the ROM cannot be made (" +
                                           folder->errorString().toStdString() + ").");
