@@ -22,7 +22,7 @@ FUZZ_DIR     = build-fuzz
 FUZZ_TARGETS = FuzzRomFileSystem:rom FuzzLoadLevel:level FuzzLz77:lz77 FuzzObjectDefinitions:objdefs \
                FuzzBlockMap:blockmap
 
-.PHONY: run cli-demo test deps build asan-test fuzz-smoke bench format check-format check-layers clean
+.PHONY: run cli-demo test deps build package package-test asan-test fuzz-smoke bench format check-format check-layers clean
 
 deps:
 	@bash scripts/ensure-deps.sh
@@ -41,6 +41,15 @@ cli-demo: build
 
 test: build
 	ctest --preset $(DEFAULT_PRESET) -j $(JOBS)
+
+# The Debian package of the program in build/ (tessary_<version>_<arch>.deb), made by CPack from
+# what `cmake --install` installs.
+package: build
+	cd build && cpack -G DEB
+
+# The package's control fields and contents.
+package-test: package
+	bash scripts/check-package.sh
 
 # Every test, the windows' included, built with clang, AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: deps

@@ -20,10 +20,9 @@ inline Colour ColourOf(const QImage& image, int x, int y) {
                static_cast<std::uint8_t>(qBlue(pixel)));
 }
 
-// Every pixel of `widget` as it paints itself equals the canvas's pixel at the same place; the
-// sizes agree. Reports the number of differing pixels and the first of them.
-inline ::testing::AssertionResult PaintsLike(QWidget* widget, const Canvas& expected) {
-    const QImage image = widget->grab().toImage();
+// Every pixel of `image` equals the canvas's pixel at the same place; the sizes agree. Reports the
+// number of differing pixels and the first of them.
+inline ::testing::AssertionResult ImageLike(const QImage& image, const Canvas& expected) {
     if (image.width() != expected.Width() || image.height() != expected.Height()) {
         return ::testing::AssertionFailure()
                << "picture is " << image.width() << " x " << image.height() << ", expected "
@@ -33,7 +32,8 @@ inline ::testing::AssertionResult PaintsLike(QWidget* widget, const Canvas& expe
     std::ostringstream first;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const Colour got = ColourOf(image, x, y), want = expected.Pixel(x, y);
+            const Colour got = ColourOf(image, x, y);
+            const Colour want = expected.Pixel(expected.OriginX() + x, expected.OriginY() + y);
             if (got == want) continue;
             if (differing++ == 0)
                 first << "first at (" << x << ", " << y << "): 0x" << std::hex << got << " instead of 0x"
@@ -42,6 +42,12 @@ inline ::testing::AssertionResult PaintsLike(QWidget* widget, const Canvas& expe
     }
     if (differing == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << differing << " pixels differ; " << first.str();
+}
+
+// Every pixel of `widget` as it paints itself equals the canvas's pixel at the same place; the
+// sizes agree.
+inline ::testing::AssertionResult PaintsLike(QWidget* widget, const Canvas& expected) {
+    return ImageLike(widget->grab().toImage(), expected);
 }
 
 }  // namespace tessary::testing

@@ -135,6 +135,15 @@ inline constexpr const char* RomMissingAtSaveMessage =
 // file and the fault. Throws LevelSaveError; leaves any "modified" flag to the caller.
 void SaveLevel(const Level& level, Rom& rom, const SaveOptions& options = {});
 
+// Writes the ROM with the level in it to a new file at `copyPath` and leaves the ROM at rom.RomPath
+// and its backups alone: the ROM file is copied to `copyPath` (replacing a file there; the copy is
+// made writable for its owner), the copy opened as a Rom of its own and the level saved into it as
+// SaveLevel does, without backups. The copy must list the level's two files where `rom` has them
+// (else Refused: the ROM changed since it was opened). Throws LevelSaveError as SaveLevel does;
+// RomMissing when there is no ROM at rom.RomPath, WriteFailed when the copy cannot be made. A
+// copy that fails is removed.
+void WriteLevelCopy(const Level& level, const Rom& rom, const std::filesystem::path& copyPath);
+
 // "Successfully saved level A01_1_bgdat.bin with 54 objects and 12 enemies/sprites!"
 std::string SaveSuccessMessage(const Level& level, const Rom& rom);
 

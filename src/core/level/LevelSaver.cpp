@@ -496,6 +496,55 @@ void SaveLevel(const Level& level, Rom& rom, const SaveOptions& options) {
     }
 }
 
+void WriteLevelCopy(const Level& level, const Rom& rom, const std::filesystem::path& copyPath) {
+    std::error_code error;
+    if (!std::filesystem::exists(rom.RomPath, error))
+        throw LevelSaveError(Kind::RomMissing, RomMissingAtSaveMessage);
+    const std::string copyName = copyPath.string();
+    // Nothing half-made stays behind: whatever goes wrong from here on removes the copy.
+    struct CopyRemover {
+        const std::filesystem::path& Path;
+        bool IsKept = false;
+        ~CopyRemover() {
+            std::error_code ignored;
+            if (!IsKept) std::filesystem::remove(Path, ignored);
+        }
+    } remover{copyPath};
+    std::filesystem::copy_file(rom.RomPath, copyPath, std::filesystem::copy_options::overwrite_existing,
+                               error);
+    if (error) {
+        throw LevelSaveError(Kind::WriteFailed, "The ROM " + rom.RomPath.string() + " cannot be copied to " +
+                                                    copyName + " (" + error.message() + ").");
+    }
+    // A read-only ROM gives a read-only copy, which the save could not open for writing.
+    std::filesystem::permissions(copyPath, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, error);
+
+    Rom copy;
+    try {
+        LoadRomFileSystem(copy, copyPath);
+    } catch (const RomError& romError) {
+        throw LevelSaveError(Kind::Refused,
+                             "The copy " + copyName + " of the ROM cannot be read: " + romError.what());
+    }
+    for (const std::int32_t index : {level.ObjectFileIndex, level.HeaderFileIndex}) {
+        const RomFileEntry& original = FileOfLevel(rom, index, "file");
+        const RomFileEntry& copied = FileOfLevel(copy, index, "file");
+        if (copied.Name != original.Name || copied.StartOffset != original.StartOffset ||
+            copied.EndOffset != original.EndOffset) {
+            throw LevelSaveError(Kind::Refused, "The ROM file " + rom.RomPath.string() +
+                                                    " was changed by another program since it was opened; "
+                                                    "open it again.");
+        }
+    }
+    SaveOptions options;
+    options.BackupsKept = 0;
+    // A copy for one run is not worth a flush to disk.
+    options.SyncToDisk = false;
+    SaveLevel(level, copy, options);
+    remover.IsKept = true;
+}
+
 std::string SaveSuccessMessage(const Level& level, const Rom& rom) {
     if (level.ObjectFileIndex < 1 || static_cast<std::size_t>(level.ObjectFileIndex) >= rom.RomFiles.size()) {
         throw std::out_of_range("The level's object file is not a file of this ROM");

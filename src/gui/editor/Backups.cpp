@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "core/rom/SafeSave.h"
+#include "gui/editor/Preferences.h"
 
 namespace tessary::editor {
 
@@ -14,7 +15,7 @@ std::filesystem::path RomBackupFolder(const std::filesystem::path& romPath) {
 
 int BackupsKept() {
     constexpr int DefaultBackupsKept = 10;
-    return QSettings().value("Saving/BackupsKept", DefaultBackupsKept).toInt();
+    return QSettings().value(BackupsKeptKey, DefaultBackupsKept).toInt();
 }
 
 }  // namespace tessary::editor

@@ -28,6 +28,7 @@
 
 #include "Version.h"
 #include "core/level/ItemCaptions.h"
+#include "gui/editor/Preferences.h"
 #include "gui/widgets/CanvasWidget.h"
 #include "gui/widgets/ListInput.h"
 #include "gui/widgets/RomFiles.h"
@@ -192,6 +193,10 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     mnuSaveLevel = AddItem(mnuFile, "mnuSaveLevel", "&Save Level");
     mnuSaveLevel->setShortcut(QKeySequence::Save);
     mnuOpenBackups = AddItem(mnuFile, "mnuOpenBackups", "Open &Backups Folder");
+    mnuTestEmulator = AddItem(mnuFile, "mnuTestEmulator", "&Test in Emulator");
+    mnuTestEmulator->setShortcut(QKeySequence(Qt::Key_F5));
+    mnuExportImage = AddItem(mnuFile, "mnuExportImage", "Export &Image...");
+    mnuExportLevelImage = AddItem(mnuFile, "mnuExportLevelImage", "Export &Whole Level Image...");
     AddSeparator(mnuFile, "mnuSep1");
     mnuExit = AddItem(mnuFile, "mnuExit", "E&xit");
 
@@ -230,6 +235,10 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     AddSeparator(mnuEditor, "mnuSep2");
     mnuEditLayout = AddItem(mnuEditor, "mnuEditLayout", "Edit &Layout", true);
     mnuEditSprites = AddItem(mnuEditor, "mnuEditSprites", "Edit &Sprites/Enemies", true);
+    AddSeparator(mnuEditor, "mnuSepPreferences");
+    mnuPreferences = AddItem(mnuEditor, "mnuPreferences", "Pre&ferences...");
+    mnuPreferences->setShortcuts(QKeySequence::Preferences);
+    mnuPreferences->setMenuRole(QAction::PreferencesRole);
 
     mnuView = menuBar()->addMenu("&View");
     mnuView->setObjectName("mnuView");
@@ -353,6 +362,10 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     ConnectClick(this, mnuReloadLevel, [this] { ReloadLevel(); });
     ConnectClick(this, mnuSaveLevel, [this] { SaveLevel(); });
     ConnectClick(this, mnuOpenBackups, [this] { OpenBackupsFolder(); });
+    ConnectClick(this, mnuTestEmulator, [this] { TestInEmulator(); });
+    ConnectClick(this, mnuExportImage, [this] { ExportImageClick(false); });
+    ConnectClick(this, mnuExportLevelImage, [this] { ExportImageClick(true); });
+    ConnectClick(this, mnuPreferences, [this] { ShowPreferences(); });
     ConnectClick(this, mnuExit, [this] { ConfirmExit(); });
     ConnectClick(this, mnuCut, [this] { CutSelection(); });
     ConnectClick(this, mnuCopy, [this] { CopySelection(); });
@@ -424,6 +437,7 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
 }
 
 frmLevelEdit::~frmLevelEdit() {
+    EndEmulators();
     TheSession.Document.Unsubscribe(DocumentListener);
     TheSession.Document.Unsubscribe(NavigationListener);
 }
@@ -467,7 +481,7 @@ void frmLevelEdit::InitLevel() {
         list->setCurrentRow(-1);
         list->clearSelection();
     }
-    ChangeZoomLevel(4);
+    ChangeZoomLevel(static_cast<std::int16_t>(DefaultZoom()));
     ChangeEditor(false);
     UpdateStatusText();
 }

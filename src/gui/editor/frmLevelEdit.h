@@ -4,8 +4,11 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QString>
+#include <QTemporaryDir>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +21,7 @@ class QAction;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QProcess;
 class QPushButton;
 class QRubberBand;
 class QScrollBar;
@@ -29,6 +33,8 @@ class CanvasWidget;
 }
 
 namespace tessary::editor {
+
+class frmPreferences;
 
 class frmLevelEdit : public QMainWindow {
     Q_OBJECT
@@ -116,6 +122,24 @@ public:
     // selected unless it already is. Shown without waiting (objectName "mnuContext").
     void ShowContextMenu(const QPoint& pos);
 
+    // --- Testing, exporting and preferences (frmLevelEditTools.cpp) ---
+    // Writes the ROM with the level as it is now, unsaved edits included, to a copy in a temporary
+    // folder (the ROM and its backups stay as they are) and starts the Preferences' emulator
+    // command with the copy: split into arguments, "{rom}" in an argument replaced by the copy's
+    // path, which is the last argument when no argument holds "{rom}"; started without a shell.
+    // The copy goes when the emulator ends, and when the window is destroyed (an emulator still
+    // running is then ended). No command: Preferences opens. A copy that cannot be made or a
+    // command that cannot start gets a message naming it and the reason.
+    void TestInEmulator();
+    // Writes the view at the current zoom as a PNG file at `path`, replacing it: what the view
+    // shows now (the visible rectangle) or, with `wholeLevel`, the whole view, drawn by the core as
+    // the window paints it. A file that cannot be written gets a message naming it and the reason.
+    // Returns whether the file was written.
+    bool ExportImage(const QString& path, bool wholeLevel);
+    // The Preferences dialog, shown window-modal without waiting (objectName "frmPreferences");
+    // an open one is brought to the front.
+    frmPreferences* ShowPreferences();
+
     // --- Saving and guards (LevelGuards.cpp) ---
     // Returns whether the level was written.
     bool SaveLevel();
@@ -202,6 +226,9 @@ private:
     QAction* mnuReloadLevel = nullptr;
     QAction* mnuSaveLevel = nullptr;
     QAction* mnuOpenBackups = nullptr;
+    QAction* mnuTestEmulator = nullptr;
+    QAction* mnuExportImage = nullptr;
+    QAction* mnuExportLevelImage = nullptr;
     QAction* mnuExit = nullptr;
     QMenu* mnuEditor = nullptr;
     QAction* mnuUndo = nullptr;
@@ -216,6 +243,7 @@ private:
     QAction* mnuEditHeader = nullptr;
     QAction* mnuEditLayout = nullptr;
     QAction* mnuEditSprites = nullptr;
+    QAction* mnuPreferences = nullptr;
     QMenu* mnuView = nullptr;
     QAction* mnuZoom1x = nullptr;
     QAction* mnuZoom2x = nullptr;
@@ -276,6 +304,12 @@ private:
     // The 16× warning: whether the user goes on.
     bool ConfirmZoom16();
     void SeperatorsClick();
+    // File → Export Image: the name from a save dialog, then ExportImage.
+    void ExportImageClick(bool wholeLevel);
+    // Removes a finished (or never started) emulator run's copy.
+    void EndEmulatorRun(QProcess* process);
+    // Ends the emulators still running and removes every copy (the window goes).
+    void EndEmulators();
 
     // The one text of stbStatus (objectName "stbStatusText"): a label, so that the status tips of
     // menus and toolbar buttons passing over the bar do not wipe it.
@@ -325,6 +359,11 @@ private:
     QPointF PanStart;  // global pixels
     QPoint PanStartValues;
     int NavigationListener = 0;
+
+    // The emulators running a test copy, each with the temporary folder that holds its copy.
+    std::map<QProcess*, std::unique_ptr<QTemporaryDir>> EmulatorRuns;
+    // The folder the last exported image went to.
+    QString ExportFolder;
 };
 
 }  // namespace tessary::editor

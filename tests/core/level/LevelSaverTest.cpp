@@ -12,6 +12,7 @@
 #include "core/level/Level.h"
 #include "core/rom/Codecs.h"
 #include "core/rom/NitroRom.h"
+#include "core/rom/SafeSave.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/LevelFiles.h"
 #include "support/TempDir.h"
@@ -300,6 +301,70 @@ TEST(LevelSaverBuiltRomTest, LoadedFromBuiltRomSavesInPlace) {
     expected[start + 14] = 0xFE;
     expected[start + 15] = 0xFF;
     EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+// A copy for testing: the ROM with the edited level goes to the copy, even from a read-only ROM
+// and over an older copy; the ROM itself stays byte for byte, without a backup. A ROM that
+// another program changed, or that is gone, gives no copy.
+TEST(LevelSaverBuiltRomTest, WriteLevelCopyWritesTheEditedLevelToTheCopyOnly) {
+    testing::TempDir dir;
+    Definitions defs(testing::WriteDefinitions(dir.Path(), "[0]\n5=Ground\n"));
+    tools::RomFolder root;
+    root.AddFolder("course")
+        .AddFile("A01_1.bin", HeaderFile({{94, 12, 5, {}}}))
+        .AddFile("A01_1_bgdat.bin", ObjectFile({{5, 0, 10, 20, 3, 4}}));
+    const tools::BuiltRom built = tools::BuildRom(root, {});
+    const fs::path path = dir / "game.nds";
+    WriteFileBytes(path, built.Image);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    Rom rom;
+    LoadRomFileSystem(rom, path);
+    const std::int32_t index = FindRomFile(rom, "A01_1_bgdat.bin").value();
+    Level level;
+    LoadLevel(level, rom, defs, index, "World 1-1 area 1");
+    level.LevelObjects[1].X = 77;
+    const fs::path copy = dir / "copy" / "game.nds";
+    fs::create_directory(copy.parent_path());
+    WriteFileBytes(copy, {1, 2, 3});
+    WriteLevelCopy(level, rom, copy);
+
+    Rom copied;
+    LoadRomFileSystem(copied, copy);
+    Level reread;
+    LoadLevel(reread, copied, defs, index, "World 1-1 area 1");
+    EXPECT_EQ(reread.LevelObjects, level.LevelObjects);
+    EXPECT_EQ(ReadFileBytes(path), built.Image);
+    EXPECT_FALSE(fs::exists(BackupFolder(path)));
+    EXPECT_FALSE(fs::exists(BackupFolder(copy)));
+    // Only the copy is in its folder: no temporary file stayed.
+    EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1);
+
+    // Another program moved the level's files: the copy no longer matches what was opened.
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    tools::RomFolder changed;
+    changed.AddFolder("course")
+        .AddFile("A01_1.bin", HeaderFile({{94, 12, 5, {}}, {3, 1, 1, {}}}))
+        .AddFile("A01_1_bgdat.bin", ObjectFile({{5, 0, 10, 20, 3, 4}}));
+    WriteFileBytes(path, tools::BuildRom(changed, {}).Image);
+    fs::remove(copy);
+    try {
+        WriteLevelCopy(level, rom, copy);
+        ADD_FAILURE() << "copied";
+    } catch (const LevelSaveError& error) {
+        EXPECT_EQ(error.ErrorKind, LevelSaveError::Kind::Refused);
+        EXPECT_THAT(error.what(), HasSubstr("changed by another program"));
+    }
+    EXPECT_FALSE(fs::exists(copy));
+
+    fs::remove(path);
+    try {
+        WriteLevelCopy(level, rom, copy);
+        ADD_FAILURE() << "copied";
+    } catch (const LevelSaveError& error) {
+        EXPECT_EQ(error.ErrorKind, LevelSaveError::Kind::RomMissing);
+    }
+    EXPECT_FALSE(fs::exists(copy));
 }
 
 // A ROM built with the ROM builder and written to disk, holding readme.txt, the area A01_1
