@@ -2,6 +2,7 @@
 // named and coloured, saves them byte-identical, and holds whole block graphics for every object.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -32,6 +33,23 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+// The picture of a PNG file as a canvas of its size; nothing when it does not decode.
+std::optional<Canvas> ReadPng(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.string().c_str()) == 0) return std::nullopt;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    const bool isRead = png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    if (!isRead) return std::nullopt;
+    Canvas picture(static_cast<std::int32_t>(image.width), static_cast<std::int32_t>(image.height));
+    for (std::size_t i = 0; i < picture.Pixels().size(); ++i) {
+        picture.Pixels()[i] = Rgb(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+    }
+    return picture;
+}
 
 class SampleRomTest : public ::testing::Test {
 protected:
@@ -292,6 +310,48 @@ TEST_F(SampleRomTest, EveryLevelObjectIsDrawnFromAnObjectOfItsSet) {
         }
         EXPECT_TRUE(usesShared && usesLevelSet);
     }
+}
+
+TEST_F(SampleRomTest, EveryTypeNamesAPreviewPictureThatDecodes) {
+    Definitions defs(DefsPath());
+    std::size_t pictures = 0;
+    for (const DefinitionMode mode : {DefinitionMode::Objects, DefinitionMode::Sprites}) {
+        const auto entries = ScanDefinitionEntries(DefsPath(), mode);
+        ASSERT_TRUE(entries.has_value());
+        for (const DefinitionEntry& entry : *entries) {
+            const std::string section =
+                mode == DefinitionMode::Sprites ? "sprites" : std::to_string(entry.Tile2);
+            const std::string pic = defs.GetIniValue(section, std::to_string(entry.Number) + "pic");
+            SCOPED_TRACE(section + "/" + entry.Text + ": " + pic);
+            const std::optional<std::filesystem::path> path = PreviewPath(defs.Folder(), pic);
+            ASSERT_TRUE(path.has_value());
+            const std::optional<Canvas> picture = ReadPng(*path);
+            ASSERT_TRUE(picture.has_value());
+            EXPECT_GT(picture->Width(), 0);
+            EXPECT_GT(picture->Height(), 0);
+            ++pictures;
+        }
+    }
+    EXPECT_GT(pictures, 0u);
+}
+
+TEST_F(SampleRomTest, AnObjectsPreviewIsTheCoresDrawingOfIt) {
+    Definitions defs(DefsPath());
+    Graphics gfx;
+    LoadGraphics(gfx, TheRom);
+    // The hill of the level set: a shape with empty cells, which show the view's background.
+    const std::optional<std::filesystem::path> path = PreviewPath(
+        defs.Folder(), defs.GetIniValue("1", std::to_string(tools::LevelSetObjects::Hill) + "pic"));
+    ASSERT_TRUE(path.has_value());
+    const std::optional<Canvas> picture = ReadPng(*path);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->Width(), 16 * tools::HillWidth);
+    EXPECT_EQ(picture->Height(), 16 * tools::HillHeight);
+    Canvas drawn(picture->Width(), picture->Height());
+    DrawObjectGraphics(gfx, tools::LevelSetObjects::Hill, 0, 0, tools::HillWidth, tools::HillHeight, false,
+                       drawn);
+    EXPECT_TRUE(std::equal(drawn.Pixels().begin(), drawn.Pixels().end(), picture->Pixels().begin(),
+                           picture->Pixels().end()));
 }
 
 }  // namespace

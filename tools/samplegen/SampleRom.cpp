@@ -6,9 +6,11 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "core/defs/Definitions.h"
 #include "core/gfx/Graphics.h"
 #include "rombuilder/RomBuilder.h"
 #include "samplegen/SampleGraphics.h"
+#include "samplegen/SamplePreviews.h"
 
 namespace tessary::tools {
 
@@ -163,7 +165,7 @@ std::string DefinitionsText() {
         "; Definitions for the Tessary Editor sample ROM.",
         "; Section [N] holds the object types whose second type byte (Tile2) is N, keyed by the first",
         "; type byte (Tile1); [sprites] holds the sprite types. Colours are Palette16 entries 0 to 14;",
-        "; 15 draws an object in the view's background colour.",
+        "; 15 draws an object in the view's background colour. Pictures lie in the previews folder.",
         "",
     };
     for (const SectionDefinition& section : ObjectSections()) {
@@ -174,6 +176,7 @@ std::string DefinitionsText() {
             const std::string key = std::to_string(object.Type.Tile1);
             lines.push_back(key + "=" + object.Name);
             lines.push_back(key + "desc=" + object.Description);
+            lines.push_back(key + "pic=" + ObjectPreviewName(object.Type.Tile1, object.Type.Tile2));
             if (object.Colour >= 0) lines.push_back(key + "colour=" + std::to_string(object.Colour));
         }
         lines.push_back("");
@@ -184,6 +187,7 @@ std::string DefinitionsText() {
         const std::string key = std::to_string(sprite.Type);
         lines.push_back(key + "=" + sprite.Name);
         lines.push_back(key + "desc=" + sprite.Description);
+        lines.push_back(key + "pic=" + SpritePreviewName(sprite.Type));
     }
 
     std::string text;
@@ -482,6 +486,65 @@ std::vector<Area> Areas() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Preview pictures.
+
+// The size in level units an object type's preview picture shows it at: the whole shape of a
+// decoration, a few blocks of anything that repeats.
+struct PreviewSize {
+    int Width, Height;
+};
+
+PreviewSize PreviewSizeOf(ObjectType type) {
+    struct Entry {
+        ObjectType Type;
+        PreviewSize Size;
+    };
+    static constexpr Entry sizes[] = {
+        {Coin, {3, 1}},
+        {CoinRing, {4, 4}},
+        {BigCoin, {2, 2}},
+        {Ground, {4, GroundDepth}},
+        {Pipe, {2, 3}},
+        {FloatingPlatform, {4, 1}},
+        {Bush, {BushWidth, 1}},
+        {Hill, {HillWidth, HillHeight}},
+        {Cloud, {CloudWidth, CloudHeight}},
+        {Water, {4, 2}},
+        {Lava, {4, 2}},
+        {CastleWall, {4, 3}},
+        {Bridge, {4, 1}},
+        {GroundLeftEdge, {1, GroundDepth}},
+        {GroundRightEdge, {1, GroundDepth}},
+        {MushroomPlatform, {MushroomCapWidth, 3}},
+        {SandGround, {4, GroundDepth}},
+        {Dune, {HillWidth, HillHeight}},
+        {RockGround, {4, GroundDepth}},
+        {StoneBlock, {2, 2}},
+    };
+    for (const Entry& entry : sizes) {
+        if (entry.Type.Tile1 == type.Tile1 && entry.Type.Tile2 == type.Tile2) return entry.Size;
+    }
+    return {3, 2};  // a single block, repeated
+}
+
+std::vector<PreviewObject> PreviewObjects() {
+    std::vector<PreviewObject> objects;
+    for (const SectionDefinition& section : ObjectSections()) {
+        for (const ObjectDefinition& object : section.Objects) {
+            const PreviewSize size = PreviewSizeOf(object.Type);
+            objects.push_back({object.Type.Tile1, object.Type.Tile2, size.Width, size.Height});
+        }
+    }
+    return objects;
+}
+
+std::vector<std::int16_t> PreviewSprites() {
+    std::vector<std::int16_t> types;
+    for (const SpriteDefinition& sprite : SpriteDefinitions()) types.push_back(sprite.Type);
+    return types;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The rest of the file system: filler files whose bytes follow from their names.
 
 std::vector<std::uint8_t> Filler(const std::string& name) {
@@ -571,6 +634,11 @@ void WriteSample(const std::filesystem::path& folder) {
     const SampleFiles sample = BuildSample();
     WriteFileBytes(folder / SampleRomFileName, sample.RomImage);
     WriteFileBytes(folder / "objdef.ini", TextBytes(sample.DefinitionsText));
+    const std::filesystem::path previews = folder / PreviewsFolderName;
+    std::filesystem::create_directories(previews);
+    for (const Preview& preview : BuildPreviews(sample.RomImage, PreviewObjects(), PreviewSprites())) {
+        WritePng(preview.Picture, previews / preview.FileName);
+    }
 }
 
 }  // namespace tessary::tools

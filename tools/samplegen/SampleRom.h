@@ -23,7 +23,8 @@ std::vector<std::string> SampleLevelFileNames();
 // Builds the sample; the same bytes on every call and every machine.
 SampleFiles BuildSample();
 
-// Writes `folder`/sample.nds and `folder`/objdef.ini, creating the folder when it is missing.
+// Writes `folder`/sample.nds, `folder`/objdef.ini and the preview pictures its "pic" values name,
+// PNG files in `folder`/previews, creating the folders when they are missing.
 // Throws std::runtime_error (or std::filesystem::filesystem_error) when a file cannot be written.
 void WriteSample(const std::filesystem::path& folder);
 

@@ -1,4 +1,5 @@
-// tessary-samplegen OUTDIR: writes the sample ROM (sample.nds) and its objdef.ini into OUTDIR.
+// tessary-samplegen OUTDIR: writes the sample ROM (sample.nds), its objdef.ini and the preview
+// pictures (previews/*.png) into OUTDIR.
 #include <exception>
 #include <iostream>
 
