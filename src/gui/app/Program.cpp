@@ -5,20 +5,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
 #include <QTimer>
 #include <initializer_list>
 
 #include "gui/dialogs/frmPickEnemy.h"
 #include "gui/dialogs/frmPickTile.h"
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::app {
-
-void UseInterfaceFont() {
-    QFont font = QApplication::font();
-    font.setPixelSize(10);
-    QApplication::setFont(font);
-}
 
 namespace {
 
@@ -75,6 +69,20 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
 }
 
 Program::~Program() {
+    // The program ends without hiding its windows: those still shown keep where they stand now.
+    QWidget* windows[] = {&LevelEditWindow,
+                          &LoadRomWindow,
+                          &EditTileWindow,
+                          EditTileWindow.TilePicker(),
+                          &EditEnemyWindow,
+                          EditEnemyWindow.EnemyPicker(),
+                          &HeaderEditWindow,
+                          &TilesetHolderWindow,
+                          TSAViewerWindow.data(),
+                          &ObjConvWindow,
+                          LevelEditWindow.findChild<QWidget*>("frmHistory")};
+    for (QWidget* window : windows)
+        if (window != nullptr) widgets::SaveWindowPlacement(*window);
     // A block viewer still open has no owner but this program; it goes before the editor it names.
     delete TSAViewerWindow.data();
 }
