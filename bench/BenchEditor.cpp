@@ -7,6 +7,9 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -142,8 +145,9 @@ public:
 
         Editor = std::make_unique<editor::frmLevelEdit>(TheSession);
         TheSession.LevelEditWindow = Editor.get();
-        Editor->resize(1280, 800);
         Editor->show();
+        // After the first showing, which would place it at three quarters of the screen.
+        Editor->resize(1280, 800);
         if (!Editor->LoadLevel(TheSession.TheRom.RomFileIndex.at("A01_1_bgdat.bin"), "World 1-1 area 1"))
             std::abort();
         Editor->InitLevel();
@@ -320,6 +324,14 @@ int main(int argc, char** argv) {
     // The window is drawn without a display.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // The window keeps its placement in the settings: those of a folder of this run's own, never the
+    // user's.
+    QStandardPaths::setTestModeEnabled(true);
+    const QTemporaryDir settings;
+    if (!settings.isValid()) return 1;
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, settings.path());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

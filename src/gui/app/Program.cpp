@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
@@ -16,14 +15,9 @@
 
 #include "gui/dialogs/frmPickEnemy.h"
 #include "gui/dialogs/frmPickTile.h"
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::app {
-
-void UseInterfaceFont() {
-    QFont font = QApplication::font();
-    font.setPixelSize(10);
-    QApplication::setFont(font);
-}
 
 namespace {
 
@@ -85,6 +79,20 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
 }
 
 Program::~Program() {
+    // The program ends without hiding its windows: those still shown keep where they stand now.
+    QWidget* windows[] = {&LevelEditWindow,
+                          &LoadRomWindow,
+                          &EditTileWindow,
+                          EditTileWindow.TilePicker(),
+                          &EditEnemyWindow,
+                          EditEnemyWindow.EnemyPicker(),
+                          &HeaderEditWindow,
+                          &TilesetHolderWindow,
+                          TSAViewerWindow.data(),
+                          &ObjConvWindow,
+                          LevelEditWindow.findChild<QWidget*>("frmHistory")};
+    for (QWidget* window : windows)
+        if (window != nullptr) widgets::SaveWindowPlacement(*window);
     // A block viewer still open has no owner but this program; it goes before the editor it names.
     delete TSAViewerWindow.data();
 }

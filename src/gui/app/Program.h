@@ -24,11 +24,6 @@
 
 namespace tessary::app {
 
-// The windows are laid out in fixed pixel positions, designed for a small interface font (about
-// 8 points at 96 dpi); the desktop's usual font would clip their texts. Sets a 10-pixel font for
-// the whole program; call once, after the QApplication exists.
-void UseInterfaceFont();
-
 // Where the definitions file is looked for, in order: `programFolder`, the user's data folder
 // (QStandardPaths::AppDataLocation), then the system's data folders (the other AppDataLocation
 // folders, then each GenericDataLocation folder's "tessary"), each with objdef.ini, no path twice.
@@ -46,6 +41,7 @@ public:
     // (InitEditor, then shown), and the View menu's three items their viewers, all modeless.
     Program(const std::filesystem::path& definitionsFile, widgets::Prompter& prompts,
             std::function<void()> endProgram);
+    // Saves the placement of the windows still shown: the program ends without hiding them.
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

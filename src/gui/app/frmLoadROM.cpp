@@ -7,12 +7,15 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <new>
 
 #include "Version.h"
@@ -23,33 +26,54 @@
 #include "gui/widgets/ListInput.h"
 #include "gui/widgets/RomFiles.h"
 #include "gui/widgets/WindowParts.h"
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::app {
 
-using widgets::TwipsRect;
-
 frmLoadROM::frmLoadROM(editor::Session& session, QWidget* parent) : QWidget(parent), TheSession(session) {
     setObjectName("frmLoadROM");
-    widgets::SetFixedDialogWindow(this, ProgramNameAndVersion, 2265, 3960, Qt::Window);
+    widgets::SetDialogBorder(this, Qt::Window);
+    setWindowTitle(ProgramNameAndVersion);
 
     fraLevel = new QGroupBox("Choose a level..", this);
     fraLevel->setObjectName("fraLevel");
-    fraLevel->setGeometry(TwipsRect(120, 120, 2055, 2775));
 
-    lstLevels = widgets::MakeList("lstLevels", TwipsRect(120, 240, 1815, 2400), fraLevel);
+    lstLevels = widgets::MakeList("lstLevels", fraLevel);
     widgets::ConnectLeftDoubleClick(lstLevels, [this] { LevelsDblClick(); });
 
-    lblROM = widgets::PlainLabel("No ROM loaded.", "lblROM", TwipsRect(120, 3000, 2055, 255), this);
-    lblStatus = widgets::MakeLabel("0 levels found", "lblStatus", TwipsRect(120, 3240, 2055, 255), this);
+    lblROM = widgets::PlainLabel("No ROM loaded.", "lblROM", this);
+    lblStatus = widgets::MakeLabel("0 levels found", "lblStatus", this);
 
-    cmdLoadROM = widgets::MakeButton("Load ROM", "cmdLoadROM", TwipsRect(120, 3480, 1095, 375), this);
+    cmdLoadROM = widgets::MakeButton("Load ROM", "cmdLoadROM", this);
     connect(cmdLoadROM, &QPushButton::clicked, this, [this] { LoadRomClick(); });
 
-    cmdRecent = widgets::MakeButton("Recent", "cmdRecent", TwipsRect(1290, 3480, 885, 375), this);
+    cmdRecent = widgets::MakeButton("Recent", "cmdRecent", this);
     auto* recent = new QMenu(cmdRecent);
     recent->setObjectName("mnuRecentRoms");
     widgets::AttachRecentRomsMenu(*recent, [this](const QString& path) { LoadRomFile(path); });
     cmdRecent->setMenu(recent);
+
+    // Top to bottom: the frame with the list, which takes what the window grows by; the ROM's name,
+    // the count, and the button at the left.
+    auto* frameLayout = new QVBoxLayout(fraLevel);
+    frameLayout->addWidget(lstLevels);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fraLevel, 1);
+    layout->addWidget(lblROM);
+    layout->addWidget(lblStatus);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdLoadROM);
+    buttons->addWidget(cmdRecent);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    // The first showing: room for some 30 characters by 24 lines, centred on the screen.
+    widgets::RememberPlacement(*this, [](QWidget& window) {
+        const QFontMetrics metrics(window.font());
+        window.resize(
+            window.sizeHint().expandedTo(QSize(30 * metrics.averageCharWidth(), 24 * metrics.lineSpacing())));
+        widgets::CentreOnScreen(window);
+    });
 
     setAcceptDrops(true);
 }

@@ -22,7 +22,7 @@ enum LoadErrorNumber : int {
     LoadErrorUnexpected = 101,   // any other failure while reading the ROM or listing its levels
 };
 
-// A top-level window of fixed size; its controls carry their names as object names.
+// A top-level window whose list grows with it; its controls carry their names as object names.
 class frmLoadROM : public QWidget {
     Q_OBJECT
 public:

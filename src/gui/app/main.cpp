@@ -13,7 +13,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("tessary");
     QApplication::setApplicationVersion(tessary::ProgramVersion);
-    tessary::app::UseInterfaceFont();
     // The editor refuses to close and the ROM window is merely hidden while the editor is shown:
     // the program ends through EndProgram alone, never because no window is left.
     QApplication::setQuitOnLastWindowClosed(false);

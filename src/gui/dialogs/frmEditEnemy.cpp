@@ -4,25 +4,28 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 #include "core/defs/Definitions.h"
 #include "core/rom/Codecs.h"
 #include "gui/dialogs/frmPickEnemy.h"
+#include "gui/widgets/EscapeKey.h"
 #include "gui/widgets/PreviewPicture.h"
 #include "gui/widgets/UpDown.h"
 #include "gui/widgets/WindowParts.h"
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::dialogs {
 
 using widgets::MakeLabel;
-using widgets::Px;
-using widgets::TwipsRect;
 
 namespace {
 
@@ -35,58 +38,83 @@ QString Text(const std::string& text) {
 frmEditEnemy::frmEditEnemy(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
     setObjectName("frmEditEnemy");
-    widgets::SetFixedDialogWindow(this, "Edit Enemy", 3240, 3105, Qt::Window);
+    widgets::SetDialogBorder(this, Qt::Window);
+    setWindowTitle("Edit Enemy");
 
-    const auto makeBox = [this](const char* name, QRect rect) {
-        auto* box = new QLineEdit(this);
+    const auto makeBox = [this](const char* name, int digits) {
+        auto* box = new widgets::NumberBox(digits, this);
         box->setObjectName(QString::fromUtf8(name));
-        box->setGeometry(rect);
         return box;
     };
-    const auto makeArrows = [this](QLineEdit* buddy, const char* name, double maximum, int left, int top) {
+    const auto makeArrows = [this](QLineEdit* buddy, const char* name, double maximum) {
         auto* arrows = new widgets::UpDown(buddy, 0, maximum, 1, this);
         arrows->setObjectName(QString::fromUtf8(name));
-        arrows->move(Px(left), Px(top));
         return arrows;
     };
 
-    lblObjNum = MakeLabel("Object number 192", "lblObjNum", TwipsRect(120, 120, 3015, 255), this);
-    QFont bold = lblObjNum->font();
-    bold.setPointSizeF(9.75);
+    lblObjNum = MakeLabel("Object number 192", "lblObjNum", this);
+    // Bold, a twelfth larger than the window's font (9.75 points beside the usual 9).
+    QFont bold = widgets::ScaledFont(lblObjNum->font(), 13.0 / 12.0);
     bold.setBold(true);
     lblObjNum->setFont(bold);
-    lblObjName = widgets::PlainLabel("Object description goes here", "lblObjName",
-                                     TwipsRect(120, 360, 3015, 255), this);
+    // A long name wraps rather than widening the dialog.
+    lblObjName = widgets::PlainWrappedLabel("Object description goes here", "lblObjName", 24, this);
 
-    lblInfo[0] = MakeLabel("Object type:", "lblInfo_0", TwipsRect(120, 720, 975, 255), this);
-    txtObjType = makeBox("txtObjType", TwipsRect(240, 960, 375, 285));
-    udObjType[0] = makeArrows(txtObjType, "udObjType_0", 255, 615, 960);
-    cmdPickTile = widgets::MakeButton("Pick", "cmdPickTile", TwipsRect(990, 960, 735, 285), this);
+    lblInfo[0] = MakeLabel("Object type:", "lblInfo_0", this);
+    txtObjType = makeBox("txtObjType", 5);
+    udObjType[0] = makeArrows(txtObjType, "udObjType_0", 255);
+    cmdPickTile = widgets::MakeButton("Pick", "cmdPickTile", this);
 
-    lblInfo[1] = MakeLabel("Position:", "lblInfo_1", TwipsRect(120, 1320, 735, 255), this);
-    txtXPos = makeBox("txtXPos", TwipsRect(240, 1560, 375, 285));
-    udXPos = makeArrows(txtXPos, "udXPos", 511, 615, 1560);
-    txtYPos = makeBox("txtYPos", TwipsRect(1080, 1560, 375, 285));
-    udYPos = makeArrows(txtYPos, "udYPos", 511, 1455, 1560);
+    lblInfo[1] = MakeLabel("Position:", "lblInfo_1", this);
+    txtXPos = makeBox("txtXPos", 5);
+    udXPos = makeArrows(txtXPos, "udXPos", 511);
+    txtYPos = makeBox("txtYPos", 5);
+    udYPos = makeArrows(txtYPos, "udYPos", 511);
 
-    lblInfo[2] = MakeLabel("Edit other bytes.. (hex)", "lblInfo_2", TwipsRect(120, 1920, 1575, 255), this);
-    txtOther = makeBox("txtOther", TwipsRect(240, 2160, 1455, 285));
+    lblInfo[2] = MakeLabel("Edit other bytes.. (hex)", "lblInfo_2", this);
+    txtOther = makeBox("txtOther", 19);
     txtOther->setAlignment(Qt::AlignCenter);
     txtOther->setText("FF FF FF FF FF FF");
 
-    const widgets::PreviewFrame preview = widgets::MakePreviewFrame(1800, 720, this,
-                                                                    {.FrameHeight = 975,
-                                                                     .ImageHeight = 615,
-                                                                     .NoPreviewWidth = 1110,
-                                                                     .NoPreviewAlignment = Qt::AlignCenter});
+    const widgets::PreviewFrame preview =
+        widgets::MakePreviewFrame(this, {.ImageRoom = QSize(73, 41), .NoPreviewAlignment = Qt::AlignCenter});
     fraPreview = preview.Frame;
     imgPreview = preview.Image;
     lblNoPreview = preview.NoPreview;
 
-    txtDesc = widgets::MakeDescriptionBox(TwipsRect(1800, 1800, 1335, 1215), this, "Small Fonts");
+    txtDesc = widgets::MakeDescriptionBox(this, "Small Fonts");
 
-    cmdOK = widgets::MakeButton("OK", "cmdOK", TwipsRect(120, 2640, 735, 375), this);
-    cmdCancel = widgets::MakeButton("Cancel", "cmdCancel", TwipsRect(960, 2640, 735, 375), this);
+    cmdOK = widgets::MakeButton("OK", "cmdOK", this);
+    cmdCancel = widgets::MakeButton("Cancel", "cmdCancel", this);
+
+    // The number and name across the top; under them the fields at the left (each label over its
+    // boxes, Pick beside the type's box) and the preview over the description at the right; OK and
+    // Cancel at the bottom.
+    const int indent = fontMetrics().averageCharWidth();
+    auto* fields = new QGridLayout;
+    fields->addWidget(lblInfo[0], 0, 0, 1, 2);
+    fields->addLayout(widgets::BoxWithArrows(txtObjType, udObjType[0], indent), 1, 0);
+    fields->addWidget(cmdPickTile, 1, 1, Qt::AlignLeft);
+    fields->addWidget(lblInfo[1], 2, 0, 1, 2);
+    fields->addLayout(widgets::BoxWithArrows(txtXPos, udXPos, indent), 3, 0);
+    fields->addLayout(widgets::BoxWithArrows(txtYPos, udYPos), 3, 1);
+    fields->addWidget(lblInfo[2], 4, 0, 1, 2);
+    auto* otherRow = new QHBoxLayout;
+    otherRow->setContentsMargins(indent, 0, 0, 0);
+    otherRow->addWidget(txtOther);
+    fields->addLayout(otherRow, 5, 0, 1, 2);
+    fields->setRowStretch(6, 1);
+    auto* pictures = new QVBoxLayout;
+    pictures->addWidget(fraPreview, 1);
+    pictures->addWidget(txtDesc, 2);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(fields);
+    columns->addLayout(pictures, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblObjNum);
+    layout->addWidget(lblObjName);
+    layout->addLayout(columns, 1);
+    layout->addWidget(widgets::OkCancelRow(cmdOK, cmdCancel, this));
 
     // Top to bottom, then left to right.
     QWidget* order[] = {txtObjType, cmdPickTile, txtXPos, txtYPos, txtDesc, txtOther, cmdOK, cmdCancel};
@@ -105,6 +133,8 @@ frmEditEnemy::frmEditEnemy(editor::Session& session, editor::frmLevelEdit& edito
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
     DocumentListener =
         TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
+    widgets::CancelOnEscape(*this, [this] { CancelClick(); });
+    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
 }
 
 frmEditEnemy::~frmEditEnemy() {

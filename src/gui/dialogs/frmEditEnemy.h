@@ -36,13 +36,13 @@ inline constexpr const char* OtherBytesFormatMessage =
 inline constexpr const char* EnemyDefinitionsMissingMessage =
     "The object definition file could not be found. (Are you sure one exists?)";
 
-// Modeless; hidden, never destroyed, by OK, Cancel and the close box, each of which also hides
-// the enemy picker. The caller shows it and then calls GetReady. Every event works on the sprite
-// that TheSession.EditingSprite names at that moment; nothing else is kept but the boxes' texts.
-// The dialog owns its enemy picker (EnemyPicker, a window of its own with this dialog as its
-// parent), whose OK writes the chosen type into txtObjType. While it is shown the dialog follows its
-// sprite through the level document: a change made elsewhere (a drag, a nudge, an undo) updates the
-// boxes the user has not changed since they were filled, and a reorder takes the dialog along to
+// Modeless, laid out for its texts and first shown centred over the editor; hidden, never destroyed,
+// by OK, Cancel, Escape and the close box, each of which also hides the enemy picker. The caller shows it and
+// then calls GetReady. Every event works on the sprite that TheSession.EditingSprite names at that moment;
+// nothing else is kept but the boxes' texts. The dialog owns its enemy picker (EnemyPicker, a window of its
+// own with this dialog as its parent), whose OK writes the chosen type into txtObjType. While it is shown the
+// dialog follows its sprite through the level document: a change made elsewhere (a drag, a nudge, an undo)
+// updates the boxes the user has not changed since they were filled, and a reorder takes the dialog along to
 // the sprite's new number.
 class frmEditEnemy : public QWidget {
     Q_OBJECT
@@ -72,7 +72,7 @@ private:
     // stores the sprite as one edit and hides itself and the picker. A number that names no
     // sprite writes nothing and closes as Cancel does.
     void OkClick();
-    // Cancel: hides this dialog, then the picker; nothing is written.
+    // Cancel (and Escape): hides this dialog, then the picker; nothing is written.
     void CancelClick();
     // Pick: the picker filled afresh (InitPicker) and shown, or, when the definitions file is
     // missing, EnemyDefinitionsMissingMessage with a warning icon.

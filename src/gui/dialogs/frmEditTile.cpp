@@ -3,8 +3,11 @@
 #include "gui/dialogs/frmEditTile.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -13,13 +16,13 @@
 #include "core/defs/Definitions.h"
 #include "core/rom/Codecs.h"
 #include "gui/dialogs/frmPickTile.h"
+#include "gui/widgets/EscapeKey.h"
 #include "gui/widgets/PreviewPicture.h"
 #include "gui/widgets/UpDown.h"
 #include "gui/widgets/WindowParts.h"
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::dialogs {
-
-using widgets::TwipsRect;
 
 namespace {
 
@@ -50,66 +53,86 @@ QString Text(const std::string& text) {
 frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
     setObjectName("frmEditTile");
-    widgets::SetFixedDialogWindow(this, "Edit Tile", 3240, 3000);
+    widgets::SetDialogBorder(this, Qt::Dialog);
+    setWindowTitle("Edit Tile");
 
-    lblObjNum = widgets::PlainLabel("Object number 192", "lblObjNum", TwipsRect(120, 120, 3015, 255), this);
-    QFont bold = lblObjNum->font();
+    lblObjNum = widgets::PlainLabel("Object number 192", "lblObjNum", this);
+    // Bold, a twelfth larger than the window's font (9.75 points beside the usual 9).
+    QFont bold = widgets::ScaledFont(lblObjNum->font(), 13.0 / 12.0);
     bold.setBold(true);
-    bold.setPointSizeF(9.75);
     lblObjNum->setFont(bold);
 
-    lblObjName = widgets::PlainLabel("Object description goes here", "lblObjName",
-                                     TwipsRect(120, 360, 3015, 255), this);
+    // A long name wraps rather than widening the dialog.
+    lblObjName = widgets::PlainWrappedLabel("Object description goes here", "lblObjName", 24, this);
 
-    const struct {
-        const char* Caption;
-        QRect Geometry;
-    } infos[] = {
-        {"Tile type:", TwipsRect(120, 720, 735, 255)},
-        {"Position:", TwipsRect(120, 1320, 735, 255)},
-        {"Width:", TwipsRect(120, 1920, 615, 255)},
-        {"Height:", TwipsRect(960, 1920, 615, 255)},
-    };
+    const char* captions[] = {"Tile type:", "Position:", "Width:", "Height:"};
     for (std::size_t i = 0; i < lblInfo.size(); ++i) {
         const std::string name = "lblInfo_" + std::to_string(i);
-        lblInfo[i] = widgets::PlainLabel(infos[i].Caption, name.c_str(), infos[i].Geometry, this);
+        lblInfo[i] = widgets::PlainLabel(captions[i], name.c_str(), this);
     }
 
-    cmdPickTile = widgets::MakeButton("Pick Tile", "cmdPickTile", TwipsRect(990, 660, 735, 285), this);
+    cmdPickTile = widgets::MakeButton("Pick Tile", "cmdPickTile", this);
     connect(cmdPickTile, &QPushButton::clicked, this, [this] { PickTileClick(); });
 
-    // Each box with its arrows just right of it (255 twips wide), in the order of the tab stops.
+    // Each box with its arrows just right of it, in the order of the tab stops.
     const auto numberBox = [this](QLineEdit*& box, widgets::UpDown*& arrows, const char* boxName,
-                                  const char* arrowsName, int left, int top, double maximum) {
-        box = new QLineEdit(this);
+                                  const char* arrowsName, double maximum) {
+        box = new widgets::NumberBox(5, this);
         box->setObjectName(boxName);
-        box->setGeometry(TwipsRect(left, top, 375, 285));
         arrows = new widgets::UpDown(box, 0, maximum, 1, this);
         arrows->setObjectName(arrowsName);
-        arrows->setGeometry(TwipsRect(left + 375, top, 255, 285));
     };
-    numberBox(txtTile1, udTile1, "txtTile1", "udTile1", 240, 960, 255);
-    numberBox(txtTile2, udTile2, "txtTile2", "udTile2", 1080, 960, 255);
-    numberBox(txtXPos, udXPos, "txtXPos", "udXPos", 240, 1560, 511);
-    numberBox(txtYPos, udYPos, "txtYPos", "udYPos", 1080, 1560, 511);
-    numberBox(txtWidth, udWidth, "txtWidth", "udWidth", 240, 2160, 511);
-    numberBox(txtHeight, udHeight, "txtHeight", "udHeight", 1080, 2160, 511);
+    numberBox(txtTile1, udTile1, "txtTile1", "udTile1", 255);
+    numberBox(txtTile2, udTile2, "txtTile2", "udTile2", 255);
+    numberBox(txtXPos, udXPos, "txtXPos", "udXPos", 511);
+    numberBox(txtYPos, udYPos, "txtYPos", "udYPos", 511);
+    numberBox(txtWidth, udWidth, "txtWidth", "udWidth", 511);
+    numberBox(txtHeight, udHeight, "txtHeight", "udHeight", 511);
     // A change by typing, by the arrows or from code (GetReady, the picker) alike.
     connect(txtTile1, &QLineEdit::textChanged, this, [this] { LoadTileData(); });
     connect(txtTile2, &QLineEdit::textChanged, this, [this] { LoadTileData(); });
 
-    const widgets::PreviewFrame preview = widgets::MakePreviewFrame(1800, 720, this);
+    const widgets::PreviewFrame preview = widgets::MakePreviewFrame(this);
     fraPreview = preview.Frame;
     imgPreview = preview.Image;
     lblNoPreview = preview.NoPreview;
 
-    txtDesc = widgets::MakeDescriptionBox(TwipsRect(1800, 2160, 1335, 750), this);
+    txtDesc = widgets::MakeDescriptionBox(this);
 
-    cmdOK = widgets::MakeButton("OK", "cmdOK", TwipsRect(120, 2520, 735, 375), this);
+    cmdOK = widgets::MakeButton("OK", "cmdOK", this);
     connect(cmdOK, &QPushButton::clicked, this, [this] { OKClick(); });
 
-    cmdCancel = widgets::MakeButton("Cancel", "cmdCancel", TwipsRect(960, 2520, 735, 375), this);
+    cmdCancel = widgets::MakeButton("Cancel", "cmdCancel", this);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+
+    // The number and name across the top; under them the fields at the left (each label over its
+    // boxes, Pick Tile beside the type's label) and the preview over the description at the right;
+    // OK and Cancel at the bottom.
+    const int indent = fontMetrics().averageCharWidth();
+    auto* fields = new QGridLayout;
+    fields->addWidget(lblInfo[0], 0, 0);
+    fields->addWidget(cmdPickTile, 0, 1, Qt::AlignLeft);
+    fields->addLayout(widgets::BoxWithArrows(txtTile1, udTile1, indent), 1, 0);
+    fields->addLayout(widgets::BoxWithArrows(txtTile2, udTile2), 1, 1);
+    fields->addWidget(lblInfo[1], 2, 0, 1, 2);
+    fields->addLayout(widgets::BoxWithArrows(txtXPos, udXPos, indent), 3, 0);
+    fields->addLayout(widgets::BoxWithArrows(txtYPos, udYPos), 3, 1);
+    fields->addWidget(lblInfo[2], 4, 0);
+    fields->addWidget(lblInfo[3], 4, 1);
+    fields->addLayout(widgets::BoxWithArrows(txtWidth, udWidth, indent), 5, 0);
+    fields->addLayout(widgets::BoxWithArrows(txtHeight, udHeight), 5, 1);
+    fields->setRowStretch(6, 1);
+    auto* pictures = new QVBoxLayout;
+    pictures->addWidget(fraPreview, 1);
+    pictures->addWidget(txtDesc, 1);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(fields);
+    columns->addLayout(pictures, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblObjNum);
+    layout->addWidget(lblObjName);
+    layout->addLayout(columns, 1);
+    layout->addWidget(widgets::OkCancelRow(cmdOK, cmdCancel, this));
 
     QWidget* tabStops[] = {cmdPickTile, txtTile1,  txtTile2, txtXPos, txtYPos,
                            txtWidth,    txtHeight, txtDesc,  cmdOK,   cmdCancel};
@@ -123,6 +146,8 @@ frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor,
     });
     DocumentListener =
         TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
+    widgets::CancelOnEscape(*this, [this] { CancelClick(); });
+    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
 }
 
 frmEditTile::~frmEditTile() {

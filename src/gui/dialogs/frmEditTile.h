@@ -24,14 +24,14 @@ namespace tessary::dialogs {
 
 class frmPickTile;
 
-// A modeless window with a fixed border; hidden (never destroyed) by OK, Cancel and its close box,
-// each of which also hides the tile picker. The caller shows it and then calls GetReady. Every
-// event works on the object that Session::EditingObject names at that moment; nothing else is kept
-// but the boxes' texts. While it is shown the dialog follows its object through the level document:
-// a change made elsewhere (a drag, a nudge, an undo) updates the boxes the user has not changed since
-// they were filled, and a reorder takes the dialog along to the object's new number. The dialog owns its tile
-// picker (TilePicker, a window of its own with this dialog as its parent), whose OK writes the chosen type
-// into txtTile1, then txtTile2.
+// A modeless window laid out for its texts, first shown centred over the editor; hidden (never
+// destroyed) by OK, Cancel, Escape and its close box, each of which also hides the tile picker. The caller
+// shows it and then calls GetReady. Every event works on the object that Session::EditingObject names at that
+// moment; nothing else is kept but the boxes' texts. While it is shown the dialog follows its object through
+// the level document: a change made elsewhere (a drag, a nudge, an undo) updates the boxes the user has not
+// changed since they were filled, and a reorder takes the dialog along to the object's new number. The dialog
+// owns its tile picker (TilePicker, a window of its own with this dialog as its parent), whose OK writes the
+// chosen type into txtTile1, then txtTile2.
 class frmEditTile : public QWidget {
     Q_OBJECT
 public:

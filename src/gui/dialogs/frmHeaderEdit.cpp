@@ -1,38 +1,44 @@
-// The header editor: its controls at their design places, the boxes filled from HeaderBytes and
-// written back on OK through the core's field map.
+// The header editor: its controls in their layout, the boxes filled from HeaderBytes and written
+// back on OK through the core's field map.
 #include "gui/dialogs/frmHeaderEdit.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "core/rom/Codecs.h"
+#include "gui/widgets/EscapeKey.h"
 #include "gui/widgets/UpDown.h"
 #include "gui/widgets/WindowParts.h"
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::dialogs {
 
 using widgets::MakeButton;
 using widgets::MakeLabel;
-using widgets::Px;
-using widgets::TwipsRect;
 
 namespace {
 
-QLineEdit* MakeBox(QWidget* parent, const char* name, const char* text, const QRect& place) {
-    auto* box = new QLineEdit(QString::fromUtf8(text), parent);
+// The boxes want room for this many digits: 65535, or a start position such as 4095.5.
+constexpr int BoxDigits = 6;
+
+QLineEdit* MakeBox(QWidget* parent, const char* name, const char* text) {
+    auto* box = new widgets::NumberBox(BoxDigits, parent);
     box->setObjectName(QString::fromUtf8(name));
-    box->setGeometry(place);
+    box->setText(QString::fromUtf8(text));
     return box;
 }
 
 widgets::UpDown* MakeArrows(QWidget* parent, const char* name, QLineEdit* buddy, double minimum,
-                            double maximum, double step, int left, int top) {
+                            double maximum, double step) {
     auto* arrows = new widgets::UpDown(buddy, minimum, maximum, step, parent);
     arrows->setObjectName(QString::fromUtf8(name));
-    arrows->move(Px(left), Px(top));
     return arrows;
 }
 
@@ -41,40 +47,74 @@ widgets::UpDown* MakeArrows(QWidget* parent, const char* name, QLineEdit* buddy,
 frmHeaderEdit::frmHeaderEdit(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
     setObjectName("frmHeaderEdit");
-    widgets::SetFixedDialogWindow(this, "Header Editor", 2025, 2760, Qt::Window);
+    widgets::SetDialogBorder(this, Qt::Window);
+    setWindowTitle("Header Editor");
 
-    lblInfo[0] = MakeLabel("Start time limit:", "lblInfo0", TwipsRect(120, 180, 1095, 255), this);
-    txtTimeLimit = MakeBox(this, "txtTimeLimit", "400", TwipsRect(1200, 120, 480, 285));
-    udTimeLimit = MakeArrows(this, "udTimeLimit", txtTimeLimit, 0, 2000, 10, 1680, 120);
+    lblInfo[0] = MakeLabel("Start time limit:", "lblInfo0", this);
+    txtTimeLimit = MakeBox(this, "txtTimeLimit", "400");
+    udTimeLimit = MakeArrows(this, "udTimeLimit", txtTimeLimit, 0, 2000, 10);
 
-    lblInfo[1] = MakeLabel("Mario's start position:", "lblInfo1", TwipsRect(120, 480, 1575, 255), this);
-    txtStartX = MakeBox(this, "txtStartX", "1", TwipsRect(240, 720, 495, 285));
-    udStartX = MakeArrows(this, "udStartX", txtStartX, 0, 511, 1, 735, 720);
-    txtStartY = MakeBox(this, "txtStartY", "1", TwipsRect(1200, 720, 495, 285));
-    udStartY = MakeArrows(this, "udStartY", txtStartY, 0, 511, 1, 1695, 720);
+    lblInfo[1] = MakeLabel("Mario's start position:", "lblInfo1", this);
+    txtStartX = MakeBox(this, "txtStartX", "1");
+    udStartX = MakeArrows(this, "udStartX", txtStartX, 0, 511, 1);
+    txtStartY = MakeBox(this, "txtStartY", "1");
+    udStartY = MakeArrows(this, "udStartY", txtStartY, 0, 511, 1);
 
-    lblInfo[2] = MakeLabel("Tileset:", "lblInfo2", TwipsRect(120, 1080, 615, 255), this);
-    txtTileset = MakeBox(this, "txtTileset", "", TwipsRect(240, 1320, 495, 285));
-    udTileset = MakeArrows(this, "udTileset", txtTileset, 0, 255, 1, 735, 1320);
+    lblInfo[2] = MakeLabel("Tileset:", "lblInfo2", this);
+    txtTileset = MakeBox(this, "txtTileset", "");
+    udTileset = MakeArrows(this, "udTileset", txtTileset, 0, 255, 1);
 
-    lblInfo[3] = MakeLabel("BG (far):", "lblInfo3", TwipsRect(1080, 1080, 735, 255), this);
-    txtBGFar = MakeBox(this, "txtBGFar", "", TwipsRect(1200, 1320, 495, 285));
-    udBGFar = MakeArrows(this, "udBGFar", txtBGFar, 0, 255, 1, 1695, 1320);
+    lblInfo[3] = MakeLabel("BG (far):", "lblInfo3", this);
+    txtBGFar = MakeBox(this, "txtBGFar", "");
+    udBGFar = MakeArrows(this, "udBGFar", txtBGFar, 0, 255, 1);
 
-    lblInfo[4] = MakeLabel("BG (near):", "lblInfo4", TwipsRect(120, 1680, 735, 255), this);
-    txtBGNear = MakeBox(this, "txtBGNear", "", TwipsRect(240, 1920, 495, 285));
-    udBGNear = MakeArrows(this, "udBGNear", txtBGNear, 0, 255, 1, 735, 1920);
+    lblInfo[4] = MakeLabel("BG (near):", "lblInfo4", this);
+    txtBGNear = MakeBox(this, "txtBGNear", "");
+    udBGNear = MakeArrows(this, "udBGNear", txtBGNear, 0, 255, 1);
 
-    lblInfo[5] = MakeLabel("S.P.", "lblInfo5", TwipsRect(1080, 1680, 375, 255), this);
-    cmdSPHelp = MakeButton("?", "cmdSPHelp", TwipsRect(1560, 1635, 375, 255), this);
-    txtSP = MakeBox(this, "txtSP", "", TwipsRect(1200, 1920, 735, 285));
+    lblInfo[5] = MakeLabel("S.P.", "lblInfo5", this);
+    cmdSPHelp = MakeButton("?", "cmdSPHelp", this);
+    txtSP = MakeBox(this, "txtSP", "");
 
-    cmdOK = MakeButton("OK", "cmdOK", TwipsRect(120, 2280, 855, 375), this);
-    cmdCancel = MakeButton("Cancel", "cmdCancel", TwipsRect(960, 2280, 975, 375), this);
+    cmdOK = MakeButton("OK", "cmdOK", this);
+    cmdCancel = MakeButton("Cancel", "cmdCancel", this);
+
+    // Two columns, each label over its boxes: the time limit beside its label, the start position's
+    // two boxes under theirs, then tileset and far background, then near background and S.P.;
+    // OK and Cancel at the bottom.
+    const int indent = fontMetrics().averageCharWidth();
+    auto* grid = new QGridLayout;
+    grid->addWidget(lblInfo[0], 0, 0);
+    grid->addLayout(widgets::BoxWithArrows(txtTimeLimit, udTimeLimit), 0, 1);
+    grid->addWidget(lblInfo[1], 1, 0, 1, 2);
+    grid->addLayout(widgets::BoxWithArrows(txtStartX, udStartX, indent), 2, 0);
+    grid->addLayout(widgets::BoxWithArrows(txtStartY, udStartY), 2, 1);
+    grid->addWidget(lblInfo[2], 3, 0);
+    grid->addWidget(lblInfo[3], 3, 1);
+    grid->addLayout(widgets::BoxWithArrows(txtTileset, udTileset, indent), 4, 0);
+    grid->addLayout(widgets::BoxWithArrows(txtBGFar, udBGFar), 4, 1);
+    grid->addWidget(lblInfo[4], 5, 0);
+    auto* spTitle = new QHBoxLayout;
+    spTitle->addWidget(lblInfo[5]);
+    spTitle->addWidget(cmdSPHelp);
+    spTitle->addStretch(1);
+    grid->addLayout(spTitle, 5, 1);
+    grid->addLayout(widgets::BoxWithArrows(txtBGNear, udBGNear, indent), 6, 0);
+    grid->addWidget(txtSP, 6, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    layout->addWidget(widgets::OkCancelRow(cmdOK, cmdCancel, this));
+    // The tab stops as the controls were made, top to bottom.
+    QWidget* order[] = {txtTimeLimit, txtStartX, txtStartY, txtTileset, txtBGFar,
+                        txtBGNear,    cmdSPHelp, txtSP,     cmdOK,      cmdCancel};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { OKClick(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
     connect(cmdSPHelp, &QPushButton::clicked, this, [this] { SPHelpClick(); });
+    widgets::CancelOnEscape(*this, [this] { CancelClick(); });
+    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
 }
 
 QLineEdit* frmHeaderEdit::FieldBox(HeaderField field) const {

@@ -27,8 +27,9 @@ inline constexpr const char* SPHelpText =
     "groundpound, standing, etc.\n"
     "If you can verify that it works and provide me some sample values, it would be great! :)";
 
-// A modeless top-level window of fixed size; its controls carry their names as object names
-// (the labels "lblInfo0" to "lblInfo5"). Hidden, never destroyed, by OK, Cancel and its close box.
+// A modeless top-level window laid out for its texts, first shown centred over the editor; its
+// controls carry their names as object names (the labels "lblInfo0" to "lblInfo5"). Hidden, never
+// destroyed, by OK, Cancel, Escape and its close box.
 class frmHeaderEdit : public QWidget {
     Q_OBJECT
 public:
@@ -46,7 +47,7 @@ private:
     // writes nothing: a message names the field and its range, and the dialog stays open with
     // what was typed, the box in question focused.
     void OKClick();
-    // The Click of cmdCancel: hides; nothing is written.
+    // The Click of cmdCancel (and Escape): hides; nothing is written.
     void CancelClick();
     // The Click of cmdSPHelp: the S.P. help as an information message.
     void SPHelpClick();

@@ -2,47 +2,61 @@
 // type's preview, description and number, and hands the number to the Edit Enemy dialog.
 #include "gui/dialogs/frmPickEnemy.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "core/defs/Definitions.h"
 #include "core/rom/Codecs.h"
+#include "gui/widgets/EscapeKey.h"
 #include "gui/widgets/ListInput.h"
 #include "gui/widgets/PreviewPicture.h"
 #include "gui/widgets/WindowParts.h"
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::dialogs {
-
-using widgets::TwipsRect;
 
 frmPickEnemy::frmPickEnemy(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
     setObjectName("frmPickEnemy");
     // A dialog window owned by its parent (the Edit Enemy dialog) stays off the task bar.
-    widgets::SetFixedDialogWindow(this, "Pick an Enemy...", 3840, 2760);
+    widgets::SetDialogBorder(this, Qt::Dialog);
+    setWindowTitle("Pick an Enemy...");
 
-    // The filter box takes the top of the list's place.
-    lstObjects = widgets::MakeList("lstObjects", TwipsRect(120, 480, 2175, 1650), this);
+    lstObjects = widgets::MakeList("lstObjects", this);
     txtFilter = widgets::MakeFilterBox(lstObjects, this);
-    txtFilter->setGeometry(TwipsRect(120, 120, 2175, 300));
     widgets::ConnectLeftDoubleClick(lstObjects, [this] { OkClick(); });
 
     const widgets::PreviewFrame preview =
-        widgets::MakePreviewFrame(2400, 120, this, {.NoPreviewAlignment = Qt::AlignCenter});
+        widgets::MakePreviewFrame(this, {.NoPreviewAlignment = Qt::AlignCenter});
     fraPreview = preview.Frame;
     imgPreview = preview.Image;
     lblNoPreview = preview.NoPreview;
 
-    txtDesc = widgets::MakeDescriptionBox(TwipsRect(2400, 1560, 1335, 750), this, "Small Fonts");
+    txtDesc = widgets::MakeDescriptionBox(this, "Small Fonts");
 
-    lblTileType =
-        widgets::PlainLabel("Tile type: 255 255", "lblTileType", TwipsRect(2400, 2400, 1335, 255), this);
+    lblTileType = widgets::PlainLabel("Tile type: 255 255", "lblTileType", this);
 
-    cmdOK = widgets::MakeButton("OK", "cmdOK", TwipsRect(120, 2280, 1095, 375), this);
-    cmdCancel = widgets::MakeButton("Cancel", "cmdCancel", TwipsRect(1200, 2280, 1095, 375), this);
+    cmdOK = widgets::MakeButton("OK", "cmdOK", this);
+    cmdCancel = widgets::MakeButton("Cancel", "cmdCancel", this);
+
+    // The list at the left with OK and Cancel under it; the preview, the description and the
+    // type's numbers at the right.
+    auto* listColumn = new QVBoxLayout;
+    listColumn->addWidget(txtFilter);
+    listColumn->addWidget(lstObjects, 1);
+    listColumn->addWidget(widgets::OkCancelRow(cmdOK, cmdCancel, this));
+    auto* pictures = new QVBoxLayout;
+    pictures->addWidget(fraPreview, 1);
+    pictures->addWidget(txtDesc, 1);
+    pictures->addWidget(lblTileType);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(listColumn, 3);
+    layout->addLayout(pictures, 2);
 
     // Top to bottom, then left to right.
     setTabOrder(txtFilter, lstObjects);
@@ -55,6 +69,8 @@ frmPickEnemy::frmPickEnemy(editor::Session& session, editor::frmLevelEdit& edito
     connect(lstObjects, &QListWidget::itemSelectionChanged, this, [this] { ShowSelectedEntry(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+    widgets::CancelOnEscape(*this, [this] { CancelClick(); });
+    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
 }
 
 bool frmPickEnemy::InitPicker(std::int16_t) {

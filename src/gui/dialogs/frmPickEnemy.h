@@ -18,7 +18,8 @@ class QPushButton;
 
 namespace tessary::dialogs {
 
-// Modeless, with a fixed dialog border; hidden, never destroyed, by OK, Cancel and the close box.
+// Modeless, with a dialog border, laid out for its texts and first shown centred over the editor;
+// hidden, never destroyed, by OK, Cancel, Escape and the close box.
 // The Edit Enemy dialog creates it as its child window and refills it with InitPicker before each
 // showing; OK with an entry selected raises EnemyPicked, which that dialog writes into its type
 // box. The picker never touches the level.

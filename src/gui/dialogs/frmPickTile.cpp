@@ -2,55 +2,71 @@
 // description and numbers of the selected entry.
 #include "gui/dialogs/frmPickTile.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <string>
 
 #include "core/defs/Definitions.h"
 #include "core/rom/Codecs.h"
+#include "gui/widgets/EscapeKey.h"
 #include "gui/widgets/ListInput.h"
 #include "gui/widgets/PreviewPicture.h"
 #include "gui/widgets/WindowParts.h"
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::dialogs {
-
-using widgets::TwipsRect;
 
 frmPickTile::frmPickTile(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
     setObjectName("frmPickTile");
     // A dialog window owned by its parent (the Edit Tile dialog) stays off the task bar.
-    widgets::SetFixedDialogWindow(this, "Pick a Tile...", 3840, 2760);
+    widgets::SetDialogBorder(this, Qt::Dialog);
+    setWindowTitle("Pick a Tile...");
 
-    // The filter box takes the top of the list's place.
-    lstObjects = widgets::MakeList("lstObjects", TwipsRect(120, 480, 2175, 1650), this);
+    lstObjects = widgets::MakeList("lstObjects", this);
     txtFilter = widgets::MakeFilterBox(lstObjects, this);
-    txtFilter->setGeometry(TwipsRect(120, 120, 2175, 300));
     widgets::ConnectLeftDoubleClick(lstObjects, [this] { OKClick(); });
     // A selection change covers the mouse and the keyboard alike; a double-click is OK.
     connect(lstObjects, &QListWidget::itemSelectionChanged, this, [this] { ObjectsClick(); });
 
-    const widgets::PreviewFrame preview = widgets::MakePreviewFrame(2400, 120, this);
+    const widgets::PreviewFrame preview = widgets::MakePreviewFrame(this);
     fraPreview = preview.Frame;
     imgPreview = preview.Image;
     lblNoPreview = preview.NoPreview;
 
-    txtDesc = widgets::MakeDescriptionBox(TwipsRect(2400, 1560, 1335, 750), this);
+    txtDesc = widgets::MakeDescriptionBox(this);
 
-    lblTileType =
-        widgets::PlainLabel("Tile type: 255 255", "lblTileType", TwipsRect(2400, 2400, 1335, 255), this);
+    lblTileType = widgets::PlainLabel("Tile type: 255 255", "lblTileType", this);
 
-    cmdOK = widgets::MakeButton("OK", "cmdOK", TwipsRect(120, 2280, 1095, 375), this);
+    cmdOK = widgets::MakeButton("OK", "cmdOK", this);
     connect(cmdOK, &QPushButton::clicked, this, [this] { OKClick(); });
 
-    cmdCancel = widgets::MakeButton("Cancel", "cmdCancel", TwipsRect(1200, 2280, 1095, 375), this);
+    cmdCancel = widgets::MakeButton("Cancel", "cmdCancel", this);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+
+    // The list at the left with OK and Cancel under it; the preview, the description and the
+    // type's numbers at the right.
+    auto* listColumn = new QVBoxLayout;
+    listColumn->addWidget(txtFilter);
+    listColumn->addWidget(lstObjects, 1);
+    listColumn->addWidget(widgets::OkCancelRow(cmdOK, cmdCancel, this));
+    auto* pictures = new QVBoxLayout;
+    pictures->addWidget(fraPreview, 1);
+    pictures->addWidget(txtDesc, 1);
+    pictures->addWidget(lblTileType);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(listColumn, 3);
+    layout->addLayout(pictures, 2);
 
     setTabOrder(txtFilter, lstObjects);
     setTabOrder(lstObjects, txtDesc);
     setTabOrder(txtDesc, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
+    widgets::CancelOnEscape(*this, [this] { CancelClick(); });
+    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
 }
 
 bool frmPickTile::InitPicker(std::int16_t, std::int16_t) {

@@ -18,10 +18,10 @@ class QPushButton;
 
 namespace tessary::dialogs {
 
-// A modeless window with a fixed dialog border, hidden (never destroyed) by OK, Cancel and its
-// close box. The Edit Tile dialog creates it as its child window and refills it with InitPicker
-// before each showing; OK with an entry selected raises TilePicked, which that dialog writes into
-// its two type boxes. The picker never touches the level.
+// A modeless window with a dialog border, laid out for its texts and first shown centred over the
+// editor; hidden (never destroyed) by OK, Cancel, Escape and its close box. The Edit Tile dialog creates it
+// as its child window and refills it with InitPicker before each showing; OK with an entry selected raises
+// TilePicked, which that dialog writes into its two type boxes. The picker never touches the level.
 class frmPickTile : public QWidget {
     Q_OBJECT
 public:

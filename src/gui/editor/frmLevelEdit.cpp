@@ -1,9 +1,11 @@
-// The level editor window: construction, placement, zoom, modes, status text, the view and the
-// filling of the item lists when a level is loaded.
+// The level editor window: construction and layout, placement, zoom, modes, status text, the view
+// and the filling of the item lists when a level is loaded.
 #include "gui/editor/frmLevelEdit.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
@@ -12,15 +14,18 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QRubberBand>
 #include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStringList>
 #include <QStyle>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
 #include <functional>
@@ -31,37 +36,26 @@
 #include "gui/editor/Preferences.h"
 #include "gui/widgets/CanvasWidget.h"
 #include "gui/widgets/ListInput.h"
+#include "gui/widgets/PixelIcon.h"
 #include "gui/widgets/RomFiles.h"
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::editor {
 
 namespace {
 
 constexpr int ViewUnits = 512;
-constexpr int ListWidth = 217;
-constexpr int ScrollBarThickness = 17;
-constexpr int MoveButtonWidth = 25;
-constexpr int MoveButtonHeight = 17;
 constexpr int ToolbarIconSize = 16;
+// The window's first size, as a share of the screen's available width and height.
+constexpr double FirstScreenShare = 0.75;
+// The side panel's first width: a list line of this many average characters, with its scroll bar.
+constexpr int PanelCharacters = 46;
+constexpr const char* SplitterKey = "Splitter";
 
 constexpr const char* WindowCaption = ProgramNameAndVersion;
 constexpr const char* Zoom16Warning =
     "Warning:\nThe graphics mode is incomplete and will not show correct graphics.\n"
     "Are you sure you want to continue?";
-
-// The area between the toolbar and the status bar. It tells its owner whenever its size changes,
-// which happens on a resize of the window and also when the menu bar or the toolbar change height.
-class CentralArea : public QWidget {
-public:
-    using QWidget::QWidget;
-    std::function<void()> Resized;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        if (Resized) Resized();
-    }
-};
 
 // Connects a menu item's or toolbar button's click to `handler`. Qt flips a checkable item's mark
 // before it reports the click, but here the handlers own the marks (a refused 16x zoom keeps the
@@ -89,46 +83,36 @@ void AddSeparator(QMenu* menu, const char* name) {
 // A filled triangle, point up or down, for the move buttons: rows of pixels so that it stays crisp.
 QIcon TriangleIcon(bool pointsUp, const QColor& colour) {
     constexpr int rows = 5;
-    QPixmap pixmap(2 * rows - 1, rows);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    for (int row = 0; row < rows; ++row) {
-        const int width = 2 * row + 1;
-        const int y = pointsUp ? row : rows - 1 - row;
-        painter.fillRect(rows - 1 - row, y, width, 1, colour);
-    }
-    return QIcon(pixmap);
+    return widgets::PixelIcon(QSize(2 * rows - 1, rows), [pointsUp, colour](QPainter& painter) {
+        for (int row = 0; row < rows; ++row) {
+            const int width = 2 * row + 1;
+            const int y = pointsUp ? row : rows - 1 - row;
+            painter.fillRect(rows - 1 - row, y, width, 1, colour);
+        }
+    });
 }
 
 // The layout mode's button: a ground strip and two blocks in the view's colours.
 QIcon LayoutIcon() {
-    QPixmap pixmap(ToolbarIconSize, ToolbarIconSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.fillRect(0, 11, 16, 5, QColor(0, 255, 0));
-    painter.fillRect(2, 5, 5, 5, QColor(0, 0, 255));
-    painter.fillRect(9, 1, 5, 9, QColor(255, 255, 0));
-    return QIcon(pixmap);
+    return widgets::PixelIcon(QSize(ToolbarIconSize, ToolbarIconSize), [](QPainter& painter) {
+        painter.fillRect(0, 11, 16, 5, QColor(0, 255, 0));
+        painter.fillRect(2, 5, 5, 5, QColor(0, 0, 255));
+        painter.fillRect(9, 1, 5, 9, QColor(255, 255, 0));
+    });
 }
 
 // The sprite mode's button: two sprite squares, one in its selection frame.
 QIcon SpritesIcon() {
-    QPixmap pixmap(ToolbarIconSize, ToolbarIconSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.fillRect(1, 9, 6, 6, QColor(255, 0, 255));
-    painter.setPen(QColor(255, 0, 0));
-    painter.drawRect(7, 1, 7, 7);
-    painter.fillRect(9, 3, 4, 4, QColor(255, 0, 255));
-    return QIcon(pixmap);
-}
-
-// A size step the window system would refuse (a negative size) is skipped; the other steps run.
-void SetWidth(QWidget* widget, int width) {
-    if (width >= 0) widget->resize(width, widget->height());
-}
-void SetHeight(QWidget* widget, int height) {
-    if (height >= 0) widget->resize(widget->width(), height);
+    return widgets::PixelIcon(QSize(ToolbarIconSize, ToolbarIconSize), [](QPainter& painter) {
+        painter.fillRect(1, 9, 6, 6, QColor(255, 0, 255));
+        // The frame as four strips: a pen would run along the pixels' edges at 2× and 3×.
+        const QColor red(255, 0, 0);
+        painter.fillRect(7, 1, 8, 1, red);
+        painter.fillRect(7, 8, 8, 1, red);
+        painter.fillRect(7, 1, 1, 8, red);
+        painter.fillRect(14, 1, 1, 8, red);
+        painter.fillRect(9, 3, 4, 4, QColor(255, 0, 255));
+    });
 }
 
 // The selected lines of a list, ascending. Qt's current row may stand on a line without
@@ -154,8 +138,11 @@ QListWidget* MakeItemList(QWidget* parent, const char* name) {
     // Ctrl and Shift clicks make a multiple selection, which the view shows and the edits act on.
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setUniformItemSizes(true);  // a level's thousand lines lay out without measuring each
+    // A line longer than the panel ends in "…": the panel is as wide as the user drags it. A
+    // horizontal scroll bar would follow every caption an edit changes, repainting the whole list.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideRight);
     widgets::SelectLineZeroOnFirstDown(list);
-    list->resize(ListWidth, list->height());
     return list;
 }
 
@@ -292,12 +279,19 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     StatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     stbStatus->addWidget(StatusLabel, 1);
 
-    // The central area: every control is placed by UpdatePositions, none by a layout.
-    auto* area = new CentralArea(this);
+    // The central area, between the toolbar and the status bar: the view with its scroll bars, and
+    // beside it the side panel with the lists, whose width the splitter between them sets.
+    auto* area = new QWidget(this);
     area->setObjectName("CentralArea");
     setCentralWidget(area);
+    splPanels = new QSplitter(Qt::Horizontal, area);
+    splPanels->setObjectName("splPanels");
+    auto* viewArea = new QWidget(splPanels);
+    viewArea->setObjectName("ViewArea");
+    auto* sidePanel = new QWidget(splPanels);
+    sidePanel->setObjectName("SidePanel");
 
-    pbxScroller = new QWidget(area);  // clips the canvas, which it holds at a negative offset
+    pbxScroller = new QWidget(viewArea);  // clips the canvas, which it holds at a negative offset
     pbxScroller->setObjectName("pbxScroller");
     pbxDisplay = new widgets::CanvasWidget(pbxScroller);
     pbxDisplay->setObjectName("pbxDisplay");
@@ -328,8 +322,8 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     mnuContextNew = contextAction("mnuContextNew", "&New Object", [this] { NewItem(); });
     mnuContextPaste = contextAction("mnuContextPaste", "&Paste", [this] { Paste(); });
 
-    const auto makeScrollBar = [area](Qt::Orientation orientation, const char* name) {
-        auto* bar = new QScrollBar(orientation, area);
+    const auto makeScrollBar = [viewArea](Qt::Orientation orientation, const char* name) {
+        auto* bar = new QScrollBar(orientation, viewArea);
         bar->setObjectName(QString::fromUtf8(name));
         bar->setRange(0, ViewUnits);
         bar->setSingleStep(2);
@@ -337,23 +331,51 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
         return bar;
     };
     vscScroller = makeScrollBar(Qt::Vertical, "vscScroller");
-    vscScroller->resize(ScrollBarThickness, vscScroller->height());
     hscScroller = makeScrollBar(Qt::Horizontal, "hscScroller");
-    hscScroller->resize(hscScroller->width(), ScrollBarThickness);
 
-    lstObjects = MakeItemList(area, "lstObjects");
-    lstSprites = MakeItemList(area, "lstSprites");
+    lstObjects = MakeItemList(sidePanel, "lstObjects");
+    lstSprites = MakeItemList(sidePanel, "lstSprites");
     lstSprites->hide();
 
     const QColor arrowColour = palette().color(QPalette::ButtonText);
-    cmdMoveUp = new QPushButton(area);
+    cmdMoveUp = new QPushButton(sidePanel);
     cmdMoveUp->setObjectName("cmdMoveUp");
     cmdMoveUp->setIcon(TriangleIcon(true, arrowColour));
-    cmdMoveUp->resize(MoveButtonWidth, MoveButtonHeight);
-    cmdMoveDown = new QPushButton(area);
+    cmdMoveDown = new QPushButton(sidePanel);
     cmdMoveDown->setObjectName("cmdMoveDown");
     cmdMoveDown->setIcon(TriangleIcon(false, arrowColour));
-    cmdMoveDown->resize(MoveButtonWidth, MoveButtonHeight);
+    for (QPushButton* button : {cmdMoveUp, cmdMoveDown})
+        button->setIconSize(button->icon().availableSizes().front());
+
+    // The layout. The view takes every pixel the side panel does not: the canvas's viewport beside
+    // the vertical scroll bar and above the horizontal one, the corner between them left empty.
+    auto* areaLayout = new QHBoxLayout(area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    areaLayout->addWidget(splPanels);
+    auto* viewLayout = new QGridLayout(viewArea);
+    viewLayout->setContentsMargins(0, 0, 0, 0);
+    viewLayout->setSpacing(0);
+    viewLayout->addWidget(pbxScroller, 0, 0);
+    viewLayout->addWidget(vscScroller, 0, 1);
+    viewLayout->addWidget(hscScroller, 1, 0);
+    pbxScroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // The side panel: the list of the mode (the other one hidden), the move buttons under it at its
+    // left.
+    auto* sideLayout = new QVBoxLayout(sidePanel);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(lstObjects, 1);
+    sideLayout->addWidget(lstSprites, 1);
+    auto* moveButtons = new QHBoxLayout;
+    moveButtons->setSpacing(0);
+    moveButtons->addWidget(cmdMoveUp);
+    moveButtons->addWidget(cmdMoveDown);
+    moveButtons->addStretch(1);
+    sideLayout->addLayout(moveButtons);
+    // A resize of the window goes to the view; the panel keeps the width the user dragged it to
+    // and never collapses out of reach.
+    splPanels->setStretchFactor(0, 1);
+    splPanels->setStretchFactor(1, 0);
+    splPanels->setChildrenCollapsible(false);
 
     // Events.
     ConnectClick(this, mnuOpenRom, [this] { OpenRom(); });
@@ -430,10 +452,31 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     connect(pbxDisplay, &widgets::CanvasWidget::DblClick, this, &frmLevelEdit::DisplayDblClick);
     connect(pbxDisplay, &QWidget::customContextMenuRequested, this, &frmLevelEdit::ShowContextMenu);
 
-    area->Resized = [this] { UpdatePositions(true); };
     SetUpNavigation();
-    // Qt sizes the window without its frame, which belongs to the window system.
-    resize(488, 286);
+
+    // The first showing takes three quarters of the screen's width and height, centred, the panel
+    // as wide as a list line of some 46 characters (a third of the window at most); later runs
+    // restore the window's geometry and the panel's width as they were left.
+    const auto placeFirst = [this](QWidget& window) {
+        widgets::CentreOnScreen(window, FirstScreenShare);
+        if (IsPanelRestored) return;
+        const int lineWidth = PanelCharacters * lstObjects->fontMetrics().averageCharWidth() +
+                              lstObjects->verticalScrollBar()->sizeHint().width() +
+                              2 * lstObjects->frameWidth();
+        const int panelWidth = std::min(lineWidth, window.width() / 3);
+        splPanels->setSizes({window.width() - panelWidth, panelWidth});
+    };
+    // The window is saved when hidden, also by the destruction of a window still shown: the saving
+    // holds on to the splitter alone, which outlives this class's part of the window.
+    widgets::RememberPlacement(
+        *this, placeFirst,
+        {[splitter = QPointer<QSplitter>(splPanels)](QSettings& settings) {
+             if (splitter) settings.setValue(SplitterKey, splitter->saveState());
+         },
+         [this](const QSettings& settings) {
+             if (settings.contains(SplitterKey))
+                 IsPanelRestored = splPanels->restoreState(settings.value(SplitterKey).toByteArray());
+         }});
 }
 
 frmLevelEdit::~frmLevelEdit() {
@@ -486,46 +529,13 @@ void frmLevelEdit::InitLevel() {
     UpdateStatusText();
 }
 
-// The frame is the central area, the part of the window between the toolbar and the status bar:
-// the main window's own layout places those two, so within the central area the toolbar's height
-// T and the status bar's height S are already behind its top and bottom edges and count as 0.
-void frmLevelEdit::UpdatePositions(bool UpdList) {
-    const QWidget* area = centralWidget();
-    const int W = area->width();
-    const int H = area->height();
-    const int T = 0;
-    const int S = 0;
-    const int Lw = lstObjects->width();
-    const int Vw = vscScroller->width();
-    const int Hh = hscScroller->height();
-    const int Bw = cmdMoveUp->width();
-    const int Bh = cmdMoveUp->height();
-
-    vscScroller->move(W - Vw - Lw, T);
-    SetHeight(vscScroller, H - T - S - Hh);
-
-    hscScroller->move(0, H - S - Hh);
-    SetWidth(hscScroller, W - Vw - Lw);
-
+// The layouts place every control; what is left is the canvas inside its viewport: at the scroll
+// position (in units, times the zoom) and 512 units square.
+void frmLevelEdit::UpdatePositions(bool) {
     pbxDisplay->move(-(hscScroller->value() * CurrentZoom), -(vscScroller->value() * CurrentZoom));
     const int viewSize = ViewUnits * CurrentZoom;
     if (viewSize >= 0 && pbxDisplay->size() != QSize(viewSize, viewSize))
         pbxDisplay->resize(viewSize, viewSize);
-
-    pbxScroller->move(0, T);
-    SetWidth(pbxScroller, W - Lw - Vw);
-    SetHeight(pbxScroller, H - pbxScroller->y() - Hh - S);
-
-    lstObjects->move(W - Lw, T);
-    lstSprites->move(W - lstSprites->width(), T);
-
-    if (UpdList) {
-        SetHeight(lstObjects, H - lstObjects->y() - S - Bh);
-        SetHeight(lstSprites, H - lstSprites->y() - S - Bh);
-    }
-
-    cmdMoveUp->move(lstObjects->x(), lstObjects->y() + lstObjects->height());
-    cmdMoveDown->move(lstObjects->x() + Bw, lstObjects->y() + lstObjects->height());
 }
 
 void frmLevelEdit::ChangeZoomLevel(std::int16_t NewZoom) {

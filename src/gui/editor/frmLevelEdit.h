@@ -25,6 +25,7 @@ class QProcess;
 class QPushButton;
 class QRubberBand;
 class QScrollBar;
+class QSplitter;
 class QStatusBar;
 class QToolBar;
 
@@ -61,6 +62,8 @@ public:
     // missing header file: its message, then the program ends. Returns whether the level loaded.
     bool LoadLevel(std::int32_t objectFileIndex, const std::string& name);
     void InitLevel();
+    // Places the canvas at the scroll position and sizes it for the zoom; the layouts place the
+    // rest (`UpdList` is kept from the old placement steps and changes nothing).
     void UpdatePositions(bool UpdList);
     void ChangeZoomLevel(std::int16_t NewZoom);
     void ChangeEditor(bool NewEditor);
@@ -210,6 +213,8 @@ private:
     std::map<std::string, QAction*>
         ToolbarButtons;  // by key: "open", "reload", "save", "editlayout", "editsprites"
     QStatusBar* stbStatus = nullptr;
+    QSplitter* splPanels = nullptr;  // the view on the left, the side panel with the lists on the right
+    bool IsPanelRestored = false;    // the panel's width came from the settings
     QWidget* pbxScroller = nullptr;
     widgets::CanvasWidget* pbxDisplay = nullptr;
     QScrollBar* vscScroller = nullptr;

@@ -1,6 +1,7 @@
 // Mouse editing, nudging, reordering, undo and redo of the level editor window: every change is
 // asked of the level document, and the window shows what the document reports as changed.
 #include <QDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include "core/level/ItemCaptions.h"
 #include "gui/editor/frmLevelEdit.h"
 #include "gui/widgets/CanvasWidget.h"
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::editor {
 
@@ -382,8 +384,15 @@ void frmLevelEdit::ShowHistory() {
         connect(HistoryList, &QListWidget::currentRowChanged, this, [this](int row) {
             if (row >= 0) TheSession.Document.GoTo(static_cast<std::size_t>(row));
         });
-        HistoryWindow->resize(260, 320);
         UpdateHistoryActions();
+        // First a list of some 30 characters by 20 lines, centred over the editor; then as it was
+        // left, in this run and the next.
+        widgets::RememberPlacement(*HistoryWindow, [this](QWidget& window) {
+            const QFontMetrics metrics(HistoryList->font());
+            window.resize(window.sizeHint().expandedTo(
+                QSize(30 * metrics.averageCharWidth(), 20 * metrics.lineSpacing())));
+            widgets::CentreOver(window, *this);
+        });
     }
     HistoryWindow->show();
     HistoryWindow->raise();

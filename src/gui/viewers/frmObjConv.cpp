@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
 
@@ -13,6 +15,7 @@
 #include "gui/viewers/ViewerPictures.h"
 #include "gui/widgets/CanvasWidget.h"
 #include "gui/widgets/WindowParts.h"
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::viewers {
 
@@ -31,15 +34,14 @@ frmObjConv::frmObjConv(editor::Session& session, editor::frmLevelEdit& editor, Q
       Editor(editor),
       PreviewPixels(PreviewWidth, PreviewHeight, 0, 0, PictureBackground) {
     setObjectName("frmObjConv");
-    widgets::SetFixedBorder(this, Qt::Window);
+    widgets::SetDialogBorder(this, Qt::Window);
     setWindowTitle("View Object Conversions");
-    setFixedSize(313, 345);
 
     lblWIP = widgets::MakeLabel("** This is currently in beta. [No Jyotyu support in this yet] **", "lblWIP",
-                                {8, 8, 297, 17}, this);
+                                this);
     lblWIP->setAlignment(Qt::AlignCenter);
 
-    lstObjConv = widgets::MakeList("lstObjConv", {8, 24, 297, 186}, this);
+    lstObjConv = widgets::MakeList("lstObjConv", this);
     lstObjConv->setUniformItemSizes(true);
     // The selection, not Qt's current row: a list that gets the focus puts its current row on the
     // first line without selecting anything, and that is no click.
@@ -50,13 +52,25 @@ frmObjConv::frmObjConv(editor::Session& session, editor::frmLevelEdit& editor, Q
 
     txtDisp = new QPlainTextEdit(this);
     txtDisp->setObjectName("txtDisp");
-    txtDisp->setGeometry(8, 216, 297, 33);
     txtDisp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Two lines of text.
+    txtDisp->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    txtDisp->setFixedHeight(2 * txtDisp->fontMetrics().lineSpacing() + 2 * txtDisp->frameWidth() +
+                            static_cast<int>(2 * txtDisp->document()->documentMargin()));
 
     pbxPreviewObj = new widgets::CanvasWidget(this);
     pbxPreviewObj->setObjectName("pbxPreviewObj");
-    pbxPreviewObj->setGeometry(8, 256, PreviewWidth, PreviewHeight);
+    pbxPreviewObj->setFixedSize(PreviewWidth, PreviewHeight);
     pbxPreviewObj->PaintHandler = [this](Canvas& canvas) { CopySheetInto(PreviewPixels, canvas); };
+
+    // Top to bottom: the note, the list (which takes what the window grows by), the line's text and
+    // the preview.
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblWIP);
+    layout->addWidget(lstObjConv, 1);
+    layout->addWidget(txtDisp);
+    layout->addWidget(pbxPreviewObj, 0, Qt::AlignLeft);
+    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
 }
 
 void frmObjConv::FillList() {

@@ -19,7 +19,8 @@ class CanvasWidget;
 
 namespace tessary::viewers {
 
-// A fixed-size top-level window; its controls carry their names as object names.
+// A top-level window whose list grows with it, first shown centred over the editor; its controls
+// carry their names as object names.
 class frmObjConv : public QWidget {
     Q_OBJECT
 public:

@@ -3,13 +3,16 @@
 #include "gui/viewers/frmTSAViewer.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QRadioButton>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/gfx/BlockDrawing.h"
 #include "gui/viewers/ViewerPictures.h"
 #include "gui/widgets/CanvasWidget.h"
 #include "gui/widgets/WindowParts.h"
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::viewers {
 
@@ -47,14 +50,13 @@ void DrawBlockView(const Graphics& gfx, bool IsJyotyu, bool UseAltPalette, bool 
 frmTSAViewer::frmTSAViewer(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
     setObjectName("frmTSAViewer");
-    widgets::SetFixedBorder(this, Qt::Window);
+    widgets::SetDialogBorder(this, Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("TSA Viewer");
-    setFixedSize(529, 425);
 
     pbxTSAView = new widgets::CanvasWidget(this);
     pbxTSAView->setObjectName("pbxTSAView");
-    pbxTSAView->setGeometry(8, 8, 513, 385);
+    pbxTSAView->setFixedSize(513, 385);
     pbxTSAView->PaintHandler = [this](Canvas& canvas) {
         DrawBlockView(TheSession.Document.Gfx(), ShowsJyotyu(), chkPal2->isChecked(),
                       chkGridLines->isChecked(), canvas);
@@ -62,18 +64,28 @@ frmTSAViewer::frmTSAViewer(editor::Session& session, editor::frmLevelEdit& edito
 
     optWhatToShow[0] = new QRadioButton("Show Blocks (Jyotyu)", this);
     optWhatToShow[0]->setObjectName("optWhatToShow0");
-    optWhatToShow[0]->setGeometry(8, 400, 129, 17);
     optWhatToShow[0]->setChecked(true);
     optWhatToShow[1] = new QRadioButton("Show Level Tileset", this);
     optWhatToShow[1]->setObjectName("optWhatToShow1");
-    optWhatToShow[1]->setGeometry(144, 400, 129, 17);
 
     chkGridLines = new QCheckBox("Show Gridlines", this);
     chkGridLines->setObjectName("chkGridLines");
-    chkGridLines->setGeometry(280, 400, 105, 17);
     chkPal2 = new QCheckBox("Use Alt. Palette", this);
     chkPal2->setObjectName("chkPal2");
-    chkPal2->setGeometry(392, 400, 129, 17);
+
+    // The picture, and under it the choices: the two sets, then the two switches. The window is as
+    // large as they need: the picture has its own size.
+    auto* choices = new QGridLayout;
+    choices->addWidget(optWhatToShow[0], 0, 0);
+    choices->addWidget(optWhatToShow[1], 0, 1);
+    choices->addWidget(chkGridLines, 1, 0);
+    choices->addWidget(chkPal2, 1, 1);
+    choices->setColumnStretch(2, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(pbxTSAView, 0, Qt::AlignLeft);
+    layout->addLayout(choices);
+    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
 
     // Every choice clears the picture and draws the block view again: its paint handling does both.
     const auto redraw = [this] { pbxTSAView->update(); };

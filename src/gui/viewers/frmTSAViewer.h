@@ -27,8 +27,9 @@ namespace tessary::viewers {
 // the rows of blocks that reach the target.
 void DrawBlockView(const Graphics& gfx, bool IsJyotyu, bool UseAltPalette, bool gridLines, Canvas& target);
 
-// A fixed-size top-level window that deletes itself when closed (Qt::WA_DeleteOnClose); its
-// controls carry their names as object names ("optWhatToShow0", "optWhatToShow1").
+// A top-level window as large as its picture and choices need, first shown centred over the editor,
+// that deletes itself when closed (Qt::WA_DeleteOnClose); its controls carry their names as object
+// names ("optWhatToShow0", "optWhatToShow1").
 class frmTSAViewer : public QWidget {
     Q_OBJECT
 public:

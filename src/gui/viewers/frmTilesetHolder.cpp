@@ -3,23 +3,30 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 
 #include "core/gfx/BlockDrawing.h"
 #include "gui/viewers/ViewerPictures.h"
 #include "gui/widgets/CanvasWidget.h"
 #include "gui/widgets/WindowParts.h"
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::viewers {
 
 namespace {
 
 // A picture that copies the sheet chosen by the two flags, as the session holds it when it paints.
-widgets::CanvasWidget* MakeSheetPicture(QWidget* parent, const char* name, const QRect& place,
-                                        const Graphics& gfx, bool IsJyotyu, bool UseAltPalette) {
+widgets::CanvasWidget* MakeSheetPicture(QWidget* parent, const char* name, QSize size, const Graphics& gfx,
+                                        bool IsJyotyu, bool UseAltPalette) {
     auto* picture = new widgets::CanvasWidget(parent);
     picture->setObjectName(QString::fromUtf8(name));
-    picture->setGeometry(place);
+    picture->setFixedSize(size);
+    // Hidden, it keeps its place in the layout: each pair shares one place.
+    QSizePolicy policy = picture->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    picture->setSizePolicy(policy);
     picture->PaintHandler = [&gfx, IsJyotyu, UseAltPalette](Canvas& canvas) {
         PaintPictureBackground(canvas);
         CopySheetInto(TileSheet(gfx, IsJyotyu, UseAltPalette), canvas);
@@ -32,26 +39,37 @@ widgets::CanvasWidget* MakeSheetPicture(QWidget* parent, const char* name, const
 frmTilesetHolder::frmTilesetHolder(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
     : QWidget(parent), TheSession(session), Editor(editor) {
     setObjectName("frmTilesetHolder");
-    widgets::SetFixedBorder(this, Qt::Window);
+    widgets::SetDialogBorder(this, Qt::Window);
     setWindowTitle("View Tilesets");
-    setFixedSize(273, 201);
 
-    lblNotSure = widgets::MakeLabel("Not sure why you might want this.. but there. =P", "lblNotSure",
-                                    {8, 8, 257, 17}, this);
+    lblNotSure = widgets::MakeLabel("Not sure why you might want this.. but there. =P", "lblNotSure", this);
 
     const Graphics& gfx = TheSession.Document.Gfx();
-    pbxLevelTiles = MakeSheetPicture(this, "pbxLevelTiles", {8, 24, 257, 113}, gfx, false, false);
-    pbxLevelTiles2 = MakeSheetPicture(this, "pbxLevelTiles2", {8, 24, 257, 113}, gfx, false, true);
-    pbxJyotyuTiles = MakeSheetPicture(this, "pbxJyotyuTiles", {8, 144, 257, 49}, gfx, true, false);
-    pbxJyotyuTiles2 = MakeSheetPicture(this, "pbxJyotyuTiles2", {8, 144, 257, 49}, gfx, true, true);
+    pbxLevelTiles = MakeSheetPicture(this, "pbxLevelTiles", {257, 113}, gfx, false, false);
+    pbxLevelTiles2 = MakeSheetPicture(this, "pbxLevelTiles2", {257, 113}, gfx, false, true);
+    pbxJyotyuTiles = MakeSheetPicture(this, "pbxJyotyuTiles", {257, 49}, gfx, true, false);
+    pbxJyotyuTiles2 = MakeSheetPicture(this, "pbxJyotyuTiles2", {257, 49}, gfx, true, true);
     pbxLevelTiles2->hide();
     pbxJyotyuTiles2->hide();
 
-    // Made after the pictures so that it lies on top of the label's end.
     chkPalette = new QCheckBox(this);
     chkPalette->setObjectName("chkPalette");
-    chkPalette->setGeometry(248, 8, 17, 17);
     connect(chkPalette, &QCheckBox::toggled, this, [this] { PaletteClick(); });
+
+    // The note with the palette box at its end, then the level sheet over the shared one, each pair
+    // in one place. The window is as large as they need: the pictures have their own sizes.
+    auto* layout = new QGridLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* top = new QHBoxLayout;
+    top->addWidget(lblNotSure);
+    top->addStretch(1);
+    top->addWidget(chkPalette);
+    layout->addLayout(top, 0, 0);
+    layout->addWidget(pbxLevelTiles, 1, 0, Qt::AlignLeft);
+    layout->addWidget(pbxLevelTiles2, 1, 0, Qt::AlignLeft);
+    layout->addWidget(pbxJyotyuTiles, 2, 0, Qt::AlignLeft);
+    layout->addWidget(pbxJyotyuTiles2, 2, 0, Qt::AlignLeft);
+    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
 }
 
 void frmTilesetHolder::PaletteClick() {

@@ -16,7 +16,8 @@ class CanvasWidget;
 
 namespace tessary::viewers {
 
-// A fixed-size top-level window; its controls carry their names as object names. Each picture shows
+// A top-level window as large as its pictures and note need, first shown centred over the editor;
+// its controls carry their names as object names. Each picture shows
 // its sheet of the document's graphics as it is whenever it paints, so a level load needs no
 // refresh here.
 class frmTilesetHolder : public QWidget {

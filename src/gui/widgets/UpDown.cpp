@@ -21,7 +21,17 @@ UpDown::UpDown(QLineEdit* buddy, double minimum, double maximum, double step, QW
     }
     connect(UpButton, &QToolButton::clicked, this, &UpDown::StepUp);
     connect(DownButton, &QToolButton::clicked, this, &UpDown::StepDown);
-    resize(17, buddy ? buddy->height() : 19);
+    // As wide as they wish, as high as the row they stand in.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    resize(sizeHint());
+}
+
+QSize UpDown::sizeHint() const {
+    return {std::max(17, fontMetrics().height()), buddy_ ? buddy_->sizeHint().height() : 19};
+}
+
+QSize UpDown::minimumSizeHint() const {
+    return sizeHint();
 }
 
 void UpDown::SetRange(double minimum, double maximum) {

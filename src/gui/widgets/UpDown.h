@@ -12,8 +12,9 @@ namespace tessary::widgets {
 class UpDown : public QWidget {
     Q_OBJECT
 public:
-    // The arrows stand at `parent` coordinates given by the caller (move/resize); the default size is
-    // 17 × the buddy's height. Typing in the box stays free: only a click writes into it.
+    // The arrows take the room a layout gives them; they wish to be as high as the buddy and as wide
+    // as a line of the font (at least 17 pixels). Typing in the box stays free: only a click writes
+    // into it.
     UpDown(QLineEdit* buddy, double minimum, double maximum, double step = 1, QWidget* parent = nullptr);
 
     void SetRange(double minimum, double maximum);
@@ -27,6 +28,9 @@ public:
 
     QToolButton* UpButton = nullptr;
     QToolButton* DownButton = nullptr;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

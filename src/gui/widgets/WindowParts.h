@@ -1,129 +1,195 @@
-// The pieces the program's fixed windows build alike: design sizes in twips, the fixed border with
-// the close box, labels, buttons and lists, the preview frame and the description box.
+// The pieces the program's windows build alike: the border with the close box, labels, buttons,
+// lists and number boxes, the OK/Cancel row, the preview frame and the description box. The windows
+// place them with Qt's layouts, so that they take the room their texts need at any font and scale.
 #pragma once
 
+#include <QDialogButtonBox>
 #include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRect>
+#include <QScrollBar>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 
 namespace tessary::widgets {
 
-// The design sizes are in twips, 15 to a pixel at 96 dpi.
-constexpr int Px(int twips) {
-    return twips / 15;
+// A border with the close box only: no minimise or maximise button. `kind` is Qt::Window for a
+// window of its own, Qt::Dialog for one owned by its parent that stays off the task bar.
+inline void SetDialogBorder(QWidget* window, Qt::WindowType kind) {
+    window->setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint);
 }
 
-inline QRect TwipsRect(int left, int top, int width, int height) {
-    return {Px(left), Px(top), Px(width), Px(height)};
-}
-
-// A fixed border with the close box only: no minimise or maximise button. `kind` is Qt::Window
-// for a window of its own, Qt::Dialog for one owned by its parent that stays off the task bar.
-inline void SetFixedBorder(QWidget* window, Qt::WindowType kind) {
-    window->setWindowFlags(kind | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-}
-
-// SetFixedBorder, the caption, and `width` × `height` twips inside.
-inline void SetFixedDialogWindow(QWidget* window, const QString& caption, int width, int height,
-                                 Qt::WindowType kind = Qt::Dialog) {
-    SetFixedBorder(window, kind);
-    window->setWindowTitle(caption);
-    window->setFixedSize(Px(width), Px(height));
+// `base` scaled by `factor`, in points or in pixels as `base` is given.
+inline QFont ScaledFont(QFont base, double factor) {
+    if (base.pointSizeF() > 0) {
+        base.setPointSizeF(base.pointSizeF() * factor);
+    } else {
+        base.setPixelSize(std::max(1, static_cast<int>(std::lround(base.pixelSize() * factor))));
+    }
+    return base;
 }
 
 // A label with the window's own text, read as Qt reads a label's text by default.
-inline QLabel* MakeLabel(const QString& text, const char* name, const QRect& geometry, QWidget* parent) {
+inline QLabel* MakeLabel(const QString& text, const char* name, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setGeometry(geometry);
     return label;
 }
 
 // A label that shows text from the definitions file as it stands: never read as rich text.
-inline QLabel* PlainLabel(const QString& text, const char* name, const QRect& geometry, QWidget* parent) {
-    QLabel* label = MakeLabel(text, name, geometry, parent);
+inline QLabel* PlainLabel(const QString& text, const char* name, QWidget* parent) {
+    QLabel* label = MakeLabel(text, name, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
-inline QPushButton* MakeButton(const QString& caption, const char* name, const QRect& geometry,
-                               QWidget* parent) {
+// A word-wrapped label that is never cut, whatever width its window gives it: at least
+// `minimumCharacters` average characters wide (and as wide as its longest word), and at least as
+// high as its text needs at that narrowest width.
+class WrappedLabel : public QLabel {
+public:
+    WrappedLabel(const QString& text, int minimumCharacters, QWidget* parent)
+        : QLabel(text, parent), MinimumCharacters(minimumCharacters) {
+        setWordWrap(true);
+    }
+    QSize minimumSizeHint() const override {
+        const int width =
+            std::max(QLabel::minimumSizeHint().width(), MinimumCharacters * fontMetrics().averageCharWidth());
+        return {width, heightForWidth(width)};
+    }
+
+private:
+    int MinimumCharacters;
+};
+
+// A WrappedLabel that shows text from the definitions file as it stands.
+inline QLabel* PlainWrappedLabel(const QString& text, const char* name, int minimumCharacters,
+                                 QWidget* parent) {
+    auto* label = new WrappedLabel(text, minimumCharacters, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+inline QPushButton* MakeButton(const QString& caption, const char* name, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
-    button->setGeometry(geometry);
     return button;
 }
 
 // A list in which one line at a time is selected, kept in the order the lines are added.
-inline QListWidget* MakeList(const char* name, const QRect& geometry, QWidget* parent) {
+inline QListWidget* MakeList(const char* name, QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
-    list->setGeometry(geometry);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSortingEnabled(false);
     return list;
 }
 
-// The "Preview" frame at `left`, `top` with the unscaled picture and, over it, the "no preview"
-// label, each at (120, 240) twips inside the frame.
+// A text box for a number of about `digits` digits: as wide as they need in its font (QLineEdit's
+// own wish is 17 letters), wider where its column gives it more.
+class NumberBox : public QLineEdit {
+public:
+    NumberBox(int digits, QWidget* parent) : QLineEdit(parent), Digits(digits) {}
+    QSize sizeHint() const override {
+        QSize hint = QLineEdit::sizeHint();
+        const QFontMetrics metrics(font());
+        hint.rwidth() += Digits * metrics.horizontalAdvance(QLatin1Char('0')) -
+                         17 * metrics.horizontalAdvance(QLatin1Char('x'));
+        return hint;
+    }
+
+private:
+    int Digits;
+};
+
+// A number box and its arrows side by side, touching, indented by `indent` pixels.
+inline QHBoxLayout* BoxWithArrows(QWidget* box, QWidget* arrows, int indent = 0) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(indent, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(box);
+    row->addWidget(arrows);
+    return row;
+}
+
+// The row of a window's OK and Cancel in the platform's order, its buttons keeping their names and
+// handlers.
+inline QDialogButtonBox* OkCancelRow(QPushButton* ok, QPushButton* cancel, QWidget* parent) {
+    auto* row = new QDialogButtonBox(parent);
+    row->setObjectName("OkCancelRow");
+    row->addButton(ok, QDialogButtonBox::AcceptRole);
+    row->addButton(cancel, QDialogButtonBox::RejectRole);
+    return row;
+}
+
+// The "Preview" frame with the unscaled picture and, over it in the same place, the word-wrapped
+// "no preview" label.
 struct PreviewFrame {
     QGroupBox* Frame;
     QLabel* Image;
     QLabel* NoPreview;
 };
 
-// What differs between the windows with a preview, sizes in twips. The rest is the same for all:
-// the frame is 1335 wide, the picture 1095 wide and the "no preview" label 615 high.
+// What differs between the windows with a preview: the picture's least room (in pixels, those of
+// the pictures) and the label's alignment. A larger picture shows its top left part.
 struct PreviewLayout {
-    int FrameHeight = 1335;
-    int ImageHeight = 975;
-    int NoPreviewWidth = 1095;
+    QSize ImageRoom{73, 65};
     Qt::Alignment NoPreviewAlignment = Qt::AlignHCenter | Qt::AlignTop;
 };
 
-inline PreviewFrame MakePreviewFrame(int left, int top, QWidget* parent, const PreviewLayout& layout = {}) {
+inline PreviewFrame MakePreviewFrame(QWidget* parent, const PreviewLayout& layout = {}) {
     PreviewFrame parts{};
     parts.Frame = new QGroupBox("Preview", parent);
     parts.Frame->setObjectName("fraPreview");
-    parts.Frame->setGeometry(TwipsRect(left, top, 1335, layout.FrameHeight));
     parts.Image = new QLabel(parts.Frame);
     parts.Image->setObjectName("imgPreview");
-    parts.Image->setGeometry(TwipsRect(120, 240, 1095, layout.ImageHeight));
     parts.Image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     parts.Image->setScaledContents(false);
-    parts.NoPreview = PlainLabel("No preview is available for this object.", "lblNoPreview",
-                                 TwipsRect(120, 240, layout.NoPreviewWidth, 615), parts.Frame);
+    // The picture never widens the window: it has its room, and more when the window is larger.
+    parts.Image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    parts.Image->setMinimumSize(layout.ImageRoom);
+    parts.NoPreview =
+        PlainWrappedLabel("No preview is available for this object.", "lblNoPreview", 12, parts.Frame);
     parts.NoPreview->setAlignment(layout.NoPreviewAlignment);
-    parts.NoPreview->setWordWrap(true);
+    auto* grid = new QGridLayout(parts.Frame);
+    grid->addWidget(parts.Image, 0, 0);
+    grid->addWidget(parts.NoPreview, 0, 0);
     parts.NoPreview->raise();
     return parts;
 }
 
-// The read-only, multi-line description box with its vertical scroll bar, in a 6.75-point font:
-// the window's own family, or `fontFamily` (a sans-serif face where the system has no such family).
-inline QPlainTextEdit* MakeDescriptionBox(const QRect& geometry, QWidget* parent,
-                                          const char* fontFamily = nullptr) {
+// The read-only, multi-line description box with its vertical scroll bar, in a font three quarters
+// the size of the window's (6.75 points beside the usual 9): the window's own family, or
+// `fontFamily` (a sans-serif face where the system has no such family). At least 16 characters wide
+// and four lines high; the window's layout gives it more.
+inline QPlainTextEdit* MakeDescriptionBox(QWidget* parent, const char* fontFamily = nullptr) {
     auto* box = new QPlainTextEdit(parent);
     box->setObjectName("txtDesc");
-    box->setGeometry(geometry);
     box->setReadOnly(true);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QFont small = box->font();
+    QFont small = ScaledFont(box->font(), 0.75);
     if (fontFamily != nullptr) {
-        small = QFont(fontFamily);
+        small.setFamily(fontFamily);
         small.setStyleHint(QFont::SansSerif);
     }
-    small.setPointSizeF(6.75);
     box->setFont(small);
+    const QFontMetrics metrics(small);
+    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    box->setMinimumSize(16 * metrics.averageCharWidth() + box->verticalScrollBar()->sizeHint().width(),
+                        4 * metrics.lineSpacing() + 2 * box->frameWidth());
     return box;
 }
 

@@ -20,6 +20,7 @@
 #include "gui/editor/frmLevelEdit.h"
 #include "gui/widgets/RomFiles.h"
 #include "rombuilder/RomBuilder.h"
+#include "support/LayoutChecks.h"
 #include "support/LevelFiles.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
@@ -130,67 +131,65 @@ BuiltRom TwoLevelRom() {
     return BuildRom(root);
 }
 
-TEST_F(LoadRomWindowTest, WindowAndControlsStandWhereDesigned) {
+TEST_F(LoadRomWindowTest, WindowLaysOutItsControlsAndTheListGrowsWithIt) {
     EXPECT_TRUE(window.isWindow());
     EXPECT_EQ(window.windowTitle(), ProgramNameAndVersion);
-    // 2265 x 3960 twips, fixed.
-    EXPECT_EQ(window.size(), QSize(151, 264));
-    EXPECT_EQ(window.minimumSize(), QSize(151, 264));
-    EXPECT_EQ(window.maximumSize(), QSize(151, 264));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    // It may be made larger than its layout needs, never smaller.
+    EXPECT_EQ(window.minimumSize(), window.minimumSizeHint());
+    EXPECT_GT(window.maximumWidth(), window.minimumWidth());
+    EXPECT_TRUE(testing::NothingClipped(window));
 
     struct Control {
         const char* Name;
         QWidget* Widget;
         QWidget* Parent;
-        QRect Twips;
         QString Text, ExpectedText;
     };
     const Control controls[] = {
-        {"fraLevel",
-         Child<QGroupBox>(window, "fraLevel"),
-         &window,
-         {120, 120, 2055, 2775},
-         Child<QGroupBox>(window, "fraLevel")->title(),
-         "Choose a level.."},
-        {"lstLevels",
-         Child<QListWidget>(window, "lstLevels"),
-         Child<QGroupBox>(window, "fraLevel"),
-         {120, 240, 1815, 2400},
-         {},
-         {}},
-        {"lblROM",
-         Child<QLabel>(window, "lblROM"),
-         &window,
-         {120, 3000, 2055, 255},
-         Child<QLabel>(window, "lblROM")->text(),
+        {"fraLevel", Child<QGroupBox>(window, "fraLevel"), &window,
+         Child<QGroupBox>(window, "fraLevel")->title(), "Choose a level.."},
+        {"lstLevels", Child<QListWidget>(window, "lstLevels"), Child<QGroupBox>(window, "fraLevel"), {}, {}},
+        {"lblROM", Child<QLabel>(window, "lblROM"), &window, Child<QLabel>(window, "lblROM")->text(),
          "No ROM loaded."},
-        {"lblStatus",
-         Child<QLabel>(window, "lblStatus"),
-         &window,
-         {120, 3240, 2055, 255},
-         Child<QLabel>(window, "lblStatus")->text(),
+        {"lblStatus", Child<QLabel>(window, "lblStatus"), &window, Child<QLabel>(window, "lblStatus")->text(),
          "0 levels found"},
-        {"cmdLoadROM",
-         Child<QPushButton>(window, "cmdLoadROM"),
-         &window,
-         {120, 3480, 1095, 375},
-         Child<QPushButton>(window, "cmdLoadROM")->text(),
-         "Load ROM"},
+        {"cmdLoadROM", Child<QPushButton>(window, "cmdLoadROM"), &window,
+         Child<QPushButton>(window, "cmdLoadROM")->text(), "Load ROM"},
     };
     for (const Control& control : controls) {
         SCOPED_TRACE(control.Name);
         EXPECT_EQ(window.findChild<QWidget*>(control.Name), control.Widget);
         EXPECT_EQ(control.Widget->parentWidget(), control.Parent);
-        const QRect& t = control.Twips;
-        EXPECT_EQ(control.Widget->geometry(), QRect(t.x() / 15, t.y() / 15, t.width() / 15, t.height() / 15));
         EXPECT_TRUE(control.Widget->isVisible());
         EXPECT_EQ(control.Text, control.ExpectedText);
     }
     EXPECT_FALSE(Child<QListWidget>(window, "lstLevels")->isSortingEnabled());
     EXPECT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 0);
+
+    // Top to bottom: the frame with the list, the ROM's name, the count, the button at the left.
+    const auto place = [this](const char* name) {
+        return testing::PlaceIn(window, *Child<QWidget>(window, name));
+    };
+    const auto expectStack = [&] {
+        EXPECT_LT(place("fraLevel").bottom(), place("lblROM").top());
+        EXPECT_LT(place("lblROM").bottom(), place("lblStatus").top());
+        EXPECT_LT(place("lblStatus").bottom(), place("cmdLoadROM").top());
+        EXPECT_EQ(place("cmdLoadROM").left(), place("lblROM").left());
+        EXPECT_TRUE(place("fraLevel").contains(place("lstLevels")));
+    };
+    expectStack();
+    // A larger window: the list takes what it grew by.
+    const QSize listBefore = Child<QListWidget>(window, "lstLevels")->size();
+    const QRect buttonBefore = place("cmdLoadROM");
+    window.resize(window.size() + QSize(120, 90));
+    QApplication::processEvents();
+    expectStack();
+    EXPECT_EQ(Child<QListWidget>(window, "lstLevels")->size(), listBefore + QSize(120, 90));
+    EXPECT_EQ(place("cmdLoadROM").size(), buttonBefore.size());
+    EXPECT_EQ(place("cmdLoadROM").top(), buttonBefore.top() + 90);
 }
 
 TEST_F(LoadRomWindowTest, ListsLevelAreasInRomFilesOrderWithTheirIndexes) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "EnemyDialogFixture.h"
 #include "gui/widgets/CanvasWidget.h"
 #include "gui/widgets/UpDown.h"
+#include "support/LayoutChecks.h"
 #include "support/WindowChildren.h"
 
 namespace tessary::testing {
@@ -47,46 +49,38 @@ protected:
     }
 };
 
-TEST_F(EditEnemyTest, WindowHasTheControlsOfItsDesign) {
+TEST_F(EditEnemyTest, WindowLaysOutTheControlsOfItsDesignInTheirOrder) {
     EXPECT_EQ(Dialog->objectName(), "frmEditEnemy");
     EXPECT_EQ(Dialog->windowTitle(), "Edit Enemy");
-    EXPECT_EQ(Dialog->minimumSize(), QSize(216, 207));
-    EXPECT_EQ(Dialog->maximumSize(), QSize(216, 207));
     EXPECT_FALSE(Dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(Dialog->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(Dialog->isModal());
-
+    // Its texts before it was ever filled.
     const struct {
         const char* Name;
-        QRect Geometry;
         const char* Text;
     } controls[] = {
-        {"lblObjNum", {8, 8, 201, 17}, "Object number 192"},
-        {"lblObjName", {8, 24, 201, 17}, "Object description goes here"},
-        {"lblInfo_0", {8, 48, 65, 17}, "Object type:"},
-        {"txtObjType", {16, 64, 25, 19}, ""},
-        {"udObjType_0", {41, 64, 17, 19}, nullptr},
-        {"cmdPickTile", {66, 64, 49, 19}, "Pick"},
-        {"lblInfo_1", {8, 88, 49, 17}, "Position:"},
-        {"txtXPos", {16, 104, 25, 19}, ""},
-        {"udXPos", {41, 104, 17, 19}, nullptr},
-        {"txtYPos", {72, 104, 25, 19}, ""},
-        {"udYPos", {97, 104, 17, 19}, nullptr},
-        {"lblInfo_2", {8, 128, 105, 17}, "Edit other bytes.. (hex)"},
-        {"txtOther", {16, 144, 97, 19}, "FF FF FF FF FF FF"},
-        {"fraPreview", {120, 48, 89, 65}, "Preview"},
-        {"lblNoPreview", {8, 16, 74, 41}, "No preview is available for this object."},
-        {"imgPreview", {8, 16, 73, 41}, ""},
-        {"txtDesc", {120, 120, 89, 81}, ""},
-        {"cmdOK", {8, 176, 49, 25}, "OK"},
-        {"cmdCancel", {64, 176, 49, 25}, "Cancel"},
+        {"lblObjNum", "Object number 192"},
+        {"lblObjName", "Object description goes here"},
+        {"lblInfo_0", "Object type:"},
+        {"txtObjType", ""},
+        {"cmdPickTile", "Pick"},
+        {"lblInfo_1", "Position:"},
+        {"txtXPos", ""},
+        {"txtYPos", ""},
+        {"lblInfo_2", "Edit other bytes.. (hex)"},
+        {"txtOther", "FF FF FF FF FF FF"},
+        {"fraPreview", "Preview"},
+        {"lblNoPreview", "No preview is available for this object."},
+        {"imgPreview", ""},
+        {"txtDesc", ""},
+        {"cmdOK", "OK"},
+        {"cmdCancel", "Cancel"},
     };
     for (const auto& c : controls) {
         SCOPED_TRACE(c.Name);
         const auto* widget = Dialog->findChild<QWidget*>(c.Name);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), c.Geometry);
-        if (!c.Text) continue;
         if (const auto* label = qobject_cast<const QLabel*>(widget)) {
             EXPECT_EQ(Text(label), c.Text);
         }
@@ -99,26 +93,77 @@ TEST_F(EditEnemyTest, WindowHasTheControlsOfItsDesign) {
         if (const auto* frame = qobject_cast<const QGroupBox*>(widget)) {
             EXPECT_EQ(frame->title(), c.Text);
         }
+        if (const auto* text = qobject_cast<const QPlainTextEdit*>(widget)) {
+            EXPECT_EQ(text->toPlainText().toStdString(), c.Text);
+        }
     }
     EXPECT_EQ(Child<QLabel>(*Dialog, "lblNoPreview")->parent(), Child<QGroupBox>(*Dialog, "fraPreview"));
     EXPECT_EQ(Child<QLabel>(*Dialog, "imgPreview")->parent(), Child<QGroupBox>(*Dialog, "fraPreview"));
+
+    OpenSprite(2);
+    ASSERT_TRUE(Dialog->isVisible());
+    EXPECT_EQ(Dialog->minimumSize(), Dialog->minimumSizeHint());
+    EXPECT_GT(Dialog->maximumWidth(), Dialog->minimumWidth());
+    EXPECT_TRUE(NothingClipped(*Dialog));
+    // Top to bottom: the number, the name; the fields at the left, each label over its boxes, each
+    // box with its arrows just right of it, Pick beside the type; the preview over the description
+    // at the right; OK and Cancel at the bottom.
+    const QWidget& d = *Dialog;
+    const auto w = [&](const char* name) -> const QWidget& { return *Child<QWidget>(*Dialog, name); };
+    EXPECT_TRUE(IsAbove(d, w("lblObjNum"), w("lblObjName")));
+    EXPECT_TRUE(IsAbove(d, w("lblObjName"), w("lblInfo_0")));
+    EXPECT_TRUE(IsAbove(d, w("lblObjName"), w("fraPreview")));
+    EXPECT_TRUE(IsAbove(d, w("lblInfo_0"), w("txtObjType")));
+    ExpectArrowsBeside(d, w("txtObjType"), w("udObjType_0"));
+    EXPECT_TRUE(ShareARow(d, w("txtObjType"), w("cmdPickTile")));
+    EXPECT_TRUE(IsLeftOf(d, w("udObjType_0"), w("cmdPickTile")));
+    EXPECT_TRUE(IsAbove(d, w("txtObjType"), w("lblInfo_1")));
+    EXPECT_TRUE(IsAbove(d, w("lblInfo_1"), w("txtXPos")));
+    ExpectArrowsBeside(d, w("txtXPos"), w("udXPos"));
+    ExpectArrowsBeside(d, w("txtYPos"), w("udYPos"));
+    EXPECT_TRUE(ShareARow(d, w("txtXPos"), w("txtYPos")));
+    EXPECT_TRUE(IsLeftOf(d, w("udXPos"), w("txtYPos")));
+    EXPECT_TRUE(IsAbove(d, w("txtXPos"), w("lblInfo_2")));
+    EXPECT_TRUE(IsAbove(d, w("lblInfo_2"), w("txtOther")));
+    for (const char* name : {"cmdPickTile", "udYPos", "txtOther", "lblInfo_2"})
+        EXPECT_TRUE(IsLeftOf(d, w(name), w("fraPreview"))) << name;
+    EXPECT_TRUE(IsAbove(d, w("fraPreview"), w("txtDesc")));
+    EXPECT_EQ(PlaceIn(d, w("imgPreview")).topLeft(), PlaceIn(d, w("lblNoPreview")).topLeft());
+    ExpectOkCancelAtTheBottom(d, w("cmdOK"), w("cmdCancel"));
+
+    // The number in bold, a twelfth larger than the dialog's font (9.75 points beside 9); the
+    // description three quarters of it (6.75).
+    const double base = Dialog->font().pointSizeF();
     EXPECT_TRUE(Child<QLabel>(*Dialog, "lblObjNum")->font().bold());
-    EXPECT_DOUBLE_EQ(Child<QLabel>(*Dialog, "lblObjNum")->font().pointSizeF(), 9.75);
-    EXPECT_DOUBLE_EQ(Child<QPlainTextEdit>(*Dialog, "txtDesc")->font().pointSizeF(), 6.75);
+    EXPECT_DOUBLE_EQ(Child<QLabel>(*Dialog, "lblObjNum")->font().pointSizeF(), base * 13 / 12);
+    EXPECT_DOUBLE_EQ(Child<QPlainTextEdit>(*Dialog, "txtDesc")->font().pointSizeF(), base * 0.75);
     EXPECT_TRUE(Child<QPlainTextEdit>(*Dialog, "txtDesc")->isReadOnly());
     EXPECT_EQ(Child<QPlainTextEdit>(*Dialog, "txtDesc")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_TRUE(Child<QLineEdit>(*Dialog, "txtOther")->alignment() & Qt::AlignHCenter);
 
     // Tab order: top to bottom, then left to right.
-    const std::vector<std::string> order = {"txtObjType", "cmdPickTile", "txtXPos", "txtYPos",
-                                            "txtDesc",    "txtOther",    "cmdOK",   "cmdCancel"};
-    std::vector<std::string> chain;
-    QWidget* widget = Child<QLineEdit>(*Dialog, "txtObjType");
-    do {
-        if (widget->focusPolicy() & Qt::TabFocus) chain.push_back(widget->objectName().toStdString());
-        widget = widget->nextInFocusChain();
-    } while (widget != Child<QLineEdit>(*Dialog, "txtObjType") && chain.size() <= order.size());
-    EXPECT_EQ(chain, order);
+    EXPECT_EQ(TabStops(Child<QLineEdit>(*Dialog, "txtObjType")),
+              (std::vector<std::string>{"txtObjType", "cmdPickTile", "txtXPos", "txtYPos", "txtDesc",
+                                        "txtOther", "cmdOK", "cmdCancel"}));
+}
+
+TEST_F(EditEnemyTest, EscapeDropsTheEditsAsCancelDoesAndHidesThePicker) {
+    const Level before = TheSession.Document.TheLevel();
+    for (const char* focus : {"txtOther", "txtObjType", "cmdCancel", "txtDesc"}) {
+        SCOPED_TRACE(focus);
+        OpenSprite(2);
+        Child<QPushButton>(*Dialog, "cmdPickTile")->click();
+        ASSERT_TRUE(Picker->isVisible());
+        Child<QLineEdit>(*Dialog, "txtXPos")->setText("40");
+        Child<QLineEdit>(*Dialog, "txtOther")->setText("01 02 03 04 05 06");
+        QWidget* target = Child<QWidget>(*Dialog, focus);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_FALSE(Picker->isVisible());
+        EXPECT_EQ(TheSession.Document.TheLevel(), before);
+        EXPECT_FALSE(Editor->HasModified());
+    }
 }
 
 TEST_F(EditEnemyTest, GetReadyFillsEveryBoxFromTheSprite) {

@@ -15,6 +15,7 @@
 #include "TileDialogFixture.h"
 #include "core/defs/Palette16.h"
 #include "gui/widgets/UpDown.h"
+#include "support/LayoutChecks.h"
 #include "support/WindowChildren.h"
 
 namespace tessary::testing {
@@ -52,80 +53,129 @@ protected:
     }
 };
 
-TEST_F(EditTileTest, WindowAsDesigned) {
+TEST_F(EditTileTest, WindowLaysOutItsControlsInTheirOrder) {
     EXPECT_EQ(Dialog->objectName(), "frmEditTile");
     EXPECT_EQ(Dialog->windowTitle(), "Edit Tile");
-    EXPECT_EQ(Dialog->minimumSize(), QSize(216, 200));
-    EXPECT_EQ(Dialog->maximumSize(), QSize(216, 200));
     EXPECT_TRUE(Dialog->isWindow());
     EXPECT_FALSE(Dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(Dialog->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(Dialog->isModal());
+    Open(1);
+    ASSERT_TRUE(Dialog->isVisible());
+    // It may be made larger than its layout needs, never smaller.
+    EXPECT_EQ(Dialog->minimumSize(), Dialog->minimumSizeHint());
+    EXPECT_GT(Dialog->maximumWidth(), Dialog->minimumWidth());
+    EXPECT_TRUE(NothingClipped(*Dialog));
 
     const struct {
         const char* Name;
-        QRect Geometry;
         const char* Text;
     } controls[] = {
-        {"lblObjNum", {8, 8, 201, 17}, "Object number 192"},
-        {"lblObjName", {8, 24, 201, 17}, "Object description goes here"},
-        {"lblInfo_0", {8, 48, 49, 17}, "Tile type:"},
-        {"cmdPickTile", {66, 44, 49, 19}, "Pick Tile"},
-        {"txtTile1", {16, 64, 25, 19}, ""},
-        {"udTile1", {41, 64, 17, 19}, nullptr},
-        {"txtTile2", {72, 64, 25, 19}, ""},
-        {"udTile2", {97, 64, 17, 19}, nullptr},
-        {"lblInfo_1", {8, 88, 49, 17}, "Position:"},
-        {"txtXPos", {16, 104, 25, 19}, ""},
-        {"udXPos", {41, 104, 17, 19}, nullptr},
-        {"txtYPos", {72, 104, 25, 19}, ""},
-        {"udYPos", {97, 104, 17, 19}, nullptr},
-        {"lblInfo_2", {8, 128, 41, 17}, "Width:"},
-        {"lblInfo_3", {64, 128, 41, 17}, "Height:"},
-        {"txtWidth", {16, 144, 25, 19}, ""},
-        {"udWidth", {41, 144, 17, 19}, nullptr},
-        {"txtHeight", {72, 144, 25, 19}, ""},
-        {"udHeight", {97, 144, 17, 19}, nullptr},
-        {"fraPreview", {120, 48, 89, 89}, nullptr},
-        {"imgPreview", {8, 16, 73, 65}, ""},
-        {"lblNoPreview", {8, 16, 73, 41}, "No preview is available for this object."},
-        {"txtDesc", {120, 144, 89, 50}, nullptr},
-        {"cmdOK", {8, 168, 49, 25}, "OK"},
-        {"cmdCancel", {64, 168, 49, 25}, "Cancel"},
+        {"lblObjNum", "Object number 1"},
+        {"lblObjName", "Ground Block"},
+        {"lblInfo_0", "Tile type:"},
+        {"cmdPickTile", "Pick Tile"},
+        {"lblInfo_1", "Position:"},
+        {"lblInfo_2", "Width:"},
+        {"lblInfo_3", "Height:"},
+        {"lblNoPreview", "No preview is available for this object."},
+        {"cmdOK", "OK"},
+        {"cmdCancel", "Cancel"},
     };
     for (const auto& c : controls) {
         SCOPED_TRACE(c.Name);
         const QWidget* control = Dialog->findChild<QWidget*>(c.Name);
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->geometry(), c.Geometry);
-        if (!c.Text) continue;
         std::string text = "(no text)";
         if (const auto* label = qobject_cast<const QLabel*>(control)) text = TextOf(label);
         if (const auto* button = qobject_cast<const QPushButton*>(control))
             text = button->text().toStdString();
-        if (const auto* box = qobject_cast<const QLineEdit*>(control)) text = TextOf(box);
         EXPECT_EQ(text, c.Text);
     }
-    EXPECT_EQ(Child<QLabel>(*Dialog, "imgPreview")->parentWidget(), Child<QGroupBox>(*Dialog, "fraPreview"));
-    EXPECT_EQ(Child<QLabel>(*Dialog, "lblNoPreview")->parentWidget(),
-              Child<QGroupBox>(*Dialog, "fraPreview"));
+    for (const char* name : {"imgPreview", "lblNoPreview"})
+        EXPECT_EQ(Child<QLabel>(*Dialog, name)->parentWidget(), Child<QGroupBox>(*Dialog, "fraPreview"))
+            << name;
     EXPECT_EQ(Child<QGroupBox>(*Dialog, "fraPreview")->title(), "Preview");
+
+    // Top to bottom: the number, the name, then the fields at the left, each label over its boxes
+    // (Pick Tile beside the type's label), each box with its arrows just right of it, the second box
+    // of a row right of the first; the preview over the description right of the fields; OK and
+    // Cancel at the bottom.
+    const QWidget& d = *Dialog;
+    const auto w = [&](const char* name) -> const QWidget& { return *Child<QWidget>(*Dialog, name); };
+    EXPECT_TRUE(IsAbove(d, w("lblObjNum"), w("lblObjName")));
+    EXPECT_TRUE(IsAbove(d, w("lblObjName"), w("lblInfo_0")));
+    EXPECT_TRUE(IsAbove(d, w("lblObjName"), w("fraPreview")));
+    EXPECT_TRUE(ShareARow(d, w("lblInfo_0"), w("cmdPickTile")));
+    EXPECT_TRUE(IsLeftOf(d, w("lblInfo_0"), w("cmdPickTile")));
+    const char* rows[][4] = {{"txtTile1", "udTile1", "txtTile2", "udTile2"},
+                             {"txtXPos", "udXPos", "txtYPos", "udYPos"},
+                             {"txtWidth", "udWidth", "txtHeight", "udHeight"}};
+    const char* labelAbove[] = {"lblInfo_0", "lblInfo_1", "lblInfo_2"};
+    for (std::size_t row = 0; row < std::size(rows); ++row) {
+        SCOPED_TRACE(rows[row][0]);
+        ExpectArrowsBeside(d, w(rows[row][0]), w(rows[row][1]));
+        ExpectArrowsBeside(d, w(rows[row][2]), w(rows[row][3]));
+        EXPECT_TRUE(ShareARow(d, w(rows[row][0]), w(rows[row][2])));
+        EXPECT_TRUE(IsLeftOf(d, w(rows[row][1]), w(rows[row][2])));
+        EXPECT_TRUE(IsAbove(d, w(labelAbove[row]), w(rows[row][0])));
+        if (row + 1 < std::size(rows)) {
+            EXPECT_TRUE(IsAbove(d, w(rows[row][0]), w(labelAbove[row + 1])));
+        }
+        EXPECT_TRUE(IsLeftOf(d, w(rows[row][3]), w("fraPreview")));
+    }
+    EXPECT_TRUE(ShareARow(d, w("lblInfo_2"), w("lblInfo_3")));
+    EXPECT_TRUE(IsAbove(d, w("lblInfo_3"), w("txtHeight")));
+    EXPECT_TRUE(IsAbove(d, w("fraPreview"), w("txtDesc")));
+    EXPECT_EQ(PlaceIn(d, w("imgPreview")).topLeft(), PlaceIn(d, w("lblNoPreview")).topLeft());
+    ExpectOkCancelAtTheBottom(d, w("cmdOK"), w("cmdCancel"));
+
+    // The number in bold, a twelfth larger than the dialog's font (9.75 points beside 9); the
+    // description three quarters of it (6.75).
+    const QFont base = Dialog->font();
     EXPECT_TRUE(Child<QLabel>(*Dialog, "lblObjNum")->font().bold());
-    EXPECT_DOUBLE_EQ(Child<QLabel>(*Dialog, "lblObjNum")->font().pointSizeF(), 9.75);
+    EXPECT_DOUBLE_EQ(Child<QLabel>(*Dialog, "lblObjNum")->font().pointSizeF(), base.pointSizeF() * 13 / 12);
+    EXPECT_DOUBLE_EQ(Child<QPlainTextEdit>(*Dialog, "txtDesc")->font().pointSizeF(),
+                     base.pointSizeF() * 0.75);
     EXPECT_TRUE(Child<QPlainTextEdit>(*Dialog, "txtDesc")->isReadOnly());
     EXPECT_EQ(Child<QPlainTextEdit>(*Dialog, "txtDesc")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_LT(Child<QPlainTextEdit>(*Dialog, "txtDesc")->font().pointSizeF(),
-              Child<QLabel>(*Dialog, "lblObjName")->font().pointSizeF());
 
     // The tab stops run from top to bottom; the arrows take no focus.
-    std::vector<std::string> stops;
-    QWidget* widget = Child<QPushButton>(*Dialog, "cmdPickTile");
-    do {
-        if (widget->focusPolicy() & Qt::TabFocus) stops.push_back(widget->objectName().toStdString());
-        widget = widget->nextInFocusChain();
-    } while (widget != Child<QPushButton>(*Dialog, "cmdPickTile"));
-    EXPECT_EQ(stops, (std::vector<std::string>{"cmdPickTile", "txtTile1", "txtTile2", "txtXPos", "txtYPos",
-                                               "txtWidth", "txtHeight", "txtDesc", "cmdOK", "cmdCancel"}));
+    EXPECT_EQ(TabStops(Child<QPushButton>(*Dialog, "cmdPickTile")),
+              (std::vector<std::string>{"cmdPickTile", "txtTile1", "txtTile2", "txtXPos", "txtYPos",
+                                        "txtWidth", "txtHeight", "txtDesc", "cmdOK", "cmdCancel"}));
+}
+
+TEST_F(EditTileTest, EscapeDropsTheEditsAsCancelDoesAndHidesThePicker) {
+    const Level before = TheSession.Document.TheLevel();
+    for (const char* focus : {"txtXPos", "cmdOK", "txtDesc", "cmdPickTile"}) {
+        SCOPED_TRACE(focus);
+        Open(1);
+        Child<QPushButton>(*Dialog, "cmdPickTile")->click();
+        ASSERT_TRUE(Picker->isVisible());
+        Child<QLineEdit>(*Dialog, "txtXPos")->setText("40");
+        QWidget* target = Child<QWidget>(*Dialog, focus);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_FALSE(Picker->isVisible());
+        EXPECT_EQ(TheSession.Document.TheLevel(), before);
+        EXPECT_FALSE(Editor->HasModified());
+    }
+}
+
+TEST_F(EditTileTest, OpensCentredOverTheEditor) {
+    Editor->setGeometry(30, 40, 500, 420);
+    QApplication::processEvents();
+    Open(1);
+    EXPECT_LE(std::abs(Dialog->frameGeometry().center().x() - Editor->frameGeometry().center().x()), 2);
+    EXPECT_LE(std::abs(Dialog->frameGeometry().center().y() - Editor->frameGeometry().center().y()), 2);
+    // Where the user leaves it, it stands at its next showing.
+    Dialog->move(Dialog->pos() + QPoint(25, 15));
+    const QPoint moved = Dialog->pos();
+    Child<QPushButton>(*Dialog, "cmdCancel")->click();
+    Open(2);
+    EXPECT_EQ(Dialog->pos(), moved);
 }
 
 TEST_F(EditTileTest, GetReadyFillsEveryBoxFromTheObject) {

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <memory>
 #include <span>
@@ -15,6 +16,7 @@
 #include "gui/dialogs/frmHeaderEdit.h"
 #include "gui/widgets/UpDown.h"
 #include "support/EditorFixture.h"
+#include "support/LayoutChecks.h"
 
 namespace tessary::testing {
 namespace {
@@ -223,6 +225,67 @@ TEST_F(HeaderEditTest, CancelAndTheCloseBoxWriteNothingAndTheNextShowingRefills)
         EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtTileset")), shown);
         Dialog->hide();
     }
+}
+
+TEST_F(HeaderEditTest, EscapeWritesNothingAsCancelDoesWhereverTheFocusIs) {
+    const std::vector<std::uint8_t> before = Header();
+    for (const char* focus : {"txtTileset", "cmdSPHelp", "cmdOK", "frmHeaderEdit"}) {
+        SCOPED_TRACE(focus);
+        ShowDialog();
+        Child<QLineEdit>(*Dialog, "txtTileset")->setText("99");
+        QWidget* target = Dialog->objectName() == focus ? Dialog.get() : Child<QWidget>(*Dialog, focus);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(Dialog->isVisible());
+        EXPECT_EQ(Header(), before);
+        EXPECT_FALSE(Editor->HasModified());
+    }
+    // Escape with a modifier is no Cancel.
+    ShowDialog();
+    QTest::keyClick(Child<QLineEdit>(*Dialog, "txtTileset"), Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(Dialog->isVisible());
+}
+
+TEST_F(HeaderEditTest, WindowLaysOutEachLabelOverItsBoxesInTwoColumns) {
+    ShowDialog();
+    const QWidget& d = *Dialog;
+    const auto w = [&](const char* name) -> const QWidget& { return *Child<QWidget>(*Dialog, name); };
+    EXPECT_TRUE(NothingClipped(d));
+    EXPECT_EQ(Dialog->minimumSize(), Dialog->minimumSizeHint());
+    const char* texts[][2] = {{"lblInfo0", "Start time limit:"}, {"lblInfo1", "Mario's start position:"},
+                              {"lblInfo2", "Tileset:"},          {"lblInfo3", "BG (far):"},
+                              {"lblInfo4", "BG (near):"},        {"lblInfo5", "S.P."}};
+    for (const auto& [name, text] : texts)
+        EXPECT_EQ(Child<QLabel>(*Dialog, name)->text().toStdString(), text);
+    EXPECT_EQ(Child<QPushButton>(*Dialog, "cmdSPHelp")->text(), "?");
+    // The time limit beside its label; each other label over its box, the left column's boxes under
+    // the left labels and the right ones under the right labels.
+    EXPECT_TRUE(ShareARow(d, w("lblInfo0"), w("txtTimeLimit")));
+    EXPECT_TRUE(IsLeftOf(d, w("lblInfo0"), w("txtTimeLimit")));
+    const char* boxes[][2] = {{"txtTimeLimit", "udTimeLimit"}, {"txtStartX", "udStartX"},
+                              {"txtStartY", "udStartY"},       {"txtTileset", "udTileset"},
+                              {"txtBGFar", "udBGFar"},         {"txtBGNear", "udBGNear"}};
+    for (const auto& [box, arrows] : boxes) ExpectArrowsBeside(d, w(box), w(arrows));
+    const char* below[][2] = {
+        {"txtTimeLimit", "lblInfo1"}, {"lblInfo1", "txtStartX"}, {"txtStartX", "lblInfo2"},
+        {"lblInfo2", "txtTileset"},   {"lblInfo3", "txtBGFar"},  {"txtTileset", "lblInfo4"},
+        {"lblInfo4", "txtBGNear"},    {"lblInfo5", "txtSP"},     {"cmdSPHelp", "txtSP"}};
+    for (const auto& [upper, lower] : below)
+        EXPECT_TRUE(IsAbove(d, w(upper), w(lower))) << upper << " " << lower;
+    const char* rows[][2] = {{"txtStartX", "txtStartY"}, {"lblInfo2", "lblInfo3"},
+                             {"txtTileset", "txtBGFar"}, {"lblInfo4", "lblInfo5"},
+                             {"lblInfo5", "cmdSPHelp"},  {"txtBGNear", "txtSP"}};
+    for (const auto& [left, right] : rows) {
+        EXPECT_TRUE(ShareARow(d, w(left), w(right))) << left << " " << right;
+        EXPECT_TRUE(IsLeftOf(d, w(left), w(right))) << left << " " << right;
+    }
+    EXPECT_EQ(PlaceIn(d, w("txtStartY")).left(), PlaceIn(d, w("txtBGFar")).left());
+    EXPECT_EQ(PlaceIn(d, w("txtBGFar")).left(), PlaceIn(d, w("txtSP")).left());
+    EXPECT_EQ(PlaceIn(d, w("txtStartX")).left(), PlaceIn(d, w("txtTileset")).left());
+    ExpectOkCancelAtTheBottom(d, w("cmdOK"), w("cmdCancel"));
+    EXPECT_EQ(TabStops(Child<QLineEdit>(*Dialog, "txtTimeLimit")),
+              (std::vector<std::string>{"txtTimeLimit", "txtStartX", "txtStartY", "txtTileset", "txtBGFar",
+                                        "txtBGNear", "cmdSPHelp", "txtSP", "cmdOK", "cmdCancel"}));
 }
 
 TEST_F(HeaderEditTest, FieldsAShortHeaderLacksAreDisabledAndLeftOut) {

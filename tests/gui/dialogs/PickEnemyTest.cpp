@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "EnemyDialogFixture.h"
+#include "support/LayoutChecks.h"
 #include "support/WindowChildren.h"
 
 namespace tessary::testing {
@@ -63,38 +64,27 @@ protected:
 const std::vector<std::string> SpriteNames = {"Walker (1)",  "Flyer (2)",        "Hopper (5)",
                                               "Swimmer (7)", "Walker again (1)", "Diver (9)"};
 
-TEST_F(PickEnemyTest, WindowHasTheControlsOfItsDesign) {
+TEST_F(PickEnemyTest, WindowLaysOutTheControlsOfItsDesignInTheirOrder) {
     EXPECT_EQ(Picker->objectName(), "frmPickEnemy");
     EXPECT_EQ(Picker->windowTitle(), "Pick an Enemy...");
     EXPECT_TRUE(Picker->isWindow());
     EXPECT_EQ(Picker->parentWidget(), Dialog.get());  // an owned window: no task bar entry of its own
-    EXPECT_EQ(Picker->minimumSize(), QSize(256, 184));
-    EXPECT_EQ(Picker->maximumSize(), QSize(256, 184));
     EXPECT_FALSE(Picker->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(Picker->isModal());
     EXPECT_FALSE(Picker->isVisible());
 
     const struct {
         const char* Name;
-        QRect Geometry;
         const char* Text;
     } controls[] = {
-        {"txtFilter", {8, 8, 145, 20}, nullptr},
-        {"lstObjects", {8, 32, 145, 110}, nullptr},
-        {"fraPreview", {160, 8, 89, 89}, "Preview"},
-        {"lblNoPreview", {8, 16, 73, 41}, "No preview is available for this object."},
-        {"imgPreview", {8, 16, 73, 65}, ""},
-        {"txtDesc", {160, 104, 89, 50}, nullptr},
-        {"lblTileType", {160, 160, 89, 17}, "Tile type: 255 255"},
-        {"cmdOK", {8, 152, 73, 25}, "OK"},
-        {"cmdCancel", {80, 152, 73, 25}, "Cancel"},
+        {"fraPreview", "Preview"}, {"lblNoPreview", "No preview is available for this object."},
+        {"imgPreview", ""},        {"lblTileType", "Tile type: 255 255"},
+        {"cmdOK", "OK"},           {"cmdCancel", "Cancel"},
     };
     for (const auto& c : controls) {
         SCOPED_TRACE(c.Name);
         const auto* widget = Picker->findChild<QWidget*>(c.Name);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), c.Geometry);
-        if (!c.Text) continue;
         if (const auto* label = qobject_cast<const QLabel*>(widget)) {
             EXPECT_EQ(Text(label), c.Text);
         }
@@ -108,7 +98,46 @@ TEST_F(PickEnemyTest, WindowHasTheControlsOfItsDesign) {
     EXPECT_EQ(Child<QListWidget>(*Picker, "lstObjects")->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_FALSE(Child<QListWidget>(*Picker, "lstObjects")->isSortingEnabled());
     EXPECT_TRUE(Child<QPlainTextEdit>(*Picker, "txtDesc")->isReadOnly());
-    EXPECT_DOUBLE_EQ(Child<QPlainTextEdit>(*Picker, "txtDesc")->font().pointSizeF(), 6.75);
+    // Three quarters of the window's font: 6.75 points beside the usual 9.
+    EXPECT_DOUBLE_EQ(Child<QPlainTextEdit>(*Picker, "txtDesc")->font().pointSizeF(),
+                     Picker->font().pointSizeF() * 0.75);
+
+    PressPick();
+    // The list at the left with OK and Cancel under it; the preview, the description and the
+    // type's numbers over one another at the right.
+    ASSERT_TRUE(Picker->isVisible());
+    EXPECT_EQ(Picker->minimumSize(), Picker->minimumSizeHint());
+    EXPECT_GT(Picker->maximumWidth(), Picker->minimumWidth());
+    EXPECT_TRUE(NothingClipped(*Picker));
+    const QWidget& p = *Picker;
+    const auto w = [&](const char* name) -> const QWidget& { return *Child<QWidget>(*Picker, name); };
+    for (const char* name : {"fraPreview", "txtDesc", "lblTileType"})
+        EXPECT_TRUE(IsLeftOf(p, w("lstObjects"), w(name))) << name;
+    EXPECT_TRUE(IsAbove(p, w("txtFilter"), w("lstObjects")));
+    EXPECT_TRUE(IsAbove(p, w("lstObjects"), w("cmdOK")));
+    EXPECT_TRUE(ShareARow(p, w("cmdOK"), w("cmdCancel")));
+    EXPECT_TRUE(IsLeftOf(p, w("cmdOK"), w("fraPreview")) && IsLeftOf(p, w("cmdCancel"), w("fraPreview")));
+    EXPECT_TRUE(IsAbove(p, w("fraPreview"), w("txtDesc")));
+    EXPECT_TRUE(IsAbove(p, w("txtDesc"), w("lblTileType")));
+    EXPECT_EQ(PlaceIn(p, w("imgPreview")).topLeft(), PlaceIn(p, w("lblNoPreview")).topLeft());
+    // From the list round to the filter box above it.
+    EXPECT_EQ(TabStops(Child<QListWidget>(*Picker, "lstObjects")),
+              (std::vector<std::string>{"lstObjects", "txtDesc", "cmdOK", "cmdCancel", "txtFilter"}));
+}
+
+TEST_F(PickEnemyTest, EscapeHidesThePickerAndHandsNothingOver) {
+    for (const char* focus : {"lstObjects", "txtDesc", "cmdCancel"}) {
+        SCOPED_TRACE(focus);
+        PressPick();
+        Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(1);
+        QWidget* target = Child<QWidget>(*Picker, focus);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(Picker->isVisible());
+        EXPECT_TRUE(Dialog->isVisible());
+        // Sprite 2's own type stays in the dialog's box.
+        EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtObjType")), "1");
+    }
 }
 
 TEST_F(PickEnemyTest, PickListsEverySpriteTypeInFileOrder) {

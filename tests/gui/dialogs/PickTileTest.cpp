@@ -13,6 +13,7 @@
 
 #include "TileDialogFixture.h"
 #include "core/defs/Palette16.h"
+#include "support/LayoutChecks.h"
 #include "support/WindowChildren.h"
 
 namespace tessary::testing {
@@ -46,32 +47,13 @@ protected:
     }
 };
 
-TEST_F(PickTileTest, WindowAsDesigned) {
+TEST_F(PickTileTest, WindowLaysOutItsControlsInTheirOrder) {
     EXPECT_EQ(Picker->objectName(), "frmPickTile");
     EXPECT_EQ(Picker->windowTitle(), "Pick a Tile...");
-    EXPECT_EQ(Picker->minimumSize(), QSize(256, 184));
-    EXPECT_EQ(Picker->maximumSize(), QSize(256, 184));
     EXPECT_TRUE(Picker->isWindow());
     EXPECT_EQ(Picker->parentWidget(), Dialog.get());
     EXPECT_FALSE(Picker->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(Picker->isModal());
-
-    const struct {
-        const char* Name;
-        QRect Geometry;
-    } controls[] = {
-        {"txtFilter", {8, 8, 145, 20}},      {"lstObjects", {8, 32, 145, 110}},
-        {"fraPreview", {160, 8, 89, 89}},    {"lblNoPreview", {8, 16, 73, 41}},
-        {"imgPreview", {8, 16, 73, 65}},     {"txtDesc", {160, 104, 89, 50}},
-        {"lblTileType", {160, 160, 89, 17}}, {"cmdOK", {8, 152, 73, 25}},
-        {"cmdCancel", {80, 152, 73, 25}},
-    };
-    for (const auto& c : controls) {
-        SCOPED_TRACE(c.Name);
-        const QWidget* control = Picker->findChild<QWidget*>(c.Name);
-        ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->geometry(), c.Geometry);
-    }
     EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: 255 255");
     EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblNoPreview")), "No preview is available for this object.");
     EXPECT_EQ(Child<QPushButton>(*Picker, "cmdOK")->text(), "OK");
@@ -80,14 +62,43 @@ TEST_F(PickTileTest, WindowAsDesigned) {
     EXPECT_FALSE(Child<QListWidget>(*Picker, "lstObjects")->isSortingEnabled());
     EXPECT_TRUE(Child<QPlainTextEdit>(*Picker, "txtDesc")->isReadOnly());
 
-    std::vector<std::string> stops;
-    QWidget* widget = Child<QListWidget>(*Picker, "lstObjects");
-    do {
-        if (widget->focusPolicy() & Qt::TabFocus) stops.push_back(widget->objectName().toStdString());
-        widget = widget->nextInFocusChain();
-    } while (widget != Child<QListWidget>(*Picker, "lstObjects"));
+    OpenPicker();
+    // The list at the left with OK and Cancel under it; the preview, the description and the
+    // type's numbers over one another at the right.
+    ASSERT_TRUE(Picker->isVisible());
+    EXPECT_EQ(Picker->minimumSize(), Picker->minimumSizeHint());
+    EXPECT_GT(Picker->maximumWidth(), Picker->minimumWidth());
+    EXPECT_TRUE(NothingClipped(*Picker));
+    const QWidget& p = *Picker;
+    const auto w = [&](const char* name) -> const QWidget& { return *Child<QWidget>(*Picker, name); };
+    for (const char* name : {"fraPreview", "txtDesc", "lblTileType"})
+        EXPECT_TRUE(IsLeftOf(p, w("lstObjects"), w(name))) << name;
+    EXPECT_TRUE(IsAbove(p, w("txtFilter"), w("lstObjects")));
+    EXPECT_TRUE(IsAbove(p, w("lstObjects"), w("cmdOK")));
+    EXPECT_TRUE(ShareARow(p, w("cmdOK"), w("cmdCancel")));
+    EXPECT_TRUE(IsLeftOf(p, w("cmdOK"), w("fraPreview")) && IsLeftOf(p, w("cmdCancel"), w("fraPreview")));
+    EXPECT_TRUE(IsAbove(p, w("fraPreview"), w("txtDesc")));
+    EXPECT_TRUE(IsAbove(p, w("txtDesc"), w("lblTileType")));
+    EXPECT_EQ(PlaceIn(p, w("imgPreview")).topLeft(), PlaceIn(p, w("lblNoPreview")).topLeft());
     // From the list round to the filter box above it.
-    EXPECT_EQ(stops, (std::vector<std::string>{"lstObjects", "txtDesc", "cmdOK", "cmdCancel", "txtFilter"}));
+    EXPECT_EQ(TabStops(Child<QListWidget>(*Picker, "lstObjects")),
+              (std::vector<std::string>{"lstObjects", "txtDesc", "cmdOK", "cmdCancel", "txtFilter"}));
+}
+
+TEST_F(PickTileTest, EscapeHidesThePickerAndHandsNothingOver) {
+    for (const char* focus : {"lstObjects", "txtDesc", "cmdOK"}) {
+        SCOPED_TRACE(focus);
+        OpenPicker();
+        Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(0);
+        QWidget* target = Child<QWidget>(*Picker, focus);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        EXPECT_FALSE(Picker->isVisible());
+        EXPECT_TRUE(Dialog->isVisible());
+        // Object 2's own type stays in the dialog's boxes.
+        EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtTile1")), "1");
+        EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtTile2")), "1");
+    }
 }
 
 TEST_F(PickTileTest, ListsEveryObjectTypeInFileOrderWithNoneSelected) {

@@ -1,4 +1,4 @@
-// Tests of the level editor window's controls, placement, zoom, modes, status text, reset, view
+// Tests of the level editor window's controls, scrolling, zoom, modes, status text, reset, view
 // and list filling, driven through the real widgets on Qt's offscreen platform.
 #include <QAction>
 #include <QListWidget>
@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -106,17 +107,17 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-TEST_F(frmLevelEditTest, BuildsTheNamedControlsWithTheirFixedProperties) {
+TEST_F(frmLevelEditTest, BuildsTheNamedControlsInTheirPanels) {
     CreateEditor();
     // "[*]" is where the title shows the modified marker.
     EXPECT_EQ(Editor->windowTitle().toStdString(), std::string(ProgramNameAndVersion) + "[*]");
     EXPECT_FALSE(Editor->isWindowModified());
     EXPECT_EQ(Editor->objectName().toStdString(), "frmLevelEdit");
-    EXPECT_EQ(Editor->size(), QSize(488, 286));
 
     const std::pair<const char*, QObject*> controls[] = {
         {"tlbToolbar", Child<QToolBar>(*Editor, "tlbToolbar")},
         {"stbStatus", Child<QStatusBar>(*Editor, "stbStatus")},
+        {"splPanels", Child<QSplitter>(*Editor, "splPanels")},
         {"pbxScroller", Child<QWidget>(*Editor, "pbxScroller")},
         {"pbxDisplay", Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")},
         {"vscScroller", Child<QScrollBar>(*Editor, "vscScroller")},
@@ -133,6 +134,15 @@ TEST_F(frmLevelEditTest, BuildsTheNamedControlsWithTheirFixedProperties) {
     }
     EXPECT_EQ(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->parentWidget(),
               Child<QWidget>(*Editor, "pbxScroller"));
+    // The splitter holds the view (the viewport and its scroll bars) first, then the side panel with
+    // the lists and the move buttons.
+    const QSplitter* splitter = Child<QSplitter>(*Editor, "splPanels");
+    ASSERT_EQ(splitter->count(), 2);
+    for (const char* name : {"pbxScroller", "vscScroller", "hscScroller"})
+        EXPECT_EQ(Child<QWidget>(*Editor, name)->parentWidget(), splitter->widget(0)) << name;
+    for (const char* name : {"lstObjects", "lstSprites", "cmdMoveUp", "cmdMoveDown"})
+        EXPECT_EQ(Child<QWidget>(*Editor, name)->parentWidget(), splitter->widget(1)) << name;
+    EXPECT_FALSE(splitter->childrenCollapsible());
 
     for (QScrollBar* bar :
          {Child<QScrollBar>(*Editor, "vscScroller"), Child<QScrollBar>(*Editor, "hscScroller")}) {
@@ -142,14 +152,10 @@ TEST_F(frmLevelEditTest, BuildsTheNamedControlsWithTheirFixedProperties) {
         EXPECT_EQ(bar->singleStep(), 2);
         EXPECT_EQ(bar->pageStep(), 4);
     }
-    EXPECT_EQ(Child<QScrollBar>(*Editor, "vscScroller")->width(), 17);
-    EXPECT_EQ(Child<QScrollBar>(*Editor, "hscScroller")->height(), 17);
-    EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->width(), 217);
-    EXPECT_EQ(Child<QListWidget>(*Editor, "lstSprites")->width(), 217);
     for (QPushButton* button :
          {Child<QPushButton>(*Editor, "cmdMoveUp"), Child<QPushButton>(*Editor, "cmdMoveDown")}) {
-        EXPECT_EQ(button->size(), QSize(25, 17));
         EXPECT_FALSE(button->icon().isNull());
+        EXPECT_TRUE(button->text().isEmpty());
     }
 }
 
@@ -298,98 +304,7 @@ TEST_F(frmLevelEditTest, ToolbarHasTheKeyedButtonsWithTooltipsAndPictures) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Placement
-
-struct Placement {
-    QRect Vertical, Horizontal, Display, Scroller, Objects, Sprites, MoveUp, MoveDown;
-};
-
-Placement PlacementOf(const frmLevelEdit& editor) {
-    return {Child<QScrollBar>(editor, "vscScroller")->geometry(),
-            Child<QScrollBar>(editor, "hscScroller")->geometry(),
-            Child<widgets::CanvasWidget>(editor, "pbxDisplay")->geometry(),
-            Child<QWidget>(editor, "pbxScroller")->geometry(),
-            Child<QListWidget>(editor, "lstObjects")->geometry(),
-            Child<QListWidget>(editor, "lstSprites")->geometry(),
-            Child<QPushButton>(editor, "cmdMoveUp")->geometry(),
-            Child<QPushButton>(editor, "cmdMoveDown")->geometry()};
-}
-
-// What the placement steps give in a central area of W × H, sizes that would be negative kept
-// from `before`.
-Placement ExpectedPlacement(int W, int H, int hValue, int vValue, int zoom, const Placement& before) {
-    const auto size = [](int wanted, int old) { return wanted >= 0 ? wanted : old; };
-    Placement p;
-    p.Vertical = QRect(W - 17 - 217, 0, 17, size(H - 17, before.Vertical.height()));
-    p.Horizontal = QRect(0, H - 17, size(W - 17 - 217, before.Horizontal.width()), 17);
-    p.Display = QRect(-hValue * zoom, -vValue * zoom, 512 * zoom, 512 * zoom);
-    p.Scroller =
-        QRect(0, 0, size(W - 217 - 17, before.Scroller.width()), size(H - 17, before.Scroller.height()));
-    p.Objects = QRect(W - 217, 0, 217, size(H - 17, before.Objects.height()));
-    p.Sprites = QRect(W - 217, 0, 217, size(H - 17, before.Sprites.height()));
-    p.MoveUp = QRect(W - 217, p.Objects.height(), 25, 17);
-    p.MoveDown = QRect(W - 217 + 25, p.Objects.height(), 25, 17);
-    return p;
-}
-
-void ExpectPlacement(const Placement& got, const Placement& want) {
-    EXPECT_EQ(got.Vertical, want.Vertical) << "vscScroller";
-    EXPECT_EQ(got.Horizontal, want.Horizontal) << "hscScroller";
-    EXPECT_EQ(got.Display, want.Display) << "pbxDisplay";
-    EXPECT_EQ(got.Scroller, want.Scroller) << "pbxScroller";
-    EXPECT_EQ(got.Objects, want.Objects) << "lstObjects";
-    EXPECT_EQ(got.Sprites, want.Sprites) << "lstSprites";
-    EXPECT_EQ(got.MoveUp, want.MoveUp) << "cmdMoveUp";
-    EXPECT_EQ(got.MoveDown, want.MoveDown) << "cmdMoveDown";
-}
-
-TEST_F(frmLevelEditTest, PlacesEveryControlInTheCentralAreaAfterEachResize) {
-    OpenArea();
-    Child<QScrollBar>(*Editor, "hscScroller")->setValue(30);
-    Child<QScrollBar>(*Editor, "vscScroller")->setValue(7);
-    const QSize sizes[] = {{488, 286}, {1024, 700}, {640, 480}, {300, 200}, {1280, 800}};
-    for (const QSize& size : sizes) {
-        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
-        const Placement before = PlacementOf(*Editor);
-        ResizeEditor(size.width(), size.height());
-        const QSize area = Editor->centralWidget()->size();
-        EXPECT_EQ(Editor->size(), size);
-        // The central area is what lies between the toolbar and the status bar.
-        EXPECT_EQ(Editor->centralWidget()->geometry().top(),
-                  Child<QToolBar>(*Editor, "tlbToolbar")->geometry().bottom() + 1);
-        EXPECT_EQ(Editor->centralWidget()->geometry().bottom() + 1,
-                  Child<QStatusBar>(*Editor, "stbStatus")->geometry().top());
-        ExpectPlacement(PlacementOf(*Editor),
-                        ExpectedPlacement(area.width(), area.height(), 30, 7, 4, before));
-    }
-}
-
-TEST_F(frmLevelEditTest, TooSmallAWindowSkipsTheImpossibleSizesAndPlacesTheRest) {
-    OpenArea();
-    ResizeEditor(640, 480);
-    const Placement before = PlacementOf(*Editor);
-    // Qt keeps the menu bar, toolbar and status bar whole, so the window can shrink no further
-    // than those; a few pixels more leave a central area lower than a scroll bar is thick and
-    // narrower than the list (at a height of 0, Qt moves the central area out of sight instead).
-    const int barsHeight = Editor->minimumSizeHint().height();
-    ResizeEditor(100, barsHeight + 8);
-    const QSize area = Editor->centralWidget()->size();
-    ASSERT_LT(area.height(), 17);
-    ASSERT_LT(area.width(), 217 + 17);
-    const Placement got = PlacementOf(*Editor);
-    ExpectPlacement(got, ExpectedPlacement(area.width(), area.height(), 0, 0, 4, before));
-    // The impossible sizes kept their earlier values, while every position moved.
-    EXPECT_EQ(got.Vertical.height(), before.Vertical.height());
-    EXPECT_EQ(got.Objects.height(), before.Objects.height());
-    EXPECT_LT(got.Objects.left(), 0);
-    EXPECT_LT(got.Horizontal.top(), 0);
-
-    // Back to a usable size, everything is placed again.
-    const Placement small = got;
-    ResizeEditor(640, 480);
-    const QSize bigger = Editor->centralWidget()->size();
-    ExpectPlacement(PlacementOf(*Editor), ExpectedPlacement(bigger.width(), bigger.height(), 0, 0, 4, small));
-}
+// Scrolling (the layout, the first placement and what is remembered: EditorLayoutTest.cpp)
 
 TEST_F(frmLevelEditTest, ScrollingFromCodeMovesTheCanvasButKeepsTheListHeights) {
     OpenArea();
