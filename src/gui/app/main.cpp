@@ -11,6 +11,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The settings live in ~/.config/Tessary/tessary.conf, the user's data in ~/.local/share/Tessary/tessary.
+    QApplication::setOrganizationName("Tessary");
     QApplication::setApplicationName("tessary");
     QApplication::setApplicationVersion(tessary::ProgramVersion);
     // The editor refuses to close and the ROM window is merely hidden while the editor is shown:

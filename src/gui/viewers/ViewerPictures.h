@@ -17,13 +17,19 @@ inline void PaintPictureBackground(Canvas& target) {
 
 // Copies the part of `sheet` (whose origin is (0, 0)) that lies in the target's rectangle, pixel
 // for pixel; the target keeps what it had beyond the sheet's edges.
-inline void CopySheetInto(const Canvas& sheet, Canvas& target) {
+// With a `zoom` above 1, each pixel of the sheet becomes a zoom × zoom square: target pixel (x, y)
+// shows sheet pixel (x / zoom, y / zoom).
+inline void CopySheetInto(const Canvas& sheet, Canvas& target, int zoom = 1) {
     for (std::int64_t y = target.OriginY(); y < target.OriginY() + target.Height(); ++y) {
         for (std::int64_t x = target.OriginX(); x < target.OriginX() + target.Width(); ++x) {
-            if (x >= 0 && y >= 0 && x < sheet.Width() && y < sheet.Height())
-                target.SetPixel(x, y, sheet.Pixel(x, y));
+            const std::int64_t sx = x / zoom, sy = y / zoom;
+            if (x >= 0 && y >= 0 && sx < sheet.Width() && sy < sheet.Height())
+                target.SetPixel(x, y, sheet.Pixel(sx, sy));
         }
     }
 }
+
+// The zooms the tile sheets and object conversions viewers offer.
+inline constexpr int ViewerZooms[] = {1, 2, 4};
 
 }  // namespace tessary::viewers

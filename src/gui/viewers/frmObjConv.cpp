@@ -3,6 +3,7 @@
 #include "gui/viewers/frmObjConv.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -13,6 +14,7 @@
 
 #include "core/gfx/BlockDrawing.h"
 #include "gui/viewers/ViewerPictures.h"
+#include "gui/viewers/ZoomBox.h"
 #include "gui/widgets/CanvasWidget.h"
 #include "gui/widgets/WindowParts.h"
 #include "gui/widgets/WindowPlacement.h"
@@ -61,7 +63,8 @@ frmObjConv::frmObjConv(editor::Session& session, editor::frmLevelEdit& editor, Q
     pbxPreviewObj = new widgets::CanvasWidget(this);
     pbxPreviewObj->setObjectName("pbxPreviewObj");
     pbxPreviewObj->setFixedSize(PreviewWidth, PreviewHeight);
-    pbxPreviewObj->PaintHandler = [this](Canvas& canvas) { CopySheetInto(PreviewPixels, canvas); };
+    pbxPreviewObj->PaintHandler = [this](Canvas& canvas) { CopySheetInto(PreviewPixels, canvas, Zoom); };
+    cboZoom = MakeZoomBox(this, [this](int zoom) { ChangeZoom(zoom); });
 
     // Top to bottom: the note, the list (which takes what the window grows by), the line's text and
     // the preview.
@@ -69,7 +72,11 @@ frmObjConv::frmObjConv(editor::Session& session, editor::frmLevelEdit& editor, Q
     layout->addWidget(lblWIP);
     layout->addWidget(lstObjConv, 1);
     layout->addWidget(txtDisp);
-    layout->addWidget(pbxPreviewObj, 0, Qt::AlignLeft);
+    auto* preview = new QHBoxLayout;
+    preview->addWidget(pbxPreviewObj, 0, Qt::AlignLeft | Qt::AlignTop);
+    preview->addStretch(1);
+    preview->addWidget(cboZoom, 0, Qt::AlignTop);
+    layout->addLayout(preview);
     widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
 }
 
@@ -96,6 +103,12 @@ void frmObjConv::ObjConvClick(int row) {
         static_cast<std::int16_t>(std::min(row, int{std::numeric_limits<std::int16_t>::max()}));
     DrawObjectGraphics(TheSession.Document.Gfx(), object, 0, 0, PreviewColumns, PreviewRows, false,
                        PreviewPixels);
+    pbxPreviewObj->update();
+}
+
+void frmObjConv::ChangeZoom(int zoom) {
+    Zoom = zoom;
+    pbxPreviewObj->setFixedSize(PreviewWidth * zoom, PreviewHeight * zoom);
     pbxPreviewObj->update();
 }
 

@@ -9,6 +9,7 @@
 #include "gui/editor/Session.h"
 #include "gui/editor/frmLevelEdit.h"
 
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -34,6 +35,8 @@ public:
     // txtDisp, the preview cleared and object `row` of LevelObjectDefs drawn into it at (0, 0),
     // 8 × 4 blocks; nothing for row -1.
     void ObjConvClick(int row);
+    // The choice of cboZoom: the preview shows its picture at 1x, 2x or 4x, whole.
+    void ChangeZoom(int zoom);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,6 +51,8 @@ private:
     QListWidget* lstObjConv = nullptr;
     QPlainTextEdit* txtDisp = nullptr;
     widgets::CanvasWidget* pbxPreviewObj = nullptr;
+    QComboBox* cboZoom = nullptr;
+    int Zoom = 1;
     // What pbxPreviewObj shows, kept between paints (the picture's persistent image).
     Canvas PreviewPixels;
 };

@@ -9,6 +9,7 @@
 
 #include "core/gfx/BlockDrawing.h"
 #include "gui/viewers/ViewerPictures.h"
+#include "gui/viewers/ZoomBox.h"
 #include "gui/widgets/CanvasWidget.h"
 #include "gui/widgets/WindowParts.h"
 #include "gui/widgets/WindowPlacement.h"
@@ -17,9 +18,13 @@ namespace tessary::viewers {
 
 namespace {
 
+// The pictures' sizes at 1x: the level set's sheet and the shared set's sheet.
+constexpr QSize LevelSheetSize(257, 113);
+constexpr QSize JyotyuSheetSize(257, 49);
+
 // A picture that copies the sheet chosen by the two flags, as the session holds it when it paints.
 widgets::CanvasWidget* MakeSheetPicture(QWidget* parent, const char* name, QSize size, const Graphics& gfx,
-                                        bool IsJyotyu, bool UseAltPalette) {
+                                        bool IsJyotyu, bool UseAltPalette, const int& zoom) {
     auto* picture = new widgets::CanvasWidget(parent);
     picture->setObjectName(QString::fromUtf8(name));
     picture->setFixedSize(size);
@@ -27,9 +32,9 @@ widgets::CanvasWidget* MakeSheetPicture(QWidget* parent, const char* name, QSize
     QSizePolicy policy = picture->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     picture->setSizePolicy(policy);
-    picture->PaintHandler = [&gfx, IsJyotyu, UseAltPalette](Canvas& canvas) {
+    picture->PaintHandler = [&gfx, IsJyotyu, UseAltPalette, &zoom](Canvas& canvas) {
         PaintPictureBackground(canvas);
-        CopySheetInto(TileSheet(gfx, IsJyotyu, UseAltPalette), canvas);
+        CopySheetInto(TileSheet(gfx, IsJyotyu, UseAltPalette), canvas, zoom);
     };
     return picture;
 }
@@ -45,16 +50,17 @@ frmTilesetHolder::frmTilesetHolder(editor::Session& session, editor::frmLevelEdi
     lblNotSure = widgets::MakeLabel("Not sure why you might want this.. but there. =P", "lblNotSure", this);
 
     const Graphics& gfx = TheSession.Document.Gfx();
-    pbxLevelTiles = MakeSheetPicture(this, "pbxLevelTiles", {257, 113}, gfx, false, false);
-    pbxLevelTiles2 = MakeSheetPicture(this, "pbxLevelTiles2", {257, 113}, gfx, false, true);
-    pbxJyotyuTiles = MakeSheetPicture(this, "pbxJyotyuTiles", {257, 49}, gfx, true, false);
-    pbxJyotyuTiles2 = MakeSheetPicture(this, "pbxJyotyuTiles2", {257, 49}, gfx, true, true);
+    pbxLevelTiles = MakeSheetPicture(this, "pbxLevelTiles", LevelSheetSize, gfx, false, false, Zoom);
+    pbxLevelTiles2 = MakeSheetPicture(this, "pbxLevelTiles2", LevelSheetSize, gfx, false, true, Zoom);
+    pbxJyotyuTiles = MakeSheetPicture(this, "pbxJyotyuTiles", JyotyuSheetSize, gfx, true, false, Zoom);
+    pbxJyotyuTiles2 = MakeSheetPicture(this, "pbxJyotyuTiles2", JyotyuSheetSize, gfx, true, true, Zoom);
     pbxLevelTiles2->hide();
     pbxJyotyuTiles2->hide();
 
     chkPalette = new QCheckBox(this);
     chkPalette->setObjectName("chkPalette");
     connect(chkPalette, &QCheckBox::toggled, this, [this] { PaletteClick(); });
+    cboZoom = MakeZoomBox(this, [this](int zoom) { ChangeZoom(zoom); });
 
     // The note with the palette box at its end, then the level sheet over the shared one, each pair
     // in one place. The window is as large as they need: the pictures have their own sizes.
@@ -64,6 +70,7 @@ frmTilesetHolder::frmTilesetHolder(editor::Session& session, editor::frmLevelEdi
     top->addWidget(lblNotSure);
     top->addStretch(1);
     top->addWidget(chkPalette);
+    top->addWidget(cboZoom);
     layout->addLayout(top, 0, 0);
     layout->addWidget(pbxLevelTiles, 1, 0, Qt::AlignLeft);
     layout->addWidget(pbxLevelTiles2, 1, 0, Qt::AlignLeft);
@@ -77,6 +84,14 @@ void frmTilesetHolder::PaletteClick() {
     const bool useAlt = chkPalette->isChecked();
     (useAlt ? pbxLevelTiles2 : pbxLevelTiles)->show();
     (useAlt ? pbxJyotyuTiles2 : pbxJyotyuTiles)->show();
+}
+
+void frmTilesetHolder::ChangeZoom(int zoom) {
+    Zoom = zoom;
+    for (QWidget* picture : {pbxLevelTiles, pbxLevelTiles2}) picture->setFixedSize(LevelSheetSize * zoom);
+    for (QWidget* picture : {pbxJyotyuTiles, pbxJyotyuTiles2}) picture->setFixedSize(JyotyuSheetSize * zoom);
+    for (QWidget* picture : {pbxLevelTiles, pbxLevelTiles2, pbxJyotyuTiles, pbxJyotyuTiles2})
+        picture->update();
 }
 
 void frmTilesetHolder::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,7 @@
 #include "gui/editor/frmLevelEdit.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 
 namespace tessary::widgets {
@@ -28,6 +29,8 @@ public:
     // The Click of chkPalette (also when its state is set from code): unchecked shows the
     // main-palette sheets pbxLevelTiles and pbxJyotyuTiles, checked the alternate-palette pair.
     void PaletteClick();
+    // The choice of cboZoom: the pictures show their sheets at 1x, 2x or 4x, whole.
+    void ChangeZoom(int zoom);
 
 protected:
     // The close is refused and the window hidden: it keeps its state for the next showing.
@@ -39,6 +42,8 @@ private:
 
     QLabel* lblNotSure = nullptr;
     QCheckBox* chkPalette = nullptr;
+    QComboBox* cboZoom = nullptr;
+    int Zoom = 1;
     widgets::CanvasWidget* pbxLevelTiles = nullptr;
     widgets::CanvasWidget* pbxLevelTiles2 = nullptr;
     widgets::CanvasWidget* pbxJyotyuTiles = nullptr;

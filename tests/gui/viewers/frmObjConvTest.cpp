@@ -2,6 +2,7 @@
 // the preview of the selected object drawn by the core, and a close that only hides.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -103,6 +104,23 @@ TEST_F(ObjConvTest, ListHoldsTheCaptionsAndASelectionShowsItsTextAndObject) {
         // Something is drawn: the preview is not the bare background.
         EXPECT_NE(expected, Canvas(297, 81, 0, 0, viewers::PictureBackground));
         EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Window, "pbxPreviewObj"), expected));
+    }
+}
+
+TEST_F(ObjConvTest, TheZoomBoxShowsThePreviewWholeAtEachZoom) {
+    Child<QListWidget>(*Window, "lstObjConv")->setCurrentRow(int{tools::LevelSetObjects::Hill});
+    const Canvas once = ExpectedPreview(TheSession.Document.Gfx(), tools::LevelSetObjects::Hill);
+    auto* zoom = Child<QComboBox>(*Window, "cboZoom");
+    for (const int factor : {2, 4, 1}) {
+        SCOPED_TRACE(factor);
+        zoom->setCurrentIndex(zoom->findData(factor));
+        QApplication::processEvents();
+        Canvas expected(once.Width() * factor, once.Height() * factor, 0, 0, viewers::PictureBackground);
+        for (int y = 0; y < expected.Height(); ++y)
+            for (int x = 0; x < expected.Width(); ++x)
+                expected.SetPixel(x, y, once.Pixel(x / factor, y / factor));
+        EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Window, "pbxPreviewObj"), expected));
+        EXPECT_GE(Window->width(), 297 * factor);
     }
 }
 

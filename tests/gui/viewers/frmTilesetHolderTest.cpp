@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPointer>
 #include <memory>
 
@@ -15,11 +16,13 @@
 namespace tessary::testing {
 namespace {
 
-// The picture of a sheet: the sheet's pixels from (0, 0), the background beyond them.
-Canvas SheetPicture(const Canvas& sheet, int width, int height) {
-    Canvas picture(width, height, 0, 0, viewers::PictureBackground);
-    for (int y = 0; y < sheet.Height(); ++y)
-        for (int x = 0; x < sheet.Width(); ++x) picture.SetPixel(x, y, sheet.Pixel(x, y));
+// The picture of a sheet: the sheet's pixels from (0, 0), each a zoom × zoom square, the
+// background beyond them.
+Canvas SheetPicture(const Canvas& sheet, int width, int height, int zoom = 1) {
+    Canvas picture(width * zoom, height * zoom, 0, 0, viewers::PictureBackground);
+    for (int y = 0; y < sheet.Height() * zoom; ++y)
+        for (int x = 0; x < sheet.Width() * zoom; ++x)
+            picture.SetPixel(x, y, sheet.Pixel(x / zoom, y / zoom));
     return picture;
 }
 
@@ -69,6 +72,25 @@ TEST_F(TilesetHolderTest, EachPictureShowsItsSheetAndThePaletteBoxSwitchesThePai
 
     Child<QCheckBox>(*Window, "chkPalette")->click();
     EXPECT_EQ(Shown(), (std::array{true, false, true, false}));
+}
+
+TEST_F(TilesetHolderTest, TheZoomBoxShowsBothSheetsWholeAtEachZoom) {
+    const Graphics& gfx = TheSession.Document.Gfx();
+    auto* zoom = Child<QComboBox>(*Window, "cboZoom");
+    ASSERT_EQ(zoom->count(), 3);
+    EXPECT_EQ(zoom->currentText(), "1x");
+    for (const int factor : {2, 4, 1}) {
+        SCOPED_TRACE(factor);
+        zoom->setCurrentIndex(zoom->findData(factor));
+        QApplication::processEvents();
+        EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Window, "pbxLevelTiles"),
+                               SheetPicture(gfx.LevelTiles, 257, 113, factor)));
+        EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Window, "pbxJyotyuTiles"),
+                               SheetPicture(gfx.JyotyuTiles, 257, 49, factor)));
+        // The window grows with its pictures, so that both are seen whole.
+        EXPECT_GE(Window->width(), 257 * factor);
+        EXPECT_GE(Window->height(), (113 + 49) * factor);
+    }
 }
 
 TEST_F(TilesetHolderTest, PicturesFollowTheSheetsOfTheLastLoad) {
