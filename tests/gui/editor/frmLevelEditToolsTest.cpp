@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -203,7 +204,8 @@ TEST_F(frmLevelEditToolsTest, PreferencesOkStoresTheSettingsCancelAndEscapeDoNot
     for (const Close close : {Close::Cancel, Close::Escape, Close::Ok}) {
         SCOPED_TRACE(static_cast<int>(close));
         QSettings().clear();
-        editor::frmPreferences* dialog = OpenPreferences();
+        // The dialog deletes itself once closed.
+        const QPointer<editor::frmPreferences> dialog = OpenPreferences();
         ASSERT_TRUE(dialog->isVisible());
         EXPECT_EQ(Child<QSpinBox>(*dialog, "spnBackupsKept")->value(), 10);
         EXPECT_EQ(Child<QComboBox>(*dialog, "cmbDefaultZoom")->currentText(), "4x");
@@ -226,7 +228,7 @@ TEST_F(frmLevelEditToolsTest, PreferencesOkStoresTheSettingsCancelAndEscapeDoNot
                 break;
         }
         QApplication::processEvents();
-        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
         const bool isStored = close == Close::Ok;
         EXPECT_EQ(editor::EmulatorCommand() == "emu --fast {rom}", isStored);
         EXPECT_EQ(editor::BackupsKept(), isStored ? 0 : 10);
