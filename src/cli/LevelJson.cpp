@@ -37,15 +37,6 @@ ordered_json NumberJson(double value) {
     return value;
 }
 
-// A value as a message quotes it: scalars as JSON text (cut when long), containers by kind.
-std::string Shown(const ordered_json& value) {
-    if (value.is_object()) return "an object";
-    if (value.is_array()) return "an array";
-    std::string text = value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
-}
-
 const ordered_json& Member(const ordered_json& object, const std::string& key, const std::string& item) {
     const auto it = object.find(key);
     if (it == object.end()) throw CliError(item + ": " + key + " is missing");
@@ -60,12 +51,13 @@ struct ImportedValues {
 // Every check, before anything in the level changes.
 ImportedValues ReadValues(const Level& level, const ordered_json& document) {
     if (!document.is_object()) {
-        throw CliError("the file must hold a JSON object like the one dump prints, not " + Shown(document));
+        throw CliError("the file must hold a JSON object like the one dump prints, not " +
+                       JsonValueText(document));
     }
     ImportedValues values;
 
     const ordered_json& header = Member(document, "header", "the file");
-    if (!header.is_object()) throw CliError("header must be an object, not " + Shown(header));
+    if (!header.is_object()) throw CliError("header must be an object, not " + JsonValueText(header));
     for (std::size_t i = 0; i < HeaderFieldDefs.size(); ++i) {
         const HeaderFieldDef& def = HeaderFieldDefs[i];
         const std::string key(def.Key);
@@ -75,18 +67,20 @@ ImportedValues ReadValues(const Level& level, const ordered_json& document) {
             if (!value.is_null()) {
                 throw CliError("header: " + key +
                                " must be null, since the level's header is too short to hold it, not " +
-                               Shown(value));
+                               JsonValueText(value));
             }
             continue;
         }
-        if (!value.is_number()) throw CliError("header: " + key + " must be a number, not " + Shown(value));
+        if (!value.is_number())
+            throw CliError("header: " + key + " must be a number, not " + JsonValueText(value));
         values.Header[i] = value.get<double>();
     }
 
     // An import names every item the level is to keep: a missing array is a fault, not "none".
     for (const char* key : {"objects", "sprites"}) {
         const ordered_json& array = Member(document, key, "the file");
-        if (!array.is_array()) throw CliError(std::string(key) + " must be an array, not " + Shown(array));
+        if (!array.is_array())
+            throw CliError(std::string(key) + " must be an array, not " + JsonValueText(array));
     }
     try {
         values.Items = ItemsFromJson(document);

@@ -13,15 +13,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-// A value as a message quotes it: scalars as JSON text (cut when long), containers by kind.
-std::string Shown(const ordered_json& value) {
-    if (value.is_object()) return "an object";
-    if (value.is_array()) return "an array";
-    std::string text = value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
-}
-
 std::string Place(const char* key, std::size_t position) {
     return std::string(key) + "[" + DecimalText(static_cast<std::int64_t>(position)) + "]";
 }
@@ -30,7 +21,8 @@ std::string Place(const char* key, std::size_t position) {
 double NumberMember(const ordered_json& object, const char* key, const std::string& place) {
     const auto it = object.find(key);
     if (it == object.end()) throw EditError(place + ": " + key + " is missing");
-    if (!it->is_number()) throw EditError(place + ": " + key + " must be a number, not " + Shown(*it));
+    if (!it->is_number())
+        throw EditError(place + ": " + key + " must be a number, not " + JsonValueText(*it));
     return it->get<double>();
 }
 
@@ -38,17 +30,25 @@ double NumberMember(const ordered_json& object, const char* key, const std::stri
 const ordered_json* ArrayMember(const ordered_json& document, const char* key) {
     const auto it = document.find(key);
     if (it == document.end()) return nullptr;
-    if (!it->is_array()) throw EditError(std::string(key) + " must be an array, not " + Shown(*it));
+    if (!it->is_array()) throw EditError(std::string(key) + " must be an array, not " + JsonValueText(*it));
     return &*it;
 }
 
 const ordered_json& ItemObject(const ordered_json& array, std::size_t position, const std::string& place) {
     const ordered_json& value = array[position];
-    if (!value.is_object()) throw EditError(place + " must be an object, not " + Shown(value));
+    if (!value.is_object()) throw EditError(place + " must be an object, not " + JsonValueText(value));
     return value;
 }
 
 }  // namespace
+
+std::string JsonValueText(const ordered_json& value) {
+    if (value.is_object()) return "an object";
+    if (value.is_array()) return "an array";
+    std::string text = value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
+}
 
 std::string ColourText(Colour colour) {
     static constexpr char Digits[] = "0123456789abcdef";
@@ -109,7 +109,7 @@ std::string ItemsJsonText(const Level& level, Definitions& defs, ItemKind items,
 NewItems ItemsFromJson(const ordered_json& document) {
     if (!document.is_object()) {
         throw EditError("The items must be a JSON object with an \"objects\" or a \"sprites\" array, not " +
-                        Shown(document) + ".");
+                        JsonValueText(document) + ".");
     }
     NewItems items;
     if (const ordered_json* objects = ArrayMember(document, "objects")) {
@@ -142,7 +142,7 @@ NewItems ItemsFromJson(const ordered_json& document) {
             if (!bytes) {
                 throw EditError(place +
                                 ": other must be six upper-case hex pairs like \"00 0A FF 10 00 01\", not " +
-                                Shown(*other));
+                                JsonValueText(*other));
             }
             sprite.OtherBytes = *bytes;
             items.Sprites.push_back(sprite);
@@ -167,7 +167,7 @@ NewItems ParseItemsJson(std::string_view text) {
             "The clipboard text holds no objects or sprites: it must be a JSON object with an \"objects\" or "
             "a "
             "\"sprites\" array, not " +
-            Shown(document) + ".");
+            JsonValueText(document) + ".");
     }
     return ItemsFromJson(document);
 }

@@ -18,6 +18,10 @@ namespace tessary {
 // "#rrggbb" in lower case for a packed 0x00BBGGRR colour.
 std::string ColourText(Colour colour);
 
+// A JSON value as a message quotes it: scalars as JSON text (cut after 37 characters with "..."),
+// objects and arrays by kind ("an object", "an array").
+std::string JsonValueText(const nlohmann::ordered_json& value);
+
 // The items `numbers` (1-based, in the order given) of one table as a JSON array, each with its
 // colour and its caption (the list's line). Throws EditError for a number that names no item.
 nlohmann::ordered_json ItemsJson(const Level& level, Definitions& defs, ItemKind items,

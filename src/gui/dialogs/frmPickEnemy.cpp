@@ -2,16 +2,15 @@
 // type's preview, description and number, and hands the number to the Edit Enemy dialog.
 #include "gui/dialogs/frmPickEnemy.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "core/defs/Definitions.h"
 #include "core/rom/Codecs.h"
+#include "gui/dialogs/PickerLayout.h"
 #include "gui/widgets/EscapeKey.h"
 #include "gui/widgets/ListInput.h"
 #include "gui/widgets/PreviewPicture.h"
@@ -44,25 +43,7 @@ frmPickEnemy::frmPickEnemy(editor::Session& session, editor::frmLevelEdit& edito
     cmdOK = widgets::MakeButton("OK", "cmdOK", this);
     cmdCancel = widgets::MakeButton("Cancel", "cmdCancel", this);
 
-    // The list at the left with OK and Cancel under it; the preview, the description and the
-    // type's numbers at the right.
-    auto* listColumn = new QVBoxLayout;
-    listColumn->addWidget(txtFilter);
-    listColumn->addWidget(lstObjects, 1);
-    listColumn->addWidget(widgets::OkCancelRow(cmdOK, cmdCancel, this));
-    auto* pictures = new QVBoxLayout;
-    pictures->addWidget(fraPreview, 1);
-    pictures->addWidget(txtDesc, 1);
-    pictures->addWidget(lblTileType);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(listColumn, 3);
-    layout->addLayout(pictures, 2);
-
-    // Top to bottom, then left to right.
-    setTabOrder(txtFilter, lstObjects);
-    setTabOrder(lstObjects, txtDesc);
-    setTabOrder(txtDesc, cmdOK);
-    setTabOrder(cmdOK, cmdCancel);
+    LayOutPicker(*this, {txtFilter, lstObjects, cmdOK, cmdCancel, fraPreview, txtDesc, lblTileType});
 
     // A click shows the entry even when it is already selected; a change by keyboard or code does too.
     connect(lstObjects, &QListWidget::itemClicked, this, [this] { ShowSelectedEntry(); });

@@ -2,15 +2,14 @@
 // description and numbers of the selected entry.
 #include "gui/dialogs/frmPickTile.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <string>
 
 #include "core/defs/Definitions.h"
 #include "core/rom/Codecs.h"
+#include "gui/dialogs/PickerLayout.h"
 #include "gui/widgets/EscapeKey.h"
 #include "gui/widgets/ListInput.h"
 #include "gui/widgets/PreviewPicture.h"
@@ -47,24 +46,7 @@ frmPickTile::frmPickTile(editor::Session& session, editor::frmLevelEdit& editor,
     cmdCancel = widgets::MakeButton("Cancel", "cmdCancel", this);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
 
-    // The list at the left with OK and Cancel under it; the preview, the description and the
-    // type's numbers at the right.
-    auto* listColumn = new QVBoxLayout;
-    listColumn->addWidget(txtFilter);
-    listColumn->addWidget(lstObjects, 1);
-    listColumn->addWidget(widgets::OkCancelRow(cmdOK, cmdCancel, this));
-    auto* pictures = new QVBoxLayout;
-    pictures->addWidget(fraPreview, 1);
-    pictures->addWidget(txtDesc, 1);
-    pictures->addWidget(lblTileType);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(listColumn, 3);
-    layout->addLayout(pictures, 2);
-
-    setTabOrder(txtFilter, lstObjects);
-    setTabOrder(lstObjects, txtDesc);
-    setTabOrder(txtDesc, cmdOK);
-    setTabOrder(cmdOK, cmdCancel);
+    LayOutPicker(*this, {txtFilter, lstObjects, cmdOK, cmdCancel, fraPreview, txtDesc, lblTileType});
     widgets::CancelOnEscape(*this, [this] { CancelClick(); });
     widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
 }
