@@ -4,7 +4,11 @@
 
 #include <QLineEdit>
 #include <QString>
+#include <algorithm>
+#include <cstdint>
 #include <map>
+
+#include "core/edit/LevelDocument.h"
 
 namespace tessary::dialogs {
 
@@ -24,5 +28,31 @@ public:
 private:
     std::map<const QLineEdit*, QString> shown_;
 };
+
+// What a change of the document means for a dialog that edits item `number` of `items`.
+struct FollowedItem {
+    enum class Kind {
+        Untouched,   // the change is not the item's
+        Gone,        // the item left the level (deleted, or its adding undone)
+        Renumbered,  // the item now has Number (a reorder, or an item before it came or went)
+        Changed,     // the item's values changed
+    };
+    Kind What = Kind::Untouched;
+    std::int16_t Number = 0;
+};
+
+inline FollowedItem FollowItem(const DocumentChange& change, ItemKind items, std::int16_t number) {
+    using Kind = FollowedItem::Kind;
+    if (change.What != DocumentChange::Kind::Edited) return {};
+    const LevelEdit& edit = *change.Edit;
+    const std::int16_t after = NumberAfter(edit, items, number, change.IsReverted);
+    if (after == 0) return {Kind::Gone, 0};
+    if (after != number) return {Kind::Renumbered, after};
+    const auto isItem = [number](const auto& item) { return item.Number == number; };
+    const bool isChanged = items == ItemKind::Object
+                               ? std::any_of(edit.Objects.begin(), edit.Objects.end(), isItem)
+                               : std::any_of(edit.Sprites.begin(), edit.Sprites.end(), isItem);
+    return {isChanged ? Kind::Changed : Kind::Untouched, number};
+}
 
 }  // namespace tessary::dialogs

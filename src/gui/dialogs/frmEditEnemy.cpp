@@ -143,23 +143,22 @@ frmEditEnemy::~frmEditEnemy() {
 
 void frmEditEnemy::DocumentChanged(const DocumentChange& change) {
     // A hidden dialog starts afresh at GetReady.
-    if (isHidden() || change.What != DocumentChange::Kind::Edited) return;
-    const LevelEdit& edit = *change.Edit;
-    const std::int16_t number =
-        NumberAfter(edit, ItemKind::Sprite, TheSession.EditingSprite, change.IsReverted);
-    if (number == 0) {
-        // The item left the level (deleted, or its adding undone): nothing is left to edit, and OK
-        // must not write into whatever item takes its number.
-        HideWithPicker();
-        return;
-    }
-    if (number != TheSession.EditingSprite) {
-        TheSession.EditingSprite = number;
-        lblObjNum->setText(Text("Sprite number " + DecimalText(number)));
-        return;
-    }
-    for (const SpriteChange& item : edit.Sprites) {
-        if (item.Number == number) ShowSprite(true);
+    if (isHidden()) return;
+    const FollowedItem item = FollowItem(change, ItemKind::Sprite, TheSession.EditingSprite);
+    switch (item.What) {
+        case FollowedItem::Kind::Untouched:
+            break;
+        case FollowedItem::Kind::Gone:
+            // Nothing is left to edit, and OK must not write into whatever item takes its number.
+            HideWithPicker();
+            break;
+        case FollowedItem::Kind::Renumbered:
+            TheSession.EditingSprite = item.Number;
+            lblObjNum->setText(Text("Sprite number " + DecimalText(item.Number)));
+            break;
+        case FollowedItem::Kind::Changed:
+            ShowSprite(true);
+            break;
     }
 }
 

@@ -156,23 +156,22 @@ frmEditTile::~frmEditTile() {
 
 void frmEditTile::DocumentChanged(const DocumentChange& change) {
     // A hidden dialog starts afresh at GetReady.
-    if (isHidden() || change.What != DocumentChange::Kind::Edited) return;
-    const LevelEdit& edit = *change.Edit;
-    const std::int16_t number =
-        NumberAfter(edit, ItemKind::Object, TheSession.EditingObject, change.IsReverted);
-    if (number == 0) {
-        // The item left the level (deleted, or its adding undone): nothing is left to edit, and OK
-        // must not write into whatever item takes its number.
-        CloseDialog();
-        return;
-    }
-    if (number != TheSession.EditingObject) {
-        TheSession.EditingObject = number;
-        lblObjNum->setText(Text("Object number " + DecimalText(number)));
-        return;
-    }
-    for (const ObjectChange& item : edit.Objects) {
-        if (item.Number == number) ShowObject(true);
+    if (isHidden()) return;
+    const FollowedItem item = FollowItem(change, ItemKind::Object, TheSession.EditingObject);
+    switch (item.What) {
+        case FollowedItem::Kind::Untouched:
+            break;
+        case FollowedItem::Kind::Gone:
+            // Nothing is left to edit, and OK must not write into whatever item takes its number.
+            CloseDialog();
+            break;
+        case FollowedItem::Kind::Renumbered:
+            TheSession.EditingObject = item.Number;
+            lblObjNum->setText(Text("Object number " + DecimalText(item.Number)));
+            break;
+        case FollowedItem::Kind::Changed:
+            ShowObject(true);
+            break;
     }
 }
 

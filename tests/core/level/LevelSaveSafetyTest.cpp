@@ -337,8 +337,8 @@ TEST(LevelSaveCrashTest, ReadOnlyFolderRefusesTheSaveNamingTheFolder) {
             return error.ErrorKind == LevelSaveError::Kind::Refused && says ? 0 : 2;
         }
     });
-    if (result == 100 || result == 3) GTEST_SKIP() << "no way to make a folder read-only for this test";
-    EXPECT_EQ(result, 0) << "1: saved into a read-only folder; 2: wrong error";
+    EXPECT_EQ(result, 0) << "1: saved into a read-only folder; 2: wrong error; 3: the folder stayed "
+                            "writable; 100: root could not be left";
     EXPECT_EQ(ReadFileBytes(area.Path), area.Image);
 }
 
