@@ -63,19 +63,18 @@ std::string ColourText(Colour colour) {
 ordered_json ItemsJson(const Level& level, Definitions& defs, ItemKind items,
                        const std::vector<std::int16_t>& numbers) {
     const bool isSprite = items == ItemKind::Sprite;
-    const std::int16_t count = isSprite ? level.SpriteCount : level.ObjectCount;
-    const std::size_t table = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
+    const std::size_t count = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
     for (const std::int16_t number : numbers) {
-        if (number < 1 || number > count || static_cast<std::size_t>(number) >= table) {
+        if (number < 1 || static_cast<std::size_t>(number) > count) {
             throw EditError((isSprite ? "Sprite " : "Object ") + DecimalText(number) +
-                            " does not exist: the level has " + DecimalText(count) +
+                            " does not exist: the level has " + DecimalText(static_cast<std::int64_t>(count)) +
                             (isSprite ? " sprites." : " objects."));
         }
     }
     ordered_json array = ordered_json::array();
     const Definitions::Batch batch(defs);
     for (const std::int16_t number : numbers) {
-        const auto index = static_cast<std::size_t>(number);
+        const auto index = static_cast<std::size_t>(number - 1);
         ordered_json item;
         if (isSprite) {
             const LevelSprite& sprite = level.LevelSprites[index];

@@ -83,9 +83,8 @@ std::optional<std::vector<std::uint8_t>> ReadAt(std::FILE* rom, std::int64_t off
 // The object file as saving writes it: the records in table order, then FF FF.
 std::vector<std::uint8_t> ObjectFileBytes(const Level& level) {
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(level.ObjectCount) * ObjectRecordSize + 2);
-    for (std::int16_t n = 1; n <= level.ObjectCount; ++n) {
-        const LevelObject& object = level.LevelObjects[static_cast<std::size_t>(n)];
+    bytes.reserve(level.LevelObjects.size() * ObjectRecordSize + 2);
+    for (const LevelObject& object : level.LevelObjects) {
         bytes.push_back(object.Tile1);
         bytes.push_back(object.Tile2);
         for (std::int16_t field : {object.X, object.Y, object.Width, object.Height}) {
@@ -112,7 +111,7 @@ std::vector<std::uint8_t> NewObjectFile(const Level& level, const Rom& rom, cons
                                         std::vector<std::uint8_t> table) {
     const std::int64_t oldSize = FileSize(objectFile);
     if (static_cast<std::int64_t>(table.size()) > oldSize ||
-        level.ObjectCount != LoadedObjectCount(oldSize)) {
+        static_cast<std::int64_t>(level.LevelObjects.size()) != LoadedObjectCount(oldSize)) {
         return table;
     }
     const std::span<const std::uint8_t> old = RomFileBytes(rom, level.ObjectFileIndex);
@@ -210,17 +209,17 @@ std::string FieldLabel(const HeaderFieldDef& def) {
 // Why the header's sprite records and its other bytes can clash, when they can: " (its sprite
 // block, 0x0028-0x0036, overlaps the sprite block offset at bytes 48-49)".
 std::string SpriteBlockClash(const Level& level) {
-    const auto start = static_cast<std::size_t>(std::max<std::int32_t>(level.SpriteBlockOffset, 0));
-    const std::size_t end =
-        start + static_cast<std::size_t>(std::max<std::int16_t>(level.SpriteCount, 0)) * SpriteRecordSize + 2;
+    const std::size_t start = level.HeaderBytes.SpriteBlockOffset();
+    const std::size_t end = start + level.LevelSprites.size() * SpriteRecordSize + 2;
     const auto within = [&](std::size_t offset) { return offset + 2 > start && offset < end; };
     const std::string block = " (its sprite block, " + Range(start, end) + ", overlaps ";
     if (within(SpriteBlockOffsetPosition)) return block + "the sprite block offset at bytes 48-49)";
     for (const HeaderFieldDef& def : HeaderFieldDefs) {
-        for (std::size_t copy = 0; copy < def.WriteCount; ++copy) {
-            if (within(def.WriteOffsets[copy])) {
+        const FieldPlaces places = level.HeaderBytes.FieldCopies(def.Field);
+        for (std::size_t copy = 0; copy < places.WriteCount; ++copy) {
+            if (within(places.Writes[copy])) {
                 return block + "the header field " + FieldLabel(def) + " at byte " +
-                       Count(static_cast<std::int64_t>(def.WriteOffsets[copy])) + ")";
+                       Count(static_cast<std::int64_t>(places.Writes[copy])) + ")";
             }
         }
     }
@@ -236,7 +235,7 @@ void RefuseUnfaithfulReadBack(const Level& level, const RomFileEntry& objectFile
     const std::string notSaved = "The level is not saved: ";
     Level readBack;
     try {
-        readBack = ParseLevel(objectFileAfter, objectFile.Name, level.HeaderBytes, headerFile.Name);
+        readBack = ParseLevel(objectFileAfter, objectFile.Name, level.HeaderBytes.Bytes(), headerFile.Name);
     } catch (const LevelLoadError& error) {
         throw LevelSaveError(Kind::Refused, notSaved + "saved like this, it would no longer load" +
                                                 SpriteBlockClash(level) + ". " + error.what());
@@ -246,19 +245,22 @@ void RefuseUnfaithfulReadBack(const Level& level, const RomFileEntry& objectFile
                                                  (isSprite ? SpriteBlockClash(level) : "") + ".");
     };
 
-    if (readBack.SpriteCount != level.SpriteCount) {
+    const auto spriteCount = static_cast<std::int64_t>(level.LevelSprites.size());
+    const auto objectCount = static_cast<std::int64_t>(level.LevelObjects.size());
+    if (readBack.LevelSprites.size() != level.LevelSprites.size()) {
         throw differs(headerFile.Name,
-                      Counted(readBack.SpriteCount, "sprite") + " instead of the " +
-                          Count(level.SpriteCount) + " edited",
+                      Counted(static_cast<std::int64_t>(readBack.LevelSprites.size()), "sprite") +
+                          " instead of the " + Count(spriteCount) + " edited",
                       true);
     }
-    for (std::int16_t n = 1; n <= level.SpriteCount; ++n) {
-        const LevelSprite& edited = level.LevelSprites[static_cast<std::size_t>(n)];
-        const LevelSprite& read = readBack.LevelSprites[static_cast<std::size_t>(n)];
+    for (std::size_t n = 0; n < level.LevelSprites.size(); ++n) {
+        const LevelSprite& edited = level.LevelSprites[n];
+        const LevelSprite& read = readBack.LevelSprites[n];
         if (!SameSprite(edited, read)) {
-            throw differs(
-                headerFile.Name,
-                "sprite " + Count(n) + " as " + SpriteText(read) + " instead of " + SpriteText(edited), true);
+            throw differs(headerFile.Name,
+                          "sprite " + Count(static_cast<std::int64_t>(n) + 1) + " as " + SpriteText(read) +
+                              " instead of " + SpriteText(edited),
+                          true);
         }
     }
     for (const HeaderFieldDef& def : HeaderFieldDefs) {
@@ -274,20 +276,20 @@ void RefuseUnfaithfulReadBack(const Level& level, const RomFileEntry& objectFile
                 false);
         }
     }
-    if (readBack.ObjectCount != level.ObjectCount) {
+    if (readBack.LevelObjects.size() != level.LevelObjects.size()) {
         throw differs(objectFile.Name,
-                      Counted(readBack.ObjectCount, "object") + " instead of the " +
-                          Count(level.ObjectCount) + " edited",
+                      Counted(static_cast<std::int64_t>(readBack.LevelObjects.size()), "object") +
+                          " instead of the " + Count(objectCount) + " edited",
                       false);
     }
-    for (std::int16_t n = 1; n <= level.ObjectCount; ++n) {
-        const LevelObject& edited = level.LevelObjects[static_cast<std::size_t>(n)];
-        const LevelObject& read = readBack.LevelObjects[static_cast<std::size_t>(n)];
+    for (std::size_t n = 0; n < level.LevelObjects.size(); ++n) {
+        const LevelObject& edited = level.LevelObjects[n];
+        const LevelObject& read = readBack.LevelObjects[n];
         if (!SameObject(edited, read)) {
-            throw differs(
-                objectFile.Name,
-                "object " + Count(n) + " as " + ObjectText(read) + " instead of " + ObjectText(edited),
-                false);
+            throw differs(objectFile.Name,
+                          "object " + Count(static_cast<std::int64_t>(n) + 1) + " as " + ObjectText(read) +
+                              " instead of " + ObjectText(edited),
+                          false);
         }
     }
 }
@@ -393,17 +395,7 @@ void SaveLevel(const Level& level, Rom& rom, const SaveOptions& options) {
     }
 
     const RomFileEntry& objectFile = FileOfLevel(rom, level.ObjectFileIndex, "object file");
-    if (level.ObjectCount < 0 || static_cast<std::size_t>(level.ObjectCount) >= level.LevelObjects.size()) {
-        throw LevelSaveError(Kind::Refused, "The level's object table holds fewer than its " +
-                                                Count(level.ObjectCount) +
-                                                " objects; the level cannot be saved.");
-    }
     const RomFileEntry& headerFile = FileOfLevel(rom, level.HeaderFileIndex, "header file");
-    if (level.SpriteCount < 0 || static_cast<std::size_t>(level.SpriteCount) >= level.LevelSprites.size()) {
-        throw LevelSaveError(Kind::Refused, "The level's sprite table holds fewer than its " +
-                                                Count(level.SpriteCount) +
-                                                " sprites; the level cannot be saved.");
-    }
     if (level.ObjectFileIndex == level.HeaderFileIndex) {
         throw LevelSaveError(Kind::Refused, "The level's object file and header file are the same file (" +
                                                 objectFile.Name + "); the level cannot be saved.");
@@ -435,7 +427,7 @@ void SaveLevel(const Level& level, Rom& rom, const SaveOptions& options) {
     RomWritePlan plan;
     if (tablesKnown) {
         const RomReplacement replacements[] = {{level.ObjectFileIndex, objectBytes},
-                                               {level.HeaderFileIndex, level.HeaderBytes}};
+                                               {level.HeaderFileIndex, level.HeaderBytes.Bytes()}};
         const RomByteReader read = [&](std::uint64_t offset, std::size_t count) {
             std::optional<std::vector<std::uint8_t>> bytes =
                 ReadAt(file.get(), static_cast<std::int64_t>(offset), count);
@@ -460,7 +452,7 @@ void SaveLevel(const Level& level, Rom& rom, const SaveOptions& options) {
     } else {
         // A Rom put together in memory has no FAT to follow a file that changes size.
         for (const auto& [entry, bytes] :
-             {std::pair{&objectFile, &objectBytes}, {&headerFile, &level.HeaderBytes}}) {
+             {std::pair{&objectFile, &objectBytes}, {&headerFile, &level.HeaderBytes.Bytes()}}) {
             if (static_cast<std::int64_t>(bytes->size()) != FileSize(*entry)) {
                 throw LevelSaveError(Kind::Refused, "The ROM's file tables are not known, so " + entry->Name +
                                                         " cannot change its size from " +
@@ -484,7 +476,7 @@ void SaveLevel(const Level& level, Rom& rom, const SaveOptions& options) {
 
     if (!tablesKnown) {
         rom.RomFiles[static_cast<std::size_t>(level.ObjectFileIndex)].Contents = objectBytes;
-        rom.RomFiles[static_cast<std::size_t>(level.HeaderFileIndex)].Contents = level.HeaderBytes;
+        rom.RomFiles[static_cast<std::size_t>(level.HeaderFileIndex)].Contents = level.HeaderBytes.Bytes();
         return;
     }
     // The files may have moved: the tables, offsets and bytes are read again from the new image.
@@ -550,8 +542,8 @@ std::string SaveSuccessMessage(const Level& level, const Rom& rom) {
         throw std::out_of_range("The level's object file is not a file of this ROM");
     }
     return "Successfully saved level " + rom.RomFiles[static_cast<std::size_t>(level.ObjectFileIndex)].Name +
-           " with " + DecimalText(level.ObjectCount) + " objects and " + DecimalText(level.SpriteCount) +
-           " enemies/sprites!";
+           " with " + DecimalText(static_cast<std::int64_t>(level.LevelObjects.size())) + " objects and " +
+           DecimalText(static_cast<std::int64_t>(level.LevelSprites.size())) + " enemies/sprites!";
 }
 
 }  // namespace tessary

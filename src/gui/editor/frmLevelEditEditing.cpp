@@ -133,10 +133,9 @@ void frmLevelEdit::SelectInBand(const QRect& band) {
     };
     const Level& level = TheSession.Document.TheLevel();
     std::vector<std::int16_t> numbers = BandBase;
-    const std::int32_t count = CurrentMode ? level.SpriteCount : level.ObjectCount;
-    const std::size_t tableSize = CurrentMode ? level.LevelSprites.size() : level.LevelObjects.size();
-    for (std::int32_t i = 1; i <= count && static_cast<std::size_t>(i) < tableSize; ++i) {
-        const auto index = static_cast<std::size_t>(i);
+    const std::size_t count = CurrentMode ? level.LevelSprites.size() : level.LevelObjects.size();
+    for (std::size_t index = 0; index < count; ++index) {
+        const auto i = static_cast<std::int32_t>(index + 1);
         const bool isTouched =
             CurrentMode ? touches(level.LevelSprites[index].X, level.LevelSprites[index].Y, 1, 1)
                         : touches(level.LevelObjects[index].X, level.LevelObjects[index].Y,

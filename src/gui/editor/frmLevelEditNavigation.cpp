@@ -217,14 +217,15 @@ void frmLevelEdit::ScrollViewBy(double dx, double dy) {
 
 void frmLevelEdit::ScrollToItem(bool IsSprite, std::int16_t ObjNum) {
     const Level& level = TheSession.Document.TheLevel();
-    const auto index = static_cast<std::size_t>(ObjNum);
+    const auto index = static_cast<std::size_t>(ObjNum - 1);
     PixelRect pixels;
+    if (ObjNum < 1) return;
     if (IsSprite) {
-        if (ObjNum < 1 || ObjNum > level.SpriteCount || index >= level.LevelSprites.size()) return;
+        if (index >= level.LevelSprites.size()) return;
         const LevelSprite& sprite = level.LevelSprites[index];
         pixels = ItemPixels(sprite.X, sprite.Y, 1, 1, CurrentViewState());
     } else {
-        if (ObjNum < 1 || ObjNum > level.ObjectCount || index >= level.LevelObjects.size()) return;
+        if (index >= level.LevelObjects.size()) return;
         const LevelObject& object = level.LevelObjects[index];
         pixels = ItemPixels(object.X, object.Y, object.Width, object.Height, CurrentViewState());
     }

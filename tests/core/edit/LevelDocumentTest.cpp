@@ -162,7 +162,7 @@ TEST_F(LevelDocumentTest, NudgesMergeButNotAcrossTheCleanMarkerOrAnotherKey) {
     EXPECT_EQ(Document.StepCount(), 3U);
     Document.GoTo(1);
     EXPECT_FALSE(Document.IsModified());
-    EXPECT_EQ(Document.TheLevel().LevelSprites[1].X, 14);
+    EXPECT_EQ(Document.TheLevel().LevelSprites[0].X, 14);
 }
 
 TEST_F(LevelDocumentTest, ARefusedEditOrBatchChangesNothing) {

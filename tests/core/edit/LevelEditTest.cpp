@@ -130,8 +130,8 @@ TEST_F(LevelEditTest, RefusesValuesThatDoNotFitNamingTheItemAndTheField) {
 
 TEST_F(LevelEditTest, RefusesASpriteWhoseRecordTheHeaderCannotHold) {
     // The sprite block offset now points so far that sprite 3's record ends past the header.
-    TheLevel.HeaderBytes[48] = static_cast<std::uint8_t>((TheLevel.HeaderBytes.size() - 30) & 0xFF);
-    TheLevel.HeaderBytes[49] = static_cast<std::uint8_t>((TheLevel.HeaderBytes.size() - 30) >> 8);
+    TheLevel.HeaderBytes.RawBytes()[48] = static_cast<std::uint8_t>((TheLevel.HeaderBytes.RawBytes().size() - 30) & 0xFF);
+    TheLevel.HeaderBytes.RawBytes()[49] = static_cast<std::uint8_t>((TheLevel.HeaderBytes.RawBytes().size() - 30) >> 8);
     EXPECT_THROW(MakeSpriteEdit(TheLevel, 3, {1, 2, 3, {}}), EditError);
     EXPECT_THROW(MakeMoveEdit(TheLevel, ItemKind::Sprite, {3}, 1, 1), EditError);
     EXPECT_NO_THROW(MakeMoveEdit(TheLevel, ItemKind::Sprite, {1}, 1, 1));
@@ -189,13 +189,13 @@ TEST_F(LevelEditTest, SpriteEditsKeepTheRecordsInStep) {
     // The header bytes read back as a level give the sprites the tables hold.
     Rom rom;
     AddRomFile(rom, "A01_1_bgdat.bin", TheRom.RomFiles[1].Contents);
-    AddRomFile(rom, "A01_1.bin", TheLevel.HeaderBytes);
+    AddRomFile(rom, "A01_1.bin", TheLevel.HeaderBytes.RawBytes());
     Level reread;
     LoadLevel(reread, rom, Defs, 1, "World 1-1 area 1");
     EXPECT_EQ(reread.LevelSprites, TheLevel.LevelSprites);
-    EXPECT_EQ(TheLevel.LevelSprites[1].ObjType, 7);
-    EXPECT_EQ(TheLevel.LevelSprites[1].X, 0);
-    EXPECT_EQ(TheLevel.LevelSprites[1].Y, 301);
+    EXPECT_EQ(TheLevel.LevelSprites[0].ObjType, 7);
+    EXPECT_EQ(TheLevel.LevelSprites[0].X, 0);
+    EXPECT_EQ(TheLevel.LevelSprites[0].Y, 301);
 }
 
 TEST_F(LevelEditTest, AnObjectEditTakesItsColourFromTheDefinitions) {
@@ -251,10 +251,10 @@ TEST_F(LevelEditTest, AReorderTakesEachOfItsTwoItemsToTheOthersPlace) {
 
 TEST_F(LevelEditTest, WritingEveryHeaderFieldMakesTheCopiesOfAnUnchangedOneEqualToTheFirst) {
     // The far background as its first copy (118-119) holds it; its copies at 170 and 172 differ.
-    const std::vector<std::uint8_t> before = TheLevel.HeaderBytes;
+    const std::vector<std::uint8_t> before = TheLevel.HeaderBytes.RawBytes();
     ASSERT_NE(before[170], before[118]);
     HeaderValues values;
-    values[4] = ReadHeaderField(before, HeaderField::BGFar);
+    values[4] = ReadHeaderField(TheLevel.HeaderBytes, HeaderField::BGFar);
 
     EXPECT_TRUE(MakeHeaderEdit(TheLevel, values).Header.empty());
     const LevelEdit every = MakeHeaderEdit(TheLevel, values, HeaderFieldWrite::Every);
@@ -264,9 +264,9 @@ TEST_F(LevelEditTest, WritingEveryHeaderFieldMakesTheCopiesOfAnUnchangedOneEqual
         expected[copy] = before[118];
         expected[copy + 1] = before[119];
     }
-    EXPECT_EQ(TheLevel.HeaderBytes, expected);
+    EXPECT_EQ(TheLevel.HeaderBytes.RawBytes(), expected);
     RevertEdit(TheLevel, every);
-    EXPECT_EQ(TheLevel.HeaderBytes, before);
+    EXPECT_EQ(TheLevel.HeaderBytes.RawBytes(), before);
 }
 
 }  // namespace

@@ -41,12 +41,10 @@ LevelSprite Sprite(std::int16_t x, std::int16_t y) {
 
 Level MakeLevel(const std::vector<LevelObject>& objects, const std::vector<LevelSprite>& sprites = {}) {
     Level level;
-    level.LevelObjects.resize(1);
+    level.LevelObjects.clear();
     level.LevelObjects.insert(level.LevelObjects.end(), objects.begin(), objects.end());
-    level.LevelSprites.resize(1);
+    level.LevelSprites.clear();
     level.LevelSprites.insert(level.LevelSprites.end(), sprites.begin(), sprites.end());
-    level.ObjectCount = static_cast<std::int16_t>(objects.size());
-    level.SpriteCount = static_cast<std::int16_t>(sprites.size());
     return level;
 }
 
@@ -461,14 +459,11 @@ namespace {
 
 TEST(LevelViewHitTest, TheLowestNumberUnderThePixelOfTheCurrentModeWins) {
     Level level;
-    level.LevelObjects = {
-        {}, Object(0, 0, 2, 2, Green), Object(1, 1, 1, 1, Blue), Object(32767, 0, 5, 5, Blue)};
-    level.ObjectCount = 3;
+    level.LevelObjects = {Object(0, 0, 2, 2, Green), Object(1, 1, 1, 1, Blue), Object(32767, 0, 5, 5, Blue)};
     LevelSprite sprite;
     sprite.X = 3;
     sprite.Y = 3;
-    level.LevelSprites = {{}, sprite};
-    level.SpriteCount = 1;
+    level.LevelSprites = {sprite};
     ViewState layout;
     layout.ZoomLevel = 4;
     ViewState sprites = layout;

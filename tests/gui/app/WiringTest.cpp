@@ -172,8 +172,8 @@ TEST_F(WiringTest, HeaderWarningYesOpensTheHeaderEditorFilledAndNoOpensNothing) 
 
     // A level whose time limit is 400 (90 01).
     Level level = program.TheSession.Document.TheLevel();
-    level.HeaderBytes[116] = 0x90;
-    level.HeaderBytes[117] = 0x01;
+    level.HeaderBytes.RawBytes()[116] = 0x90;
+    level.HeaderBytes.RawBytes()[117] = 0x01;
     program.TheSession.Document.Adopt(std::move(level));
     prompts.Expect(HeaderWarningPrompt, PromptButton::Yes);
     Child<QAction>(Editor(), "mnuEditHeader")->trigger();

@@ -268,9 +268,9 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
         ++paints;
         paint(canvas);
     };
-    const std::vector<std::uint8_t> headerBefore = TheSession.Document.TheLevel().HeaderBytes;
-    const LevelSprite others[] = {TheSession.Document.TheLevel().LevelSprites[1],
-                                  TheSession.Document.TheLevel().LevelSprites[3]};
+    const std::vector<std::uint8_t> headerBefore = TheSession.Document.TheLevel().HeaderBytes.RawBytes();
+    const LevelSprite others[] = {TheSession.Document.TheLevel().LevelSprites[0],
+                                  TheSession.Document.TheLevel().LevelSprites[2]};
 
     OpenSprite(2);
     Dialog->EnemyPicker()->show();
@@ -279,14 +279,14 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
     paints = 0;
     Child<QPushButton>(*Dialog, "cmdOK")->click();
 
-    const LevelSprite& sprite = TheSession.Document.TheLevel().LevelSprites[2];
+    const LevelSprite& sprite = TheSession.Document.TheLevel().LevelSprites[1];
     EXPECT_EQ(sprite.ObjType, 2);
     EXPECT_EQ(sprite.X, 12);
     EXPECT_EQ(sprite.Y, 4);
     EXPECT_EQ(sprite.OtherBytes, (std::array<std::uint8_t, 6>{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB}));
     EXPECT_EQ(sprite.Colour, Palette16[13]);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1], others[0]);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3], others[1]);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[0], others[0]);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2], others[1]);
     EXPECT_EQ(SpriteLine(1), "(12,4) Flyer (2)");
     EXPECT_TRUE(Editor->HasModified());
     EXPECT_FALSE(Dialog->isVisible());
@@ -295,9 +295,9 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
     std::vector<std::uint8_t> expected = headerBefore;
     const std::vector<std::uint8_t> record = {2, 0, 12, 0, 4, 0, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB};
     std::copy(record.begin(), record.end(),
-              expected.begin() + TheSession.Document.TheLevel().SpriteBlockOffset +
+              expected.begin() + TheSession.Document.TheLevel().HeaderBytes.SpriteBlockOffset() +
                   static_cast<int>(SpriteRecordSize));
-    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, expected);
+    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes.RawBytes(), expected);
     QApplication::processEvents();
     EXPECT_GT(paints, 0) << "the view was not repainted";
 
@@ -319,7 +319,7 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
         OpenSprite(3);
         Type(c.ObjType, c.X, c.Y, nullptr);
         Child<QPushButton>(*Dialog, "cmdOK")->click();
-        const LevelSprite& stored = TheSession.Document.TheLevel().LevelSprites[3];
+        const LevelSprite& stored = TheSession.Document.TheLevel().LevelSprites[2];
         EXPECT_EQ(stored.ObjType, c.WantType);
         EXPECT_EQ(stored.X, c.WantX);
         EXPECT_EQ(stored.Y, c.WantY);
@@ -331,12 +331,12 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
 }
 
 TEST_F(EditEnemyTest, OkWithoutChangesWritesTheSameBytesBack) {
-    const std::vector<std::uint8_t> headerBefore = TheSession.Document.TheLevel().HeaderBytes;
-    const LevelSprite before = TheSession.Document.TheLevel().LevelSprites[2];
+    const std::vector<std::uint8_t> headerBefore = TheSession.Document.TheLevel().HeaderBytes.RawBytes();
+    const LevelSprite before = TheSession.Document.TheLevel().LevelSprites[1];
     OpenSprite(2);
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2], before);
-    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, headerBefore);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1], before);
+    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes.RawBytes(), headerBefore);
     EXPECT_EQ(SpriteRecordBytes(2), (std::vector<std::uint8_t>{1, 0, 30, 0, 5, 0, 0, 10, 255, 16, 0, 1}));
     EXPECT_EQ(SpriteLine(1), "(30,5) Walker (1)");
     EXPECT_FALSE(Dialog->isVisible());
@@ -434,13 +434,13 @@ TEST_F(EditEnemyTest, OkWritesIntoTheSpriteThatEditingSpriteNamesThen) {
     Editor->SwapItems(true, 1, 2);
     EXPECT_EQ(TheSession.EditingSprite, 3);
     EXPECT_EQ(Text(Child<QLabel>(*Dialog, "lblObjNum")), "Sprite number 3");
-    const LevelSprite moved = TheSession.Document.TheLevel().LevelSprites[2];
+    const LevelSprite moved = TheSession.Document.TheLevel().LevelSprites[1];
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3].ObjType, 1);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3].X, 40);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3].OtherBytes,
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2].ObjType, 1);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2].X, 40);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2].OtherBytes,
               (std::array<std::uint8_t, 6>{0, 10, 255, 16, 0, 1}));
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2], moved);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1], moved);
     EXPECT_EQ(SpriteLine(2), "(40,5) Walker (1)");
     EXPECT_EQ(SpriteRecordBytes(3), (std::vector<std::uint8_t>{1, 0, 40, 0, 5, 0, 0, 10, 255, 16, 0, 1}));
 
@@ -449,8 +449,8 @@ TEST_F(EditEnemyTest, OkWritesIntoTheSpriteThatEditingSpriteNamesThen) {
     Type(nullptr, nullptr, "9", nullptr);
     TheSession.EditingSprite = 1;
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1].ObjType, 1);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1].Y, 9);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[0].ObjType, 1);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[0].Y, 9);
     EXPECT_EQ(SpriteLine(0), "(40,9) Walker (1)");
     EXPECT_EQ(SpriteLine(2), "(40,5) Walker (1)");
 }
@@ -479,8 +479,8 @@ TEST_F(EditEnemyTest, NumbersThatNameNoSpriteWriteNothing) {
 TEST_F(EditEnemyTest, ASpriteTheHeaderBytesCannotHoldKeepsWhatWasTyped) {
     // A sprite block offset that puts sprite 2's record past the end of the header bytes.
     AdoptChangedLevel([](Level& level) {
-        level.HeaderBytes[48] = 0xF0;
-        level.HeaderBytes[49] = 0xFF;
+        level.HeaderBytes.RawBytes()[48] = 0xF0;
+        level.HeaderBytes.RawBytes()[49] = 0xFF;
     });
     const Level levelBefore = TheSession.Document.TheLevel();
     OpenSprite(2);

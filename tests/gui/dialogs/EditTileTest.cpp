@@ -242,7 +242,7 @@ TEST_F(EditTileTest, TypeBoxChangesShowNameDescriptionAndPreviewAsTyped) {
     QTest::keyClicks(Child<QLineEdit>(*Dialog, "txtTile1"), "5");
     EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjName")), "Unknown tile");
     EXPECT_TRUE(ShowsNoPreview());
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2].Tile1,
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].Tile1,
               1);  // nothing reaches the object before OK
 }
 
@@ -312,7 +312,7 @@ TEST_F(EditTileTest, OkStoresTheRoundedValuesWithColourCaptionAndFlag) {
     Child<QLineEdit>(*Dialog, "txtHeight")->setText("-0.5");
     Child<QPushButton>(*Dialog, "cmdOK")->click();
 
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2],
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1],
               (LevelObject{12, 4, 2, 0, 2, 0, Palette16[11]}));
     EXPECT_EQ(Line(1), "(12,4 2x0) Coin (2 0)");
     std::vector<std::string> after = before;
@@ -327,7 +327,7 @@ TEST_F(EditTileTest, OkStoresTheRoundedValuesWithColourCaptionAndFlag) {
     EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjName")), "Unknown tile");
     EXPECT_TRUE(ShowsNoPreview());
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[6],
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[5],
               (LevelObject{30, 1, 1, 6, 5, 0, Palette16[10]}));
     EXPECT_EQ(Line(5), "(30,1 1x6) Ground Block (5 0)");
 
@@ -335,7 +335,7 @@ TEST_F(EditTileTest, OkStoresTheRoundedValuesWithColourCaptionAndFlag) {
     Open(1);
     Child<QLineEdit>(*Dialog, "txtTile1")->setText("4");
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].Colour, Palette16[15]);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[0].Colour, Palette16[15]);
     EXPECT_EQ(Line(0), "(2,3 5x1) Vine (4 0)");
 }
 
@@ -356,7 +356,7 @@ TEST_F(EditTileTest, OkReadsEachBoxLenientlyUpToTheEndsOfItsField) {
         Box(c.Box)->setText(c.Text);
         Child<QPushButton>(*Dialog, "cmdOK")->click();
         EXPECT_FALSE(Dialog->isVisible());
-        const LevelObject& object = TheSession.Document.TheLevel().LevelObjects[4];
+        const LevelObject& object = TheSession.Document.TheLevel().LevelObjects[3];
         const std::string box = c.Box;
         const int stored = box == "txtTile1"   ? object.Tile1
                            : box == "txtTile2" ? object.Tile2
@@ -463,11 +463,11 @@ TEST_F(EditTileTest, OkActsOnTheObjectThatEditingObjectNamesAtThatMoment) {
     Editor->SwapItems(false, 1, 2);
     EXPECT_EQ(TheSession.EditingObject, 3);
     EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjNum")), "Object number 3");
-    const LevelObject movedUnknown = TheSession.Document.TheLevel().LevelObjects[2];
+    const LevelObject movedUnknown = TheSession.Document.TheLevel().LevelObjects[1];
     Child<QLineEdit>(*Dialog, "txtXPos")->setText("40");
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[3], (LevelObject{40, 4, 3, 2, 1, 1, Palette16[9]}));
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2], movedUnknown);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2], (LevelObject{40, 4, 3, 2, 1, 1, Palette16[9]}));
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1], movedUnknown);
     EXPECT_EQ(Line(1), unknownLine);
     EXPECT_EQ(Line(2), "(40,4 3x2) Pipe (1 1)");
 
@@ -476,8 +476,8 @@ TEST_F(EditTileTest, OkActsOnTheObjectThatEditingObjectNamesAtThatMoment) {
     Child<QLineEdit>(*Dialog, "txtYPos")->setText("9");
     TheSession.EditingObject = 1;
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1], (LevelObject{40, 9, 3, 2, 1, 1, Palette16[9]}));
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[3].Y, 4);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[0], (LevelObject{40, 9, 3, 2, 1, 1, Palette16[9]}));
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2].Y, 4);
 
     // Another edit request while it is open refills it; what was typed is lost.
     Open(5);
@@ -486,7 +486,7 @@ TEST_F(EditTileTest, OkActsOnTheObjectThatEditingObjectNamesAtThatMoment) {
     EXPECT_EQ(Boxes(), (std::array<std::string, 6>{"3", "0", "20", "20", "4", "4"}));
     EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjNum")), "Object number 4");
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[5].X, 12);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[4].X, 12);
 }
 
 TEST_F(EditTileTest, ANumberThatNamesNoObjectWritesNothing) {

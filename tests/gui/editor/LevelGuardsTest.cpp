@@ -73,7 +73,7 @@ protected:
         Press(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 13, 17);
         Move(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 17, 17);
         Release(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 17, 17);
-        ASSERT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, 3);
+        ASSERT_EQ(TheSession.Document.TheLevel().LevelObjects[0].X, 3);
         ASSERT_TRUE(Editor->HasModified());
     }
 
@@ -125,11 +125,11 @@ TEST_F(LevelGuardsTest, SaveWritesExactlyTheEditedBytesEachTime) {
     Press(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 34, 9);  // sprite 2 at (30,5)
     Move(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 304, 9);
     Release(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 304, 9);
-    ASSERT_EQ(TheSession.Document.TheLevel().LevelSprites[2].X, 300);
+    ASSERT_EQ(TheSession.Document.TheLevel().LevelSprites[1].X, 300);
 
     std::vector<std::uint8_t> expected = ImageWithObjectMoved();
     const std::size_t spriteX =
-        HeaderStart + static_cast<std::size_t>(TheSession.Document.TheLevel().SpriteBlockOffset) + 14;
+        HeaderStart + static_cast<std::size_t>(TheSession.Document.TheLevel().HeaderBytes.SpriteBlockOffset()) + 14;
     expected[spriteX] = 0x2C;
     expected[spriteX + 1] = 0x01;
     // Saving twice without an edit writes the same bytes and reports success both times.
@@ -224,7 +224,7 @@ TEST_F(LevelGuardsTest, OpenAnotherLevelGoesBackToTheRomWindowUnlessCancelledOrT
             EXPECT_TRUE(AllItemWindowsVisible(true));
         }
         // The unsaved level stays in memory either way.
-        EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, c.IsEdited ? 3 : 2);
+        EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[0].X, c.IsEdited ? 3 : 2);
         EXPECT_EQ(Editor->HasModified(), c.IsEdited && !c.IsSaved);
         if (c.Reply != Answer::YesSaveFails) {
             EXPECT_EQ(tools::ReadFileBytes(RomPath), c.IsSaved ? ImageWithObjectMoved() : Built.Image);
@@ -258,7 +258,7 @@ TEST_F(LevelGuardsTest, ReloadAsksOnlyWithUnsavedChangesAndResetsTheWindow) {
 
         EXPECT_TRUE(Prompts.AllAnswered());
         if (c.IsReloaded) {
-            EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, 2);
+            EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[0].X, 2);
             EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->item(0)->text().toStdString(),
                       "(2,3 5x1) Ground Block (5 0)");
             EXPECT_FALSE(Editor->HasModified());
