@@ -144,8 +144,6 @@ TEST_F(ItemCountEditTest, EveryKindAppliesAndRevertsExactly) {
         ApplyEdit(level, edit);
         EXPECT_EQ(level.ObjectCount(), c.Objects);
         EXPECT_EQ(level.SpriteCount(), c.Sprites);
-        EXPECT_EQ(level.LevelObjects.size(), static_cast<std::size_t>(c.Objects) + 1);
-        EXPECT_EQ(level.LevelSprites.size(), static_cast<std::size_t>(c.Sprites) + 1);
         ExpectReadsBack(level);
         const Level after = level;
         RevertEdit(level, edit);

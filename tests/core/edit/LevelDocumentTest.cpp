@@ -30,7 +30,7 @@ protected:
         Document.Open(TheRom.RomFileIndex.at("A01_1_bgdat.bin"), "World 1-1 area 1");
     }
 
-    const LevelObject& Object(std::size_t n) const { return Document.TheLevel().LevelObjects.at(n); }
+    const LevelObject& Object(std::size_t n) const { return Document.TheLevel().LevelObjects.at(n - 1); }
 
     tessary::testing::TempDir Dir;
     tools::BuiltRom Built;

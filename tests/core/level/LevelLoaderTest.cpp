@@ -121,7 +121,7 @@ TEST_F(LevelLoaderTest, EmptySpriteBlockGivesNoSprites) {
     const std::int32_t index = AddArea(ObjectFile({}), HeaderFile({}, 50, 0));  // FF FF at bytes 50-51
     LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1");
     EXPECT_EQ(TheLevel.SpriteCount(), 0);
-    EXPECT_EQ(TheLevel.LevelSprites.size(), 1u);
+    EXPECT_EQ(TheLevel.LevelSprites.size(), 0u);
     EXPECT_EQ(TheLevel.ObjectCount(), 0);
 }
 
@@ -284,11 +284,11 @@ protected:
 };
 
 TEST_F(StoreSpriteTest, WritesOnlyTheChangedBytesOfTheSprite) {
-    for (std::int16_t s = 1; s <= 3; ++s) StoreSprite(TheLevel, s);
+    for (std::size_t s = 0; s < 3; ++s) StoreSprite(TheLevel, s);
     EXPECT_EQ(TheLevel.HeaderBytes.RawBytes(), Before) << "storing untouched sprites changed the header";
 
     TheLevel.LevelSprites[2].X = 300;
-    StoreSprite(TheLevel, 3);
+    StoreSprite(TheLevel, 2);
     std::vector<std::uint8_t> expected = Before;
     expected[static_cast<std::size_t>(TheLevel.HeaderBytes.SpriteBlockOffset()) + 26] = 0x2C;
     expected[static_cast<std::size_t>(TheLevel.HeaderBytes.SpriteBlockOffset()) + 27] = 0x01;
@@ -301,7 +301,7 @@ TEST_F(StoreSpriteTest, WritesNegativeValuesAsTheirPatternsAndAllOtherBytes) {
     sprite.X = -2;
     sprite.Y = -32768;
     sprite.OtherBytes = {9, 8, 7, 6, 5, 4};
-    StoreSprite(TheLevel, 2);
+    StoreSprite(TheLevel, 1);
 
     std::vector<std::uint8_t> expected = Before;
     const std::uint8_t record[] = {0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x80, 9, 8, 7, 6, 5, 4};
@@ -313,7 +313,7 @@ TEST_F(StoreSpriteTest, ReadsTheBlockOffsetAfreshFromTheHeaderBytes) {
     TheLevel.HeaderBytes.RawBytes()[48] = 100;
     TheLevel.HeaderBytes.RawBytes()[49] = 0;
     Before = TheLevel.HeaderBytes.RawBytes();
-    StoreSprite(TheLevel, 1);
+    StoreSprite(TheLevel, 0);
 
     std::vector<std::uint8_t> expected = Before;
     const std::uint8_t record[] = {1, 0, 10, 0, 20, 0, 1, 2, 3, 4, 5, 6};
@@ -322,23 +322,23 @@ TEST_F(StoreSpriteTest, ReadsTheBlockOffsetAfreshFromTheHeaderBytes) {
 }
 
 TEST_F(StoreSpriteTest, RefusesSpritesOutsideTheLevelOrTheHeader) {
-    for (std::int16_t bad : {0, -1, 4}) {
-        SCOPED_TRACE("sprite " + std::to_string(bad));
+    for (std::size_t bad : {std::size_t{3}, std::size_t{4}, static_cast<std::size_t>(-1)}) {
+        SCOPED_TRACE("sprite index " + std::to_string(bad));
         EXPECT_THROW(StoreSprite(TheLevel, bad), std::out_of_range);
     }
     // A block offset that puts sprite 3 across the end of the header bytes.
     const std::size_t offset = TheLevel.HeaderBytes.RawBytes().size() - 2 * 12 - 11;
     TheLevel.HeaderBytes.RawBytes()[48] = static_cast<std::uint8_t>(offset & 0xFF);
     TheLevel.HeaderBytes.RawBytes()[49] = static_cast<std::uint8_t>(offset >> 8);
-    StoreSprite(TheLevel, 2);  // still inside
+    StoreSprite(TheLevel, 1);  // still inside
     const std::vector<std::uint8_t> shifted = TheLevel.HeaderBytes.RawBytes();
-    EXPECT_THROW(StoreSprite(TheLevel, 3), std::out_of_range);
+    EXPECT_THROW(StoreSprite(TheLevel, 2), std::out_of_range);
     EXPECT_EQ(TheLevel.HeaderBytes.RawBytes(), shifted);
 
     TheLevel.HeaderBytes.RawBytes()[48] = TheLevel.HeaderBytes.RawBytes()[49] = 0xFF;
-    EXPECT_THROW(StoreSprite(TheLevel, 1), std::out_of_range);
+    EXPECT_THROW(StoreSprite(TheLevel, 0), std::out_of_range);
     TheLevel.HeaderBytes.RawBytes().resize(49);
-    EXPECT_THROW(StoreSprite(TheLevel, 1), std::out_of_range);
+    EXPECT_THROW(StoreSprite(TheLevel, 0), std::out_of_range);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_F(LevelSaverTest, EditsChangeExactlyTheirBytesAndRefreshContents) {
     TheLevel.LevelObjects[2].Height = -1;  // bytes 8-9 of record 3
     TheLevel.LevelObjects[0].Tile2 = 9;
     TheLevel.LevelSprites[1].X = 300;
-    StoreSprite(TheLevel, 2);
+    StoreSprite(TheLevel, 1);
     WriteHeaderField(TheLevel.HeaderBytes, HeaderField::TimeLimit, 300);
     SaveLevel(TheLevel, TheRom);
 
@@ -610,20 +610,20 @@ TEST(LevelSaverReadBackTest, EditsThatWouldNotReadBackAreRefused) {
         {"sprite moves the block onto sprite 2", overOffset,
          [](Level& l) {
              l.LevelSprites[0].OtherBytes[2] = 52;
-             StoreSprite(l, 1);
+             StoreSprite(l, 0);
          },
          "A01_1.bin would read back 1 sprite instead of the 2 edited (its sprite block, 0x0028-0x0042, "
          "overlaps the sprite block offset at bytes 48-49)."},
         {"sprite moves the block past the header's end", overOffset,
          [](Level& l) {
              l.LevelSprites[0].OtherBytes[3] = 1;
-             StoreSprite(l, 1);
+             StoreSprite(l, 0);
          },
          "saved like this, it would no longer load"},
         {"sprite moves the block onto other bytes", overOffset,
          [](Level& l) {
              l.LevelSprites[0].OtherBytes[2] = 28;
-             StoreSprite(l, 1);
+             StoreSprite(l, 0);
          },
          "A01_1.bin would read back"},
         {"time limit written over sprite 1", overField,
@@ -656,7 +656,7 @@ TEST(LevelSaverReadBackTest, OverlappingBlocksSaveWhatReadsBack) {
          HeaderFile({{94, 12, 5, {0, 0, 40, 0, 0, 0}}, {3, 11, 21, {}}}, 40),
          [](Level& l) {
              l.LevelSprites[0].X = 300;
-             StoreSprite(l, 1);
+             StoreSprite(l, 0);
          },
          42,
          {0x2C, 0x01}},
@@ -664,7 +664,7 @@ TEST(LevelSaverReadBackTest, OverlappingBlocksSaveWhatReadsBack) {
          HeaderFile({{94, 12, 5, {7, 0, 0, 0, 0, 0}}, {3, 11, 21, {}}}, 110),
          [](Level& l) {
              l.LevelSprites[0].OtherBytes[0] = 9;
-             StoreSprite(l, 1);
+             StoreSprite(l, 0);
          },
          116,
          {9}},

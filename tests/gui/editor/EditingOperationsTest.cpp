@@ -121,7 +121,7 @@ TEST_F(EditingOperationsTest, PositionsStopAtTheEndsOfTheirField) {
     EXPECT_EQ(TheLevel().LevelSprites[1].X, -32768);
     EXPECT_EQ(TheLevel().LevelSprites[1].Y, 6);
     Level expected = TheLevel();
-    StoreSprite(expected, 2);
+    StoreSprite(expected, 1);
     EXPECT_EQ(TheLevel().HeaderBytes.RawBytes(), expected.HeaderBytes.RawBytes());
 
     // Already at the end: nothing moves, nothing is marked.

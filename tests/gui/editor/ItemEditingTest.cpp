@@ -56,7 +56,7 @@ protected:
     QWidget* View() const { return Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"); }
     QAction* Action(const char* name) const { return Child<QAction>(*Editor, name); }
     const Level& TheLevel() const { return TheSession.Document.TheLevel(); }
-    const LevelObject& Object(std::size_t number) const { return TheLevel().LevelObjects.at(number); }
+    const LevelObject& Object(std::size_t number) const { return TheLevel().LevelObjects.at(number - 1); }
     Cell At(std::size_t number) const { return {Object(number).X, Object(number).Y}; }
     // The pointer over view pixel (x, y), or away from the view.
     void PointAt(int x, int y) const { QCursor::setPos(View()->mapToGlobal(QPoint(x, y))); }
@@ -229,7 +229,7 @@ TEST_F(ItemEditingTest, SpritesComeAndGoInAHeaderWithABlockTable) {
     EXPECT_EQ(Cell(TheLevel().LevelSprites[5].X, TheLevel().LevelSprites[5].Y), Cell(15, 25));
     TheSession.Document.SetSprite(6, {2, 15, 25, {}});
     QTest::keyClick(Editor.get(), Qt::Key_Insert);
-    EXPECT_EQ(TheLevel().LevelSprites.at(7).ObjType, 2);
+    EXPECT_EQ(TheLevel().LevelSprites.at(6).ObjType, 2);
 
     QTest::keySequence(Editor.get(), QKeySequence::SelectAll);
     QTest::keySequence(Editor.get(), QKeySequence::Delete);

@@ -26,7 +26,7 @@ protected:
     // The header bytes as they should be: every sprite of the table written back at its place.
     std::vector<std::uint8_t> HeaderOfEverySprite() const {
         Level level = TheSession.Document.TheLevel();
-        for (std::int16_t s = 1; s <= level.SpriteCount(); ++s) StoreSprite(level, s);
+        for (std::size_t s = 0; s < level.LevelSprites.size(); ++s) StoreSprite(level, s);
         return level.HeaderBytes.RawBytes();
     }
 };
