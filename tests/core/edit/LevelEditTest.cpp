@@ -226,8 +226,12 @@ TEST_F(LevelEditTest, MergedStepsKeepTheFirstBeforeAndTheLastAfter) {
 
 TEST(OtherBytesText, RoundTripsAndRefusesOtherForms) {
     EXPECT_EQ(OtherBytesText({0, 0x0A, 0xFF, 0x10, 0, 1}), "00 0A FF 10 00 01");
-    EXPECT_EQ(ParseOtherBytes("00 0A FF 10 00 01"), (std::array<std::uint8_t, 6>{0, 0x0A, 0xFF, 0x10, 0, 1}));
-    for (const char* bad : {"00 0a FF 10 00 01", "00 0A FF 10 00", "00 0A FF 10 00 01 ", "000A FF 10 00 01 ",
+    // Either case is read, as a user may type it; the dialog shows capitals.
+    for (const char* good : {"00 0A FF 10 00 01", "00 0a ff 10 00 01", "00 0A fF 10 00 01"}) {
+        SCOPED_TRACE(good);
+        EXPECT_EQ(ParseOtherBytes(good), (std::array<std::uint8_t, 6>{0, 0x0A, 0xFF, 0x10, 0, 1}));
+    }
+    for (const char* bad : {"00 0g FF 10 00 01", "00 0A FF 10 00", "00 0A FF 10 00 01 ", "000A FF 10 00 01 ",
                             "00-0A-FF-10-00-01", ""}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ParseOtherBytes(bad));

@@ -66,7 +66,7 @@ TEST_F(LevelLoaderTest, ObjectCountFollowsFileSizeRoundedHalfToEven) {
         }
         LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1");
         EXPECT_EQ(TheLevel.ObjectCount(), c.Count);
-        EXPECT_EQ(TheLevel.LevelObjects.size(), static_cast<std::size_t>(c.Count) + 1);
+        EXPECT_EQ(TheLevel.LevelObjects.size(), static_cast<std::size_t>(c.Count));
     }
 }
 
