@@ -197,6 +197,7 @@ TEST_F(PickTileTest, AMissingDefinitionsFileIsReportedAndLeavesThePickerAsItWas)
     Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(4);
     Child<QPushButton>(*Picker, "cmdCancel")->click();
     std::filesystem::remove(Dir / "objdef.ini");
+    DefsFile.Reload();  // what the watcher does once the file is left alone
 
     Prompts.Expect(DefinitionsMissing, PromptButton::Ok);
     Child<QPushButton>(*Dialog, "cmdPickTile")->click();
@@ -211,7 +212,7 @@ TEST_F(PickTileTest, AMissingDefinitionsFileIsReportedAndLeavesThePickerAsItWas)
     EXPECT_FALSE(Picker->InitPicker(1, 1));
 }
 
-TEST_F(PickTileTest, EachOpeningReadsTheFileAfreshAndRebuildsTheList) {
+TEST_F(PickTileTest, EachOpeningListsTheFileAsLastReadAndRebuildsTheList) {
     OpenPicker();
     Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(0);  // with a picture
     Child<QPushButton>(*Dialog, "cmdPickTile")->click();
@@ -225,6 +226,7 @@ TEST_F(PickTileTest, EachOpeningReadsTheFileAfreshAndRebuildsTheList) {
     EXPECT_TRUE(Child<QLabel>(*Picker, "lblNoPreview")->isHidden());
 
     WriteDefinitions(Dir.Path(), "[0]\n9=Spring\n;10=Comment\n[12]\n10=Ledge\n10desc=High.\n");
+    DefsFile.Reload();
     Child<QPushButton>(*Dialog, "cmdPickTile")->click();
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Spring (9 0)", "Ledge (10 12)"}));
     EXPECT_EQ(Picker->EntryTile1(), (std::vector<std::int16_t>{9, 10}));
@@ -234,6 +236,7 @@ TEST_F(PickTileTest, EachOpeningReadsTheFileAfreshAndRebuildsTheList) {
     EXPECT_EQ(Description(), "High.");
 
     WriteDefinitions(Dir.Path(), "");
+    DefsFile.Reload();
     EXPECT_TRUE(Picker->InitPicker(0, 0));
     EXPECT_TRUE(ListTexts().empty());
     Child<QPushButton>(*Dialog, "cmdPickTile")->click();
