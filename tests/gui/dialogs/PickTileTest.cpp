@@ -243,5 +243,29 @@ TEST_F(PickTileTest, EachOpeningListsTheFileAsLastReadAndRebuildsTheList) {
     EXPECT_TRUE(Picker->isVisible());
 }
 
+TEST_F(PickTileTest, AnOpenPickerFollowsTheReloadedFileKeepingItsFilterAndSelection) {
+    OpenPicker();
+    QListWidget* list = Child<QListWidget>(*Picker, "lstObjects");
+    Child<QLineEdit>(*Picker, "txtFilter")->setText("block");
+    list->setCurrentRow(1);  // Hard Block
+    ASSERT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: 3 0");
+
+    WriteDefinitions(Dir.Path(), "[0]\n2=Coin\n3=Hard block\n3desc=Tough.\n9=Soft Block\n");
+    DefsFile.Reload();
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Coin (2 0)", "Hard block (3 0)", "Soft Block (9 0)"}));
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Picker, "txtFilter")), "block");
+    EXPECT_TRUE(list->item(0)->isHidden());
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().front()->text(), "Hard block (3 0)");
+    EXPECT_EQ(Description(), "Tough.");
+
+    // The selected type gone: nothing is selected.
+    WriteDefinitions(Dir.Path(), "[0]\n9=Soft Block\n");
+    DefsFile.Reload();
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Soft Block (9 0)"}));
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: N/A");
+}
+
 }  // namespace
 }  // namespace tessary::testing
