@@ -50,10 +50,12 @@ QString Text(const std::string& text) {
 
 }  // namespace
 
-frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
-    : QWidget(parent), TheSession(session), Editor(editor) {
+frmEditTile::frmEditTile(editor::Session& session, QWidget* centreOver, QWidget* parent)
+    : QWidget(parent), TheSession(session), CentreOverWindow(centreOver) {
     setObjectName("frmEditTile");
-    widgets::SetDialogBorder(this, Qt::Dialog);
+    // A tool window of its parent (the editor): it stays above the editor while the user works
+    // in the view beside it, and off the task bar.
+    widgets::SetDialogBorder(this, Qt::Tool);
     setWindowTitle("Edit Tile");
 
     lblObjNum = widgets::PlainLabel("Object number 192", "lblObjNum", this);
@@ -138,7 +140,7 @@ frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor,
                            txtWidth,    txtHeight, txtDesc,  cmdOK,   cmdCancel};
     for (std::size_t i = 1; i < std::size(tabStops); ++i) setTabOrder(tabStops[i - 1], tabStops[i]);
 
-    Picker = new frmPickTile(session, editor, this);
+    Picker = new frmPickTile(session, centreOver, this);
     // The picker's OK: first the one box, then the other, each raising its change handling.
     connect(Picker, &frmPickTile::TilePicked, this, [this](std::int16_t tile1, std::int16_t tile2) {
         txtTile1->setText(Text(DecimalText(tile1)));
@@ -147,7 +149,8 @@ frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor,
     DocumentListener =
         TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
     widgets::CancelOnEscape(*this, [this] { CancelClick(); });
-    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
+    widgets::RememberPlacement(
+        *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
 }
 
 frmEditTile::~frmEditTile() {

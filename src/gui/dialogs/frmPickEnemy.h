@@ -2,12 +2,12 @@
 // type's preview, description and number, and hands the number to the Edit Enemy dialog.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
 
 #include "gui/editor/Session.h"
-#include "gui/editor/frmLevelEdit.h"
 
 class QGroupBox;
 class QLabel;
@@ -18,7 +18,7 @@ class QPushButton;
 
 namespace tessary::dialogs {
 
-// Modeless, with a dialog border, laid out for its texts and first shown centred over the editor;
+// Modeless, with a dialog border, laid out for its texts and first shown centred over `centreOver`;
 // hidden, never destroyed, by OK, Cancel, Escape and the close box.
 // The Edit Enemy dialog creates it as its child window and refills it with InitPicker before each
 // showing; OK with an entry selected raises EnemyPicked, which that dialog writes into its type
@@ -26,7 +26,7 @@ namespace tessary::dialogs {
 class frmPickEnemy : public QWidget {
     Q_OBJECT
 public:
-    frmPickEnemy(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
+    frmPickEnemy(editor::Session& session, QWidget* centreOver, QWidget* parent = nullptr);
 
     // Rebuilds the list from the sprite section of the definitions file, in file order, with no
     // entry selected, "Enemy type: N/A", no picture and an empty description. `ObjType` is the
@@ -50,7 +50,7 @@ private:
     void CancelClick();
 
     editor::Session& TheSession;
-    editor::frmLevelEdit& Editor;
+    QPointer<QWidget> CentreOverWindow;  // the window it is first centred over
     // The sprite type of every list entry, by the index each list item carries as its data.
     std::vector<std::int16_t> ObjTypeEntries;
 

@@ -18,8 +18,8 @@
 
 namespace tessary::dialogs {
 
-frmPickTile::frmPickTile(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
-    : QWidget(parent), TheSession(session), Editor(editor) {
+frmPickTile::frmPickTile(editor::Session& session, QWidget* centreOver, QWidget* parent)
+    : QWidget(parent), TheSession(session), CentreOverWindow(centreOver) {
     setObjectName("frmPickTile");
     // A dialog window owned by its parent (the Edit Tile dialog) stays off the task bar.
     widgets::SetDialogBorder(this, Qt::Dialog);
@@ -48,7 +48,8 @@ frmPickTile::frmPickTile(editor::Session& session, editor::frmLevelEdit& editor,
 
     LayOutPicker(*this, {txtFilter, lstObjects, cmdOK, cmdCancel, fraPreview, txtDesc, lblTileType});
     widgets::CancelOnEscape(*this, [this] { CancelClick(); });
-    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
+    widgets::RememberPlacement(
+        *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
 }
 
 bool frmPickTile::InitPicker(std::int16_t, std::int16_t) {

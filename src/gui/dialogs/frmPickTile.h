@@ -2,12 +2,12 @@
 // type's preview, description and numbers, and hands the chosen type to the Edit Tile dialog.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
 
 #include "gui/editor/Session.h"
-#include "gui/editor/frmLevelEdit.h"
 
 class QGroupBox;
 class QLabel;
@@ -18,14 +18,15 @@ class QPushButton;
 
 namespace tessary::dialogs {
 
-// A modeless window with a dialog border, laid out for its texts and first shown centred over the
-// editor; hidden (never destroyed) by OK, Cancel, Escape and its close box. The Edit Tile dialog creates it
-// as its child window and refills it with InitPicker before each showing; OK with an entry selected raises
-// TilePicked, which that dialog writes into its two type boxes. The picker never touches the level.
+// A modeless window with a dialog border, laid out for its texts and first shown centred over
+// `centreOver` (on the screen when there is none); hidden (never destroyed) by OK, Cancel, Escape and its
+// close box. The Edit Tile dialog creates it as its child window and refills it with InitPicker before each
+// showing; OK with an entry selected raises TilePicked, which that dialog writes into its two type boxes. The
+// picker never touches the level.
 class frmPickTile : public QWidget {
     Q_OBJECT
 public:
-    frmPickTile(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
+    frmPickTile(editor::Session& session, QWidget* centreOver, QWidget* parent = nullptr);
 
     // Rebuilds the list from the definitions file (object types, in file order; the file is read
     // afresh), with no entry selected, "Tile type: N/A", no picture and an empty description. The
@@ -48,7 +49,7 @@ private:
     std::vector<std::int16_t> Tile2Entries;
 
     editor::Session& TheSession;
-    editor::frmLevelEdit& Editor;
+    QPointer<QWidget> CentreOverWindow;  // the window it is first centred over
 
     // --- Controls, with their names ---
     QLineEdit* txtFilter = nullptr;

@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         OpenArea();
         ASSERT_EQ(TheSession.Document.Gfx().ObjConvCaptions.size(), tools::LevelSetObjects::Count);
-        Window = std::make_unique<viewers::frmObjConv>(TheSession, *Editor);
+        Window = std::make_unique<viewers::frmObjConv>(TheSession, Editor.get());
         Window->show();
         QApplication::processEvents();
     }

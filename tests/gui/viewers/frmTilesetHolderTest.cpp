@@ -33,7 +33,7 @@ protected:
         // The switch is only seen if the two palette halves differ.
         ASSERT_NE(TheSession.Document.Gfx().LevelTiles, TheSession.Document.Gfx().LevelTiles2);
         ASSERT_NE(TheSession.Document.Gfx().JyotyuTiles, TheSession.Document.Gfx().JyotyuTiles2);
-        Window = std::make_unique<viewers::frmTilesetHolder>(TheSession, *Editor);
+        Window = std::make_unique<viewers::frmTilesetHolder>(TheSession, Editor.get());
         Window->show();
         QApplication::processEvents();
     }
