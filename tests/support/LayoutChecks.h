@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QFontInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -84,6 +85,20 @@ inline ::testing::AssertionResult NothingClipped(const QWidget& window) {
     if (faults.str().empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << window.objectName().toStdString() << " at " << window.width()
                                          << " x " << window.height() << ":" << faults.str();
+}
+
+// `a` and `b` are laid out in the same cell of `container`'s grid layout, one over the other, as
+// a picture and the label that stands in for it (whichever of them is hidden at the time).
+inline bool ShareAGridCell(const QWidget& container, const QWidget& a, const QWidget& b) {
+    const auto* grid = qobject_cast<const QGridLayout*>(container.layout());
+    if (grid == nullptr) return false;
+    const auto cell = [grid](const QWidget& widget) {
+        int row = -1, column = -1, rows = 0, columns = 0;
+        const int index = grid->indexOf(&widget);
+        if (index >= 0) grid->getItemPosition(index, &row, &column, &rows, &columns);
+        return std::vector<int>{row, column, rows, columns};
+    };
+    return grid->indexOf(&a) >= 0 && cell(a) == cell(b);
 }
 
 // `a` lies wholly left of `b` / wholly above `b`, in `window`'s coordinates.

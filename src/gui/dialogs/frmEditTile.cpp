@@ -17,6 +17,7 @@
 #include "core/rom/Codecs.h"
 #include "gui/dialogs/frmPickTile.h"
 #include "gui/widgets/EscapeKey.h"
+#include "gui/widgets/GrowingText.h"
 #include "gui/widgets/PreviewPicture.h"
 #include "gui/widgets/UpDown.h"
 #include "gui/widgets/WindowParts.h"
@@ -25,6 +26,9 @@
 namespace tessary::dialogs {
 
 namespace {
+
+// The most lines the description box grows to; a longer text scrolls.
+constexpr int DescriptionLines = 12;
 
 constexpr const char* DefinitionsMissingMessage =
     "The object definition file could not be found. (Are you sure one exists?)";
@@ -100,6 +104,8 @@ frmEditTile::frmEditTile(editor::Session& session, QWidget* centreOver, QWidget*
     lblNoPreview = preview.NoPreview;
 
     txtDesc = widgets::MakeDescriptionBox(this);
+    // A longer description shows whole, up to a dozen lines; the dialog grows for it.
+    widgets::GrowWithText(txtDesc, DescriptionLines);
 
     cmdOK = widgets::MakeButton("OK", "cmdOK", this);
     connect(cmdOK, &QPushButton::clicked, this, [this] { OKClick(); });
@@ -151,6 +157,8 @@ frmEditTile::frmEditTile(editor::Session& session, QWidget* centreOver, QWidget*
     widgets::CancelOnEscape(*this, [this] { CancelClick(); });
     widgets::RememberPlacement(
         *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
+    // A longer description makes the dialog higher: it stays on its screen.
+    widgets::KeepOnScreenAsItGrows(*this);
 }
 
 frmEditTile::~frmEditTile() {

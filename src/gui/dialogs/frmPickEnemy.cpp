@@ -29,6 +29,7 @@ frmPickEnemy::frmPickEnemy(editor::Session& session, QWidget* centreOver, QWidge
     lstObjects = widgets::MakeList("lstObjects", this);
     txtFilter = widgets::MakeFilterBox(lstObjects, this);
     widgets::ConnectLeftDoubleClick(lstObjects, [this] { OkClick(); });
+    widgets::ConnectReturnOnLine(lstObjects, [this] { OkClick(); });
 
     const widgets::PreviewFrame preview =
         widgets::MakePreviewFrame(this, {.NoPreviewAlignment = Qt::AlignCenter});
@@ -55,7 +56,7 @@ frmPickEnemy::frmPickEnemy(editor::Session& session, QWidget* centreOver, QWidge
         *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
 }
 
-bool frmPickEnemy::InitPicker(std::int16_t) {
+bool frmPickEnemy::InitPicker(std::int16_t ObjType) {
     const auto entries = ScanDefinitionEntries(TheSession.Defs.File(), DefinitionMode::Sprites);
     if (!entries) return false;
 
@@ -77,6 +78,13 @@ bool frmPickEnemy::InitPicker(std::int16_t) {
     imgPreview->clear();
     txtDesc->clear();
     txtFilter->clear();
+    // The user starts from the type the dialog holds (its first line where the file has it twice).
+    for (std::size_t i = 0; i < ObjTypeEntries.size(); ++i) {
+        if (ObjTypeEntries[i] == ObjType) {
+            widgets::SelectLine(lstObjects, static_cast<int>(i));
+            break;
+        }
+    }
     return true;
 }
 

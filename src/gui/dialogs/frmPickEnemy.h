@@ -28,10 +28,12 @@ class frmPickEnemy : public QWidget {
 public:
     frmPickEnemy(editor::Session& session, QWidget* centreOver, QWidget* parent = nullptr);
 
-    // Rebuilds the list from the sprite section of the definitions file, in file order, with no
-    // entry selected, "Enemy type: N/A", no picture and an empty description. `ObjType` is the
-    // dialog's current type; the list does not select by it. Returns false, leaving every control
-    // as it was, when the definitions file is missing or cannot be read.
+    // Rebuilds the list from the sprite section of the definitions file, in file order, with the
+    // filter emptied. `ObjType` is the dialog's current type: its first entry is selected and shown,
+    // scrolled into sight; when the file has none, no entry is selected, with "Enemy type: N/A", no
+    // picture and an empty description. Returns false, leaving every control as it was, when the
+    // definitions file is missing or cannot be read. Down in the filter box moves into the list;
+    // Return or Enter on a line is OK.
     bool InitPicker(std::int16_t ObjType);
 
     // The sprite type of every list entry, by the index each list item carries as its data.

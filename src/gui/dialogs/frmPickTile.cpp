@@ -28,6 +28,7 @@ frmPickTile::frmPickTile(editor::Session& session, QWidget* centreOver, QWidget*
     lstObjects = widgets::MakeList("lstObjects", this);
     txtFilter = widgets::MakeFilterBox(lstObjects, this);
     widgets::ConnectLeftDoubleClick(lstObjects, [this] { OKClick(); });
+    widgets::ConnectReturnOnLine(lstObjects, [this] { OKClick(); });
     // A selection change covers the mouse and the keyboard alike; a double-click is OK.
     connect(lstObjects, &QListWidget::itemSelectionChanged, this, [this] { ObjectsClick(); });
 
@@ -52,7 +53,7 @@ frmPickTile::frmPickTile(editor::Session& session, QWidget* centreOver, QWidget*
         *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
 }
 
-bool frmPickTile::InitPicker(std::int16_t, std::int16_t) {
+bool frmPickTile::InitPicker(std::int16_t Tile1, std::int16_t Tile2) {
     const auto entries = ScanDefinitionEntries(TheSession.Defs.File(), DefinitionMode::Objects);
     if (!entries) return false;
 
@@ -77,6 +78,13 @@ bool frmPickTile::InitPicker(std::int16_t, std::int16_t) {
     imgPreview->clear();
     txtDesc->clear();
     txtFilter->clear();
+    // The user starts from the type the dialog holds (its first line where the file has it twice).
+    for (std::size_t i = 0; i < Tile1Entries.size(); ++i) {
+        if (Tile1Entries[i] == Tile1 && Tile2Entries[i] == Tile2) {
+            widgets::SelectLine(lstObjects, static_cast<int>(i));
+            break;
+        }
+    }
     return true;
 }
 

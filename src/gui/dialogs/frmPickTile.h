@@ -29,10 +29,11 @@ public:
     frmPickTile(editor::Session& session, QWidget* centreOver, QWidget* parent = nullptr);
 
     // Rebuilds the list from the definitions file (object types, in file order; the file is read
-    // afresh), with no entry selected, "Tile type: N/A", no picture and an empty description. The
-    // arguments are the calling dialog's current type numbers; the picker does not select by them.
+    // afresh) with the filter emptied. The arguments are the calling dialog's current type numbers:
+    // the first entry of that type is selected and shown, scrolled into sight; when the file has
+    // none, no entry is selected, with "Tile type: N/A", no picture and an empty description.
     // Returns false, leaving every control and table as it was, when the file is missing or cannot
-    // be read.
+    // be read. Down in the filter box moves into the list; Return or Enter on a line is OK.
     bool InitPicker(std::int16_t Tile1, std::int16_t Tile2);
 
     // The listed entries' numbers, 0-based, in list order; each list line's item data

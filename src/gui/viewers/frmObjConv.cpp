@@ -79,6 +79,8 @@ frmObjConv::frmObjConv(editor::Session& session, QWidget* centreOver, QWidget* p
     layout->addLayout(preview);
     widgets::RememberPlacement(
         *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
+    // A larger zoom makes the window larger: it stays on its screen.
+    widgets::KeepOnScreenAsItGrows(*this);
 }
 
 void frmObjConv::FillList() {

@@ -87,6 +87,7 @@ frmTSAViewer::frmTSAViewer(editor::Session& session, QWidget* centreOver, QWidge
     layout->addLayout(choices);
     widgets::RememberPlacement(
         *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
+    widgets::KeepOnScreenAsItGrows(*this);
 
     // Every choice clears the picture and draws the block view again: its paint handling does both.
     const auto redraw = [this] { pbxTSAView->update(); };

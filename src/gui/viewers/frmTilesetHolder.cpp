@@ -78,6 +78,8 @@ frmTilesetHolder::frmTilesetHolder(editor::Session& session, QWidget* centreOver
     layout->addWidget(pbxJyotyuTiles2, 2, 0, Qt::AlignLeft);
     widgets::RememberPlacement(
         *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
+    // A larger zoom makes the window larger: it stays on its screen.
+    widgets::KeepOnScreenAsItGrows(*this);
 }
 
 void frmTilesetHolder::PaletteClick() {
