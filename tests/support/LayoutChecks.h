@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRect>
+#include <QScreen>
 #include <QStyle>
 #include <QWidget>
 #include <sstream>
@@ -85,6 +86,33 @@ inline ::testing::AssertionResult NothingClipped(const QWidget& window) {
     if (faults.str().empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << window.objectName().toStdString() << " at " << window.width()
                                          << " x " << window.height() << ":" << faults.str();
+}
+
+// `window`'s frame lies on the available area of its screen, along each side where it fits; where
+// it is larger than the area, it starts at the area's edge (its title bar reachable).
+inline ::testing::AssertionResult KeptOnItsScreen(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) return ::testing::AssertionFailure() << "the window is on no screen";
+    const QRect area = screen->availableGeometry(), frame = window.frameGeometry();
+    const auto fits = [](int start, int length, int areaStart, int areaLength) {
+        return length <= areaLength ? start >= areaStart && start + length <= areaStart + areaLength
+                                    : start == areaStart;
+    };
+    if (fits(frame.x(), frame.width(), area.x(), area.width()) &&
+        fits(frame.y(), frame.height(), area.y(), area.height()))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the frame " << frame.width() << " x " << frame.height() << " at (" << frame.x() << ", "
+           << frame.y() << ") leaves the screen's area " << area.width() << " x " << area.height() << " at ("
+           << area.x() << ", " << area.y() << ")";
+}
+
+// Moves `window`'s frame so that its bottom right corner touches that of its screen's available
+// area: any growth would take it past the screen's edges.
+inline void MoveToScreensCorner(QWidget& window) {
+    const QRect area = window.screen()->availableGeometry();
+    window.move(area.right() + 1 - window.frameGeometry().width(),
+                area.bottom() + 1 - window.frameGeometry().height());
 }
 
 // `a` and `b` are laid out in the same cell of `container`'s grid layout, one over the other, as
