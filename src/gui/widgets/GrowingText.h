@@ -6,13 +6,10 @@ class QPlainTextEdit;
 
 namespace tessary::widgets {
 
-// Keeps `box`'s minimum height at what its text needs at its present width (wrapped as the box
-// wraps it), never below the minimum height it has now and never above `maximumLines` lines; the
-// window's layout then gives it that room, and a window that must grow for it grows. Followed
-// whenever the text or the box's width changes.
+// Keeps `box`'s minimum height at what its text needs as the box lays it out at its present width,
+// never below the minimum height it has now and never above `maximumLines` lines; the window's
+// layout then gives it that room, and a window that must grow for it grows. Followed whenever the
+// text or the box's width changes, once the box has laid its text out anew.
 void GrowWithText(QPlainTextEdit* box, int maximumLines);
-
-// How many lines `box` shows its whole text in at a viewport width of `width` pixels.
-int WrappedLineCount(const QPlainTextEdit* box, int width);
 
 }  // namespace tessary::widgets

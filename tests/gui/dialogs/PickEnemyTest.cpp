@@ -178,6 +178,20 @@ TEST_F(PickEnemyTest, PickListsEverySpriteTypeInFileOrder) {
     }
 }
 
+TEST_F(PickEnemyTest, DownInTheFilterLeadsIntoTheListAndReturnOnALineIsOk) {
+    PressPick();  // on Walker (1)
+    QLineEdit* filter = Child<QLineEdit>(*Picker, "txtFilter");
+    QListWidget* list = Child<QListWidget>(*Picker, "lstObjects");
+    filter->setFocus();
+    QTest::keyClicks(filter, "er");  // Walker, Flyer, Hopper, Swimmer, Walker again, Diver
+    QTest::keyClick(filter, Qt::Key_Down);
+    EXPECT_EQ(Picker->focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(Picker->isVisible());
+    EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtObjType")), "2");  // Flyer
+}
+
 TEST_F(PickEnemyTest, TheDialogsTypeIsSelectedInSightInALongList) {
     std::string text = "[sprites]\n";
     for (int type = 0; type < 300; ++type)

@@ -175,6 +175,49 @@ TEST_F(PickTileTest, SelectingAnEntryShowsItsPreviewDescriptionAndNumbers) {
     EXPECT_EQ(Description(), "Cannot be broken.");
 }
 
+TEST_F(PickTileTest, DownInTheFilterLeadsIntoTheListAndReturnOrEnterOnALineIsOk) {
+    OpenPicker();  // on Pipe (1 1)
+    QLineEdit* filter = Child<QLineEdit>(*Picker, "txtFilter");
+    QListWidget* list = Child<QListWidget>(*Picker, "lstObjects");
+    const auto selectedRow = [list] {
+        const QList<QListWidgetItem*> selected = list->selectedItems();
+        return selected.isEmpty() ? -1 : list->row(selected.front());
+    };
+
+    // The filter hides the selected line: Down selects the first line still shown.
+    filter->setFocus();
+    QTest::keyClicks(filter, "block");
+    ASSERT_EQ(selectedRow(), -1);
+    QTest::keyClick(filter, Qt::Key_Down);
+    EXPECT_EQ(selectedRow(), 0);  // Ground Block
+    EXPECT_EQ(Picker->focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(selectedRow(), 1);  // Hard Block
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(Picker->isVisible());
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtTile1")), "3");
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtTile2")), "0");
+
+    // A shown selected line stays selected; Enter on the keypad is OK as well.
+    Child<QPushButton>(*Dialog, "cmdPickTile")->click();
+    filter->setFocus();
+    QTest::keyClick(filter, Qt::Key_Down);
+    EXPECT_EQ(selectedRow(), 1);
+    EXPECT_EQ(Picker->focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(Picker->isVisible());
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtTile1")), "2");  // Coin
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtTile2")), "0");
+
+    // Without a selected line, Return picks nothing and the picker stays.
+    Child<QPushButton>(*Dialog, "cmdPickTile")->click();
+    list->clearSelection();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(Picker->isVisible());
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtTile1")), "2");
+}
+
 TEST_F(PickTileTest, OkHandsTheTypeToTheEditTileDialog) {
     OpenPicker();
     std::vector<std::string> changes;
