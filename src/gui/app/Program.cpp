@@ -32,7 +32,7 @@ void ShowModeless(QWidget& window) {
     window.activateWindow();
 }
 
-// Shows a tool window of the editor beside it, or raises it when it is already shown, without
+// Shows a window owned by the editor beside it, or raises it when it is already shown, without
 // taking the keyboard from the editor: the user goes on in the view or the list (arrows nudge,
 // Delete deletes) and clicks into the window to type.
 void ShowBesideEditor(QWidget& window) {

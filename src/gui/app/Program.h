@@ -39,7 +39,7 @@ public:
     // or reloading hides them, and attached to the editor: a double-clicked object opens Edit Tile
     // (shown, then GetReady), a sprite Edit Enemy, the header warning's Yes the header editor
     // (InitEditor, then shown), and the View menu's three items their viewers, all modeless and
-    // first centred over the editor. Edit Tile and Edit Enemy are tool windows of the editor: they
+    // first centred over the editor. Edit Tile and Edit Enemy are windows owned by the editor: they
     // stay above it and are shown without taking the keyboard focus from it.
     Program(const std::filesystem::path& definitionsFile, widgets::Prompter& prompts,
             std::function<void()> endProgram);

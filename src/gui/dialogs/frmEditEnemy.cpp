@@ -38,9 +38,10 @@ QString Text(const std::string& text) {
 frmEditEnemy::frmEditEnemy(editor::Session& session, QWidget* centreOver, QWidget* parent)
     : QWidget(parent), TheSession(session), CentreOverWindow(centreOver) {
     setObjectName("frmEditEnemy");
-    // A tool window of its parent (the editor): it stays above the editor while the user works
-    // in the view beside it, and off the task bar.
-    widgets::SetDialogBorder(this, Qt::Tool);
+    // A dialog window owned by its parent (the editor): it stays above the editor while the user
+    // works in the view beside it, and off the task bar. Not a Qt::Tool window: Qt hands a tool
+    // window's keys to its parent's shortcuts, and Ctrl+D in a box would duplicate the item.
+    widgets::SetDialogBorder(this, Qt::Dialog);
     setWindowTitle("Edit Enemy");
 
     const auto makeBox = [this](const char* name, int digits) {

@@ -178,8 +178,8 @@ TEST_F(WiringTest, EditTileAndEditEnemyStayBesideTheEditorWithoutTakingItsKeyboa
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        // A tool window of the editor: above it whenever the user works in it, off the task bar.
-        EXPECT_EQ(c.Dialog->windowType(), Qt::Tool);
+        // Owned by the editor: above it whenever the user works in it, off the task bar.
+        EXPECT_EQ(c.Dialog->windowType(), Qt::Dialog);
         EXPECT_EQ(c.Dialog->parentWidget(), &Editor());
         EXPECT_FALSE(c.Dialog->isModal());
 
@@ -201,6 +201,11 @@ TEST_F(WiringTest, EditTileAndEditEnemyStayBesideTheEditorWithoutTakingItsKeyboa
         QTest::mouseClick(box, Qt::LeftButton);
         QApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), box);
+        // The editor's own shortcuts stay with the editor (Duplicate, New item).
+        const Level before = program.TheSession.Document.TheLevel();
+        QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Insert);
+        EXPECT_EQ(program.TheSession.Document.TheLevel(), before);
         QTest::keyClick(box, Qt::Key_Escape);
         EXPECT_FALSE(c.Dialog->isVisible());
     }
