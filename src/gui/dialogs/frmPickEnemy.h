@@ -46,6 +46,13 @@ signals:
 private:
     // Shows the selected entry's picture (or the "no preview" label), description (or "No
     // description for this object.") and "Enemy type: N"; nothing when no entry is selected.
+    // The definitions file was read again: an open picker lists it anew, keeping the filter and
+    // the selected type.
+    void DefinitionsChanged();
+    // InitPicker without the selection: the list rebuilt from the file with no entry selected, the
+    // type's controls emptied and the filter cleared; false, changing nothing, when the file
+    // cannot be read.
+    bool FillList();
     void ShowSelectedEntry();
     // OK: EnemyPicked with the selected type, then hides; with no selection it only hides.
     void OkClick();

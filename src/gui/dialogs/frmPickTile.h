@@ -64,6 +64,13 @@ private:
     QPushButton* cmdCancel = nullptr;
 
     // Shows the selected entry (a click or a keyboard selection change); nothing when none is.
+    // The definitions file was read again: an open picker lists it anew, keeping the filter and
+    // the selected type.
+    void DefinitionsChanged();
+    // InitPicker without the selection: the list rebuilt from the file with no entry selected, the
+    // type's controls emptied and the filter cleared; false, changing nothing, when the file
+    // cannot be read.
+    bool FillList();
     void ObjectsClick();
     void OKClick();
     void CancelClick();

@@ -187,6 +187,7 @@ TEST_F(EditTileTest, TheDescriptionBoxGrowsWithItsTextUpToADozenLinesThenScrolls
     for (int i = 0; i < 400; ++i) manyWords += "climb ";
     WriteDefinitions(Dir.Path(), std::string(TileDefinitionsText) + "[2]\n1=Ladder\n1desc=" + words +
                                      "\n2=Tower\n2desc=" + manyWords + "\n");
+    DefsFile.Reload();
     Open(1);
     auto* box = Child<QPlainTextEdit>(*Dialog, "txtDesc");
     const int shortHeight = box->viewport()->height();

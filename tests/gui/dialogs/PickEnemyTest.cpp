@@ -197,6 +197,7 @@ TEST_F(PickEnemyTest, TheDialogsTypeIsSelectedInSightInALongList) {
     for (int type = 0; type < 300; ++type)
         text += std::to_string(type) + "=Sprite " + std::to_string(type) + "\n";
     WriteDefinitions(Dir.Path(), text);
+    DefsFile.Reload();
     Child<QLineEdit>(*Dialog, "txtObjType")->setText("250");
     PressPick();
     QListWidget* list = Child<QListWidget>(*Picker, "lstObjects");
@@ -277,10 +278,11 @@ TEST_F(PickEnemyTest, OkWithoutSelectionAndCancelHandNothingOver) {
     }
 }
 
-TEST_F(PickEnemyTest, EachPickReadsTheFileAfreshAndDropsTheSelection) {
+TEST_F(PickEnemyTest, EachPickListsTheFileAsLastReadAndDropsTheSelection) {
     PressPick();
     Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(2);
     WriteDefinitions(Dir.Path(), "[sprites]\n94=Walker\n3=Shell\n3desc=Spins.\n");
+    DefsFile.Reload();
     PressPick();
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Walker (94)", "Shell (3)"}));
     EXPECT_EQ(Picker->EntryObjType(), (std::vector<std::int16_t>{94, 3}));
@@ -293,6 +295,7 @@ TEST_F(PickEnemyTest, EachPickReadsTheFileAfreshAndDropsTheSelection) {
     // An empty file lists nothing, and the picker still opens.
     Picker->hide();
     WriteDefinitions(Dir.Path(), "");
+    DefsFile.Reload();
     PressPick();
     EXPECT_TRUE(Picker->isVisible());
     EXPECT_TRUE(ListTexts().empty());
@@ -303,6 +306,7 @@ TEST_F(PickEnemyTest, MissingDefinitionsFileIsReportedAndThePickerLeftAsItWas) {
     Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(0);
     Picker->hide();
     std::filesystem::remove(Dir / "objdef.ini");
+    DefsFile.Reload();  // what the watcher does once the file is left alone
     Prompts.Expect({dialogs::EnemyDefinitionsMissingMessage, AppTitle, PromptButtons::Ok, std::nullopt,
                     PromptIcon::Warning},
                    PromptButton::Ok);
