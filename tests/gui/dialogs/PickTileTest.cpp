@@ -335,6 +335,13 @@ TEST_F(PickTileTest, AnOpenPickerFollowsTheReloadedFileKeepingItsFilterAndSelect
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Soft Block (9 0)"}));
     EXPECT_TRUE(list->selectedItems().isEmpty());
     EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: N/A");
+
+    // Nothing selected stays so: neither type 0 0 nor the dialog's own (1 1) is taken up.
+    Child<QLineEdit>(*Picker, "txtFilter")->clear();
+    WriteDefinitions(Dir.Path(), "[0]\n0=Brick\n9=Soft Block\n[1]\n1=Pipe\n");
+    DefsFile.Reload();
+    EXPECT_EQ(ListTexts().size(), 3u);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
 }
 
 }  // namespace
