@@ -36,6 +36,8 @@ inline constexpr const char* OtherBytesFormatMessage =
 inline constexpr const char* EnemyDefinitionsMissingMessage =
     "The object definition file could not be found. (Are you sure one exists?)";
 
+// A dialog window of `parent` (the program gives the editor: the dialog stays above it while the user
+// works in the view beside it).
 // Modeless, laid out for its texts and first shown centred over `centreOver`; hidden, never destroyed,
 // by OK, Cancel, Escape and the close box, each of which also hides the enemy picker. The caller shows it and
 // then calls GetReady. Every event works on the sprite that TheSession.EditingSprite names at that moment;

@@ -24,6 +24,8 @@ namespace tessary::dialogs {
 
 class frmPickTile;
 
+// A dialog window of `parent` (the program gives the editor: the dialog stays above it while the user
+// works in the view beside it).
 // A modeless window laid out for its texts, first shown centred over `centreOver`; hidden (never
 // destroyed) by OK, Cancel, Escape and its close box, each of which also hides the tile picker. The caller
 // shows it and then calls GetReady. Every event works on the object that Session::EditingObject names at that
