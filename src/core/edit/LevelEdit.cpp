@@ -80,7 +80,7 @@ void AddSpriteRecords(LevelEdit& edit, const Level& level) {
 }
 
 // The object that `values` give, checked field by field, named as object `number`.
-LevelObject CheckedObject(Definitions& defs, std::int16_t number, const ObjectValues& values,
+LevelObject CheckedObject(const Definitions& defs, std::int16_t number, const ObjectValues& values,
                           PositionRange range) {
     const std::string item = ItemName(ItemKind::Object, number);
     const auto [low, high] = PositionLimits(range);
@@ -285,7 +285,7 @@ std::optional<std::string> SpriteCountFixedReason(const Level& level) {
            "; its sprites can be moved and edited but not added or removed.";
 }
 
-LevelEdit MakeAddEdit(const Level& level, Definitions& defs, const NewItems& items, EditKind kind) {
+LevelEdit MakeAddEdit(const Level& level, const Definitions& defs, const NewItems& items, EditKind kind) {
     LevelEdit edit;
     edit.Kind = kind;
     edit.Items = items.Objects.empty() && !items.Sprites.empty() ? ItemKind::Sprite : ItemKind::Object;
@@ -299,7 +299,6 @@ LevelEdit MakeAddEdit(const Level& level, Definitions& defs, const NewItems& ite
                         Grouped(objectCount) + " would make " + Grouped(objectCount + items.Objects.size()) +
                         ".");
     }
-    const Definitions::Batch batch(defs);
     for (std::size_t n = 0; n < items.Objects.size(); ++n) {
         const auto number = static_cast<std::int16_t>(objectCount + 1 + n);
         edit.InsertedObjects.push_back(
@@ -381,7 +380,7 @@ LevelEdit MakeMoveEdit(const Level& level, ItemKind items, const std::vector<std
     return edit;
 }
 
-LevelEdit MakeObjectEdit(const Level& level, Definitions& defs, std::int16_t number,
+LevelEdit MakeObjectEdit(const Level& level, const Definitions& defs, std::int16_t number,
                          const ObjectValues& values, PositionRange range) {
     const std::size_t index = CheckNumber(level, ItemKind::Object, number);
     LevelEdit edit;

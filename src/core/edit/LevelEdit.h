@@ -165,7 +165,7 @@ LevelEdit MakeMoveEdit(const Level& level, ItemKind items, const std::vector<std
 
 // Replaces object `number` with `values`, its colour looked up in the definitions file. X and Y
 // must lie within `range`; the width and height anywhere in the signed 16-bit range.
-LevelEdit MakeObjectEdit(const Level& level, Definitions& defs, std::int16_t number,
+LevelEdit MakeObjectEdit(const Level& level, const Definitions& defs, std::int16_t number,
                          const ObjectValues& values, PositionRange range = PositionRange::Grid);
 
 // Replaces sprite `number` with `values` and writes its record into the header bytes. The type -1
@@ -196,7 +196,7 @@ LevelEdit MakeReorderEdit(const Level& level, ItemKind items, std::int16_t numbe
 // entries following (see SpriteCountFixedReason). Throws EditError for a value that does not fit,
 // for more objects than MaxObjectCount, for sprites that would end beyond MaxSpriteBlockEnd, and for
 // sprites in a header file whose sprite count is fixed.
-LevelEdit MakeAddEdit(const Level& level, Definitions& defs, const NewItems& items,
+LevelEdit MakeAddEdit(const Level& level, const Definitions& defs, const NewItems& items,
                       EditKind kind = EditKind::Add);
 
 // Removes the items `numbers` (1-based, in any order, repeats ignored) of one table; the items

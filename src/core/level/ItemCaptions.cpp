@@ -10,26 +10,22 @@ namespace tessary {
 
 namespace {
 
-constexpr std::string_view MissingDefinition = "ERROR";
-
-std::string ObjectCaption(const LevelObject& object, Definitions& defs) {
-    std::string name = defs.GetIniValue(DecimalText(object.Tile2), DecimalText(object.Tile1));
-    if (name == MissingDefinition) name = "Unknown Tile";
+std::string ObjectCaption(const LevelObject& object, const Definitions& defs) {
+    const std::string_view name = defs.ObjectName(object.Tile1, object.Tile2).value_or("Unknown Tile");
     return "(" + DecimalText(object.X) + "," + DecimalText(object.Y) + " " + DecimalText(object.Width) + "x" +
-           DecimalText(object.Height) + ") " + name + " (" + DecimalText(object.Tile1) + " " +
+           DecimalText(object.Height) + ") " + std::string(name) + " (" + DecimalText(object.Tile1) + " " +
            DecimalText(object.Tile2) + ")";
 }
 
-std::string SpriteCaption(const LevelSprite& sprite, Definitions& defs) {
-    std::string name = defs.GetIniValue("sprites", DecimalText(sprite.ObjType));
-    if (name == MissingDefinition) name = "Unknown Enemy";
-    return "(" + DecimalText(sprite.X) + "," + DecimalText(sprite.Y) + ") " + name + " (" +
+std::string SpriteCaption(const LevelSprite& sprite, const Definitions& defs) {
+    const std::string_view name = defs.SpriteName(sprite.ObjType).value_or("Unknown Enemy");
+    return "(" + DecimalText(sprite.X) + "," + DecimalText(sprite.Y) + ") " + std::string(name) + " (" +
            DecimalText(sprite.ObjType) + ")";
 }
 
 }  // namespace
 
-std::string GetItemCaption(const Level& level, Definitions& defs, std::int16_t number, bool isSprite) {
+std::string GetItemCaption(const Level& level, const Definitions& defs, std::int16_t number, bool isSprite) {
     const std::size_t count = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
     if (number < 1 || static_cast<std::size_t>(number) > count) {
         throw std::out_of_range(std::string(isSprite ? "Sprite " : "Object ") + DecimalText(number) +
@@ -41,12 +37,10 @@ std::string GetItemCaption(const Level& level, Definitions& defs, std::int16_t n
     return isSprite ? SpriteCaption(level.LevelSprites[n], defs) : ObjectCaption(level.LevelObjects[n], defs);
 }
 
-std::vector<std::string> GetItemCaptions(const Level& level, Definitions& defs, bool isSprite) {
+std::vector<std::string> GetItemCaptions(const Level& level, const Definitions& defs, bool isSprite) {
     const std::size_t count = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
     std::vector<std::string> captions;
     captions.reserve(count);
-    // One version of the definitions file names the whole list.
-    const Definitions::Batch batch(defs);
     for (std::size_t n = 0; n < count; ++n) {
         captions.push_back(isSprite ? SpriteCaption(level.LevelSprites[n], defs)
                                     : ObjectCaption(level.LevelObjects[n], defs));

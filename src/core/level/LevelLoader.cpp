@@ -184,7 +184,7 @@ std::string HeaderFileName(const std::string& objectFileName) {
     return name;
 }
 
-void LoadLevel(Level& level, const Rom& rom, Definitions& defs, std::int32_t objectFileIndex,
+void LoadLevel(Level& level, const Rom& rom, const Definitions& defs, std::int32_t objectFileIndex,
                const std::string& name) {
     const RomFileEntry& objectFile = ObjectFileAt(rom, objectFileIndex);
 
@@ -214,8 +214,6 @@ void LoadLevel(Level& level, const Rom& rom, Definitions& defs, std::int32_t obj
     loaded.HeaderBytes = AreaHeader({headerBytes.begin(), headerBytes.end()});
     ReadSprites(loaded, headerName);
     ReadObjects(loaded, objectFile.Name, ObjectFileContents(rom, objectFileIndex));
-    // One version of the definitions file colours the whole level.
-    const Definitions::Batch batch(defs);
     for (LevelObject& object : loaded.LevelObjects) {
         object.Colour = LookUpObjectColour(defs, object.Tile1, object.Tile2);
     }
