@@ -67,27 +67,18 @@ void BM_RenderSampleLevel16x(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderSampleLevel16x)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Opening the ROM, one line per named file as `files` prints them, and dropping the Rom.
+// Opening the ROM, its listing as `files` writes it (into /dev/null), and dropping the Rom.
 void BM_ListManyFilesRom(benchmark::State& state) {
     const BenchFolder folder;
     const auto path = folder.Path / "many.nds";
     tools::WriteFileBytes(path, bench::BuildManyFilesRom().Image);
-    std::size_t length = 0;
+    std::ofstream nowhere("/dev/null", std::ios::binary);
     for (auto _ : state) {
         Rom rom;
         LoadRomFileSystem(rom, path);
-        std::string lines;
-        lines.reserve(rom.RomFiles.size() * 40);
-        for (const RomFileEntry& file : rom.RomFiles) {
-            if (file.Name.empty()) continue;
-            cli::AppendEscapedName(lines, file.Name);
-            lines += '\n';
-        }
-        length = lines.size();
-        benchmark::DoNotOptimize(lines.data());
+        cli::WriteFileList(rom, nowhere);
     }
     state.counters["Files"] = static_cast<double>(bench::ManyFilesFolderCount * bench::ManyFilesPerFolder);
-    benchmark::DoNotOptimize(length);
 }
 BENCHMARK(BM_ListManyFilesRom)->Unit(benchmark::kMillisecond);
 

@@ -339,6 +339,12 @@ void ParseTables(Rom& rom, Image& image) {
 
     const std::vector<RomFolderEntry> folders = ReadMainTable(image, fntOffset);
     std::vector<RomFileEntry> files;
+    // The FAT has an entry for every file id, and the table reaches one index past the last file's
+    // (index 0 is no file's, and the last end marker reaches the next index), so the FAT's size
+    // foretells the table's: making room once spares a ROM of thousands of files the copies of a
+    // growing table. The room is bounded by the table's limit; what is not filled is never touched.
+    files.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(fatSize / FatEntrySize + 2, std::uint64_t{MaxFileIndex} + 1)));
     WalkSubtables(image, fntOffset, folders, files);
     WalkFat(image, fatOffset, fatSize, files);
     CheckFileOffsets(image, files);
