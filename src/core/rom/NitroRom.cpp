@@ -256,7 +256,9 @@ void WalkSubtables(Image& image, std::uint64_t fntOffset, const std::vector<RomF
             extendTo(k);
             const auto name = image.Span(pos, length);
             RomFileEntry& file = files[static_cast<std::size_t>(k)];
-            file.Name.assign(name.begin(), name.end());
+            // From a character pointer: from the span's byte iterators the string would first
+            // build a copy of its own, a second allocation for every long name.
+            file.Name.assign(reinterpret_cast<const char*>(name.data()), name.size());
             ++k;
             pos += length;
         }
