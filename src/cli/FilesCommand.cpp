@@ -14,12 +14,14 @@ namespace {
 
 struct FilesOptions {
     std::string RomPath;
+    // The opened ROM, kept with the options so that its table goes with the process's fast end
+    // (main) rather than being freed entry by entry.
+    Rom TheRom;
 };
 
-void RunFiles(const FilesOptions& options) {
-    Rom rom;
-    OpenRom(rom, options.RomPath);
-    WriteFileList(rom, std::cout);
+void RunFiles(FilesOptions& options) {
+    OpenRom(options.TheRom, options.RomPath);
+    WriteFileList(options.TheRom, std::cout);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// The PNG writer in this process: a picture drawn a strip at a time decodes to exactly the canvas
-// the core draws at once, whatever the strip's height; failures name the file and leave it alone.
+// The PNG writer in this process: a picture drawn a strip at a time, on several threads, decodes to
+// exactly the canvas the core draws at once, whatever the strip's height; failures name the file and
+// leave it alone.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <string>
 
@@ -89,12 +91,14 @@ TEST_F(PngWriterTest, StripsGiveThePixelsOfTheWholeCanvas) {
 TEST_F(PngWriterTest, FailuresNameTheFileAndLeaveItAsItWas) {
     const std::string path = (Dir.Path() / "old.png").string();
     tools::WriteFileBytes(path, {'o', 'l', 'd'});
-    int drawn = 0;
-    const cli::DrawStrip failing = [&drawn](Canvas&) {
+    // Strips are drawn on several threads; the third drawing fails, and the others stop.
+    std::atomic<int> drawn{0};
+    const cli::DrawStrip failing = [&drawn](Canvas& strip) {
         if (++drawn == 3) throw std::runtime_error("the drawing failed");
+        strip.Clear();
     };
     EXPECT_THROW(cli::WritePngInStrips(100, 100, 0, 0, failing, path, 10), std::runtime_error);
-    EXPECT_EQ(drawn, 3);
+    EXPECT_GE(drawn, 3);
     EXPECT_EQ(tools::ReadFileBytes(path), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
 
     for (const auto& [width, height] : {std::pair{0, 10}, std::pair{10, 0}, std::pair{-1, 10}}) {
