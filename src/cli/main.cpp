@@ -11,6 +11,16 @@
 #include "Version.h"
 #include "cli/CliCommon.h"
 
+// Clang tells of its address sanitizer by __has_feature; GCC by __SANITIZE_ADDRESS__.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSARY_CLI_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef TESSARY_CLI_HAS_ADDRESS_SANITIZER
+#define TESSARY_CLI_HAS_ADDRESS_SANITIZER 0
+#endif
+
 int main(int argc, char** argv) {
     using namespace tessary::cli;
 
@@ -46,7 +56,7 @@ int main(int argc, char** argv) {
         std::cerr << "Error: " << ErrorMessage(e) << '\n';
         return 1;
     }
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || TESSARY_CLI_HAS_ADDRESS_SANITIZER
     // The sanitizer builds end normally, so that the leak checker sees everything freed.
     return 0;
 #else
