@@ -43,7 +43,7 @@ inline tools::BuiltRom BuildBenchRom() {
 }
 
 // The many-files ROM: 30,000 files of 64 bytes in 300 folders of 100, named as a large game's
-// files are, from 9 to 27 characters ("ob_12_34.bin", "stage_12_model_0034_ex.nsbmd"), so that
+// files are, from 10 to 27 characters ("ob_12_34.bin", "stage_12_model_0034_ex.nsbmd"), so that
 // both short names and names longer than a string keeps in place occur.
 inline constexpr int ManyFilesFolderCount = 300;
 inline constexpr int ManyFilesPerFolder = 100;
