@@ -53,6 +53,16 @@ std::pair<double, double> PositionLimits(PositionRange range) {
     return {Int16Min, Int16Max};
 }
 
+// A position checked against `range`. On the grid a value outside it is still taken when it is the
+// one the item holds already (a file may hold such): only a position the user changes must lie on
+// the grid, so that an item loaded off it can still have its other fields edited.
+std::int16_t CheckedPosition(double value, std::optional<std::int16_t> held, PositionRange range,
+                             const std::string& item, EditField field) {
+    if (range == PositionRange::Grid && held && value == double{*held}) return *held;
+    const auto [low, high] = PositionLimits(range);
+    return static_cast<std::int16_t>(CheckedWhole(value, low, high, item, field));
+}
+
 // A position moved by `delta`, stopping at the grid's edges: one inside the grid stays inside, one
 // outside it (a file may hold such) never moves further out.
 std::int16_t MovedPosition(std::int16_t position, std::int32_t delta) {
@@ -80,15 +90,17 @@ void AddSpriteRecords(LevelEdit& edit, const Level& level) {
 }
 
 // The object that `values` give, checked field by field, named as object `number`.
+// `held` is the object it replaces, if any (CheckedPosition).
 LevelObject CheckedObject(const Definitions& defs, std::int16_t number, const ObjectValues& values,
-                          PositionRange range) {
+                          PositionRange range, const LevelObject* held = nullptr) {
     const std::string item = ItemName(ItemKind::Object, number);
-    const auto [low, high] = PositionLimits(range);
     LevelObject object;
     object.Tile1 = static_cast<std::uint8_t>(CheckedWhole(values.Tile1, 0, 255, item, EditField::Tile1));
     object.Tile2 = static_cast<std::uint8_t>(CheckedWhole(values.Tile2, 0, 255, item, EditField::Tile2));
-    object.X = static_cast<std::int16_t>(CheckedWhole(values.X, low, high, item, EditField::X));
-    object.Y = static_cast<std::int16_t>(CheckedWhole(values.Y, low, high, item, EditField::Y));
+    object.X =
+        CheckedPosition(values.X, held ? std::optional(held->X) : std::nullopt, range, item, EditField::X);
+    object.Y =
+        CheckedPosition(values.Y, held ? std::optional(held->Y) : std::nullopt, range, item, EditField::Y);
     object.Width =
         static_cast<std::int16_t>(CheckedWhole(values.Width, Int16Min, Int16Max, item, EditField::Width));
     object.Height =
@@ -98,11 +110,11 @@ LevelObject CheckedObject(const Definitions& defs, std::int16_t number, const Ob
     return object;
 }
 
-// `base` with the values put in, checked field by field, named as sprite `number`.
+// `base` with the values put in, checked field by field, named as sprite `number`; `isHeld` says
+// whether base is the sprite they replace, whose positions stay acceptable (CheckedPosition).
 LevelSprite CheckedSprite(const LevelSprite& base, std::int16_t number, const SpriteValues& values,
-                          PositionRange range) {
+                          PositionRange range, bool isHeld) {
     const std::string item = ItemName(ItemKind::Sprite, number);
-    const auto [low, high] = PositionLimits(range);
     LevelSprite sprite = base;
     const char* typeBesides = " except -1 (FFFF), which would end the level's sprite list";
     sprite.ObjType = static_cast<std::int16_t>(
@@ -112,8 +124,10 @@ LevelSprite CheckedSprite(const LevelSprite& base, std::int16_t number, const Sp
             item + ": Type must be a whole number from -32768 to 32767" + typeBesides + ", not -1.",
             EditField::Type);
     }
-    sprite.X = static_cast<std::int16_t>(CheckedWhole(values.X, low, high, item, EditField::X));
-    sprite.Y = static_cast<std::int16_t>(CheckedWhole(values.Y, low, high, item, EditField::Y));
+    sprite.X =
+        CheckedPosition(values.X, isHeld ? std::optional(base.X) : std::nullopt, range, item, EditField::X);
+    sprite.Y =
+        CheckedPosition(values.Y, isHeld ? std::optional(base.Y) : std::nullopt, range, item, EditField::Y);
     sprite.OtherBytes = values.OtherBytes;
     return sprite;
 }
@@ -322,7 +336,7 @@ LevelEdit MakeAddEdit(const Level& level, const Definitions& defs, const NewItem
         const auto number = static_cast<std::int16_t>(spriteCount + 1 + s);
         LevelSprite blank;
         blank.Colour = SpriteColour;
-        sprites.push_back(CheckedSprite(blank, number, items.Sprites[s], PositionRange::Stored));
+        sprites.push_back(CheckedSprite(blank, number, items.Sprites[s], PositionRange::Stored, false));
         edit.InsertedSprites.push_back({number, sprites.back()});
     }
     edit.Header = level.HeaderBytes.InsertSprites(spriteCount, sprites);
@@ -386,7 +400,8 @@ LevelEdit MakeObjectEdit(const Level& level, const Definitions& defs, std::int16
     LevelEdit edit;
     edit.Kind = EditKind::EditItem;
     edit.Items = ItemKind::Object;
-    edit.Objects.push_back({number, level.LevelObjects[index], CheckedObject(defs, number, values, range)});
+    edit.Objects.push_back({number, level.LevelObjects[index],
+                            CheckedObject(defs, number, values, range, &level.LevelObjects[index])});
     return edit;
 }
 
@@ -396,7 +411,7 @@ LevelEdit MakeSpriteEdit(const Level& level, std::int16_t number, const SpriteVa
     LevelEdit edit;
     edit.Kind = EditKind::EditItem;
     edit.Items = ItemKind::Sprite;
-    edit.Sprites.push_back({number, before, CheckedSprite(before, number, values, range)});
+    edit.Sprites.push_back({number, before, CheckedSprite(before, number, values, range, true)});
     AddSpriteRecords(edit, level);
     return edit;
 }

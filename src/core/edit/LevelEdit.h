@@ -164,13 +164,14 @@ LevelEdit MakeMoveEdit(const Level& level, ItemKind items, const std::vector<std
                        std::int32_t dx, std::int32_t dy);
 
 // Replaces object `number` with `values`, its colour looked up in the definitions file. X and Y
-// must lie within `range`; the width and height anywhere in the signed 16-bit range.
+// must lie within `range`, except that on the grid a position the object holds already (a file may
+// hold one off the grid) is kept; the width and height anywhere in the signed 16-bit range.
 LevelEdit MakeObjectEdit(const Level& level, const Definitions& defs, std::int16_t number,
                          const ObjectValues& values, PositionRange range = PositionRange::Grid);
 
 // Replaces sprite `number` with `values` and writes its record into the header bytes. The type -1
-// is refused: its stored pattern FF FF is the record that ends the sprite block. X and Y must lie
-// within `range`.
+// is refused: its stored pattern FF FF is the record that ends the sprite block. X and Y as
+// MakeObjectEdit checks them.
 LevelEdit MakeSpriteEdit(const Level& level, std::int16_t number, const SpriteValues& values,
                          PositionRange range = PositionRange::Grid);
 

@@ -207,9 +207,15 @@ std::string FieldLabel(const HeaderFieldDef& def) {
 }
 
 // Why the header's sprite records and its other bytes can clash, when they can: " (its sprite
-// block, 0x0028-0x0036, overlaps the sprite block offset at bytes 48-49)".
-std::string SpriteBlockClash(const Level& level) {
-    const std::size_t start = level.HeaderBytes.SpriteBlockOffset();
+// block, 0x0028-0x0036, overlaps the sprite block offset at bytes 48-49)". The block is where the
+// level's sprites were read from, as the ROM's header file holds it: a sprite record written over
+// bytes 48-49 has moved the offset the edited bytes hold.
+std::string SpriteBlockClash(const Level& level, const RomFileEntry& headerFile) {
+    const bool loadedKnown = headerFile.Contents.size() >= SpriteBlockOffsetPosition + 2;
+    const std::size_t start =
+        loadedKnown ? static_cast<std::size_t>(
+                          BytesToInt(std::span(headerFile.Contents).subspan(SpriteBlockOffsetPosition, 2)))
+                    : level.HeaderBytes.SpriteBlockOffset();
     const std::size_t end = start + level.LevelSprites.size() * SpriteRecordSize + 2;
     const auto within = [&](std::size_t offset) { return offset + 2 > start && offset < end; };
     const std::string block = " (its sprite block, " + Range(start, end) + ", overlaps ";
@@ -238,11 +244,11 @@ void RefuseUnfaithfulReadBack(const Level& level, const RomFileEntry& objectFile
         readBack = ParseLevel(objectFileAfter, objectFile.Name, level.HeaderBytes.Bytes(), headerFile.Name);
     } catch (const LevelLoadError& error) {
         throw LevelSaveError(Kind::Refused, notSaved + "saved like this, it would no longer load" +
-                                                SpriteBlockClash(level) + ". " + error.what());
+                                                SpriteBlockClash(level, headerFile) + ". " + error.what());
     }
     const auto differs = [&](const std::string& file, const std::string& what, bool isSprite) {
         return LevelSaveError(Kind::Refused, notSaved + file + " would read back " + what +
-                                                 (isSprite ? SpriteBlockClash(level) : "") + ".");
+                                                 (isSprite ? SpriteBlockClash(level, headerFile) : "") + ".");
     };
 
     const auto spriteCount = static_cast<std::int64_t>(level.LevelSprites.size());

@@ -61,9 +61,23 @@ TEST_F(LevelEditTest, RefusesValuesThatDoNotFitNamingTheItemAndTheField) {
          [&](const Level& l, Definitions& d) {
              ObjectValues v = object;
              v.X = 32768;
-             return MakeObjectEdit(l, d, 2, v);
+             return MakeObjectEdit(l, d, 2, v, PositionRange::Stored);
          },
          "Object 2: X position must be a whole number from -32768 to 32767, not 32768."},
+        {"object X left of the grid",
+         [&](const Level& l, Definitions& d) {
+             ObjectValues v = object;
+             v.X = -5000;
+             return MakeObjectEdit(l, d, 2, v);
+         },
+         "Object 2: X position must be a whole number from 0 to 511, not -5000."},
+        {"sprite Y below the grid",
+         [&](const Level& l, Definitions&) {
+             SpriteValues v = sprite;
+             v.Y = 9999;
+             return MakeSpriteEdit(l, 2, v);
+         },
+         "Sprite 2: Y position must be a whole number from 0 to 511, not 9999."},
         {"fractional width",
          [&](const Level& l, Definitions& d) {
              ObjectValues v = object;
@@ -95,7 +109,7 @@ TEST_F(LevelEditTest, RefusesValuesThatDoNotFitNamingTheItemAndTheField) {
              v.Y = std::nan("");
              return MakeSpriteEdit(l, 1, v);
          },
-         "Sprite 1: Y position must be a whole number from -32768 to 32767, not nan."},
+         "Sprite 1: Y position must be a whole number from 0 to 511, not nan."},
         {"header value beyond 16 bits",
          [](const Level& l, Definitions&) {
              HeaderValues v;
@@ -130,8 +144,10 @@ TEST_F(LevelEditTest, RefusesValuesThatDoNotFitNamingTheItemAndTheField) {
 
 TEST_F(LevelEditTest, RefusesASpriteWhoseRecordTheHeaderCannotHold) {
     // The sprite block offset now points so far that sprite 3's record ends past the header.
-    TheLevel.HeaderBytes.RawBytes()[48] = static_cast<std::uint8_t>((TheLevel.HeaderBytes.RawBytes().size() - 30) & 0xFF);
-    TheLevel.HeaderBytes.RawBytes()[49] = static_cast<std::uint8_t>((TheLevel.HeaderBytes.RawBytes().size() - 30) >> 8);
+    TheLevel.HeaderBytes.RawBytes()[48] =
+        static_cast<std::uint8_t>((TheLevel.HeaderBytes.RawBytes().size() - 30) & 0xFF);
+    TheLevel.HeaderBytes.RawBytes()[49] =
+        static_cast<std::uint8_t>((TheLevel.HeaderBytes.RawBytes().size() - 30) >> 8);
     EXPECT_THROW(MakeSpriteEdit(TheLevel, 3, {1, 2, 3, {}}), EditError);
     EXPECT_THROW(MakeMoveEdit(TheLevel, ItemKind::Sprite, {3}, 1, 1), EditError);
     EXPECT_NO_THROW(MakeMoveEdit(TheLevel, ItemKind::Sprite, {1}, 1, 1));
@@ -158,7 +174,7 @@ TEST_F(LevelEditTest, EveryKindAppliesAndRevertsExactly) {
          [](const Level& l, Definitions&) { return MakeMoveEdit(l, ItemKind::Object, {2}, -70000, 70000); }},
         {"edit object",
          [](const Level& l, Definitions& d) {
-             return MakeObjectEdit(l, d, 2, {5, 0, -3, 4, 2, 2});
+             return MakeObjectEdit(l, d, 2, {5, 0, -3, 4, 2, 2}, PositionRange::Stored);
          }},
         {"edit sprite",
          [](const Level& l, Definitions&) {
@@ -183,7 +199,7 @@ TEST_F(LevelEditTest, EveryKindAppliesAndRevertsExactly) {
 }
 
 TEST_F(LevelEditTest, SpriteEditsKeepTheRecordsInStep) {
-    ApplyEdit(TheLevel, MakeSpriteEdit(TheLevel, 2, {7, -1, 300, {9, 8, 7, 6, 5, 4}}));
+    ApplyEdit(TheLevel, MakeSpriteEdit(TheLevel, 2, {7, -1, 300, {9, 8, 7, 6, 5, 4}}, PositionRange::Stored));
     ApplyEdit(TheLevel, MakeReorderEdit(TheLevel, ItemKind::Sprite, 2, -1));
     ApplyEdit(TheLevel, MakeMoveEdit(TheLevel, ItemKind::Sprite, {1}, 1, 1));
     // The header bytes read back as a level give the sprites the tables hold.

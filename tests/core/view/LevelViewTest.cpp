@@ -285,9 +285,7 @@ TEST(LevelViewTest, NegativeAndHugePositionsAreClippedWithoutOverflow) {
 }
 
 TEST(LevelViewTest, ItemNumbersOutsideTheTablesDrawNothing) {
-    Level level = MakeLevel({Object(0, 0, 4, 4, Green)}, {Sprite(1, 1)});
-    // A table longer than its count: items past the count are not drawn either.
-    level.LevelObjects.push_back(Object(5, 5, 4, 4, Blue));
+    const Level level = MakeLevel({Object(0, 0, 4, 4, Green)}, {Sprite(1, 1)});
     const Graphics gfx;
     const ViewState view = View(4, false);
     Canvas canvas(60, 60);

@@ -55,8 +55,9 @@ TEST_F(ReorderTest, ArrowButtonsExchangeTheSelectedObjectWithItsNeighbour) {
         Child<QPushButton>(*Editor, c.Button)->click();
 
         Level expected = before;
-        std::swap(expected.LevelObjects[static_cast<std::size_t>(c.Line) - 1],
-                  expected.LevelObjects[static_cast<std::size_t>(c.NewLine) - 1]);
+        // Line L is object L + 1, LevelObjects[L].
+        std::swap(expected.LevelObjects[static_cast<std::size_t>(c.Line)],
+                  expected.LevelObjects[static_cast<std::size_t>(c.NewLine)]);
         EXPECT_EQ(TheSession.Document.TheLevel(), expected);
         std::vector<std::string> expectedLines = lines;
         std::swap(expectedLines[static_cast<std::size_t>(c.Line)],
@@ -118,8 +119,8 @@ TEST_F(ReorderTest, SpriteReorderKeepsTheHeaderRecordsInTableOrderThroughSaveAnd
 
     Child<QPushButton>(*Editor, "cmdMoveDown")->click();  // sprites 2 and 3 exchange places
 
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1], sprites[3]);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2], sprites[2]);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1], sprites[2]);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2], sprites[1]);
     EXPECT_EQ(Lines(Child<QListWidget>(*Editor, "lstSprites")),
               (std::vector<std::string>{spriteLines[0], spriteLines[2], spriteLines[1]}));
     EXPECT_EQ(Editor->SelectedLine(), 2);
