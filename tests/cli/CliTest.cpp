@@ -539,7 +539,7 @@ TEST_F(CliTest, ImportRefusesBadValuesAndWritesNothing) {
         std::string Message;
     };
     const std::string full = "A01_1_bgdat.bin";
-    const std::string hexPairs = "must be six upper-case hex pairs like \"00 0A FF 10 00 01\"";
+    const std::string hexPairs = "must be six hex pairs like \"00 0A FF 10 00 01\"";
     const std::vector<Case> cases = {
         // More items than the level has are added, within the limits and where the header file's
         // block table can follow.
@@ -587,9 +587,9 @@ TEST_F(CliTest, ImportRefusesBadValuesAndWritesNothing) {
          [](ordered_json& j) {
              j["objects"][0]["x"] = 50;
              j["header"]["sp"] = 9;
-             j["sprites"][1]["other"] = "00 0a ff 10 00 01";
+             j["sprites"][1]["other"] = "00 0g ff 10 00 01";
          },
-         "sprites[1]: other " + hexPairs + ", not \"00 0a ff 10 00 01\""},
+         "sprites[1]: other " + hexPairs + ", not \"00 0g ff 10 00 01\""},
         {full, [](ordered_json& j) { j["sprites"][0]["other"] = "00 0A FF 10 00"; },
          "sprites[0]: other " + hexPairs + ", not \"00 0A FF 10 00\""},
         {full, [](ordered_json& j) { j["sprites"][0]["other"] = "00  0A FF 10 00 01"; },

@@ -125,7 +125,7 @@ TEST_F(SampleRomTest, EveryLevelLoadsWithEveryTypeNamedAndColoured) {
             EXPECT_THAT(caption, Not(HasSubstr("Unknown")));
         for (const auto& caption : GetItemCaptions(level, defs, true))
             EXPECT_THAT(caption, Not(HasSubstr("Unknown")));
-        for (std::int16_t n = 1; n <= level.ObjectCount(); ++n) {
+        for (std::int16_t n = 1; static_cast<std::size_t>(n) <= level.ObjectCount(); ++n) {
             const LevelObject& object = level.LevelObjects[static_cast<std::size_t>(n) - 1];
             // White is the fallback for a type the file gives no colour; the sample colours all of them.
             EXPECT_NE(object.Colour, Palette16[15]) << "object " << n;
@@ -293,7 +293,7 @@ TEST_F(SampleRomTest, EveryLevelObjectIsDrawnFromAnObjectOfItsSet) {
         LoadGraphics(gfx, TheRom);
         ASSERT_TRUE(gfx.Problems.empty()) << gfx.Problems.front();
         bool usesShared = false, usesLevelSet = false;
-        for (std::int16_t n = 1; n <= level.ObjectCount(); ++n) {
+        for (std::int16_t n = 1; static_cast<std::size_t>(n) <= level.ObjectCount(); ++n) {
             const LevelObject& object = level.LevelObjects[static_cast<std::size_t>(n) - 1];
             SCOPED_TRACE("object " + std::to_string(n));
             // objdef.ini's section [0] is the shared set (Tile2 0) and [1] the level set.

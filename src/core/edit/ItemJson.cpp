@@ -66,9 +66,9 @@ ordered_json ItemsJson(const Level& level, const Definitions& defs, ItemKind ite
     const std::size_t count = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
     for (const std::int16_t number : numbers) {
         if (number < 1 || static_cast<std::size_t>(number) > count) {
-            throw EditError((isSprite ? "Sprite " : "Object ") + DecimalText(number) +
-                            " does not exist: the level has " + DecimalText(static_cast<std::int64_t>(count)) +
-                            (isSprite ? " sprites." : " objects."));
+            throw EditError(
+                (isSprite ? "Sprite " : "Object ") + DecimalText(number) + " does not exist: the level has " +
+                DecimalText(static_cast<std::int64_t>(count)) + (isSprite ? " sprites." : " objects."));
         }
     }
     ordered_json array = ordered_json::array();
@@ -138,8 +138,7 @@ NewItems ItemsFromJson(const ordered_json& document) {
             if (other == json.end()) throw EditError(place + ": other is missing");
             const auto bytes = other->is_string() ? ParseOtherBytes(other->get<std::string>()) : std::nullopt;
             if (!bytes) {
-                throw EditError(place +
-                                ": other must be six upper-case hex pairs like \"00 0A FF 10 00 01\", not " +
+                throw EditError(place + ": other must be six hex pairs like \"00 0A FF 10 00 01\", not " +
                                 JsonValueText(*other));
             }
             sprite.OtherBytes = *bytes;

@@ -46,7 +46,9 @@ ItemChanges DescribeTable(const LevelEdit& edit, ItemKind items, bool isReverted
 }  // namespace
 
 DocumentChange DescribeEdit(const Level& level, const LevelEdit& edit, bool isReverted) {
-    DocumentChange change{DocumentChange::Kind::Edited, &edit, isReverted};
+    DocumentChange change;
+    change.Edit = &edit;
+    change.IsReverted = isReverted;
     change.Objects = DescribeTable(edit, ItemKind::Object, isReverted, level.LevelObjects.size(),
                                    edit.Objects, edit.RemovedObjects, edit.InsertedObjects);
     change.Sprites = DescribeTable(edit, ItemKind::Sprite, isReverted, level.LevelSprites.size(),
@@ -80,7 +82,7 @@ void LevelDocument::Reset() {
     clean_ = 0;
     isCleanReachable_ = true;
     isMergeOpen_ = false;
-    Notify({DocumentChange::Kind::Opened});
+    Notify(DocumentChange::Of(DocumentChange::Kind::Opened));
 }
 
 void LevelDocument::Apply(const LevelEdit& edit) {
@@ -97,7 +99,7 @@ void LevelDocument::Apply(const LevelEdit& edit) {
             history_.pop_back();
             --position_;
             isMergeOpen_ = false;
-            Notify({DocumentChange::Kind::History});
+            Notify(DocumentChange::Of(DocumentChange::Kind::History));
         }
         return;
     }
@@ -224,7 +226,7 @@ void LevelDocument::MarkClean() {
     clean_ = position_;
     isCleanReachable_ = true;
     isMergeOpen_ = false;
-    Notify({DocumentChange::Kind::History});
+    Notify(DocumentChange::Of(DocumentChange::Kind::History));
 }
 
 int LevelDocument::Subscribe(Listener listener) {

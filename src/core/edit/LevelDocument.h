@@ -46,6 +46,13 @@ struct DocumentChange {
     // For Edited: what changed in each table, and whether the header's bytes changed.
     ItemChanges Objects, Sprites;
     bool IsHeaderChanged = false;
+
+    // A change of kind `what` and nothing else (Opened, History).
+    static DocumentChange Of(Kind what) {
+        DocumentChange change;
+        change.What = what;
+        return change;
+    }
 };
 
 // What applying (or reverting) `edit` did, the tables now being `level`'s.

@@ -39,7 +39,7 @@ void PutEntry(std::vector<std::uint8_t>& header, std::size_t block, std::size_t 
 // The object file that saving the level would write: its records, then FF FF.
 std::vector<std::uint8_t> ObjectFileOf(const Level& level) {
     std::vector<testing::ObjectRecord> records;
-    for (std::int16_t n = 1; n <= level.ObjectCount(); ++n) {
+    for (std::int16_t n = 1; static_cast<std::size_t>(n) <= level.ObjectCount(); ++n) {
         const LevelObject& o = level.LevelObjects[static_cast<std::size_t>(n) - 1];
         records.push_back({o.Tile1, o.Tile2, static_cast<std::uint16_t>(o.X), static_cast<std::uint16_t>(o.Y),
                            static_cast<std::uint16_t>(o.Width), static_cast<std::uint16_t>(o.Height)});
@@ -49,16 +49,17 @@ std::vector<std::uint8_t> ObjectFileOf(const Level& level) {
 
 // The level's two files, as a save would write them, read back give the same items and header.
 void ExpectReadsBack(const Level& level) {
-    const Level parsed = ParseLevel(ObjectFileOf(level), "A01_1_bgdat.bin", level.HeaderBytes.RawBytes(), "A01_1.bin");
+    const Level parsed =
+        ParseLevel(ObjectFileOf(level), "A01_1_bgdat.bin", level.HeaderBytes.RawBytes(), "A01_1.bin");
     EXPECT_EQ(parsed.ObjectCount(), level.ObjectCount());
     EXPECT_EQ(parsed.SpriteCount(), level.SpriteCount());
     EXPECT_EQ(parsed.HeaderBytes.RawBytes(), level.HeaderBytes.RawBytes());
-    for (std::int16_t n = 1; n <= level.ObjectCount(); ++n) {
+    for (std::int16_t n = 1; static_cast<std::size_t>(n) <= level.ObjectCount(); ++n) {
         LevelObject object = parsed.LevelObjects[static_cast<std::size_t>(n) - 1];
         object.Colour = level.LevelObjects[static_cast<std::size_t>(n) - 1].Colour;
         EXPECT_EQ(object, level.LevelObjects[static_cast<std::size_t>(n) - 1]) << "object " << n;
     }
-    for (std::int16_t s = 1; s <= level.SpriteCount(); ++s) {
+    for (std::int16_t s = 1; static_cast<std::size_t>(s) <= level.SpriteCount(); ++s) {
         EXPECT_EQ(parsed.LevelSprites[static_cast<std::size_t>(s) - 1],
                   level.LevelSprites[static_cast<std::size_t>(s) - 1])
             << "sprite " << s;
@@ -202,8 +203,9 @@ TEST_F(ItemCountEditTest, TheFirstSpriteOfAnEmptyBlockGoesAtTheBlocksStart) {
     Level level = Load(TabledHeaderFile({}));
     ASSERT_EQ(level.SpriteCount(), 0);
     ApplyEdit(level, MakeAddEdit(level, Defs, {{}, {{94, 12, 5, {}}}}));
-    EXPECT_EQ(std::vector(level.HeaderBytes.RawBytes().begin() + 256, level.HeaderBytes.RawBytes().begin() + 272),
-              (std::vector<std::uint8_t>{94, 0, 12, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(
+        std::vector(level.HeaderBytes.RawBytes().begin() + 256, level.HeaderBytes.RawBytes().begin() + 272),
+        (std::vector<std::uint8_t>{94, 0, 12, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(Entry(level.HeaderBytes.RawBytes(), 6, 1), 16u);
     ExpectReadsBack(level);
 }

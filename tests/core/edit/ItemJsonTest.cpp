@@ -122,7 +122,7 @@ TEST(ParseItemsJson, RefusesTextThatIsNotItemsJson) {
          "objects[0]: height is missing"},
         {R"({"sprites": [{"type": 1, "x": 2, "y": 3}]})", "sprites[0]: other is missing"},
         {R"({"sprites": [{"type": 1, "x": 2, "y": 3, "other": "00 00"}]})",
-         "sprites[0]: other must be six upper-case hex pairs like \"00 0A FF 10 00 01\", not \"00 00\""},
+         "sprites[0]: other must be six hex pairs like \"00 0A FF 10 00 01\", not \"00 00\""},
         {R"({"sprites": [{"type": null, "x": 2, "y": 3, "other": "00 00 00 00 00 00"}]})",
          "sprites[0]: type must be a number, not null"},
     };

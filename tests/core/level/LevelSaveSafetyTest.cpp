@@ -69,7 +69,7 @@ struct SavedArea {
     // The image saving the current level must give, by the ROM writer's rules.
     std::vector<std::uint8_t> ExpectedImage() const {
         std::vector<std::uint8_t> table;
-        for (std::int16_t n = 1; n <= TheLevel.ObjectCount(); ++n) {
+        for (std::int16_t n = 1; static_cast<std::size_t>(n) <= TheLevel.ObjectCount(); ++n) {
             const LevelObject& o = TheLevel.LevelObjects[static_cast<std::size_t>(n) - 1];
             table.insert(table.end(), {o.Tile1, o.Tile2});
             for (const std::int16_t field : {o.X, o.Y, o.Width, o.Height}) {
@@ -78,8 +78,8 @@ struct SavedArea {
             }
         }
         table.insert(table.end(), {0xFF, 0xFF});
-        const std::vector<RomReplacement> replaced{{TheLevel.ObjectFileIndex, table},
-                                                   {TheLevel.HeaderFileIndex, TheLevel.HeaderBytes.RawBytes()}};
+        const std::vector<RomReplacement> replaced{
+            {TheLevel.ObjectFileIndex, table}, {TheLevel.HeaderFileIndex, TheLevel.HeaderBytes.RawBytes()}};
         return RewriteRomImage(ReadFileBytes(Path), replaced);
     }
 

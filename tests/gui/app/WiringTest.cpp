@@ -293,7 +293,7 @@ TEST_F(WiringTest, AChangedDefinitionsFileRenamesRecoloursAndRelabelsTheOpenWind
     EXPECT_EQ(line(objects, 0), "(2,3 5x1) Ground Block (5 0)");
     LevelDocument& document = program.TheSession.Document;
     document.MoveItems(ItemKind::Object, {1}, 1, 0);
-    EXPECT_EQ(document.TheLevel().LevelObjects[1].Colour, Palette16[15]);
+    EXPECT_EQ(document.TheLevel().LevelObjects[0].Colour, Palette16[15]);
 
     const std::filesystem::path file = dir / "objdef.ini";
     std::filesystem::create_directory(dir / "new");
@@ -306,17 +306,17 @@ TEST_F(WiringTest, AChangedDefinitionsFileRenamesRecoloursAndRelabelsTheOpenWind
     EXPECT_TRUE(objects->item(0)->isSelected());
     EXPECT_EQ(Child<QLabel>(program.EditTileWindow, "lblObjName")->text(), "Grass Block");
     EXPECT_EQ(Child<QPlainTextEdit>(program.EditTileWindow, "txtDesc")->toPlainText(), "Soft.");
-    EXPECT_EQ(document.TheLevel().LevelObjects[1].Colour, Palette16[12]);
+    EXPECT_EQ(document.TheLevel().LevelObjects[0].Colour, Palette16[12]);
     // The history holds the new colour too: undoing the move does not bring the old one back.
     document.Undo();
-    EXPECT_EQ(document.TheLevel().LevelObjects[1].Colour, Palette16[12]);
+    EXPECT_EQ(document.TheLevel().LevelObjects[0].Colour, Palette16[12]);
     EXPECT_FALSE(document.IsModified());
 
     testing::WriteDefinitions(dir.Path(), "[0]\n5=Dirt\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return line(objects, 0) == "(2,3 5x1) Dirt (5 0)"; }, 5000))
         << line(objects, 0);
     EXPECT_EQ(line(sprites, 0), "(30,5) Unknown Enemy (1)");
-    EXPECT_EQ(document.TheLevel().LevelObjects[1].Colour, Palette16[15]);
+    EXPECT_EQ(document.TheLevel().LevelObjects[0].Colour, Palette16[15]);
 
     // A removed file is not made again behind the user's back: the names are unknown until it returns.
     std::filesystem::remove(file);

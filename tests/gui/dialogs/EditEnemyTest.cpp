@@ -274,7 +274,7 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
 
     OpenSprite(2);
     Dialog->EnemyPicker()->show();
-    Type("2", "12abc", "3.5", "01 23 45 67 89 AB");
+    Type("2", "12abc", "3.5", "01 23 45 67 89 ab");  // lower-case hexadecimal is taken too
     QApplication::processEvents();
     paints = 0;
     Child<QPushButton>(*Dialog, "cmdOK")->click();
@@ -300,6 +300,9 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
     EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes.RawBytes(), expected);
     QApplication::processEvents();
     EXPECT_GT(paints, 0) << "the view was not repainted";
+    OpenSprite(2);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"2", "12", "4", "01 23 45 67 89 AB"}))
+        << "shown in capitals";
 
     const struct {
         const char* ObjType;
@@ -308,10 +311,10 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
         std::int16_t WantType, WantX, WantY;
         std::vector<std::uint8_t> WantWords;
     } cases[] = {
-        {"2.5", "-3", "1.5E1", 2, -3, 15, {2, 0, 0xFD, 0xFF, 15, 0}},
-        {"3.5", "-2.5", "", 4, -2, 0, {4, 0, 0xFE, 0xFF, 0, 0}},
-        {"-2", "-32768", "32766.5", -2, -32768, 32766, {0xFE, 0xFF, 0x00, 0x80, 0xFE, 0x7F}},
-        {"32767", "32767", "x12", 32767, 32767, 0, {0xFF, 0x7F, 0xFF, 0x7F, 0, 0}},
+        {"2.5", "3", "1.5E1", 2, 3, 15, {2, 0, 3, 0, 15, 0}},
+        {"3.5", "2.5", "", 4, 2, 0, {4, 0, 2, 0, 0, 0}},
+        {"-2", "0", "510.5", -2, 0, 510, {0xFE, 0xFF, 0, 0, 0xFE, 0x01}},
+        {"32767", "511", "x12", 32767, 511, 0, {0xFF, 0x7F, 0xFF, 0x01, 0, 0}},
         {"&H10", "1 2", "+7", 16, 12, 7, {16, 0, 12, 0, 7, 0}},
     };
     for (const auto& c : cases) {
@@ -347,8 +350,8 @@ TEST_F(EditEnemyTest, RefusedInputChangesNothingAndKeepsTheDialogOpen) {
     const std::string type =
         "Sprite 2: Type must be a whole number from -32768 to 32767 except -1 (FFFF), which would end the "
         "level's sprite list, not ";
-    const std::string x = "Sprite 2: X position must be a whole number from -32768 to 32767, not ";
-    const std::string y = "Sprite 2: Y position must be a whole number from -32768 to 32767, not ";
+    const std::string x = "Sprite 2: X position must be a whole number from 0 to 511, not ";
+    const std::string y = "Sprite 2: Y position must be a whole number from 0 to 511, not ";
     const struct {
         const char* ObjType;
         const char* X;
@@ -357,7 +360,6 @@ TEST_F(EditEnemyTest, RefusedInputChangesNothingAndKeepsTheDialogOpen) {
         std::string Message;
         PromptIcon Icon;
     } cases[] = {
-        {nullptr, nullptr, nullptr, "00 0a FF 10 00 01", format, PromptIcon::None},
         {nullptr, nullptr, nullptr, "00 0A FF 10 00", format, PromptIcon::None},
         {nullptr, nullptr, nullptr, "00  0A FF 10 00 01", format, PromptIcon::None},
         {nullptr, nullptr, nullptr, " 00 0A FF 10 00 01", format, PromptIcon::None},
@@ -368,7 +370,7 @@ TEST_F(EditEnemyTest, RefusedInputChangesNothingAndKeepsTheDialogOpen) {
         {nullptr, nullptr, nullptr, "00 0A FF 10 00 01 02", format, PromptIcon::None},
         {nullptr, nullptr, nullptr, "", format, PromptIcon::None},
         // The format is checked first, whatever the number boxes hold.
-        {"70000", nullptr, nullptr, "00 0a FF 10 00 01", format, PromptIcon::None},
+        {"70000", nullptr, nullptr, "00 0A FF 10 0 01", format, PromptIcon::None},
         // The numbers are named as rounded, half to even.
         {"32768", nullptr, nullptr, nullptr, type + "32768.", PromptIcon::Warning},
         {"-32769", nullptr, nullptr, nullptr, type + "-32769.", PromptIcon::Warning},
@@ -377,9 +379,12 @@ TEST_F(EditEnemyTest, RefusedInputChangesNothingAndKeepsTheDialogOpen) {
         {"-0.6", nullptr, nullptr, nullptr, type + "-1.", PromptIcon::Warning},
         {"1e999", nullptr, nullptr, nullptr, type + "inf.", PromptIcon::Warning},
         {nullptr, "40000", nullptr, nullptr, x + "40000.", PromptIcon::Warning},
+        {nullptr, "-5000", nullptr, nullptr, x + "-5000.", PromptIcon::Warning},
+        {nullptr, "511.6", nullptr, nullptr, x + "512.", PromptIcon::Warning},
         {nullptr, "-32768.6", nullptr, nullptr, x + "-32769.", PromptIcon::Warning},
         {nullptr, "-1e999", nullptr, nullptr, x + "-inf.", PromptIcon::Warning},
         {nullptr, nullptr, "32767.5", nullptr, y + "32768.", PromptIcon::Warning},
+        {nullptr, nullptr, "9999", nullptr, y + "9999.", PromptIcon::Warning},
         {nullptr, "3", "99999", nullptr, y + "99999.", PromptIcon::Warning},
     };
     const Level levelBefore = TheSession.Document.TheLevel();

@@ -384,10 +384,10 @@ TEST_F(EditTileTest, OkReadsEachBoxLenientlyUpToTheEndsOfItsField) {
         const char* Text;
         int Stored;
     } cases[] = {
-        {"txtTile1", "254.5", 254},    {"txtTile1", "255.4", 255},       {"txtTile1", "&HFF", 255},
-        {"txtTile1", "", 0},           {"txtTile2", "abc", 0},           {"txtTile2", "1 1", 11},
-        {"txtXPos", "-32768", -32768}, {"txtXPos", "1.5E3", 1500},       {"txtYPos", "32767", 32767},
-        {"txtYPos", "-3.5", -4},       {"txtWidth", "-32768.5", -32768}, {"txtHeight", "32766.5", 32766},
+        {"txtTile1", "254.5", 254}, {"txtTile1", "255.4", 255},       {"txtTile1", "&HFF", 255},
+        {"txtTile1", "", 0},        {"txtTile2", "abc", 0},           {"txtTile2", "1 1", 11},
+        {"txtXPos", "0", 0},        {"txtXPos", "5.11E2", 511},       {"txtYPos", "511.4", 511},
+        {"txtYPos", "3.5", 4},      {"txtWidth", "-32768.5", -32768}, {"txtHeight", "32766.5", 32766},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Box) + " " + c.Text);
@@ -411,6 +411,7 @@ TEST_F(EditTileTest, OkReadsEachBoxLenientlyUpToTheEndsOfItsField) {
 TEST_F(EditTileTest, ValuesTheFieldsCannotHoldAreRefusedAndNothingIsWritten) {
     const std::string bytes = " must be a whole number from 0 to 255, not ";
     const std::string words = " must be a whole number from -32768 to 32767, not ";
+    const std::string grid = " must be a whole number from 0 to 511, not ";
     const struct {
         const char* Box;
         const char* Text;
@@ -421,8 +422,11 @@ TEST_F(EditTileTest, ValuesTheFieldsCannotHoldAreRefusedAndNothingIsWritten) {
         {"txtTile1", "255.5", "Object 2: Tile type 1" + bytes + "256."},  // rounded first
         {"txtTile2", "300", "Object 2: Tile type 2" + bytes + "300."},
         {"txtTile2", "-0.6", "Object 2: Tile type 2" + bytes + "-1."},
-        {"txtXPos", "32768", "Object 2: X position" + words + "32768."},
-        {"txtYPos", "-32769", "Object 2: Y position" + words + "-32769."},
+        {"txtXPos", "-5000", "Object 2: X position" + grid + "-5000."},
+        {"txtXPos", "512", "Object 2: X position" + grid + "512."},
+        {"txtXPos", "32768", "Object 2: X position" + grid + "32768."},
+        {"txtYPos", "9999", "Object 2: Y position" + grid + "9999."},
+        {"txtYPos", "-0.6", "Object 2: Y position" + grid + "-1."},
         {"txtWidth", "1e999", "Object 2: Width" + words + "inf."},
         {"txtHeight", "-1e999", "Object 2: Height" + words + "-inf."},
         {"txtHeight", "32767.5", "Object 2: Height" + words + "32768."},

@@ -68,12 +68,13 @@ TEST_F(EditingOperationsTest, EditsChangeTheModelTheLineTheViewAndTheModifiedSta
     Painted = QRegion();
     std::vector<std::uint8_t> header = TheLevel().HeaderBytes.RawBytes();
     // Sprite 3, the flyer at (6,3), keeps its colour and gets its record written.
-    TheSession.Document.SetSprite(3, {1, 300, -2, {1, 2, 3, 4, 5, 6}});
-    EXPECT_EQ(TheLevel().LevelSprites[2], (LevelSprite{1, 300, -2, {1, 2, 3, 4, 5, 6}, Palette16[13]}));
-    EXPECT_EQ(Line(Child<QListWidget>(*Editor, "lstSprites"), 2), "(300,-2) Walker (1)");
-    const std::vector<std::uint8_t> record = {1, 0, 0x2C, 0x01, 0xFE, 0xFF, 1, 2, 3, 4, 5, 6};
-    std::copy(record.begin(), record.end(),
-              header.begin() + TheLevel().HeaderBytes.SpriteBlockOffset() + 2 * static_cast<int>(SpriteRecordSize));
+    TheSession.Document.SetSprite(3, {1, 300, 400, {1, 2, 3, 4, 5, 6}});
+    EXPECT_EQ(TheLevel().LevelSprites[2], (LevelSprite{1, 300, 400, {1, 2, 3, 4, 5, 6}, Palette16[13]}));
+    EXPECT_EQ(Line(Child<QListWidget>(*Editor, "lstSprites"), 2), "(300,400) Walker (1)");
+    const std::vector<std::uint8_t> record = {1, 0, 0x2C, 0x01, 0x90, 0x01, 1, 2, 3, 4, 5, 6};
+    std::copy(
+        record.begin(), record.end(),
+        header.begin() + TheLevel().HeaderBytes.SpriteBlockOffset() + 2 * static_cast<int>(SpriteRecordSize));
     EXPECT_EQ(TheLevel().HeaderBytes.RawBytes(), header);
     EXPECT_TRUE(Editor->HasModified());
     EXPECT_TRUE(RepaintedItemAt(6, 3, 1, 1)) << "where the sprite was";
@@ -111,14 +112,14 @@ TEST_F(EditingOperationsTest, NumbersThatNameNoItemChangeNothing) {
     EXPECT_FALSE(TheSession.Document.CanUndo());
 }
 
-TEST_F(EditingOperationsTest, PositionsStopAtTheEndsOfTheirField) {
+TEST_F(EditingOperationsTest, PositionsStopAtTheGridsEdges) {
     Editor->MoveItemBy(false, 1, 40000, -40000);
-    EXPECT_EQ(TheLevel().LevelObjects[0].X, 32767);
-    EXPECT_EQ(TheLevel().LevelObjects[0].Y, -32768);
-    EXPECT_EQ(Line(Child<QListWidget>(*Editor, "lstObjects"), 0), "(32767,-32768 5x1) Ground Block (5 0)");
+    EXPECT_EQ(TheLevel().LevelObjects[0].X, 511);
+    EXPECT_EQ(TheLevel().LevelObjects[0].Y, 0);
+    EXPECT_EQ(Line(Child<QListWidget>(*Editor, "lstObjects"), 0), "(511,0 5x1) Ground Block (5 0)");
 
     Editor->MoveItemBy(true, 2, -70000, 1);
-    EXPECT_EQ(TheLevel().LevelSprites[1].X, -32768);
+    EXPECT_EQ(TheLevel().LevelSprites[1].X, 0);
     EXPECT_EQ(TheLevel().LevelSprites[1].Y, 6);
     Level expected = TheLevel();
     StoreSprite(expected, 1);
