@@ -282,6 +282,31 @@ TEST_F(ItemCountEditTest, AHeaderFileWithoutAConsistentBlockTableKeepsItsSpriteC
     EXPECT_EQ(SpriteCountFixedReason(Load(TabledHeaderFile(ThreeSprites))), std::nullopt);
 }
 
+// A file may hold more objects than the limit: the level loads with them all, takes no more, and
+// still lets them go.
+TEST_F(ItemCountEditTest, ALevelLoadedBeyondTheObjectLimitTakesNoMore) {
+    const std::vector<testing::ObjectRecord> records(3300, testing::ObjectRecord{5, 0, 1, 2, 3, 4});
+    Level level =
+        ParseLevel(ObjectFile(records), "A01_1_bgdat.bin", TabledHeaderFile(ThreeSprites), "A01_1.bin");
+    ASSERT_EQ(level.ObjectCount(), 3300U);
+    for (const std::size_t adding : {std::size_t{500}, std::size_t{1}}) {
+        SCOPED_TRACE(adding);
+        try {
+            (void)MakeAddEdit(level, Defs,
+                              {std::vector<ObjectValues>(adding, ObjectValues{5, 0, 1, 2, 3, 4}), {}});
+            ADD_FAILURE() << "no refusal";
+        } catch (const EditError& error) {
+            EXPECT_EQ(std::string(error.what()), "A level holds at most 3,276 objects; adding " +
+                                                     std::string(adding == 500 ? "500" : "1") +
+                                                     " to its 3,300 would make " +
+                                                     (adding == 500 ? "3,800" : "3,301") + ".");
+        }
+    }
+    EXPECT_NO_THROW((void)MakeAddEdit(level, Defs, {{}, {{1, 2, 3, {}}}})) << "sprites are not objects";
+    ApplyEdit(level, MakeDeleteEdit(level, ItemKind::Object, {1, 2}));
+    EXPECT_EQ(level.ObjectCount(), 3298U);
+}
+
 TEST_F(ItemCountEditTest, AnEditThatWouldCrossALimitIsRefused) {
     Level level = Load(TabledHeaderFile(ThreeSprites));
     const NewItems objects{std::vector<ObjectValues>(3271, ObjectValues{5, 0, 1, 2, 3, 4}), {}};

@@ -142,6 +142,101 @@ TEST_F(LevelEditTest, RefusesValuesThatDoNotFitNamingTheItemAndTheField) {
     }
 }
 
+// The dialogs' edits take positions on the grid only, naming the field; a position the item holds
+// already stays acceptable, and the import's range takes every stored one.
+TEST_F(LevelEditTest, TypedPositionsOffTheGridAreRefusedNamingTheField) {
+    // Object 2 is at (-1, 7), sprite 3 at (-32768, 22), as the file holds them.
+    const struct {
+        const char* Name;
+        std::function<LevelEdit(const Level&, Definitions&)> Make;
+        EditField Field;  // None: taken
+    } cases[] = {
+        {"object X -5000",
+         [](const Level& l, Definitions& d) {
+             return MakeObjectEdit(l, d, 1, {5, 0, -5000, 20, 3, 4});
+         },
+         EditField::X},
+        {"object Y 9999",
+         [](const Level& l, Definitions& d) {
+             return MakeObjectEdit(l, d, 1, {5, 0, 10, 9999, 3, 4});
+         },
+         EditField::Y},
+        {"sprite X 512",
+         [](const Level& l, Definitions&) {
+             return MakeSpriteEdit(l, 1, {94, 512, 5, {}});
+         },
+         EditField::X},
+        {"sprite Y -1",
+         [](const Level& l, Definitions&) {
+             return MakeSpriteEdit(l, 1, {94, 12, -1, {}});
+         },
+         EditField::Y},
+        {"object 2's held X -1 with a new type",
+         [](const Level& l, Definitions& d) {
+             return MakeObjectEdit(l, d, 2, {5, 0, -1, 7, 1, 1});
+         },
+         EditField::None},
+        {"object 2's X moved further off",
+         [](const Level& l, Definitions& d) {
+             return MakeObjectEdit(l, d, 2, {6, 1, -2, 7, 1, 1});
+         },
+         EditField::X},
+        {"sprite 3's held X with a new type",
+         [](const Level& l, Definitions&) {
+             return MakeSpriteEdit(l, 3, {5, -32768, 22, {}});
+         },
+         EditField::None},
+        {"the import's range",
+         [](const Level& l, Definitions& d) {
+             return MakeObjectEdit(l, d, 1, {5, 0, -5000, 9999, 3, 4}, PositionRange::Stored);
+         },
+         EditField::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            const LevelEdit edit = c.Make(TheLevel, Defs);
+            EXPECT_EQ(c.Field, EditField::None) << "taken";
+            EXPECT_FALSE(edit.IsNoOp());
+        } catch (const EditError& error) {
+            EXPECT_EQ(error.Field(), c.Field) << error.what();
+        }
+    }
+}
+
+// Moves stop at the grid's edges: a position on the grid stays on it, one off it never goes further.
+TEST_F(LevelEditTest, MovesStopAtTheGridsEdges) {
+    const struct {
+        ItemKind Items;
+        std::int16_t Number;
+        std::int32_t Dx, Dy;
+        std::int16_t X, Y;
+    } cases[] = {
+        {ItemKind::Object, 1, -15, 600, 0, 511},  // from (10, 20)
+        {ItemKind::Object, 1, -70000, -70000, 0, 0},
+        {ItemKind::Object, 2, -5, 0, -1, 7},      // from (-1, 7): no further out
+        {ItemKind::Object, 2, 3, 0, 2, 7},        // onto the grid
+        {ItemKind::Sprite, 3, 1, 0, -32767, 22},  // from (-32768, 22)
+        {ItemKind::Sprite, 3, -1, 600, -32768, 511},
+        {ItemKind::Sprite, 1, 499, 0, 511, 5},  // from (12, 5)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Number) + " by " + std::to_string(c.Dx) + "," + std::to_string(c.Dy));
+        Level level = TheLevel;
+        ApplyEdit(level, MakeMoveEdit(level, c.Items, {c.Number}, c.Dx, c.Dy));
+        const auto index = static_cast<std::size_t>(c.Number - 1);
+        if (c.Items == ItemKind::Object) {
+            EXPECT_EQ(level.LevelObjects[index].X, c.X);
+            EXPECT_EQ(level.LevelObjects[index].Y, c.Y);
+        } else {
+            EXPECT_EQ(level.LevelSprites[index].X, c.X);
+            EXPECT_EQ(level.LevelSprites[index].Y, c.Y);
+            EXPECT_EQ(level.HeaderBytes.Sprite(index), level.LevelSprites[index]) << "the record follows";
+        }
+    }
+    EXPECT_TRUE(MakeMoveEdit(TheLevel, ItemKind::Object, {2}, -1, 0).IsNoOp());
+}
+
 TEST_F(LevelEditTest, RefusesASpriteWhoseRecordTheHeaderCannotHold) {
     // The sprite block offset now points so far that sprite 3's record ends past the header.
     TheLevel.HeaderBytes.RawBytes()[48] =
