@@ -9,6 +9,7 @@
 
 #include "core/level/AreaHeader.h"
 #include "core/level/HeaderFields.h"
+#include "support/LevelFiles.h"
 
 namespace tessary {
 namespace {
@@ -17,36 +18,9 @@ void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t value) 
     for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-// A header laid out as the game's: the table, block 0 (one 0x20-byte record) at 0x70, `cameras`
-// camera records, one record in each of blocks 2-4, `entrances` entrances, `sprites` sprite records
-// and their end record, one view, one zone, and blocks 9-13 empty at the end. Every byte outside the
-// table is a pattern of its offset, so that moved bytes show.
-std::vector<std::uint8_t> GameHeader(std::size_t cameras = 1, std::size_t entrances = 1,
-                                     std::size_t sprites = 2) {
-    const std::size_t sizes[] = {SettingsRecordSize,
-                                 cameras * CameraRecordSize,
-                                 BackgroundRecordSize,
-                                 BackgroundRecordSize,
-                                 BackgroundRecordSize,
-                                 entrances * EntranceRecordSize,
-                                 sprites * SpriteRecordSize + SpriteEndRecordSize,
-                                 0x10,
-                                 0x0C,
-                                 0,
-                                 0,
-                                 0,
-                                 0,
-                                 0};
-    std::vector<std::uint8_t> bytes(HeaderBlockTableSize);
-    for (std::size_t block = 0; block < HeaderBlockCount; ++block) {
-        Put32(bytes, block * HeaderBlockEntrySize, bytes.size());
-        Put32(bytes, block * HeaderBlockEntrySize + 4, sizes[block]);
-        for (std::size_t i = 0; i < sizes[block]; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(bytes.size() * 5 + 1));
-    }
-    const std::size_t end = bytes.size() - 0x10 - 0x0C - SpriteEndRecordSize;
-    bytes[end] = bytes[end + 1] = 0xFF;  // the sprite block's end record
-    return bytes;
+// The game's layout with two sprites.
+std::vector<std::uint8_t> GameHeader(std::size_t cameras = 1) {
+    return testing::GameLayoutHeaderFile({{94, 12, 5, {1, 2, 3, 4, 5, 6}}, {3, 0xFFFF, 21, {}}}, cameras);
 }
 
 TEST(AreaHeaderTest, TheGamesUsualLayoutPutsTheFieldsAtTheFixedOffsets) {

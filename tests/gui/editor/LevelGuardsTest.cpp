@@ -13,6 +13,7 @@
 #include "core/level/Level.h"
 #include "support/EditorFixture.h"
 #include "support/ExpectedPrompts.h"
+#include "support/LevelFiles.h"
 #include "support/MouseInput.h"
 #include "support/WindowChildren.h"
 
@@ -129,7 +130,8 @@ TEST_F(LevelGuardsTest, SaveWritesExactlyTheEditedBytesEachTime) {
 
     std::vector<std::uint8_t> expected = ImageWithObjectMoved();
     const std::size_t spriteX =
-        HeaderStart + static_cast<std::size_t>(TheSession.Document.TheLevel().HeaderBytes.SpriteBlockOffset()) + 14;
+        HeaderStart +
+        static_cast<std::size_t>(TheSession.Document.TheLevel().HeaderBytes.SpriteBlockOffset()) + 14;
     expected[spriteX] = 0x2C;
     expected[spriteX + 1] = 0x01;
     // Saving twice without an edit writes the same bytes and reports success both times.
@@ -323,7 +325,7 @@ TEST_F(LevelGuardsTest, ExitEndsTheProgramUnlessCancelledOrTheSaveFails) {
     }
 }
 
-TEST_F(LevelGuardsTest, HeaderWarningOpensTheHeaderEditorOnlyOnYes) {
+TEST_F(LevelGuardsTest, HeaderWarningOpensTheHeaderEditorOnlyOnYesUnlessTheGamesLayout) {
     int opened = 0;
     QObject::connect(Editor.get(), &editor::frmLevelEdit::EditHeaderRequested, [&opened] { ++opened; });
     Prompts.Expect(HeaderWarningPrompt, PromptButton::No);
@@ -333,6 +335,15 @@ TEST_F(LevelGuardsTest, HeaderWarningOpensTheHeaderEditorOnlyOnYes) {
     Child<QAction>(*Editor, "mnuEditHeader")->trigger();
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(Editor->HasModified());
+
+    // A header laid out as the game's opens the header editor without the warning.
+    AdoptChangedLevel([](Level& level) {
+        level.HeaderBytes = AreaHeader(GameLayoutHeaderFile({{94, 8, 8, {}}, {1, 30, 5, {}}, {2, 6, 3, {}}}));
+    });
+    ASSERT_TRUE(TheSession.Document.TheLevel().HeaderBytes.HasGameLayout());
+    Child<QAction>(*Editor, "mnuEditHeader")->trigger();
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(Prompts.AllAnswered());
 }
 
 TEST_F(LevelGuardsTest, ToolbarKeysDispatchToTheirCommands) {
