@@ -282,7 +282,7 @@ private:
     void UpdateEditActions();
     // Rebuilds the lists of the tables an edit added items to or removed items from, the
     // selection following its items, and the view and the status text's count.
-    void ItemsCameOrWent(const LevelEdit& edit, bool isReverted);
+    void ItemsCameOrWent(const DocumentChange& change);
     // Shows the History window (created on first use): the steps, choosing one goes back to it.
     void ShowHistory();
     // Repaints the view pixels an item covers (with its frame) at the current zoom.

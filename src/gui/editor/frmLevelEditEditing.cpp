@@ -276,7 +276,7 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
             break;
         case DocumentChange::Kind::Edited: {
             const LevelEdit& edit = *change.Edit;
-            if (edit.ChangesCounts()) ItemsCameOrWent(edit, change.IsReverted);
+            if (edit.ChangesCounts()) ItemsCameOrWent(change);
             if (edit.Kind == EditKind::EditItem && !change.IsReverted) {
                 // The next new item takes the type last set through a dialog.
                 for (const ObjectChange& item : edit.Objects) {
@@ -299,18 +299,14 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
             }
             // A reordered item keeps its selection at its new line, whichever way the step went.
             const bool isReorder = edit.Kind == EditKind::MoveUp || edit.Kind == EditKind::MoveDown;
-            const std::size_t swapped =
-                edit.Items == ItemKind::Object ? edit.Objects.size() : edit.Sprites.size();
-            if (isReorder && swapped == 2) {
-                const bool isSprite = edit.Items == ItemKind::Sprite;
-                const std::int16_t first = isSprite ? edit.Sprites[0].Number : edit.Objects[0].Number;
-                const std::int16_t second = isSprite ? edit.Sprites[1].Number : edit.Objects[1].Number;
+            const bool isSprite = edit.Items == ItemKind::Sprite;
+            const ItemChanges& table = isSprite ? change.Sprites : change.Objects;
+            if (isReorder && table.IsRenumbered()) {
                 const ViewState view = CurrentViewState();
                 std::vector<std::int16_t> selected;
                 for (const std::int32_t line :
                      isSprite ? view.SelectedSpriteLines : view.SelectedObjectLines) {
-                    const auto number = static_cast<std::int16_t>(line + 1);
-                    selected.push_back(number == first ? second : number == second ? first : number);
+                    selected.push_back(table.NumberNow(static_cast<std::int16_t>(line + 1)));
                 }
                 std::sort(selected.begin(), selected.end());
                 SelectItems(isSprite, selected);
@@ -336,7 +332,9 @@ void frmLevelEdit::DefinitionsChanged() {
     RedrawLevel();
 }
 
-void frmLevelEdit::ItemsCameOrWent(const LevelEdit& edit, bool isReverted) {
+void frmLevelEdit::ItemsCameOrWent(const DocumentChange& change) {
+    const LevelEdit& edit = *change.Edit;
+    const bool isReverted = change.IsReverted;
     const Level& level = TheSession.Document.TheLevel();
     const ViewState before = CurrentViewState();
     const auto refill = [&](bool isSprite, const auto& removed, const auto& inserted) {
@@ -348,8 +346,8 @@ void frmLevelEdit::ItemsCameOrWent(const LevelEdit& edit, bool isReverted) {
         if (selection.empty()) {
             for (const std::int32_t line :
                  isSprite ? before.SelectedSpriteLines : before.SelectedObjectLines) {
-                const std::int16_t number = NumberAfter(edit, isSprite ? ItemKind::Sprite : ItemKind::Object,
-                                                        static_cast<std::int16_t>(line + 1), isReverted);
+                const std::int16_t number = (isSprite ? change.Sprites : change.Objects)
+                                                .NumberNow(static_cast<std::int16_t>(line + 1));
                 if (number > 0) selection.push_back(number);
             }
         }
