@@ -32,8 +32,30 @@ ItemChanges DescribeTable(const LevelEdit& edit, ItemKind items, bool isReverted
         (edit.Kind == EditKind::MoveUp || edit.Kind == EditKind::MoveDown) && edit.Items == items;
     const std::size_t cameIn = (isReverted ? removed : inserted).size();
     const std::size_t left = (isReverted ? inserted : removed).size();
-    if (isReorder || cameIn > 0 || left > 0) {
-        const std::size_t countBefore = countNow + left - cameIn;
+    const std::size_t countBefore = countNow + left - cameIn;
+    if (cameIn > 0 || left > 0) {
+        // One pass over both tables: the items that left (numbers of the table before, ascending)
+        // get 0, the others in their order take the places of the table now that no item that
+        // came in (numbers of the table now, ascending) holds.
+        const std::vector<Slot>& gone = isReverted ? inserted : removed;
+        const std::vector<Slot>& come = isReverted ? removed : inserted;
+        described.Renumbered.assign(countBefore, 0);
+        auto nextGone = gone.begin();
+        auto nextCome = come.begin();
+        std::int32_t now = 0;
+        for (std::size_t old = 1; old <= countBefore; ++old) {
+            if (nextGone != gone.end() && static_cast<std::size_t>(nextGone->Number) == old) {
+                ++nextGone;
+                continue;
+            }
+            ++now;
+            while (nextCome != come.end() && nextCome->Number == now) {
+                ++nextCome;
+                ++now;
+            }
+            described.Renumbered[old - 1] = static_cast<std::int16_t>(now);
+        }
+    } else if (isReorder) {
         described.Renumbered.reserve(countBefore);
         for (std::size_t old = 1; old <= countBefore; ++old) {
             described.Renumbered.push_back(
