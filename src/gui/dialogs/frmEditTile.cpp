@@ -265,6 +265,7 @@ void frmEditTile::PickTileClick() {
 
 void frmEditTile::CancelClick() {
     CloseDialog();
+    emit Cancelled();
 }
 
 void frmEditTile::CloseDialog() {
@@ -275,6 +276,7 @@ void frmEditTile::CloseDialog() {
 void frmEditTile::closeEvent(QCloseEvent* event) {
     Picker->hide();
     event->accept();
+    emit Cancelled();
 }
 
 }  // namespace tessary::dialogs

@@ -108,8 +108,12 @@ public:
     // core refuses (a table that is full, values that do not fit) gets its message and changes
     // nothing.
     // A new item of the current mode's last used type at the pointer's cell (or the middle of the
-    // visible area), selected, with its dialog open.
+    // visible area), selected, with its dialog open. Cancel in that dialog (ItemDialogCancelled)
+    // takes the item back, leaving no step in the history.
     void NewItem();
+    // The item dialog of `kind` was closed by Cancel, Escape or its close box: an item New added
+    // for it goes again, unless the document changed since.
+    void ItemDialogCancelled(ItemKind kind);
     void DeleteSelection();
     // Copies of the selection one cell right and down, selected.
     void DuplicateSelection();
@@ -119,7 +123,8 @@ public:
     // The clipboard's items at the pointer's cell (their top-left item there), or at their own
     // positions when the pointer is outside the view; selected, in their mode.
     void Paste();
-    // Opens the ROM's backups folder, or says that no backup has been made yet.
+    // Opens the ROM's backups folder, or says that no backup has been made yet; a desktop that
+    // cannot open folders gets a message naming the folder.
     void OpenBackupsFolder();
     // The view's context menu for a right-click at `pos` (view pixels): the item under it becomes
     // selected unless it already is. Shown without waiting (objectName "mnuContext").
@@ -131,7 +136,8 @@ public:
     // command with the copy: split into arguments, "{rom}" in an argument replaced by the copy's
     // path, which is the last argument when no argument holds "{rom}"; started without a shell.
     // The copy goes when the emulator ends, and when the window is destroyed (an emulator still
-    // running is then ended). No command: Preferences opens. A copy that cannot be made or a
+    // running is then ended). No command: Preferences opens, and its OK with a command starts the
+    // test. A copy that cannot be made or a
     // command that cannot start gets a message naming it and the reason.
     void TestInEmulator();
     // Writes the view at the current zoom as a PNG file at `path`, replacing it: what the view
@@ -155,6 +161,9 @@ public:
     void OpenRomFile(const QString& path);
     // What Help > About names: the program, its version and the definitions file in use.
     QString AboutText() const;
+    // The reload guard, then the ROM's tables and the area's files read afresh from the ROM file
+    // (another program may have changed them) and the level opened again. A ROM that can no longer
+    // be read gets a message naming it and the fault, and the open level stays.
     void ReloadLevel();
     void ConfirmExit();
     // A toolbar click, dispatched by the button's key.
@@ -270,6 +279,10 @@ private:
     // The guard in front of dropping unsaved edits with `question` (Yes saves first, No drops them,
     // Cancel stays); returns whether the editor may go on.
     bool ConfirmLeaveLevel(const char* question);
+    // Reads the session's ROM again from its file, `objectFileIndex` following the area's object
+    // file to its index in the new tables; a ROM that cannot be read gets its message, changes
+    // nothing and returns false.
+    bool ReadRomAgain(std::int32_t& objectFileIndex);
     // Hides the editor and the item windows and raises RomFileChosen.
     void LeaveForRom(const QString& path);
 
@@ -311,6 +324,8 @@ private:
     void SeperatorsClick();
     // File → Export Image: the name from a save dialog, then ExportImage.
     void ExportImageClick(bool wholeLevel);
+    // The test of a TestInEmulator that opened Preferences for want of a command.
+    void TestAfterPreferences();
     // Removes a finished (or never started) emulator run's copy.
     void EndEmulatorRun(QProcess* process);
     // Ends the emulators still running and removes every copy (the window goes).
@@ -336,6 +351,12 @@ private:
     std::vector<std::int16_t> BandBase;
     // Where the context menu was opened, for its New and Paste.
     std::optional<QPoint> ContextPoint;
+    // The item New added and opened a dialog for, with the history position after its step.
+    struct Insertion {
+        ItemKind Kind = ItemKind::Object;
+        std::size_t Position = 0;
+    };
+    std::optional<Insertion> PendingInsertion;
     // The type of the next new item: the last one added or set through the dialogs.
     ObjectValues LastObjectType{0, 0, 0, 0, 1, 1};
     SpriteValues LastSpriteType{};

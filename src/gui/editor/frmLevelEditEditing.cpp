@@ -190,11 +190,13 @@ void frmLevelEdit::SpritesDblClick() {
 }
 
 void frmLevelEdit::EditObject(std::int16_t ObjNum) {
+    PendingInsertion.reset();
     TheSession.EditingObject = ObjNum;
     emit EditObjectRequested(ObjNum);
 }
 
 void frmLevelEdit::EditSprite(std::int16_t ObjNum) {
+    PendingInsertion.reset();
     TheSession.EditingSprite = ObjNum;
     emit EditSpriteRequested(ObjNum);
 }
@@ -268,6 +270,8 @@ void frmLevelEdit::RepaintItem(const LevelSprite& sprite) {
 
 void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
     const Level& level = TheSession.Document.TheLevel();
+    // Any change after a New makes its item the user's: a Cancel then only closes the dialog.
+    PendingInsertion.reset();
     switch (change.What) {
         case DocumentChange::Kind::Opened:
             FillLines(lstObjects, GetItemCaptions(level, TheSession.Defs, false));

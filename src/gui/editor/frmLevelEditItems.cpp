@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "core/edit/ItemJson.h"
 #include "gui/editor/Backups.h"
@@ -103,9 +104,25 @@ void frmLevelEdit::NewItem() {
     }
     const std::optional<AddedItems> added = AddAndSelect(items, EditKind::Add);
     if (!added) return;
-    // The dialog's Cancel keeps the item: adding it was its own step.
-    if (CurrentMode && !added->Sprites.empty()) EditSprite(added->Sprites.front());
-    if (!CurrentMode && !added->Objects.empty()) EditObject(added->Objects.front());
+    const ItemKind kind = KindOf(CurrentMode);
+    const std::vector<std::int16_t>& numbers = kind == ItemKind::Sprite ? added->Sprites : added->Objects;
+    if (numbers.empty()) return;
+    if (kind == ItemKind::Sprite) {
+        EditSprite(numbers.front());
+    } else {
+        EditObject(numbers.front());
+    }
+    // Until the document changes again, the dialog's Cancel takes the new item back.
+    PendingInsertion = Insertion{kind, TheSession.Document.Position()};
+}
+
+void frmLevelEdit::ItemDialogCancelled(ItemKind kind) {
+    const std::optional<Insertion> pending = std::exchange(PendingInsertion, std::nullopt);
+    if (!pending || pending->Kind != kind) return;
+    LevelDocument& document = TheSession.Document;
+    // Only while the insertion is still the last step and nothing was undone.
+    if (document.Position() != pending->Position || document.StepCount() != pending->Position) return;
+    document.DiscardLastStep();
 }
 
 void frmLevelEdit::DeleteSelection() {
@@ -188,7 +205,12 @@ void frmLevelEdit::OpenBackupsFolder() {
                                 widgets::PromptIcon::Information});
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(folder.string().c_str())));
+    const QString name = QFile::decodeName(folder.string().c_str());
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(name))) return;
+    TheSession.Prompts.Ask({"The backups folder " + name.toStdString() +
+                                " could not be shown: the desktop has no program that opens folders.",
+                            widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt,
+                            widgets::PromptIcon::Information});
 }
 
 }  // namespace tessary::editor

@@ -46,7 +46,9 @@ constexpr int EmulatorEndWait = 2000;
 void frmLevelEdit::TestInEmulator() {
     const QString command = EmulatorCommand();
     if (QProcess::splitCommand(command).isEmpty()) {
-        ShowPreferences();
+        // The test goes on once the user has given a command and pressed OK.
+        connect(ShowPreferences(), &QDialog::accepted, this, &frmLevelEdit::TestAfterPreferences,
+                Qt::UniqueConnection);
         return;
     }
     auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/tessary-emulator-XXXXXX");
@@ -86,6 +88,11 @@ void frmLevelEdit::TestInEmulator() {
                                           ".\nThe command can be changed in Edit > Preferences.");
     });
     process->start();
+}
+
+void frmLevelEdit::TestAfterPreferences() {
+    // A command still empty after OK would only open the dialog again.
+    if (!QProcess::splitCommand(EmulatorCommand()).isEmpty()) TestInEmulator();
 }
 
 void frmLevelEdit::EndEmulatorRun(QProcess* process) {

@@ -356,6 +356,16 @@ TEST_F(ItemEditingTest, OpenBackupsFolderOpensItOrSaysThatThereAreNone) {
     ASSERT_EQ(recorder.Opened.size(), 1U);
     EXPECT_EQ(std::filesystem::path(recorder.Opened[0].toLocalFile().toStdString()),
               std::filesystem::canonical(folder));
+
+    // The offscreen platform, like a desktop without a file manager, opens no folder: the message
+    // says so and names it.
+    Prompts.Expect(
+        {"The backups folder " + std::filesystem::canonical(folder).string() +
+             " could not be shown: the desktop has no program that opens folders.",
+         widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt, widgets::PromptIcon::Information},
+        widgets::PromptButton::Ok);
+    Action("mnuOpenBackups")->trigger();
+    EXPECT_TRUE(Prompts.AllAnswered());
 }
 
 }  // namespace

@@ -181,6 +181,66 @@ TEST_F(LevelGuardsTest, FailedSaveReportsWhyAndKeepsTheEdits) {
     EXPECT_EQ(TheSession.Document.TheLevel(), edited);
 }
 
+// Another program changed the area's object file while the level was open: Reload shows its
+// values, and the next save is taken as the user's own again.
+TEST_F(LevelGuardsTest, ReloadReadsTheRomFileAgain) {
+    std::vector<std::uint8_t> changed = Built.Image;
+    changed[ObjectStart + 2] = 7;  // object 1's X
+    tools::WriteFileBytes(RomPath, changed);
+
+    Child<QAction>(*Editor, "reload")->trigger();
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, 7);
+    EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->item(0)->text().toStdString(),
+              "(7,3 5x1) Ground Block (5 0)");
+    Editor->MoveItemBy(false, 1, 1, 0);
+    Prompts.Expect(SavedPrompt, PromptButton::Ok);
+    EXPECT_TRUE(Editor->SaveLevel());
+    changed[ObjectStart + 2] = 8;
+    EXPECT_EQ(tools::ReadFileBytes(RomPath), changed);
+}
+
+// A ROM file that is gone, or no longer a ROM, cannot be reloaded: the message names the file and
+// the fault, and the open level with its edits stays.
+TEST_F(LevelGuardsTest, AReloadThatCannotReadTheRomKeepsTheLevel) {
+    const std::string rom = RomPath.string();
+    const struct {
+        const char* What;
+        std::optional<std::vector<std::uint8_t>> Image;
+        std::string Fault;
+    } cases[] = {
+        {"gone", std::nullopt, "the file is no longer there"},
+        {"cut short", std::vector<std::uint8_t>(Built.Image.begin(), Built.Image.begin() + 0x20), ""},
+    };
+    DragObjectOneRight();
+    const Level edited = TheSession.Document.TheLevel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove(RomPath);
+        if (c.Image) tools::WriteFileBytes(RomPath, *c.Image);
+        std::string fault = c.Fault;
+        if (fault.empty()) {
+            Rom probe;
+            try {
+                LoadRomFileSystem(probe, RomPath);
+            } catch (const RomError& error) {
+                fault = error.what();
+            }
+            ASSERT_FALSE(fault.empty());
+        }
+        Prompts.Expect(ReloadGuardPrompt, PromptButton::Yes);
+        Prompts.Expect(
+            {"The level cannot be reloaded: the ROM " + rom + " cannot be read again (" + fault + ").",
+             AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Error},
+            PromptButton::Ok);
+        Editor->ReloadLevel();
+        EXPECT_TRUE(Prompts.AllAnswered());
+        EXPECT_EQ(TheSession.Document.TheLevel(), edited);
+        EXPECT_TRUE(Editor->HasModified());
+        EXPECT_TRUE(Editor->isVisible());
+        EXPECT_TRUE(AllItemWindowsVisible(true));
+    }
+}
+
 TEST_F(LevelGuardsTest, OpenAnotherLevelGoesBackToTheRomWindowUnlessCancelledOrTheSaveFails) {
     const struct {
         const char* What;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
@@ -196,6 +197,50 @@ TEST_F(frmLevelEditToolsTest, WithoutACommandTestInEmulatorOpensPreferences) {
     auto* dialog = Child<editor::frmPreferences>(*Editor, "frmPreferences");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(Editor->findChild<QProcess*>("prcEmulator"), nullptr);
+}
+
+// F5 without a command opens Preferences; its OK with a command goes on with the test.
+TEST_F(frmLevelEditToolsTest, OkInThePreferencesThatF5OpenedStartsTheEmulator) {
+    OpenArea();
+    SetEmulatorCommand("");
+    QTest::keyClick(Editor.get(), Qt::Key_F5);
+    QApplication::processEvents();
+    auto* dialog = Child<editor::frmPreferences>(*Editor, "frmPreferences");
+    ASSERT_TRUE(dialog->isVisible());
+    const fs::path record = Dir / "record";
+    Child<QLineEdit>(*dialog, "txtEmulatorCommand")->setText("\"" + ToQString(WriteStandIn(record)) + "\"");
+    Child<QDialogButtonBox>(*dialog, "btnPreferences")->button(QDialogButtonBox::Ok)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(record), 10000);
+    EXPECT_EQ(Lines(record).size(), 1u);
+}
+
+// desmume is found on the PATH or else in the other folders (Debian's /usr/games), and the
+// Preferences offer it as their example only when it was found.
+TEST_F(frmLevelEditToolsTest, TheDefaultCommandNamesADesmumeFoundOutsideThePath) {
+    const QByteArray savedPath = qgetenv("PATH");
+    const fs::path empty = Dir / "empty";
+    const fs::path games = Dir / "games folder";
+    fs::create_directories(empty);
+    fs::create_directories(games);
+    qputenv("PATH", QByteArray::fromStdString(empty.string()));
+    EXPECT_EQ(editor::DefaultEmulatorCommand({}), "");
+    EXPECT_EQ(editor::DefaultEmulatorCommand({ToQString(games)}), "");
+    std::ofstream(games / "desmume") << "#!/bin/sh\n";
+    fs::permissions(games / "desmume", fs::perms::owner_all);
+    EXPECT_EQ(editor::DefaultEmulatorCommand({ToQString(games)}),
+              "\"" + ToQString(games / "desmume") + "\" {rom}");
+    EXPECT_EQ(editor::EmulatorArguments(editor::DefaultEmulatorCommand({ToQString(games)}), "a.nds"),
+              QStringList({ToQString(games / "desmume"), "a.nds"}));
+
+    const bool isInGames = QFileInfo(QStringLiteral("/usr/games/desmume")).isExecutable();
+    EXPECT_EQ(Child<QLineEdit>(editor::frmPreferences(), "txtEmulatorCommand")->placeholderText(),
+              isInGames ? "/usr/games/desmume {rom}" : "");
+    // On the PATH, the plain name.
+    qputenv("PATH", QByteArray::fromStdString(games.string()));
+    EXPECT_EQ(editor::DefaultEmulatorCommand({}), "desmume {rom}");
+    EXPECT_EQ(Child<QLineEdit>(editor::frmPreferences(), "txtEmulatorCommand")->placeholderText(),
+              "desmume {rom}");
+    qputenv("PATH", savedPath);
 }
 
 TEST_F(frmLevelEditToolsTest, PreferencesOkStoresTheSettingsCancelAndEscapeDoNot) {
