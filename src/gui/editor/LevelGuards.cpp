@@ -200,9 +200,9 @@ void frmLevelEdit::ToolbarButtonClick(const std::string& key) {
     } else if (key == "reload") {
         ReloadLevel();
     } else if (key == "editlayout") {
-        ChangeEditor(false);
+        ChangeEditor(ItemKind::Object);
     } else if (key == "editsprites") {
-        ChangeEditor(true);
+        ChangeEditor(ItemKind::Sprite);
     }
 }
 

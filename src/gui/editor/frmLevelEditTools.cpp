@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QScrollBar>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -17,6 +16,7 @@
 #include "core/level/Level.h"
 #include "core/rom/SafeSave.h"
 #include "gui/editor/Emulator.h"
+#include "gui/editor/LevelViewWidget.h"
 #include "gui/editor/Preferences.h"
 #include "gui/editor/frmLevelEdit.h"
 #include "gui/widgets/CanvasWidget.h"
@@ -118,9 +118,7 @@ bool frmLevelEdit::ExportImage(const QString& path, bool wholeLevel) {
     if (!wholeLevel) {
         // The part of the view the window shows: the canvas from the scroll position, as far as the
         // viewport reaches.
-        const QRect visible(hscScroller->value() * CurrentZoom, vscScroller->value() * CurrentZoom,
-                            pbxScroller->width(), pbxScroller->height());
-        rect = rect.intersected(visible);
+        rect = rect.intersected(View->VisibleRect());
     }
     const std::string name = path.toStdString();
     if (rect.isEmpty()) {

@@ -184,7 +184,7 @@ TEST_F(WiringTest, CancellingTheNewObjectsDialogTakesTheObjectBack) {
                 Child<QPushButton>(program.EditTileWindow, "cmdOK")->click();
                 break;
             case Close::CancelAfterAMove:
-                Editor().MoveItemBy(false, 3, 1, 0);
+                Editor().MoveItemBy(ItemKind::Object, 3, 1, 0);
                 Child<QPushButton>(program.EditTileWindow, "cmdCancel")->click();
                 break;
         }
@@ -202,7 +202,7 @@ TEST_F(WiringTest, CancellingTheNewObjectsDialogTakesTheObjectBack) {
 }
 
 TEST_F(WiringTest, DoubleClickedSpriteOpensEditEnemyFilledFromIt) {
-    Editor().ChangeEditor(true);
+    Editor().ChangeEditor(ItemKind::Sprite);
     DoubleClickLine(Child<QListWidget>(Editor(), "lstSprites"), 1);
     EXPECT_EQ(program.TheSession.EditingSprite, 2);
     EXPECT_TRUE(program.EditEnemyWindow.isVisible());

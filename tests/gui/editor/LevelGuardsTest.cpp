@@ -121,7 +121,7 @@ protected:
 TEST_F(LevelGuardsTest, SaveWritesExactlyTheEditedBytesEachTime) {
     DragObjectOneRight();
     Editor->ChangeZoomLevel(1);
-    Editor->ChangeEditor(true);
+    Editor->ChangeEditor(ItemKind::Sprite);
     Press(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 34, 9);  // sprite 2 at (30,5)
     Move(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 304, 9);
     Release(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 304, 9);
@@ -192,7 +192,7 @@ TEST_F(LevelGuardsTest, ReloadReadsTheRomFileAgain) {
     EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, 7);
     EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->item(0)->text().toStdString(),
               "(7,3 5x1) Ground Block (5 0)");
-    Editor->MoveItemBy(false, 1, 1, 0);
+    Editor->MoveItemBy(ItemKind::Object, 1, 1, 0);
     Prompts.Expect(SavedPrompt, PromptButton::Ok);
     EXPECT_TRUE(Editor->SaveLevel());
     changed[ObjectStart + 2] = 8;
@@ -309,7 +309,7 @@ TEST_F(LevelGuardsTest, ReloadAsksOnlyWithUnsavedChangesAndResetsTheWindow) {
         for (const auto& window : ItemWindows) window->show();
         if (c.IsEdited) DragObjectOneRight();
         const Level before = TheSession.Document.TheLevel();
-        Editor->ChangeEditor(true);
+        Editor->ChangeEditor(ItemKind::Sprite);
         Editor->ChangeZoomLevel(8);
         Child<QListWidget>(*Editor, "lstSprites")->setCurrentRow(1);
         if (c.Reply) Prompts.Expect(ReloadGuardPrompt, *c.Reply);
@@ -322,14 +322,14 @@ TEST_F(LevelGuardsTest, ReloadAsksOnlyWithUnsavedChangesAndResetsTheWindow) {
             EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->item(0)->text().toStdString(),
                       "(2,3 5x1) Ground Block (5 0)");
             EXPECT_FALSE(Editor->HasModified());
-            EXPECT_FALSE(Editor->CurrentEditor());
+            EXPECT_EQ(Editor->CurrentEditor(), ItemKind::Object);
             EXPECT_EQ(Editor->ZoomLevel(), 4);
             EXPECT_EQ(Child<QListWidget>(*Editor, "lstSprites")->currentRow(), -1);
             EXPECT_TRUE(AllItemWindowsVisible(false));
         } else {
             EXPECT_EQ(TheSession.Document.TheLevel(), before);
             EXPECT_TRUE(Editor->HasModified());
-            EXPECT_TRUE(Editor->CurrentEditor());
+            EXPECT_EQ(Editor->CurrentEditor(), ItemKind::Sprite);
             EXPECT_EQ(Editor->ZoomLevel(), 8);
             EXPECT_EQ(Editor->SelectedLine(), 1);
             EXPECT_TRUE(AllItemWindowsVisible(true));
@@ -397,9 +397,9 @@ TEST_F(LevelGuardsTest, HeaderWarningOpensTheHeaderEditorOnlyOnYes) {
 
 TEST_F(LevelGuardsTest, ToolbarKeysDispatchToTheirCommands) {
     Editor->ToolbarButtonClick("editsprites");
-    EXPECT_TRUE(Editor->CurrentEditor());
+    EXPECT_EQ(Editor->CurrentEditor(), ItemKind::Sprite);
     Editor->ToolbarButtonClick("editlayout");
-    EXPECT_FALSE(Editor->CurrentEditor());
+    EXPECT_EQ(Editor->CurrentEditor(), ItemKind::Object);
 
     DragObjectOneRight();
     const Level edited = TheSession.Document.TheLevel();

@@ -129,7 +129,7 @@ TEST_F(frmLevelEditToolsTest, TheEmulatorGetsACopyWithTheUnsavedEditAndTheCopyGo
     const fs::path record = Dir / "record";
     const fs::path script = WriteStandIn(record);
     SetEmulatorCommand("\"" + ToQString(script) + "\" --fullscreen");
-    Editor->MoveItemBy(false, 1, 3, 0);  // object 1 from X 2 to 5, not saved
+    Editor->MoveItemBy(ItemKind::Object, 1, 3, 0);  // object 1 from X 2 to 5, not saved
     ASSERT_TRUE(Editor->HasModified());
 
     Child<QAction>(*Editor, "mnuTestEmulator")->trigger();
@@ -310,8 +310,8 @@ TEST_F(frmLevelEditToolsTest, ExportImageWritesTheVisibleViewOrTheWholeLevelAsTh
     OpenArea();
     ResizeEditor(700, 500);
     Editor->ChangeZoomLevel(2);
-    Editor->ChangeEditor(true);
-    Editor->SelectItems(true, {2});
+    Editor->ChangeEditor(ItemKind::Sprite);
+    Editor->SelectItems(ItemKind::Sprite, {2});
     Child<QScrollBar>(*Editor, "hscScroller")->setValue(5);
     Child<QScrollBar>(*Editor, "vscScroller")->setValue(3);
     QApplication::processEvents();
