@@ -126,6 +126,7 @@ public:
           TheSession(Defs, Prompts, [] {}) {
         std::filesystem::create_directories(Folder);
         std::ofstream(Folder / "objdef.ini", std::ios::binary) << tools::BuildSample().DefinitionsText;
+        Defs.Reload();
 
         tools::RomFolder root;
         root.AddFolder("course")
@@ -163,7 +164,7 @@ public:
 
     std::filesystem::path Folder;
     AcceptingPrompter Prompts;
-    Definitions Defs;
+    editor::DefinitionsFile Defs;
     editor::Session TheSession;
     std::unique_ptr<editor::frmLevelEdit> Editor;
 };

@@ -158,7 +158,7 @@ std::string EscapedName(std::string_view name) {
     return shown;
 }
 
-void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx,
+void LoadNamedLevel(Level& level, const Rom& rom, const Definitions& defs, Graphics& gfx,
                     std::string_view levelName) {
     const LevelListEntry entry = FindLevel(rom, levelName);
     LoadLevel(level, rom, defs, entry.FileIndex, entry.DisplayName);

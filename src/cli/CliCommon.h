@@ -92,7 +92,7 @@ std::string EscapedName(std::string_view name);
 void AppendEscapedName(std::string& out, std::string_view name);
 
 // FindLevel, then LoadLevel with the entry's index and display name; LevelLoadError passes through.
-void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx,
+void LoadNamedLevel(Level& level, const Rom& rom, const Definitions& defs, Graphics& gfx,
                     std::string_view levelName);
 
 }  // namespace tessary::cli

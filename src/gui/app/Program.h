@@ -51,7 +51,8 @@ public:
     // level named as well is then opened in the editor (frmLoadROM::OpenLevelNamed).
     void Start(const std::optional<QString>& rom, const std::optional<QString>& level = std::nullopt);
 
-    Definitions Defs;
+    // Read again whenever the file changes; the windows follow it.
+    editor::DefinitionsFile Defs;
     editor::Session TheSession;
     editor::frmLevelEdit LevelEditWindow;
     frmLoadROM LoadRomWindow;

@@ -128,6 +128,7 @@ frmEditEnemy::frmEditEnemy(editor::Session& session, editor::frmLevelEdit& edito
     // textChanged, unlike textEdited, is raised by setText from code too, as the type box's change
     // handling must be (GetReady, the arrows and the picker all write into it).
     connect(txtObjType, &QLineEdit::textChanged, this, [this] { LoadEnemyData(); });
+    connect(&TheSession.DefsFile, &editor::DefinitionsFile::Changed, this, [this] { LoadEnemyData(); });
     connect(cmdPickTile, &QPushButton::clicked, this, [this] { PickClick(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
@@ -193,22 +194,13 @@ void frmEditEnemy::GetReady() {
 }
 
 void frmEditEnemy::LoadEnemyData() {
-    Definitions& defs = TheSession.Defs;
+    const Definitions& defs = TheSession.Defs;
     // The lookups take the box's text as typed: "05" or " 5" find nothing under 5.
     const std::string type = txtObjType->text().toStdString();
-    // One version of the file for the three lookups.
-    const Definitions::Batch batch(defs);
-
-    std::string name = defs.GetIniValue("sprites", type);
-    if (name == "ERROR") name = "Unknown tile";
-    lblObjName->setText(Text(name));
-
-    widgets::ShowPreview(imgPreview, lblNoPreview,
-                         PreviewPath(defs.Folder(), defs.GetIniValue("sprites", type + "pic")));
-
-    std::string description = defs.GetIniValue("sprites", type + "desc");
-    if (description == "ERROR") description = "No description available.";
-    txtDesc->setPlainText(Text(description));
+    lblObjName->setText(Text(std::string(defs.SpriteName(type).value_or("Unknown tile"))));
+    widgets::ShowPreview(imgPreview, lblNoPreview, defs.SpritePicture(type));
+    txtDesc->setPlainText(
+        Text(std::string(defs.SpriteDescription(type).value_or("No description available."))));
 }
 
 void frmEditEnemy::Refuse(const char* message, widgets::PromptIcon icon) {

@@ -91,6 +91,7 @@ frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor,
     // A change by typing, by the arrows or from code (GetReady, the picker) alike.
     connect(txtTile1, &QLineEdit::textChanged, this, [this] { LoadTileData(); });
     connect(txtTile2, &QLineEdit::textChanged, this, [this] { LoadTileData(); });
+    connect(&TheSession.DefsFile, &editor::DefinitionsFile::Changed, this, [this] { LoadTileData(); });
 
     const widgets::PreviewFrame preview = widgets::MakePreviewFrame(this);
     fraPreview = preview.Frame;
@@ -210,17 +211,12 @@ void frmEditTile::GetReady() {
 void frmEditTile::LoadTileData() {
     const std::string section = txtTile2->text().toStdString();
     const std::string key = txtTile1->text().toStdString();
-    Definitions& defs = TheSession.Defs;
-    Definitions::Batch oneVersion(defs);
-
-    const std::string name = defs.GetIniValue(section, key);
-    lblObjName->setText(Text(name == "ERROR" ? "Unknown tile" : name));
-
-    const std::string picture = defs.GetIniValue(section, key + "pic");
-    widgets::ShowPreview(imgPreview, lblNoPreview, PreviewPath(defs.Folder(), picture));
-
-    const std::string description = defs.GetIniValue(section, key + "desc");
-    txtDesc->setPlainText(Text(description == "ERROR" ? "No description available." : description));
+    // The boxes' text as typed: "05" finds nothing under 5.
+    const Definitions& defs = TheSession.Defs;
+    lblObjName->setText(Text(std::string(defs.ObjectName(key, section).value_or("Unknown tile"))));
+    widgets::ShowPreview(imgPreview, lblNoPreview, defs.ObjectPicture(key, section));
+    txtDesc->setPlainText(
+        Text(std::string(defs.ObjectDescription(key, section).value_or("No description available."))));
 }
 
 void frmEditTile::OKClick() {

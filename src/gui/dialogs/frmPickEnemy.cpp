@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "core/defs/Definitions.h"
 #include "core/rom/Codecs.h"
@@ -48,6 +49,7 @@ frmPickEnemy::frmPickEnemy(editor::Session& session, editor::frmLevelEdit& edito
     // A click shows the entry even when it is already selected; a change by keyboard or code does too.
     connect(lstObjects, &QListWidget::itemClicked, this, [this] { ShowSelectedEntry(); });
     connect(lstObjects, &QListWidget::itemSelectionChanged, this, [this] { ShowSelectedEntry(); });
+    connect(&TheSession.DefsFile, &editor::DefinitionsFile::Changed, this, [this] { DefinitionsChanged(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
     widgets::CancelOnEscape(*this, [this] { CancelClick(); });
@@ -55,7 +57,7 @@ frmPickEnemy::frmPickEnemy(editor::Session& session, editor::frmLevelEdit& edito
 }
 
 bool frmPickEnemy::InitPicker(std::int16_t) {
-    const auto entries = ScanDefinitionEntries(TheSession.Defs.File(), DefinitionMode::Sprites);
+    const auto& entries = TheSession.Defs.Entries(DefinitionMode::Sprites);
     if (!entries) return false;
 
     lstObjects->clear();
@@ -79,6 +81,28 @@ bool frmPickEnemy::InitPicker(std::int16_t) {
     return true;
 }
 
+void frmPickEnemy::DefinitionsChanged() {
+    // A hidden picker builds its list from the new file when it is next opened.
+    if (!isVisible()) return;
+    const int selected = SelectedEntry();
+    const std::optional<std::int16_t> type =
+        selected < 0 ? std::nullopt : std::optional(ObjTypeEntries[static_cast<std::size_t>(selected)]);
+    const QString filter = txtFilter->text();
+    // A file that can no longer be read leaves the list as it was.
+    if (!InitPicker(0)) return;
+    txtFilter->setText(filter);
+    for (std::size_t i = 0; type && i < ObjTypeEntries.size(); ++i) {
+        if (ObjTypeEntries[i] != *type) continue;
+        for (int line = 0; line < lstObjects->count(); ++line) {
+            QListWidgetItem* item = lstObjects->item(line);
+            if (item->data(Qt::UserRole).toInt() == static_cast<int>(i) && !item->isHidden()) {
+                lstObjects->setCurrentItem(item);
+                return;
+            }
+        }
+    }
+}
+
 int frmPickEnemy::SelectedEntry() const {
     const QList<QListWidgetItem*> selected = lstObjects->selectedItems();
     if (selected.isEmpty()) return -1;
@@ -92,17 +116,12 @@ void frmPickEnemy::ShowSelectedEntry() {
     if (index < 0) return;
     const std::string number = DecimalText(ObjTypeEntries[static_cast<std::size_t>(index)]);
 
-    Definitions& defs = TheSession.Defs;
-    const Definitions::Batch batch(defs);
+    const Definitions& defs = TheSession.Defs;
     imgPreview->hide();
     lblNoPreview->show();
-    if (widgets::ShowPreview(imgPreview, lblNoPreview,
-                             PreviewPath(defs.Folder(), defs.GetIniValue("sprites", number + "pic"))))
-        imgPreview->show();
-
-    std::string description = defs.GetIniValue("sprites", number + "desc");
-    if (description == "ERROR") description = "No description for this object.";
-    txtDesc->setPlainText(QString::fromStdString(description));
+    if (widgets::ShowPreview(imgPreview, lblNoPreview, defs.SpritePicture(number))) imgPreview->show();
+    txtDesc->setPlainText(QString::fromStdString(
+        std::string(defs.SpriteDescription(number).value_or("No description for this object."))));
     lblTileType->setText(QString::fromStdString("Enemy type: " + number));
 }
 

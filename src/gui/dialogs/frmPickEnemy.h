@@ -44,6 +44,9 @@ signals:
 private:
     // Shows the selected entry's picture (or the "no preview" label), description (or "No
     // description for this object.") and "Enemy type: N"; nothing when no entry is selected.
+    // The definitions file was read again: an open picker lists it anew, keeping the filter and
+    // the selected type.
+    void DefinitionsChanged();
     void ShowSelectedEntry();
     // OK: EnemyPicked with the selected type, then hides; with no selection it only hides.
     void OkClick();

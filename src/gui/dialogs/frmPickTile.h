@@ -62,6 +62,9 @@ private:
     QPushButton* cmdCancel = nullptr;
 
     // Shows the selected entry (a click or a keyboard selection change); nothing when none is.
+    // The definitions file was read again: an open picker lists it anew, keeping the filter and
+    // the selected type.
+    void DefinitionsChanged();
     void ObjectsClick();
     void OKClick();
     void CancelClick();

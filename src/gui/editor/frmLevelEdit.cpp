@@ -224,6 +224,7 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
 
     DocumentListener =
         TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
+    connect(&TheSession.DefsFile, &DefinitionsFile::Changed, this, [this] { DefinitionsChanged(); });
     UpdateHistoryActions();
     UpdateEditActions();
 

@@ -111,7 +111,7 @@ protected:
     std::string RomLabel() const { return Child<QLabel>(window, "lblROM")->text().toStdString(); }
 
     testing::TempDir dir;
-    Definitions defs{testing::WriteDefinitions(dir.Path(), "[0]\r\n1=Ground\r\n")};
+    editor::DefinitionsFile defs{testing::WriteDefinitions(dir.Path(), "[0]\r\n1=Ground\r\n")};
     testing::ScriptedPrompter prompts;
     int endProgramCalls = 0;
     editor::Session session{defs, prompts, [this] { ++endProgramCalls; }};
@@ -396,7 +396,7 @@ TEST_F(LoadRomWindowTest, DamagedLevelBringsTheRomWindowBack) {
     try {
         Level probe;
         Graphics gfx;
-        LoadLevel(probe, session.TheRom, defs,
+        LoadLevel(probe, session.TheRom, session.Defs,
                   Child<QListWidget>(window, "lstLevels")->item(0)->data(Qt::UserRole).toInt(),
                   "World 1-1 area 1");
         ADD_FAILURE() << "the level loaded";

@@ -227,10 +227,11 @@ TEST_F(PickEnemyTest, OkWithoutSelectionAndCancelHandNothingOver) {
     }
 }
 
-TEST_F(PickEnemyTest, EachPickReadsTheFileAfreshAndDropsTheSelection) {
+TEST_F(PickEnemyTest, EachPickListsTheFileAsLastReadAndDropsTheSelection) {
     PressPick();
     Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(2);
     WriteDefinitions(Dir.Path(), "[sprites]\n94=Walker\n3=Shell\n3desc=Spins.\n");
+    DefsFile.Reload();
     PressPick();
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Walker (94)", "Shell (3)"}));
     EXPECT_EQ(Picker->EntryObjType(), (std::vector<std::int16_t>{94, 3}));
@@ -243,6 +244,7 @@ TEST_F(PickEnemyTest, EachPickReadsTheFileAfreshAndDropsTheSelection) {
     // An empty file lists nothing, and the picker still opens.
     Picker->hide();
     WriteDefinitions(Dir.Path(), "");
+    DefsFile.Reload();
     PressPick();
     EXPECT_TRUE(Picker->isVisible());
     EXPECT_TRUE(ListTexts().empty());
@@ -253,6 +255,7 @@ TEST_F(PickEnemyTest, MissingDefinitionsFileIsReportedAndThePickerLeftAsItWas) {
     Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(0);
     Picker->hide();
     std::filesystem::remove(Dir / "objdef.ini");
+    DefsFile.Reload();  // what the watcher does once the file is left alone
     Prompts.Expect({dialogs::EnemyDefinitionsMissingMessage, AppTitle, PromptButtons::Ok, std::nullopt,
                     PromptIcon::Warning},
                    PromptButton::Ok);

@@ -197,6 +197,7 @@ TEST_F(PickTileTest, AMissingDefinitionsFileIsReportedAndLeavesThePickerAsItWas)
     Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(4);
     Child<QPushButton>(*Picker, "cmdCancel")->click();
     std::filesystem::remove(Dir / "objdef.ini");
+    DefsFile.Reload();  // what the watcher does once the file is left alone
 
     Prompts.Expect(DefinitionsMissing, PromptButton::Ok);
     Child<QPushButton>(*Dialog, "cmdPickTile")->click();
@@ -211,7 +212,7 @@ TEST_F(PickTileTest, AMissingDefinitionsFileIsReportedAndLeavesThePickerAsItWas)
     EXPECT_FALSE(Picker->InitPicker(1, 1));
 }
 
-TEST_F(PickTileTest, EachOpeningReadsTheFileAfreshAndRebuildsTheList) {
+TEST_F(PickTileTest, EachOpeningListsTheFileAsLastReadAndRebuildsTheList) {
     OpenPicker();
     Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(0);  // with a picture
     Child<QPushButton>(*Dialog, "cmdPickTile")->click();
@@ -225,6 +226,7 @@ TEST_F(PickTileTest, EachOpeningReadsTheFileAfreshAndRebuildsTheList) {
     EXPECT_TRUE(Child<QLabel>(*Picker, "lblNoPreview")->isHidden());
 
     WriteDefinitions(Dir.Path(), "[0]\n9=Spring\n;10=Comment\n[12]\n10=Ledge\n10desc=High.\n");
+    DefsFile.Reload();
     Child<QPushButton>(*Dialog, "cmdPickTile")->click();
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Spring (9 0)", "Ledge (10 12)"}));
     EXPECT_EQ(Picker->EntryTile1(), (std::vector<std::int16_t>{9, 10}));
@@ -234,10 +236,35 @@ TEST_F(PickTileTest, EachOpeningReadsTheFileAfreshAndRebuildsTheList) {
     EXPECT_EQ(Description(), "High.");
 
     WriteDefinitions(Dir.Path(), "");
+    DefsFile.Reload();
     EXPECT_TRUE(Picker->InitPicker(0, 0));
     EXPECT_TRUE(ListTexts().empty());
     Child<QPushButton>(*Dialog, "cmdPickTile")->click();
     EXPECT_TRUE(Picker->isVisible());
+}
+
+TEST_F(PickTileTest, AnOpenPickerFollowsTheReloadedFileKeepingItsFilterAndSelection) {
+    OpenPicker();
+    QListWidget* list = Child<QListWidget>(*Picker, "lstObjects");
+    Child<QLineEdit>(*Picker, "txtFilter")->setText("block");
+    list->setCurrentRow(1);  // Hard Block
+    ASSERT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: 3 0");
+
+    WriteDefinitions(Dir.Path(), "[0]\n2=Coin\n3=Hard block\n3desc=Tough.\n9=Soft Block\n");
+    DefsFile.Reload();
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Coin (2 0)", "Hard block (3 0)", "Soft Block (9 0)"}));
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Picker, "txtFilter")), "block");
+    EXPECT_TRUE(list->item(0)->isHidden());
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().front()->text(), "Hard block (3 0)");
+    EXPECT_EQ(Description(), "Tough.");
+
+    // The selected type gone: nothing is selected.
+    WriteDefinitions(Dir.Path(), "[0]\n9=Soft Block\n");
+    DefsFile.Reload();
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Soft Block (9 0)"}));
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: N/A");
 }
 
 }  // namespace

@@ -61,10 +61,11 @@ inline std::vector<ObjectRecord> TileDialogObjects() {
 
 class TileDialogFixture : public ::testing::Test {
 protected:
-    TileDialogFixture() : Defs(Dir / "objdef.ini"), TheSession(Defs, Prompts, [] {}) {}
+    TileDialogFixture() : DefsFile(Dir / "objdef.ini"), TheSession(DefsFile, Prompts, [] {}) {}
 
     void SetUp() override {
         WriteDefinitions(Dir.Path(), TileDefinitionsText);
+        DefsFile.Reload();
         WritePreviews();
         WriteRom();
         Editor = std::make_unique<editor::frmLevelEdit>(TheSession);
@@ -112,7 +113,8 @@ protected:
 
     TempDir Dir;
     ScriptedPrompter Prompts;
-    Definitions Defs;
+    editor::DefinitionsFile DefsFile;
+    const Definitions& Defs = DefsFile.Current();
     editor::Session TheSession;
     std::unique_ptr<editor::frmLevelEdit> Editor;
     std::unique_ptr<dialogs::frmEditTile> Dialog;
