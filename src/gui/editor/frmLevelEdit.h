@@ -144,11 +144,12 @@ public:
     // test. A copy that cannot be made or a command that cannot start gets a message naming it and
     // the reason.
     void TestInEmulator();
-    // Writes the view at the current zoom as a PNG file at `path`, replacing it: what the view
-    // shows now (the visible rectangle) or, with `wholeLevel`, the whole view, drawn by the core as
-    // the window paints it. A file that cannot be written gets a message naming it and the reason.
-    // Returns whether the file was written.
-    bool ExportImage(const QString& path, bool wholeLevel);
+    // What an exported image shows: the view's visible rectangle or the whole view.
+    enum class ImageArea : std::uint8_t { Visible, WholeLevel };
+    // Writes the view at the current zoom as a PNG file at `path`, replacing it: `area` of the
+    // view, drawn by the core as the window paints it. A file that cannot be written gets a
+    // message naming it and the reason. Returns whether the file was written.
+    bool ExportImage(const QString& path, ImageArea area);
     // The Preferences dialog, shown window-modal without waiting (objectName "frmPreferences");
     // an open one is brought to the front.
     frmPreferences* ShowPreferences();
@@ -291,7 +292,7 @@ private:
     bool ConfirmZoom16();
     void SeparatorsClick();
     // File → Export Image: the name from a save dialog, then ExportImage.
-    void ExportImageClick(bool wholeLevel);
+    void ExportImageClick(ImageArea area);
     // The test of a TestInEmulator that opened Preferences for want of a command.
     void TestAfterPreferences();
     // Removes a finished (or never started) emulator run's copy.

@@ -111,11 +111,11 @@ void frmLevelEdit::EndEmulators() {
     EmulatorRuns.clear();
 }
 
-bool frmLevelEdit::ExportImage(const QString& path, bool wholeLevel) {
+bool frmLevelEdit::ExportImage(const QString& path, ImageArea area) {
     const ViewState view = CurrentViewState();
     const std::int64_t viewSize = ViewSize(view);
     QRect rect(0, 0, static_cast<int>(viewSize), static_cast<int>(viewSize));
-    if (!wholeLevel) {
+    if (area == ImageArea::Visible) {
         // The part of the view the window shows: the canvas from the scroll position, as far as the
         // viewport reaches.
         rect = rect.intersected(View->VisibleRect());
@@ -148,17 +148,18 @@ bool frmLevelEdit::ExportImage(const QString& path, bool wholeLevel) {
     return true;
 }
 
-void frmLevelEdit::ExportImageClick(bool wholeLevel) {
+void frmLevelEdit::ExportImageClick(ImageArea area) {
     if (ExportFolder.isEmpty()) ExportFolder = QFileInfo(ToQString(TheSession.TheRom.RomPath)).absolutePath();
     const QString suggested =
         QDir(ExportFolder)
             .filePath(QString::fromStdString(TheSession.Document.TheLevel().LevelName) + ".png");
     QString path = QFileDialog::getSaveFileName(
-        this, wholeLevel ? "Export Whole Level Image" : "Export Image", suggested, "PNG images (*.png)");
+        this, area == ImageArea::WholeLevel ? "Export Whole Level Image" : "Export Image", suggested,
+        "PNG images (*.png)");
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += ".png";
     ExportFolder = QFileInfo(path).absolutePath();
-    ExportImage(path, wholeLevel);
+    ExportImage(path, area);
 }
 
 frmPreferences* frmLevelEdit::ShowPreferences() {

@@ -318,14 +318,16 @@ TEST_F(frmLevelEditToolsTest, ExportImageWritesTheVisibleViewOrTheWholeLevelAsTh
     const QWidget* viewport = Child<QWidget>(*Editor, "pbxScroller");
 
     struct Case {
-        bool WholeLevel;
+        editor::frmLevelEdit::ImageArea Area;
         QRect Rect;  // in canvas pixels
     };
-    for (const Case& c : {Case{false, QRect(10, 6, viewport->width(), viewport->height())},
-                          Case{true, QRect(0, 0, 1024, 1024)}}) {
-        SCOPED_TRACE(c.WholeLevel);
-        const fs::path file = Dir / (c.WholeLevel ? "whole.png" : "visible.png");
-        ASSERT_TRUE(Editor->ExportImage(ToQString(file), c.WholeLevel));
+    using enum editor::frmLevelEdit::ImageArea;
+    for (const Case& c : {Case{Visible, QRect(10, 6, viewport->width(), viewport->height())},
+                          Case{WholeLevel, QRect(0, 0, 1024, 1024)}}) {
+        const bool isWhole = c.Area == WholeLevel;
+        SCOPED_TRACE(isWhole);
+        const fs::path file = Dir / (isWhole ? "whole.png" : "visible.png");
+        ASSERT_TRUE(Editor->ExportImage(ToQString(file), c.Area));
         const QImage image(ToQString(file), "PNG");
         ASSERT_FALSE(image.isNull());
         EXPECT_TRUE(ImageLike(image, CoreCanvas(c.Rect)));
@@ -353,7 +355,7 @@ TEST_F(frmLevelEditToolsTest, AnImageThatCannotBeWrittenGetsAMessageNamingIt) {
     }
     ASSERT_NE(message.find(file.string()), std::string::npos) << message;
     Prompts.Expect({message, AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Error}, PromptButton::Ok);
-    EXPECT_FALSE(Editor->ExportImage(ToQString(file), false));
+    EXPECT_FALSE(Editor->ExportImage(ToQString(file), editor::frmLevelEdit::ImageArea::Visible));
     EXPECT_FALSE(fs::exists(file));
 }
 
