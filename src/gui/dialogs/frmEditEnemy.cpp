@@ -35,10 +35,13 @@ QString Text(const std::string& text) {
 
 }  // namespace
 
-frmEditEnemy::frmEditEnemy(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
-    : QWidget(parent), TheSession(session), Editor(editor) {
+frmEditEnemy::frmEditEnemy(editor::Session& session, QWidget* centreOver, QWidget* parent)
+    : QWidget(parent), TheSession(session), CentreOverWindow(centreOver) {
     setObjectName("frmEditEnemy");
-    widgets::SetDialogBorder(this, Qt::Window);
+    // A dialog window owned by its parent (the editor): it stays above the editor while the user
+    // works in the view beside it, and off the task bar. Not a Qt::Tool window: Qt hands a tool
+    // window's keys to its parent's shortcuts, and Ctrl+D in a box would duplicate the item.
+    widgets::SetDialogBorder(this, Qt::Dialog);
     setWindowTitle("Edit Enemy");
 
     const auto makeBox = [this](const char* name, int digits) {
@@ -120,7 +123,7 @@ frmEditEnemy::frmEditEnemy(editor::Session& session, editor::frmLevelEdit& edito
     QWidget* order[] = {txtObjType, cmdPickTile, txtXPos, txtYPos, txtDesc, txtOther, cmdOK, cmdCancel};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
-    Picker = new frmPickEnemy(session, editor, this);
+    Picker = new frmPickEnemy(session, centreOver, this);
     // The picker's choice goes into the type box, whose change handling shows its name and preview.
     connect(Picker, &frmPickEnemy::EnemyPicked, this,
             [this](std::int16_t objType) { txtObjType->setText(Text(DecimalText(objType))); });
@@ -135,7 +138,8 @@ frmEditEnemy::frmEditEnemy(editor::Session& session, editor::frmLevelEdit& edito
     DocumentListener =
         TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
     widgets::CancelOnEscape(*this, [this] { CancelClick(); });
-    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
+    widgets::RememberPlacement(
+        *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
 }
 
 frmEditEnemy::~frmEditEnemy() {

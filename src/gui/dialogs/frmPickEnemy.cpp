@@ -20,8 +20,8 @@
 
 namespace tessary::dialogs {
 
-frmPickEnemy::frmPickEnemy(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
-    : QWidget(parent), TheSession(session), Editor(editor) {
+frmPickEnemy::frmPickEnemy(editor::Session& session, QWidget* centreOver, QWidget* parent)
+    : QWidget(parent), TheSession(session), CentreOverWindow(centreOver) {
     setObjectName("frmPickEnemy");
     // A dialog window owned by its parent (the Edit Enemy dialog) stays off the task bar.
     widgets::SetDialogBorder(this, Qt::Dialog);
@@ -30,6 +30,7 @@ frmPickEnemy::frmPickEnemy(editor::Session& session, editor::frmLevelEdit& edito
     lstObjects = widgets::MakeList("lstObjects", this);
     txtFilter = widgets::MakeFilterBox(lstObjects, this);
     widgets::ConnectLeftDoubleClick(lstObjects, [this] { OkClick(); });
+    widgets::ConnectReturnOnLine(lstObjects, [this] { OkClick(); });
 
     const widgets::PreviewFrame preview =
         widgets::MakePreviewFrame(this, {.NoPreviewAlignment = Qt::AlignCenter});
@@ -53,10 +54,23 @@ frmPickEnemy::frmPickEnemy(editor::Session& session, editor::frmLevelEdit& edito
     connect(cmdOK, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
     widgets::CancelOnEscape(*this, [this] { CancelClick(); });
-    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
+    widgets::RememberPlacement(
+        *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
 }
 
-bool frmPickEnemy::InitPicker(std::int16_t) {
+bool frmPickEnemy::InitPicker(std::int16_t ObjType) {
+    if (!FillList()) return false;
+    // The user starts from the type the dialog holds (its first line where the file has it twice).
+    for (std::size_t i = 0; i < ObjTypeEntries.size(); ++i) {
+        if (ObjTypeEntries[i] == ObjType) {
+            widgets::SelectLine(lstObjects, static_cast<int>(i));
+            break;
+        }
+    }
+    return true;
+}
+
+bool frmPickEnemy::FillList() {
     const auto& entries = TheSession.Defs.Entries(DefinitionMode::Sprites);
     if (!entries) return false;
 
@@ -89,7 +103,7 @@ void frmPickEnemy::DefinitionsChanged() {
         selected < 0 ? std::nullopt : std::optional(ObjTypeEntries[static_cast<std::size_t>(selected)]);
     const QString filter = txtFilter->text();
     // A file that can no longer be read leaves the list as it was.
-    if (!InitPicker(0)) return;
+    if (!FillList()) return;
     txtFilter->setText(filter);
     for (std::size_t i = 0; type && i < ObjTypeEntries.size(); ++i) {
         if (ObjTypeEntries[i] != *type) continue;

@@ -20,8 +20,8 @@
 
 namespace tessary::dialogs {
 
-frmPickTile::frmPickTile(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
-    : QWidget(parent), TheSession(session), Editor(editor) {
+frmPickTile::frmPickTile(editor::Session& session, QWidget* centreOver, QWidget* parent)
+    : QWidget(parent), TheSession(session), CentreOverWindow(centreOver) {
     setObjectName("frmPickTile");
     // A dialog window owned by its parent (the Edit Tile dialog) stays off the task bar.
     widgets::SetDialogBorder(this, Qt::Dialog);
@@ -30,6 +30,7 @@ frmPickTile::frmPickTile(editor::Session& session, editor::frmLevelEdit& editor,
     lstObjects = widgets::MakeList("lstObjects", this);
     txtFilter = widgets::MakeFilterBox(lstObjects, this);
     widgets::ConnectLeftDoubleClick(lstObjects, [this] { OKClick(); });
+    widgets::ConnectReturnOnLine(lstObjects, [this] { OKClick(); });
     // A selection change covers the mouse and the keyboard alike; a double-click is OK.
     connect(lstObjects, &QListWidget::itemSelectionChanged, this, [this] { ObjectsClick(); });
     connect(&TheSession.DefsFile, &editor::DefinitionsFile::Changed, this, [this] { DefinitionsChanged(); });
@@ -51,10 +52,23 @@ frmPickTile::frmPickTile(editor::Session& session, editor::frmLevelEdit& editor,
 
     LayOutPicker(*this, {txtFilter, lstObjects, cmdOK, cmdCancel, fraPreview, txtDesc, lblTileType});
     widgets::CancelOnEscape(*this, [this] { CancelClick(); });
-    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
+    widgets::RememberPlacement(
+        *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
 }
 
-bool frmPickTile::InitPicker(std::int16_t, std::int16_t) {
+bool frmPickTile::InitPicker(std::int16_t Tile1, std::int16_t Tile2) {
+    if (!FillList()) return false;
+    // The user starts from the type the dialog holds (its first line where the file has it twice).
+    for (std::size_t i = 0; i < Tile1Entries.size(); ++i) {
+        if (Tile1Entries[i] == Tile1 && Tile2Entries[i] == Tile2) {
+            widgets::SelectLine(lstObjects, static_cast<int>(i));
+            break;
+        }
+    }
+    return true;
+}
+
+bool frmPickTile::FillList() {
     const auto& entries = TheSession.Defs.Entries(DefinitionMode::Objects);
     if (!entries) return false;
 
@@ -92,7 +106,7 @@ void frmPickTile::DefinitionsChanged() {
                                                Tile2Entries[static_cast<std::size_t>(selected)]));
     const QString filter = txtFilter->text();
     // A file that can no longer be read leaves the list as it was.
-    if (!InitPicker(0, 0)) return;
+    if (!FillList()) return;
     txtFilter->setText(filter);
     for (std::size_t i = 0; type && i < Tile1Entries.size(); ++i) {
         if (std::pair(Tile1Entries[i], Tile2Entries[i]) != *type) continue;

@@ -214,6 +214,52 @@ TEST_F(WiringTest, DoubleClickedSpriteOpensEditEnemyFilledFromIt) {
     EXPECT_EQ(Child<QLineEdit>(program.EditEnemyWindow, "txtYPos")->text(), "3");
 }
 
+TEST_F(WiringTest, EditTileAndEditEnemyStayBesideTheEditorWithoutTakingItsKeyboard) {
+    QWidget* view = Child<QWidget>(Editor(), "pbxDisplay");
+    const struct {
+        const char* Name;
+        QWidget* Dialog;
+        bool IsSprite;  // the editor's ChangeEditor
+        const char* List;
+    } cases[] = {
+        {"Edit Tile", &program.EditTileWindow, false, "lstObjects"},
+        {"Edit Enemy", &program.EditEnemyWindow, true, "lstSprites"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Owned by the editor: above it whenever the user works in it, off the task bar.
+        EXPECT_EQ(c.Dialog->windowType(), Qt::Dialog);
+        EXPECT_EQ(c.Dialog->parentWidget(), &Editor());
+        EXPECT_FALSE(c.Dialog->isModal());
+
+        Editor().ChangeEditor(c.IsSprite);
+        // The view's Edit... on the selected item, as its double-click asks for it.
+        Child<QListWidget>(Editor(), c.List)->setCurrentRow(1);
+        view->setFocus();
+        Child<QAction>(Editor(), "mnuContextEdit")->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(c.Dialog->isVisible());
+        // Shown without taking the keys from the view (arrows nudge, Delete deletes). The offscreen
+        // platform activates every window it shows, so what is seen here is what the program asks
+        // of the window system.
+        EXPECT_TRUE(c.Dialog->testAttribute(Qt::WA_ShowWithoutActivating));
+
+        // Clicked into, the dialog has the keys: Escape in a box cancels it.
+        QLineEdit* box = Child<QLineEdit>(*c.Dialog, "txtXPos");
+        c.Dialog->activateWindow();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        // The editor's own shortcuts stay with the editor (Duplicate, New item).
+        const Level before = program.TheSession.Document.TheLevel();
+        QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Insert);
+        EXPECT_EQ(program.TheSession.Document.TheLevel(), before);
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_FALSE(c.Dialog->isVisible());
+    }
+}
+
 TEST_F(WiringTest, HeaderWarningYesOpensTheHeaderEditorFilledAndNoOpensNothing) {
     prompts.Expect(HeaderWarningPrompt, PromptButton::No);
     Child<QAction>(Editor(), "mnuEditHeader")->trigger();

@@ -74,7 +74,7 @@ protected:
         ASSERT_TRUE(Editor->LoadLevel(TheSession.TheRom.RomFileIndex.at(AreaObjectFileName), AreaLevelName));
         Editor->InitLevel();
 
-        Dialog = std::make_unique<dialogs::frmEditTile>(TheSession, *Editor);
+        Dialog = std::make_unique<dialogs::frmEditTile>(TheSession, Editor.get(), Editor.get());
         Picker = Dialog->TilePicker();
         QObject::connect(Editor.get(), &editor::frmLevelEdit::EditObjectRequested, Dialog.get(), [this] {
             Dialog->show();
