@@ -219,11 +219,11 @@ TEST_F(WiringTest, EditTileAndEditEnemyStayBesideTheEditorWithoutTakingItsKeyboa
     const struct {
         const char* Name;
         QWidget* Dialog;
-        bool IsSprite;  // the editor's ChangeEditor
+        ItemKind Mode;  // the editor's ChangeEditor
         const char* List;
     } cases[] = {
-        {"Edit Tile", &program.EditTileWindow, false, "lstObjects"},
-        {"Edit Enemy", &program.EditEnemyWindow, true, "lstSprites"},
+        {"Edit Tile", &program.EditTileWindow, ItemKind::Object, "lstObjects"},
+        {"Edit Enemy", &program.EditEnemyWindow, ItemKind::Sprite, "lstSprites"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -232,7 +232,7 @@ TEST_F(WiringTest, EditTileAndEditEnemyStayBesideTheEditorWithoutTakingItsKeyboa
         EXPECT_EQ(c.Dialog->parentWidget(), &Editor());
         EXPECT_FALSE(c.Dialog->isModal());
 
-        Editor().ChangeEditor(c.IsSprite);
+        Editor().ChangeEditor(c.Mode);
         // The view's Edit... on the selected item, as its double-click asks for it.
         Child<QListWidget>(Editor(), c.List)->setCurrentRow(1);
         view->setFocus();
