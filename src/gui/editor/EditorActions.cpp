@@ -5,8 +5,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
-#include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 namespace tessary::editor {
@@ -33,13 +31,6 @@ EditorActions::EditorActions(QObject& owner, std::vector<ActionRow> rows) : Rows
         }
         Actions[row.Id] = action;
     }
-}
-
-const ActionRow& EditorActions::Row(ActionId id) const {
-    const auto found =
-        std::find_if(Rows.begin(), Rows.end(), [id](const ActionRow& row) { return row.Id == id; });
-    if (found == Rows.end()) throw std::out_of_range("no such action");
-    return *found;
 }
 
 std::map<std::string, QMenu*> EditorActions::BuildMenus(QMainWindow& window,

@@ -114,7 +114,6 @@ public:
     EditorActions(QObject& owner, std::vector<ActionRow> rows);
 
     QAction* Get(ActionId id) const { return Actions.at(id); }
-    const ActionRow& Row(ActionId id) const;
 
     // Adds the menus to the window's menu bar; the recent ROMs entry is filled by `fillRecent`.
     // Returns the menus by name.
