@@ -69,6 +69,7 @@ fuzz-smoke: deps
 
 bench: build
 	build/bin/tessary-bench
+	build/bin/tessary-bench-cli
 	build/bin/tessary-bench-edit
 	build/bin/tessary-bench-editor
 

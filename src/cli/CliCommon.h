@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -73,6 +74,10 @@ void PrintGraphicsProblems(const Graphics& gfx);
 // Writes an output file through a temporary file and a rename (WriteFileAtomically), so that a
 // failure leaves the previous file as it was; throws CliError naming the file and the reason.
 void WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Writes the "files" listing of `rom` to `out`: one line per named file, its RomFiles index, its
+// escaped name (AppendEscapedName), start and end offset, tab-separated, in index order.
+void WriteFileList(const Rom& rom, std::ostream& out);
 
 // Throws CliError when the output file is the ROM itself (the same file by any path or hard
 // link), which writing would destroy.

@@ -108,7 +108,7 @@ protected:
         RomPath = Dir / "test.nds";
         Built = WriteRomImage(RomPath, root);
         LoadRomFileSystem(TheSession.TheRom, RomPath);
-        ObjectFileIndex = TheSession.TheRom.RomFileIndex.at(AreaObjectFileName);
+        ObjectFileIndex = FindRomFile(TheSession.TheRom, AreaObjectFileName).value();
     }
 
     // A shown editor window with nothing loaded.

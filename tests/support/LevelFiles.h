@@ -106,9 +106,7 @@ inline std::int32_t AddRomFile(Rom& rom, const std::string& name, std::vector<st
     entry.EndOffset = startOffset + static_cast<std::int32_t>(contents.size());
     entry.Contents = std::move(contents);
     rom.RomFiles.push_back(std::move(entry));
-    const auto index = static_cast<std::int32_t>(rom.RomFiles.size() - 1);
-    rom.RomFileIndex[name] = index;
-    return index;
+    return static_cast<std::int32_t>(rom.RomFiles.size() - 1);
 }
 
 // The same for `size` bytes at `data`, as a fuzzer hands them over.

@@ -71,7 +71,8 @@ protected:
         Editor = std::make_unique<editor::frmLevelEdit>(TheSession);
         TheSession.LevelEditWindow = Editor.get();
         Editor->show();
-        ASSERT_TRUE(Editor->LoadLevel(TheSession.TheRom.RomFileIndex.at(AreaObjectFileName), AreaLevelName));
+        ASSERT_TRUE(
+            Editor->LoadLevel(FindRomFile(TheSession.TheRom, AreaObjectFileName).value(), AreaLevelName));
         Editor->InitLevel();
 
         Dialog = std::make_unique<dialogs::frmEditTile>(TheSession, Editor.get(), Editor.get());
