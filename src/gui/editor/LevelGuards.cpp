@@ -165,15 +165,15 @@ bool frmLevelEdit::ReadRomAgain(std::int32_t& objectFileIndex) {
         fault = error.what();
     }
     // Another program may have rebuilt the tables: the area is found again by its file's name.
-    const auto found = fresh.RomFileIndex.find(fileName);
-    if (fault.empty() && found == fresh.RomFileIndex.end()) fault = "it no longer holds the file " + fileName;
+    const std::optional<std::int32_t> found = fault.empty() ? FindRomFile(fresh, fileName) : std::nullopt;
+    if (fault.empty() && !found) fault = "it no longer holds the file " + fileName;
     if (!fault.empty()) {
         TheSession.Prompts.Ask(MessageBox(
             "The level cannot be reloaded: the ROM " + romName + " cannot be read again (" + fault + ").",
             PromptButtons::Ok, PromptIcon::Error));
         return false;
     }
-    objectFileIndex = found->second;
+    objectFileIndex = *found;
     rom = std::move(fresh);
     return true;
 }
