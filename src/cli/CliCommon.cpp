@@ -158,6 +158,10 @@ std::string EscapedName(std::string_view name) {
     return shown;
 }
 
+std::string Quoted(std::string_view name) {
+    return "\"" + EscapedName(name) + "\"";
+}
+
 void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx,
                     std::string_view levelName) {
     const LevelListEntry entry = FindLevel(rom, levelName);

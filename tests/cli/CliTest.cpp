@@ -1053,6 +1053,47 @@ TEST_F(CliTest, Lz77DecodesOneFile) {
     }
 }
 
+// The header's 24-bit size is unsigned: a stream of 8 MiB or more decodes in full. A stream that is
+// not LZ77 at all is an error, never an empty file reported as success.
+TEST_F(CliTest, Lz77DecodesLargeStreamsAndRefusesOthers) {
+    const auto inPath = (Dir / "in.lz").string(), outPath = (Dir / "out.bin").string();
+    for (const std::uint32_t size : {0x800000u, 0xFFFFFFu}) {
+        SCOPED_TRACE(size);
+        // 'A', then references of 18 bytes from 1 back (0xF000) until the size is reached.
+        std::vector<std::uint8_t> stream = {0x10,
+                                            static_cast<std::uint8_t>(size),
+                                            static_cast<std::uint8_t>(size >> 8),
+                                            static_cast<std::uint8_t>(size >> 16),
+                                            0x7F,
+                                            'A'};
+        std::uint64_t produced = 1;
+        int step = 1;
+        while (produced < size) {
+            if (step == 8) {
+                stream.push_back(0xFF);
+                step = 0;
+            }
+            stream.insert(stream.end(), {0xF0, 0x00});
+            produced += 18;
+            ++step;
+        }
+        WriteFileBytes(inPath, stream);
+        const CliResult result = Run({"lz77", inPath, "-o", outPath});
+        ASSERT_EQ(result.ExitCode, 0) << result.Err;
+        const std::vector<std::uint8_t> out = ReadFileBytes(outPath);
+        ASSERT_EQ(out.size(), size);
+        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::uint8_t b) { return b == 'A'; }));
+    }
+
+    std::filesystem::remove(outPath);
+    WriteFileBytes(inPath, {0x11, 0x05, 0x00, 0x00, 0x00, 'x', 'y', 'z', 'w', 'v'});
+    const CliResult failed = Run({"lz77", inPath, "-o", outPath});
+    EXPECT_EQ(failed.ExitCode, 1);
+    EXPECT_EQ(failed.Err,
+              "Error: The file \"" + inPath + "\" is not an LZ77 stream: its type byte is 0x11, not 0x10\n");
+    EXPECT_FALSE(std::filesystem::exists(outPath));
+}
+
 // Writing the output truncates it before the input is read: an output that is the input file, by
 // whatever path or link, would destroy it.
 TEST_F(CliTest, Lz77RefusesAnOutputThatIsItsInput) {
