@@ -5,6 +5,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "cli/CliCommon.h"
 #include "cli/LevelJson.h"
+#include "core/rom/SafeSave.h"
 
 namespace tessary::cli {
 
@@ -63,8 +65,20 @@ nlohmann::ordered_json ReadJsonFile(const std::string& path) {
 }
 
 void RunImport(const ImportOptions& options) {
+    // Held from reading the ROM to the end of the save, so that two imports at once take turns
+    // and neither loses the other's change.
+    std::optional<RomFileLock> lock;
+    std::error_code existsError;
+    if (std::filesystem::exists(options.RomPath, existsError)) {
+        try {
+            lock.emplace(LockRomFile(options.RomPath));
+        } catch (const SafeSaveError&) {
+            // Opening the ROM below says what is wrong with it.
+        }
+    }
     Rom rom;
     OpenRom(rom, options.RomPath);
+    if (!lock) throw CliError("The ROM file " + Quoted(options.RomPath) + " cannot be locked for saving");
     Definitions defs(DefinitionsPath(options.DefsPath));
     LevelDocument document(rom, defs);
     const LevelListEntry entry = FindLevel(rom, options.LevelName);
@@ -72,8 +86,17 @@ void RunImport(const ImportOptions& options) {
     ApplyLevelJson(document, ReadJsonFile(options.JsonPath));
     SaveOptions saveOptions;
     if (options.NoBackup) saveOptions.BackupsKept = 0;
-    document.Save(saveOptions);
-    std::cout << SaveSuccessMessage(document.TheLevel(), rom) << '\n';
+    saveOptions.HeldLock = &*lock;
+    SaveOutcome outcome = SaveOutcome::Saved;
+    try {
+        outcome = document.Save(saveOptions);
+    } catch (const LevelSaveError& error) {
+        if (error.ErrorKind != LevelSaveError::Kind::BackupFailed) throw;
+        throw CliError(OneLine(error.what()) + " Give --no-backup to save without a backup.");
+    }
+    std::cout << (outcome == SaveOutcome::NothingToSave ? std::string(NothingToSaveMessage)
+                                                        : SaveSuccessMessage(document.TheLevel(), rom))
+              << '\n';
 }
 
 }  // namespace
