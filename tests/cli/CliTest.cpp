@@ -571,7 +571,8 @@ TEST_F(CliTest, ImportRefusesBadValuesAndWritesNothing) {
          [](ordered_json& j) {
              while (j["objects"].size() < 3277) j["objects"].push_back(j["objects"][0]);
          },
-         "A level holds at most 3,276 objects; adding 3,274 to its 3 would make 3,277."},
+         "The file \"" + (Dir / "import.json").string() +
+             "\" cannot be imported: a level holds at most 3,276 objects, and its objects array holds more"},
         {full, [](ordered_json& j) { j["sprites"].push_back(j["sprites"][0]); },
          "The header file A01_1.bin has no block table that can be resized: entry 6 holds 0 bytes, not the "
          "24 "
