@@ -467,7 +467,44 @@ TEST_F(CliTest, ExportThenImportUnchangedLeavesTheRomByteIdentical) {
         const CliResult fromStdin = Run({"import", RomPath(), level, "-", "--defs", DefsPath()}, jsonPath);
         ASSERT_EQ(fromStdin.ExitCode, 0) << fromStdin.Err;
         EXPECT_EQ(ReadFileBytes(RomPath()), Built.Image);
+        // Nothing changed, so nothing was written: no backup, and the import says so.
+        EXPECT_EQ(fromFile.Out, "Nothing to save: the level is unchanged.\n");
+        EXPECT_FALSE(std::filesystem::exists(RomPath() + ".backups"));
     }
+}
+
+// Two imports into one ROM at the same moment: each holds the ROM's lock from reading it to the end
+// of its save, so both changes are kept.
+TEST_F(CliTest, ImportsAtTheSameMomentKeepBothChanges) {
+    ordered_json first = Exported("A01_1_bgdat.bin");
+    first["objects"][0]["x"] = 77;
+    ordered_json second = Exported("B02_3_bgdat.bin");
+    second["objects"][0]["x"] = 88;
+    const auto firstPath = (Dir / "first.json").string(), secondPath = (Dir / "second.json").string();
+    WriteText(firstPath, first.dump());
+    WriteText(secondPath, second.dump());
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        WriteFileBytes(RomPath(), Built.Image);
+        const std::string import = ShellQuoted(TESSARY_CLI_PATH) + " import " + ShellQuoted(RomPath());
+        const std::string command = "(" + import + " A01_1_bgdat.bin " + ShellQuoted(firstPath) +
+                                    " --no-backup --defs " + ShellQuoted(DefsPath()) + " & " + import +
+                                    " B02_3_bgdat.bin " + ShellQuoted(secondPath) + " --no-backup --defs " +
+                                    ShellQuoted(DefsPath()) + " & wait) >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(Exported("A01_1_bgdat.bin")["objects"][0]["x"], 77);
+        EXPECT_EQ(Exported("B02_3_bgdat.bin")["objects"][0]["x"], 88);
+    }
+}
+
+TEST_F(CliTest, ImportNamesNoBackupWhenTheBackupFails) {
+    ordered_json json = Exported("A01_1_bgdat.bin");
+    json["objects"][0]["x"] = 5;
+    WriteFileBytes(RomPath() + ".backups", {1});  // a file where the backup folder goes
+    const CliResult result = Import("A01_1_bgdat.bin", json);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_THAT(result.Err, HasSubstr("--no-backup"));
+    EXPECT_EQ(ReadFileBytes(RomPath()), Built.Image);
 }
 
 TEST_F(CliTest, ImportWritesExactlyTheChangedBytes) {
@@ -726,6 +763,8 @@ TEST_F(CliTest, ErrorsExitWithOneLineOnStderr) {
     twice.AddFolder("course2").AddFile("A01_1_bgdat.bin", {0xFF, 0xFF}).AddFile("A01_1.bin", ShortHeader());
     const auto twiceRom = (Dir / "twice.nds").string();
     WriteFileBytes(twiceRom, BuildRom(twice).Image);
+    const auto danglingRom = (Dir / "dangling.nds").string();
+    std::filesystem::create_symlink(missingRom, danglingRom);
 
     struct Case {
         std::vector<std::string> Args;
@@ -758,6 +797,15 @@ TEST_F(CliTest, ErrorsExitWithOneLineOnStderr) {
          "name like \"World 1-1 area 1\")\n"},
         {{"sheets", missingRom, "-o", (Dir / "s.png").string()}, "Error: The ROM wasn't found!\n"},
         {{"objconv", missingRom}, "Error: The ROM wasn't found!\n"},
+        {{"dump", RomPath(), "A01_1_bgdat.bin", "--defs", Dir.Path().string()},
+         "Error: The definitions file \"" + Dir.Path().string() + "\" is a folder, not a file\n"},
+        {{"dump", RomPath(), "A01_1_bgdat.bin", "--defs", "/dev/null"},
+         "Error: The definitions file \"/dev/null\" is a device or other special file, not a plain file\n"},
+        {{"files", danglingRom},
+         "Error: The ROM \"" + danglingRom + "\" is a symbolic link to \"" + missingRom +
+             "\", which is missing\n"},
+        {{"dump", RomPath(), "A01_1_bgdat.bin", "--defs", (Dir / "new\nline.ini").string()},
+         "Error: The definitions file \"" + (Dir / "new\\nline.ini").string() + "\" wasn't found!\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args.front() + " " + c.Args[1]);
