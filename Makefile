@@ -20,7 +20,7 @@ endif
 
 FUZZ_DIR     = build-fuzz
 FUZZ_TARGETS = FuzzRomFileSystem:rom FuzzLoadLevel:level FuzzLz77:lz77 FuzzObjectDefinitions:objdefs \
-               FuzzBlockMap:blockmap
+               FuzzBlockMap:blockmap FuzzDefinitionsFile:defsfile
 
 .PHONY: run cli-demo test deps build package package-test asan-test fuzz-smoke bench format check-format check-layers clean
 
@@ -69,6 +69,7 @@ fuzz-smoke: deps
 
 bench: build
 	build/bin/tessary-bench
+	build/bin/tessary-bench-cli
 	build/bin/tessary-bench-edit
 	build/bin/tessary-bench-editor
 

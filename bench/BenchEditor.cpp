@@ -126,6 +126,7 @@ public:
           TheSession(Defs, Prompts, [] {}) {
         std::filesystem::create_directories(Folder);
         std::ofstream(Folder / "objdef.ini", std::ios::binary) << tools::BuildSample().DefinitionsText;
+        Defs.Reload();
 
         tools::RomFolder root;
         root.AddFolder("course")
@@ -148,7 +149,7 @@ public:
         Editor->show();
         // After the first showing, which would place it at three quarters of the screen.
         Editor->resize(1280, 800);
-        if (!Editor->LoadLevel(TheSession.TheRom.RomFileIndex.at("A01_1_bgdat.bin"), "World 1-1 area 1"))
+        if (!Editor->LoadLevel(FindRomFile(TheSession.TheRom, "A01_1_bgdat.bin").value(), "World 1-1 area 1"))
             std::abort();
         Editor->InitLevel();
         QApplication::processEvents();
@@ -163,7 +164,7 @@ public:
 
     std::filesystem::path Folder;
     AcceptingPrompter Prompts;
-    Definitions Defs;
+    editor::DefinitionsFile Defs;
     editor::Session TheSession;
     std::unique_ptr<editor::frmLevelEdit> Editor;
 };
@@ -230,7 +231,7 @@ BENCHMARK(BM_ScrollStep16xEventLoop)
 // Loading the level into the window: the core's load and graphics, then 1,300 list lines.
 void BM_LoadLevelFillsTheLists(benchmark::State& state) {
     BenchEditor& bench = SharedEditor();
-    const std::int32_t index = bench.TheSession.TheRom.RomFileIndex.at("A01_1_bgdat.bin");
+    const std::int32_t index = FindRomFile(bench.TheSession.TheRom, "A01_1_bgdat.bin").value();
     for (auto _ : state) {
         if (!bench.Editor->LoadLevel(index, "World 1-1 area 1"))
             state.SkipWithError("the level did not load");

@@ -100,7 +100,6 @@ void AddFile(Rom& rom, const std::string& name, Bytes contents) {
     entry.StartOffset = 0x10000 * static_cast<std::int32_t>(rom.RomFiles.size());
     entry.EndOffset = entry.StartOffset + static_cast<std::int32_t>(contents.size());
     entry.Contents = std::move(contents);
-    rom.RomFileIndex[name] = static_cast<std::int32_t>(rom.RomFiles.size());
     rom.RomFiles.push_back(std::move(entry));
 }
 

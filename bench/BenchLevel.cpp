@@ -2,7 +2,6 @@
 // with a 3,000-line objdef.ini, and SaveLevel of that level into a ROM file on disk.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -65,9 +64,6 @@ struct LevelBench {
         std::filesystem::create_directories(Folder);
         const std::filesystem::path defsFile = Folder / "objdef.ini";
         std::ofstream(defsFile, std::ios::binary) << DefinitionsText();
-        // The definitions cache does not trust a file modified in the last few seconds.
-        std::filesystem::last_write_time(
-            defsFile, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
         Defs = std::make_unique<Definitions>(defsFile);
 
         std::vector<std::uint8_t> objects;

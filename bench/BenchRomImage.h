@@ -1,5 +1,6 @@
 // The benchmark ROMs: a 32 MiB image of 2,000 files in 40 folders (the first folder's files named
-// as level areas), and sparse images of any size with the same 2,000 files spread over them.
+// as level areas), sparse images of any size with the same 2,000 files spread over them, and an
+// image of 30,000 small files.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,27 @@ inline tools::BuiltRom BuildBenchRom() {
     tools::BuiltRom built = tools::BuildRom(root, options);
     if (built.Image.size() != BenchRomSize) throw std::logic_error("the benchmark ROM is not 32 MiB");
     return built;
+}
+
+// The many-files ROM: 30,000 files of 64 bytes in 300 folders of 100, named as a large game's
+// files are, from 10 to 27 characters ("ob_12_34.bin", "stage_12_model_0034_ex.nsbmd"), so that
+// both short names and names longer than a string keeps in place occur.
+inline constexpr int ManyFilesFolderCount = 300;
+inline constexpr int ManyFilesPerFolder = 100;
+
+inline tools::BuiltRom BuildManyFilesRom() {
+    tools::RomFolder root;
+    for (int f = 0; f < ManyFilesFolderCount; ++f) {
+        tools::RomFolder& folder = root.AddFolder("dir" + std::to_string(f));
+        for (int n = 0; n < ManyFilesPerFolder; ++n) {
+            const std::string number = std::to_string(f) + "_" + std::to_string(n);
+            const std::string name = n % 3 == 0   ? "ob_" + number + ".bin"
+                                     : n % 3 == 1 ? "stage_" + number + "_model_ex.nsbmd"
+                                                  : "enemy_" + number + ".narc";
+            folder.AddFile(name, std::vector<std::uint8_t>(64, static_cast<std::uint8_t>(n)));
+        }
+    }
+    return tools::BuildRom(root);
 }
 
 // Writes a ROM of `size` bytes with the same 2,000 files of the same names, their FAT entries

@@ -3,15 +3,9 @@
 //
 // Input: two bytes (little-endian) give the object file's length, clamped to what follows;
 // those bytes are the object file and the rest is the header file.
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -24,25 +18,12 @@ namespace {
 using namespace tessary;
 using fuzz::Check;
 
-// A small definitions file in a folder of its own, written once per process.
-Definitions& FuzzDefinitions() {
-    static const std::filesystem::path folder = [] {
-        const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                           ("tessary-fuzz-level-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(path);
-        std::ofstream(path / "objdef.ini", std::ios::binary)
-            << "[0]\nsectcolour=2\n0=Ground\n0colour=10\n1=Brick\n1colour=15\n[1]\n5=Pipe\n5colour=99\n"
-               "[sprites]\n0=Goomba\n94=Koopa\n";
-        // Dated back, so that the definitions cache keeps the parsed file between lookups.
-        std::filesystem::last_write_time(
-            path / "objdef.ini", std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder, ignored);
-        });
-        return path;
-    }();
-    static Definitions defs(folder / "objdef.ini");
+// A small definitions file, parsed once per process.
+const Definitions& FuzzDefinitions() {
+    static const Definitions defs = Definitions::Parse(
+        "[0]\nsectcolour=2\n0=Ground\n0colour=10\n1=Brick\n1colour=15\n[1]\n5=Pipe\n5colour=99\n"
+        "[sprites]\n0=Goomba\n94=Koopa\n",
+        "/nonexistent-tessary-fuzz/objdef.ini");
     return defs;
 }
 
@@ -60,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t objectIndex = fuzz::AddRomFile(rom, "A01_1_bgdat.bin", objects, objectSize, 0x4000);
     fuzz::AddRomFile(rom, "A01_1.bin", header, headerSize, 0x14000);
 
-    Definitions& defs = FuzzDefinitions();
+    const Definitions& defs = FuzzDefinitions();
     // A refused level must leave the open one as it was.
     Level open;
     open.LevelName = "the level open before";

@@ -1,12 +1,13 @@
 // tessary-fuzz-seeds DIR: writes the fuzzers' seed corpora, DIR/rom/* (small ROM images built
 // with the ROM builder), DIR/level/* (object file + header file inputs of FuzzLoadLevel, made with
 // the tests' level file builders), DIR/lz77/* (buffer size + compressed stream), DIR/objdefs/*
-// (object definition files) and DIR/blockmap/* (block maps).
+// (object definition files), DIR/blockmap/* (block maps) and DIR/defsfile/* (definitions files).
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rombuilder/RomBuilder.h"
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
         unterminated.resize(unterminated.size() - 2);
         WriteFileBytes(dir / "level" / "no-end", LevelInput(ObjectFile(1), unterminated));
 
-        for (const char* folder : {"lz77", "objdefs", "blockmap"})
+        for (const char* folder : {"lz77", "objdefs", "blockmap", "defsfile"})
             std::filesystem::create_directories(dir / folder);
         WriteFileBytes(
             dir / "lz77" / "literals",
@@ -165,6 +166,13 @@ int main(int argc, char** argv) {
         }
         WriteFileBytes(dir / "objdefs" / "ninety-objects", objects);
 
+        const auto text = [](std::string_view s) { return Bytes(s.begin(), s.end()); };
+        WriteFileBytes(dir / "defsfile" / "example",
+                       text(";set\r\n[0]\r\nsectcolour=2\r\n0=Brick\r\n0pic=brick.bmp\r\n0desc=Plain.\r\n"
+                            "5=Pipe\r\n5colour=10\r\n[sprites]\r\n94=Walker\r\n94desc=Walks.\r\n"));
+        WriteFileBytes(dir / "defsfile" / "odd-lines",
+                       text("7=Early\n[12]\r1=One\r\n[2.5]\n3.5=Halves\n[\n4=B\n[Sprites]\n-1=M\na=b=c\n"
+                            "[0]\n1colour=1e999\n1=ERROR\n[0] \n2=x"));
         WriteFileBytes(dir / "blockmap" / "flips", {0x00, 0x01, 0x05, 0x04, 0x10, 0x08, 0xFF, 0x0C, 0xC0,
                                                     0x00, 0xC1, 0x04, 0x21, 0x00, 0x22, 0x0F});
         Bytes blocks;

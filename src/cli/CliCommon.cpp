@@ -179,7 +179,7 @@ std::string Quoted(std::string_view name) {
     return "\"" + EscapedName(name) + "\"";
 }
 
-void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx,
+void LoadNamedLevel(Level& level, const Rom& rom, const Definitions& defs, Graphics& gfx,
                     std::string_view levelName) {
     const LevelListEntry entry = FindLevel(rom, levelName);
     LoadLevel(level, rom, defs, entry.FileIndex, entry.DisplayName);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -74,6 +75,10 @@ void PrintGraphicsProblems(const Graphics& gfx);
 // failure leaves the previous file as it was; throws CliError naming the file and the reason.
 void WriteOutputFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// Writes the "files" listing of `rom` to `out`: one line per named file, its RomFiles index, its
+// escaped name (AppendEscapedName), start and end offset, tab-separated, in index order.
+void WriteFileList(const Rom& rom, std::ostream& out);
+
 // Throws CliError when the output file is the ROM itself (the same file by any path or hard
 // link), which writing would destroy.
 void RefuseOutputOverRom(const std::string& outputPath, const std::string& romPath);
@@ -96,7 +101,7 @@ void AppendEscapedName(std::string& out, std::string_view name);
 std::string Quoted(std::string_view name);
 
 // FindLevel, then LoadLevel with the entry's index and display name; LevelLoadError passes through.
-void LoadNamedLevel(Level& level, const Rom& rom, Definitions& defs, Graphics& gfx,
+void LoadNamedLevel(Level& level, const Rom& rom, const Definitions& defs, Graphics& gfx,
                     std::string_view levelName);
 
 }  // namespace tessary::cli

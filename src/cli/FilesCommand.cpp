@@ -14,17 +14,32 @@ namespace {
 
 struct FilesOptions {
     std::string RomPath;
+    // The opened ROM, kept with the options so that its table goes with the process's fast end
+    // (main) rather than being freed entry by entry.
+    Rom TheRom;
 };
 
-void RunFiles(const FilesOptions& options) {
-    Rom rom;
-    OpenRom(rom, options.RomPath);
-    // The lines are put together first and written at once: a ROM has thousands of files.
+void RunFiles(FilesOptions& options) {
+    OpenRom(options.TheRom, options.RomPath);
+    WriteFileList(options.TheRom, std::cout);
+}
+
+}  // namespace
+
+void WriteFileList(const Rom& rom, std::ostream& out) {
+    // The lines are put together in a buffer written whenever it is nearly full: a ROM has
+    // thousands of files, and one buffer for all of their lines would cost its memory's first
+    // touch (a megabyte for 30,000 files) for nothing.
+    constexpr std::size_t BufferSize = 64 * 1024;
     std::string lines;
-    lines.reserve(rom.RomFiles.size() * 40);
+    lines.reserve(BufferSize + 1024);
     const auto number = [&lines](auto value) {
         char digits[24];
         lines.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
+    };
+    const auto flush = [&lines, &out] {
+        out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+        lines.clear();
     };
     for (std::size_t index = 0; index < rom.RomFiles.size(); ++index) {
         const auto& file = rom.RomFiles[index];
@@ -38,11 +53,10 @@ void RunFiles(const FilesOptions& options) {
         lines += '\t';
         number(file.EndOffset);
         lines += '\n';
+        if (lines.size() >= BufferSize) flush();
     }
-    std::cout.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+    flush();
 }
-
-}  // namespace
 
 Command AddFilesCommand(CLI::App& app) {
     auto* command = app.add_subcommand(

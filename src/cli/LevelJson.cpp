@@ -92,7 +92,7 @@ ImportedValues ReadValues(const Level& level, const ordered_json& document) {
 
 }  // namespace
 
-ordered_json LevelToJson(const Level& level, const Rom& rom, Definitions& defs) {
+ordered_json LevelToJson(const Level& level, const Rom& rom, const Definitions& defs) {
     ordered_json json;
     json["level"] = level.LevelName;
     json["objectFile"] = FileJson(rom, level.ObjectFileIndex);
@@ -125,7 +125,7 @@ namespace {
 // The edits that make a table of `count` items hold the `wanted` values: the items up to the smaller
 // count edited in place, then the extra ones added or the surplus removed, as one step.
 template <typename Values, typename EditInPlace>
-void AddTableEdits(std::vector<std::function<LevelEdit(const Level&)>>& edits, Definitions& defs,
+void AddTableEdits(std::vector<std::function<LevelEdit(const Level&)>>& edits, const Definitions& defs,
                    ItemKind items, std::int16_t count, const std::vector<Values>& wanted,
                    EditInPlace editInPlace) {
     const auto have = static_cast<std::size_t>(std::max<std::int16_t>(count, 0));
@@ -162,7 +162,7 @@ void ApplyLevelJson(LevelDocument& document, const ordered_json& json) {
     const Level& current = document.TheLevel();
     const ImportedValues values = ReadValues(current, json);
     std::vector<std::function<LevelEdit(const Level&)>> edits;
-    Definitions& defs = document.Defs();
+    const Definitions& defs = document.Defs();
     AddTableEdits(edits, defs, ItemKind::Object, current.ObjectCount, values.Items.Objects,
                   [&defs](const Level& l, std::int16_t number, const ObjectValues& object) {
                       return MakeObjectEdit(l, defs, number, object);

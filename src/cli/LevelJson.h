@@ -21,7 +21,7 @@ namespace tessary::cli {
 // ({index, name, start, end}), spriteBlockOffset, header (the seven fields as the header editor
 // shows them, null where the header is too short), objects ({tile1, tile2, x, y, width, height,
 // colour, caption}) and sprites ({type, x, y, other, caption}).
-nlohmann::ordered_json LevelToJson(const Level& level, const Rom& rom, Definitions& defs);
+nlohmann::ordered_json LevelToJson(const Level& level, const Rom& rom, const Definitions& defs);
 
 // The JSON text as written: two-space indent and a final line feed. Text that is not UTF-8
 // (names from an 8-bit definitions file or the ROM) has its bad bytes replaced by U+FFFD.

@@ -101,11 +101,11 @@ void RunRender(const RenderOptions& options) {
     }
     PrintGraphicsProblems(gfx);
 
-    // One canvas for exactly the rectangle that is written.
-    Canvas canvas(static_cast<std::int32_t>(region.Width), static_cast<std::int32_t>(region.Height), region.X,
-                  region.Y);
-    RedrawLevel(level, gfx, view, canvas);
-    WritePng(canvas, options.OutputPath);
+    // The core paints any rectangle of the view, so the picture is drawn a strip of rows at a time
+    // as it is encoded: the whole view at 16x would take 256 MiB as one canvas.
+    WritePngInStrips(
+        static_cast<std::int32_t>(region.Width), static_cast<std::int32_t>(region.Height), region.X, region.Y,
+        [&](Canvas& strip) { RedrawLevel(level, gfx, view, strip); }, options.OutputPath);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // tessary-cli: lists the files and level areas of a ROM, dumps a level as JSON and imports edited
 // JSON back into the ROM, renders the level view and the tile sheets, with the same core as the editor.
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -8,6 +10,16 @@
 
 #include "Version.h"
 #include "cli/CliCommon.h"
+
+// Clang tells of its address sanitizer by __has_feature; GCC by __SANITIZE_ADDRESS__.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSARY_CLI_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef TESSARY_CLI_HAS_ADDRESS_SANITIZER
+#define TESSARY_CLI_HAS_ADDRESS_SANITIZER 0
+#endif
 
 int main(int argc, char** argv) {
     using namespace tessary::cli;
@@ -39,10 +51,20 @@ int main(int argc, char** argv) {
             if (command.App->parsed()) command.Run();
         }
         std::cout.flush();
-        if (!std::cout) throw CliError("Writing to standard output failed");
+        if (!std::cout || std::fflush(stdout) != 0) throw CliError("Writing to standard output failed");
     } catch (const std::exception& e) {
         std::cerr << "Error: " << ErrorMessage(e) << '\n';
         return 1;
     }
+#if defined(__SANITIZE_ADDRESS__) || TESSARY_CLI_HAS_ADDRESS_SANITIZER
+    // The sanitizer builds end normally, so that the leak checker sees everything freed.
     return 0;
+#else
+    // A deliberate fast end: standard output is flushed and checked above, every file a command
+    // wrote is closed and renamed into place inside the command, and standard error is
+    // unbuffered. What is left is memory (a ROM's file table of thousands of entries among it),
+    // which the system takes back at once; freeing it piece by piece would take a tenth of the
+    // time of `files` on a 30,000-file ROM.
+    std::_Exit(0);
+#endif
 }

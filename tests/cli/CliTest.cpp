@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "PngPicture.h"
 #include "Version.h"
 #include "core/gfx/Graphics.h"
 #include "core/level/Level.h"
@@ -31,6 +32,8 @@ namespace {
 
 using nlohmann::ordered_json;
 using ::testing::HasSubstr;
+using testing::PngPicture;
+using testing::ReadPng;
 using ::testing::StartsWith;
 using tools::BuildRom;
 using tools::BuiltRom;
@@ -78,33 +81,6 @@ std::vector<std::uint8_t> Joined(const std::vector<std::vector<std::uint8_t>>& p
     std::vector<std::uint8_t> bytes;
     for (const auto& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
     return bytes;
-}
-
-// A PNG file read back: its header's bit depth and colour type, and its pixels as 0x00BBGGRR.
-struct PngPicture {
-    std::uint32_t Width = 0, Height = 0;
-    int BitDepth = 0, ColourType = 0;
-    std::vector<Colour> Pixels;
-};
-
-PngPicture ReadPng(const std::filesystem::path& path) {
-    PngPicture picture;
-    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
-    // IHDR: the signature, the chunk's length and type, width, height, bit depth, colour type.
-    if (bytes.size() < 26) return picture;
-    picture.BitDepth = bytes[24];
-    picture.ColourType = bytes[25];
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) return picture;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return picture;
-    picture.Width = image.width;
-    picture.Height = image.height;
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
-        picture.Pixels.push_back(Rgb(rgb[i], rgb[i + 1], rgb[i + 2]));
-    return picture;
 }
 
 // Two levels: A01_1 with a full header (the far background's copies deliberately unequal), three

@@ -27,7 +27,7 @@ protected:
         Built = tools::BuildRom(root);
         tools::WriteFileBytes(Dir / "game.nds", Built.Image);
         LoadRomFileSystem(TheRom, (Dir / "game.nds").string());
-        Document.Open(TheRom.RomFileIndex.at("A01_1_bgdat.bin"), "World 1-1 area 1");
+        Document.Open(FindRomFile(TheRom, "A01_1_bgdat.bin").value(), "World 1-1 area 1");
     }
 
     ordered_json Exported() { return LevelToJson(Document.TheLevel(), TheRom, Defs); }

@@ -81,7 +81,8 @@ inline EditorArea DefaultArea() {
 
 class EditorFixture : public ::testing::Test {
 protected:
-    EditorFixture() : Defs(Dir / "objdef.ini"), TheSession(Defs, Prompts, [this] { ++EndProgramCalls; }) {
+    EditorFixture()
+        : DefsFile(Dir / "objdef.ini"), TheSession(DefsFile, Prompts, [this] { ++EndProgramCalls; }) {
         TheSession.LoadRomWindow = LoadRomWindow.get();
     }
 
@@ -92,6 +93,7 @@ protected:
     // Writes objdef.ini and the ROM (at RomPath) and reads the ROM into the session.
     void WriteRom(const EditorArea& area) {
         WriteDefinitions(Dir.Path(), area.DefinitionsText);
+        DefsFile.Reload();
         tools::RomFolder root;
         if (area.FillerBytes > 0)
             root.AddFile("filler.bin", std::vector<std::uint8_t>(area.FillerBytes, 0x5A));
@@ -106,7 +108,7 @@ protected:
         RomPath = Dir / "test.nds";
         Built = WriteRomImage(RomPath, root);
         LoadRomFileSystem(TheSession.TheRom, RomPath);
-        ObjectFileIndex = TheSession.TheRom.RomFileIndex.at(AreaObjectFileName);
+        ObjectFileIndex = FindRomFile(TheSession.TheRom, AreaObjectFileName).value();
     }
 
     // A shown editor window with nothing loaded.
@@ -174,7 +176,8 @@ protected:
 
     TempDir Dir;
     ScriptedPrompter Prompts;
-    Definitions Defs;
+    editor::DefinitionsFile DefsFile;
+    const Definitions& Defs = DefsFile.Current();
     int EndProgramCalls = 0;
     // Stands in for the ROM window, which a damaged level (and opening another) shows again.
     std::unique_ptr<QWidget> LoadRomWindow = std::make_unique<QWidget>();

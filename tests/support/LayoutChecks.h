@@ -10,10 +10,12 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QFontInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRect>
+#include <QScreen>
 #include <QStyle>
 #include <QWidget>
 #include <sstream>
@@ -84,6 +86,47 @@ inline ::testing::AssertionResult NothingClipped(const QWidget& window) {
     if (faults.str().empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << window.objectName().toStdString() << " at " << window.width()
                                          << " x " << window.height() << ":" << faults.str();
+}
+
+// `window`'s frame lies on the available area of its screen, along each side where it fits; where
+// it is larger than the area, it starts at the area's edge (its title bar reachable).
+inline ::testing::AssertionResult KeptOnItsScreen(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) return ::testing::AssertionFailure() << "the window is on no screen";
+    const QRect area = screen->availableGeometry(), frame = window.frameGeometry();
+    const auto fits = [](int start, int length, int areaStart, int areaLength) {
+        return length <= areaLength ? start >= areaStart && start + length <= areaStart + areaLength
+                                    : start == areaStart;
+    };
+    if (fits(frame.x(), frame.width(), area.x(), area.width()) &&
+        fits(frame.y(), frame.height(), area.y(), area.height()))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the frame " << frame.width() << " x " << frame.height() << " at (" << frame.x() << ", "
+           << frame.y() << ") leaves the screen's area " << area.width() << " x " << area.height() << " at ("
+           << area.x() << ", " << area.y() << ")";
+}
+
+// Moves `window`'s frame so that its bottom right corner touches that of its screen's available
+// area: any growth would take it past the screen's edges.
+inline void MoveToScreensCorner(QWidget& window) {
+    const QRect area = window.screen()->availableGeometry();
+    window.move(area.right() + 1 - window.frameGeometry().width(),
+                area.bottom() + 1 - window.frameGeometry().height());
+}
+
+// `a` and `b` are laid out in the same cell of `container`'s grid layout, one over the other, as
+// a picture and the label that stands in for it (whichever of them is hidden at the time).
+inline bool ShareAGridCell(const QWidget& container, const QWidget& a, const QWidget& b) {
+    const auto* grid = qobject_cast<const QGridLayout*>(container.layout());
+    if (grid == nullptr) return false;
+    const auto cell = [grid](const QWidget& widget) {
+        int row = -1, column = -1, rows = 0, columns = 0;
+        const int index = grid->indexOf(&widget);
+        if (index >= 0) grid->getItemPosition(index, &row, &column, &rows, &columns);
+        return std::vector<int>{row, column, rows, columns};
+    };
+    return grid->indexOf(&a) >= 0 && cell(a) == cell(b);
 }
 
 // `a` lies wholly left of `b` / wholly above `b`, in `window`'s coordinates.

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -107,9 +106,7 @@ inline std::int32_t AddRomFile(Rom& rom, const std::string& name, std::vector<st
     entry.EndOffset = startOffset + static_cast<std::int32_t>(contents.size());
     entry.Contents = std::move(contents);
     rom.RomFiles.push_back(std::move(entry));
-    const auto index = static_cast<std::int32_t>(rom.RomFiles.size() - 1);
-    rom.RomFileIndex[name] = index;
-    return index;
+    return static_cast<std::int32_t>(rom.RomFiles.size() - 1);
 }
 
 // The same for `size` bytes at `data`, as a fuzzer hands them over.
@@ -118,12 +115,10 @@ inline std::int32_t AddRomFile(Rom& rom, const std::string& name, const std::uin
     return AddRomFile(rom, name, std::vector<std::uint8_t>(data, data + size), startOffset);
 }
 
-// Writes a definitions file, dated a minute back so that the definitions cache trusts it.
+// Writes `folder`/objdef.ini and returns its path.
 inline std::filesystem::path WriteDefinitions(const std::filesystem::path& folder, const std::string& text) {
     const std::filesystem::path file = folder / "objdef.ini";
     std::ofstream(file, std::ios::binary) << text;
-    std::filesystem::last_write_time(file,
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
     return file;
 }
 

@@ -316,14 +316,15 @@ TEST_F(SampleRomTest, EveryTypeNamesAPreviewPictureThatDecodes) {
     Definitions defs(DefsPath());
     std::size_t pictures = 0;
     for (const DefinitionMode mode : {DefinitionMode::Objects, DefinitionMode::Sprites}) {
-        const auto entries = ScanDefinitionEntries(DefsPath(), mode);
+        const auto& entries = defs.Entries(mode);
         ASSERT_TRUE(entries.has_value());
         for (const DefinitionEntry& entry : *entries) {
             const std::string section =
                 mode == DefinitionMode::Sprites ? "sprites" : std::to_string(entry.Tile2);
-            const std::string pic = defs.GetIniValue(section, std::to_string(entry.Number) + "pic");
-            SCOPED_TRACE(section + "/" + entry.Text + ": " + pic);
-            const std::optional<std::filesystem::path> path = PreviewPath(defs.Folder(), pic);
+            SCOPED_TRACE(section + "/" + entry.Text);
+            const std::optional<std::filesystem::path> path =
+                mode == DefinitionMode::Sprites ? defs.SpritePicture(entry.Number)
+                                                : defs.ObjectPicture(entry.Number, entry.Tile2);
             ASSERT_TRUE(path.has_value());
             const std::optional<Canvas> picture = ReadPng(*path);
             ASSERT_TRUE(picture.has_value());
@@ -340,8 +341,7 @@ TEST_F(SampleRomTest, AnObjectsPreviewIsTheCoresDrawingOfIt) {
     Graphics gfx;
     LoadGraphics(gfx, TheRom);
     // The hill of the level set: a shape with empty cells, which show the view's background.
-    const std::optional<std::filesystem::path> path = PreviewPath(
-        defs.Folder(), defs.GetIniValue("1", std::to_string(tools::LevelSetObjects::Hill) + "pic"));
+    const std::optional<std::filesystem::path> path = defs.ObjectPicture(tools::LevelSetObjects::Hill, 1);
     ASSERT_TRUE(path.has_value());
     const std::optional<Canvas> picture = ReadPng(*path);
     ASSERT_TRUE(picture.has_value());

@@ -1,12 +1,8 @@
-// The definitions file objdef.ini: the keyed lookup with its parse cache, the object colour rule,
-// preview paths and the scan that lists every defined type.
+// The definitions file objdef.ini: reading and indexing it once, the keyed and typed lookups, the
+// object colour rule, preview paths and the scan that lists every defined type.
 #include "core/defs/Definitions.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <system_error>
@@ -18,11 +14,9 @@ namespace tessary {
 
 namespace {
 
+// What the file's readers have always taken for "no value".
 constexpr std::string_view NotFound = "ERROR";
-
-// A file changed this recently may be changed again within the same timestamp tick without its
-// stamp showing it (coarse file-system clocks, up to 2 s on FAT), so its parse is not trusted.
-constexpr std::int64_t RacyWindowNs = 3'000'000'000;
+constexpr std::string_view SpritesSection = "sprites";
 
 char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -62,10 +56,6 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
     return content;
 }
 
-std::int64_t Nanoseconds(const timespec& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
 // The whole number a definitions number stands for, when it fits a signed 16-bit field.
 std::optional<std::int16_t> WholeInt16(double value) {
     const double rounded = RoundHalfEven(value);
@@ -83,78 +73,47 @@ std::filesystem::path ProgramFolder() {
     return error ? std::filesystem::path(".") : current;
 }
 
-Definitions::Definitions(std::filesystem::path file) : FilePath(std::move(file)) {}
+Definitions::Definitions(const std::filesystem::path& file, MissingFile missing)
+    : Definitions(Load(file, missing)) {}
 
-void Definitions::Forget() {
-    HasCache = false;
-    IsCacheTrusted = false;
-    BatchFoundFile = false;
-    Content.clear();
-    Headers.clear();
-    KeyLines.clear();
-    FirstDefinition.clear();
-}
-
-// Makes the parse match the file as it is now (or as the current batch found it); false when
-// there is no readable file.
-bool Definitions::Refresh() {
-    if (BatchDepth > 0 && IsCheckedInBatch) return BatchFoundFile;
-    const bool hasFile = LookAtFile();
-    if (BatchDepth > 0) {
-        IsCheckedInBatch = true;
-        BatchFoundFile = hasFile;
-    }
-    return hasFile;
-}
-
-bool Definitions::LookAtFile() {
-    struct stat info {};
-    if (::stat(FilePath.c_str(), &info) != 0) {
-        const bool isMissing = errno == ENOENT;
-        Forget();
-        // A missing file is created empty so that the user finds where it belongs; a folder
-        // that refuses the new file (read-only) is no error.
-        if (isMissing) {
-            std::ofstream created(FilePath, std::ios::binary | std::ios::app);
+Definitions Definitions::Load(const std::filesystem::path& file, MissingFile missing) {
+    Definitions defs;
+    defs.FilePath = file;
+    try {
+        std::error_code error;
+        std::filesystem::file_status status = std::filesystem::status(file, error);
+        if (status.type() == std::filesystem::file_type::not_found && missing == MissingFile::Create) {
+            // A folder that refuses the new file (read-only) is no error.
+            std::ofstream created(file, std::ios::binary | std::ios::app);
+            status = std::filesystem::status(file, error);
         }
-        return false;
+        // Only a regular file is read: a folder cannot be, and a FIFO would block the reader.
+        if (status.type() != std::filesystem::file_type::regular) return defs;
+        std::optional<std::string> content = ReadWholeFile(file);
+        if (!content) return defs;
+        defs.Content = std::move(*content);
+        defs.HasFile = true;
+        defs.Index();
+        defs.ScanEntries();
+    } catch (const std::exception&) {
+        // Out of memory or a failing stream: the file counts as unreadable.
+        defs = Definitions();
+        defs.FilePath = file;
     }
-    // Only a regular file is read: a folder cannot be, and a FIFO would block the reader.
-    if (!S_ISREG(info.st_mode)) {
-        Forget();
-        return false;
-    }
-    const auto stampOf = [](const struct stat& s) {
-        return Stamp{static_cast<std::uintmax_t>(s.st_size), Nanoseconds(s.st_mtim), Nanoseconds(s.st_ctim),
-                     static_cast<std::uint64_t>(s.st_dev), static_cast<std::uint64_t>(s.st_ino)};
-    };
-    const Stamp stamp = stampOf(info);
-    if (HasCache && IsCacheTrusted && stamp == CachedStamp) return true;
-
-    const std::int64_t readNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                    std::chrono::system_clock::now().time_since_epoch())
-                                    .count();
-    std::optional<std::string> content = ReadWholeFile(FilePath);
-    if (!content) {
-        Forget();
-        return false;
-    }
-    // A file replaced or written while it was read is read again next time.
-    struct stat after {};
-    const bool isSteady = ::stat(FilePath.c_str(), &after) == 0 && stampOf(after) == stamp;
-
-    // Within the racy window every lookup reads the file again; an unchanged file then keeps
-    // its index, so only the read is repeated.
-    if (!HasCache || *content != Content) Parse(std::move(*content));
-    HasCache = true;
-    CachedStamp = stamp;
-    IsCacheTrusted = isSteady && stamp.ModifiedNs < readNs - RacyWindowNs;
-    return true;
+    return defs;
 }
 
-void Definitions::Parse(std::string content) {
-    Forget();
-    Content = std::move(content);
+Definitions Definitions::Parse(std::string_view content, std::filesystem::path file) {
+    Definitions defs;
+    defs.FilePath = std::move(file);
+    defs.Content = std::string(content);
+    defs.HasFile = true;
+    defs.Index();
+    defs.ScanEntries();
+    return defs;
+}
+
+void Definitions::Index() {
     const std::string_view text = Content;
     FirstDefinition.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     bool isInSection = false;
@@ -181,49 +140,99 @@ void Definitions::Parse(std::string content) {
     });
 }
 
-std::string Definitions::GetIniValue(std::string_view section, std::string_view key) {
-    try {
-        // No line holds a line end, so neither a header nor a key with one can match.
-        if (section.find_first_of("\r\n") != std::string_view::npos ||
-            key.find_first_of("\r\n") != std::string_view::npos || !Refresh()) {
-            return std::string(NotFound);
-        }
-        const std::string header = "[" + LowerAscii(section) + "]";
-        const std::string lowerKey = LowerAscii(key);
-        const auto valueOf = [this](Span span) { return Content.substr(span.Begin, span.End - span.Begin); };
-
-        if (lowerKey.find('=') == std::string::npos) {
-            const auto found = FirstDefinition.find(header + '\n' + lowerKey);
-            return found == FirstDefinition.end() ? std::string(NotFound) : valueOf(found->second);
-        }
-        // A key holding "=" is rare: match it against the section's lines in file order.
-        const std::string prefix = lowerKey + "=";
-        for (const KeyLine& line : KeyLines) {
-            if (Headers[line.Header] != header || line.Text.End - line.Text.Begin < prefix.size()) continue;
-            if (LowerAscii(std::string_view(Content).substr(line.Text.Begin, prefix.size())) == prefix) {
-                return valueOf(Span{line.Text.Begin + prefix.size(), line.Text.End});
-            }
-        }
-        return std::string(NotFound);
-    } catch (const std::exception&) {
-        // Out of memory or a failing stream: the lookup reports nothing found.
-        Forget();
-        return std::string(NotFound);
+std::optional<std::string_view> Definitions::Value(std::string_view section, std::string_view key) const {
+    // No line holds a line end, so neither a header nor a key with one can match.
+    if (!HasFile || section.find_first_of("\r\n") != std::string_view::npos ||
+        key.find_first_of("\r\n") != std::string_view::npos) {
+        return std::nullopt;
     }
+    const std::string header = "[" + LowerAscii(section) + "]";
+    const std::string lowerKey = LowerAscii(key);
+    const std::string_view content = Content;
+    const auto valueOf = [content](Span span) { return content.substr(span.Begin, span.End - span.Begin); };
+
+    if (lowerKey.find('=') == std::string::npos) {
+        const auto found = FirstDefinition.find(header + '\n' + lowerKey);
+        if (found == FirstDefinition.end()) return std::nullopt;
+        return valueOf(found->second);
+    }
+    // A key holding "=" is rare: match it against the section's lines in file order.
+    const std::string prefix = lowerKey + "=";
+    for (const KeyLine& line : KeyLines) {
+        if (Headers[line.Header] != header || line.Text.End - line.Text.Begin < prefix.size()) continue;
+        if (LowerAscii(content.substr(line.Text.Begin, prefix.size())) == prefix) {
+            return valueOf(Span{line.Text.Begin + prefix.size(), line.Text.End});
+        }
+    }
+    return std::nullopt;
 }
 
-Colour LookUpObjectColour(Definitions& defs, std::uint8_t tile1, std::uint8_t tile2,
-                          Colour backgroundColour) {
+std::optional<std::string_view> Definitions::Defined(std::string_view section, std::string_view key) const {
+    std::optional<std::string_view> value = Value(section, key);
+    if (value == NotFound) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string_view> Definitions::ObjectName(std::string_view tile1,
+                                                        std::string_view tile2) const {
+    return Defined(tile2, tile1);
+}
+std::optional<std::string_view> Definitions::ObjectName(std::int32_t tile1, std::int32_t tile2) const {
+    return ObjectName(DecimalText(tile1), DecimalText(tile2));
+}
+std::optional<std::string_view> Definitions::ObjectDescription(std::string_view tile1,
+                                                               std::string_view tile2) const {
+    return Defined(tile2, std::string(tile1) + "desc");
+}
+std::optional<std::string_view> Definitions::ObjectDescription(std::int32_t tile1, std::int32_t tile2) const {
+    return ObjectDescription(DecimalText(tile1), DecimalText(tile2));
+}
+std::optional<std::filesystem::path> Definitions::ObjectPicture(std::string_view tile1,
+                                                                std::string_view tile2) const {
+    const std::optional<std::string_view> value = Defined(tile2, std::string(tile1) + "pic");
+    return value ? PreviewPath(Folder(), *value) : std::nullopt;
+}
+std::optional<std::filesystem::path> Definitions::ObjectPicture(std::int32_t tile1,
+                                                                std::int32_t tile2) const {
+    return ObjectPicture(DecimalText(tile1), DecimalText(tile2));
+}
+
+Colour Definitions::ObjectColour(std::uint8_t tile1, std::uint8_t tile2, Colour backgroundColour) const {
     const std::string section = DecimalText(tile2);
-    std::string value = defs.GetIniValue(section, DecimalText(tile1) + "colour");
-    if (value == NotFound) value = defs.GetIniValue(section, "sectcolour");
-    if (value == NotFound) return Palette16[15];
-    const double number = NumberFromText(value);
+    std::optional<std::string_view> value = Defined(section, DecimalText(tile1) + "colour");
+    if (!value) value = Defined(section, "sectcolour");
+    if (!value) return Palette16[15];
+    const double number = NumberFromText(*value);
     if (number == 15.0) return backgroundColour;
     const double entry = RoundHalfEven(number);
     // The palette has 16 entries; anything else is drawn white like an object without colour.
     if (!std::isfinite(entry) || entry < 0.0 || entry > 15.0) return Palette16[15];
     return Palette16[static_cast<std::size_t>(entry)];
+}
+
+std::optional<std::string_view> Definitions::SpriteName(std::string_view type) const {
+    return Defined(SpritesSection, type);
+}
+std::optional<std::string_view> Definitions::SpriteName(std::int32_t type) const {
+    return SpriteName(DecimalText(type));
+}
+std::optional<std::string_view> Definitions::SpriteDescription(std::string_view type) const {
+    return Defined(SpritesSection, std::string(type) + "desc");
+}
+std::optional<std::string_view> Definitions::SpriteDescription(std::int32_t type) const {
+    return SpriteDescription(DecimalText(type));
+}
+std::optional<std::filesystem::path> Definitions::SpritePicture(std::string_view type) const {
+    const std::optional<std::string_view> value = Defined(SpritesSection, std::string(type) + "pic");
+    return value ? PreviewPath(Folder(), *value) : std::nullopt;
+}
+std::optional<std::filesystem::path> Definitions::SpritePicture(std::int32_t type) const {
+    return SpritePicture(DecimalText(type));
+}
+
+Colour LookUpObjectColour(const Definitions& defs, std::uint8_t tile1, std::uint8_t tile2,
+                          Colour backgroundColour) {
+    return defs.ObjectColour(tile1, tile2, backgroundColour);
 }
 
 namespace {
@@ -307,17 +316,12 @@ std::optional<std::filesystem::path> PreviewPath(const std::filesystem::path& fo
     return path;
 }
 
-std::optional<std::vector<DefinitionEntry>> ScanDefinitionEntries(const std::filesystem::path& file,
-                                                                  DefinitionMode mode) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-    const std::optional<std::string> content = ReadWholeFile(file);
-    if (!content) return std::nullopt;
-
-    std::vector<DefinitionEntry> entries;
+void Definitions::ScanEntries() {
+    ObjectEntries.emplace();
+    SpriteEntries.emplace();
     std::string sectionName;
     std::optional<std::int16_t> sectionNumber = 0;
-    const std::string_view text = *content;
+    const std::string_view text = Content;
     ForEachLine(text, [&](std::size_t begin, std::size_t end) {
         const std::string_view line = text.substr(begin, end - begin);
         if (!line.empty() && line.front() == '[') {
@@ -325,8 +329,6 @@ std::optional<std::vector<DefinitionEntry>> ScanDefinitionEntries(const std::fil
             sectionNumber = WholeInt16(NumberFromText(sectionName));
             return;
         }
-        const bool isSpriteSection = sectionName == "sprites";
-        if ((mode == DefinitionMode::Sprites) != isSpriteSection) return;
         if (line.empty() || line.front() == ';') return;
         // "*pic=*.*": some "pic=" followed, anywhere later, by a "."; the first "pic=" leaves
         // the most room for it.
@@ -340,13 +342,18 @@ std::optional<std::vector<DefinitionEntry>> ScanDefinitionEntries(const std::fil
         const std::optional<std::int16_t> number = WholeInt16(NumberFromText(line.substr(0, equals)));
         if (!number) return;
         DefinitionEntry entry{std::string(line.substr(equals + 1)), *number, 0};
-        if (mode == DefinitionMode::Objects) {
-            if (!sectionNumber) return;
+        if (sectionName == SpritesSection) {
+            SpriteEntries->push_back(std::move(entry));
+        } else if (sectionNumber) {
             entry.Tile2 = *sectionNumber;
+            ObjectEntries->push_back(std::move(entry));
         }
-        entries.push_back(std::move(entry));
     });
-    return entries;
+}
+
+std::optional<std::vector<DefinitionEntry>> ScanDefinitionEntries(const std::filesystem::path& file,
+                                                                  DefinitionMode mode) {
+    return Definitions::Load(file, MissingFile::Leave).Entries(mode);
 }
 
 }  // namespace tessary

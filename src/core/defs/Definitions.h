@@ -1,5 +1,5 @@
 // The definitions file objdef.ini: names, descriptions, preview pictures and view colours of
-// the object and sprite types, looked up by section and key.
+// the object and sprite types, read once into a value that answers lookups by section and key.
 #pragma once
 
 #include <cstdint>
@@ -22,57 +22,100 @@ inline constexpr std::string_view PreviewsFolderName = "previews";
 // cannot name the executable at all).
 std::filesystem::path ProgramFolder();
 
-// One definitions file. Lookups behave as if the file were read afresh on every call; the
-// parsed file is kept between calls only while its size, modification and change times and
-// identity (device and inode) are unchanged, and not while its modification time lies within
-// a few seconds of the moment it was read (a same-size rewrite in the same timestamp tick
-// could otherwise go unseen). One object serves one thread.
+// What Load does when the file does not exist.
+enum class MissingFile {
+    Create,  // creates it empty, so that the user finds where it belongs (a refusal is no error)
+    Leave,   // leaves it missing
+};
+
+enum class DefinitionMode { Objects, Sprites };
+
+struct DefinitionEntry {
+    std::string Text;         // everything after the first "="
+    std::int16_t Number = 0;  // Tile1 in object mode, the sprite type in sprite mode
+    std::int16_t Tile2 = 0;   // the section number in object mode; 0 in sprite mode
+    bool operator==(const DefinitionEntry&) const = default;
+};
+
+// One version of a definitions file, parsed: it never reads the file again (a program that
+// follows the file loads a new value when the file changes). Copies are independent values.
 //
 // Grammar, as the lookup reads it: lines end with CR LF, a lone CR or a lone LF; a line
 // beginning with ";" is ignored entirely; a line that is exactly "[" name "]" opens section
 // `name`; any other line holding "[" closes the current section; in a section, a line
 // beginning with key "=" defines key. Section headers and keys compare in ASCII lower case,
 // without trimming; the first definition in file order wins, and a header that occurs twice
-// opens its section twice.
+// opens its section twice. The sections are kept whatever their names, so that sections of
+// new kinds are read by the same lookup.
+//
+// The typed lookups (ObjectName, SpriteDescription, ...) read a value written as "ERROR" as no
+// value, as the file's readers always have; Value gives the text as written.
 class Definitions {
 public:
-    explicit Definitions(std::filesystem::path file);
+    // No file: every lookup finds nothing and there are no entries.
+    Definitions() = default;
+    // Load(file, missing).
+    explicit Definitions(const std::filesystem::path& file, MissingFile missing = MissingFile::Create);
+
+    // Reads `file` once. A file that is no regular file or cannot be read gives a value without
+    // file (IsRead false); so does a missing one, which `missing` may create empty first (it is
+    // then read). Never throws for the file's sake.
+    static Definitions Load(const std::filesystem::path& file, MissingFile missing = MissingFile::Create);
+    // The definitions in `content`, as if read from `file` (which names the previews folder).
+    static Definitions Parse(std::string_view content, std::filesystem::path file);
 
     const std::filesystem::path& File() const { return FilePath; }
     // The folder that holds the file; previews are looked up in its "previews" folder.
     std::filesystem::path Folder() const { return FilePath.parent_path(); }
+    // Whether the file was read (it may have been empty), and its text as read.
+    bool IsRead() const { return HasFile; }
+    std::string_view Text() const { return Content; }
 
     // The value of `key` in `section` (both compared without regard to ASCII case), exactly as
-    // written after the "=", or the literal "ERROR" when the file holds no such key there.
-    // Creates a missing file empty (a failure to create it is no error). A file that exists
-    // but is no regular file or cannot be read gives "ERROR"; this never throws.
-    std::string GetIniValue(std::string_view section, std::string_view key);
+    // written after the "=", or nothing when the file holds no such key there. The view lives
+    // as long as this value.
+    std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
 
-    // The lookups of one operation (such as loading a level), which then read one version of
-    // the file: while a Batch lives, the file is looked at by the first lookup only, and the
-    // lookups after it answer from what that one found. Batches may nest; once the outermost
-    // ends, every lookup looks at the file again.
-    class Batch {
-    public:
-        explicit Batch(Definitions& defs) : Defs(defs) { ++Defs.BatchDepth; }
-        ~Batch() {
-            if (--Defs.BatchDepth == 0) Defs.IsCheckedInBatch = false;
-        }
-        Batch(const Batch&) = delete;
-        Batch& operator=(const Batch&) = delete;
+    // An object type (Tile1 in section Tile2) by its numbers, or by the numbers' text as typed
+    // ("05" is not 5): key "<Tile1>", "<Tile1>desc" and "<Tile1>pic" in section "<Tile2>".
+    std::optional<std::string_view> ObjectName(std::string_view tile1, std::string_view tile2) const;
+    std::optional<std::string_view> ObjectName(std::int32_t tile1, std::int32_t tile2) const;
+    std::optional<std::string_view> ObjectDescription(std::string_view tile1, std::string_view tile2) const;
+    std::optional<std::string_view> ObjectDescription(std::int32_t tile1, std::int32_t tile2) const;
+    // PreviewPath of the "pic" value.
+    std::optional<std::filesystem::path> ObjectPicture(std::string_view tile1, std::string_view tile2) const;
+    std::optional<std::filesystem::path> ObjectPicture(std::int32_t tile1, std::int32_t tile2) const;
+    // The colour rule of a layout object: "<Tile1>colour" in section <Tile2>, else "sectcolour",
+    // else white. The value is read as a number (text that is no number reads as 0, black);
+    // exactly 15 means the view's background colour, any other value is rounded half to even and
+    // names a Palette16 entry. A value that rounds to a number outside 0..15, or is not finite,
+    // gives white.
+    Colour ObjectColour(std::uint8_t tile1, std::uint8_t tile2,
+                        Colour backgroundColour = ViewBackgroundColour) const;
 
-    private:
-        Definitions& Defs;
-    };
+    // A sprite type: key "<type>", "<type>desc" and "<type>pic" in section "sprites".
+    std::optional<std::string_view> SpriteName(std::string_view type) const;
+    std::optional<std::string_view> SpriteName(std::int32_t type) const;
+    std::optional<std::string_view> SpriteDescription(std::string_view type) const;
+    std::optional<std::string_view> SpriteDescription(std::int32_t type) const;
+    std::optional<std::filesystem::path> SpritePicture(std::string_view type) const;
+    std::optional<std::filesystem::path> SpritePicture(std::int32_t type) const;
+
+    // Every defined object or sprite type, in file order, by the pickers' case-sensitive rules: a
+    // line beginning with "[" sets the section (its name is the line without its first and last
+    // characters, its number that name read as a number, rounded half to even; a line of fewer
+    // than two characters gives the empty name and number 0). Object mode lists the lines outside
+    // the section named exactly "sprites", sprite mode the lines inside it. Lines matching
+    // "*pic=*.*", "*desc=*", "*colour=*" or ";*", empty lines and lines without "=" are skipped;
+    // an entry's text is everything after the first "=", its number the text before it read as a
+    // number, rounded half to even. Entries whose number or section number does not fit a signed
+    // 16-bit value (or is not finite) are skipped. Line ends as for the lookup.
+    // Nothing when the value has no file (IsRead false).
+    const std::optional<std::vector<DefinitionEntry>>& Entries(DefinitionMode mode) const {
+        return mode == DefinitionMode::Objects ? ObjectEntries : SpriteEntries;
+    }
 
 private:
-    struct Stamp {
-        std::uintmax_t Size = 0;
-        std::int64_t ModifiedNs = 0;
-        std::int64_t ChangedNs = 0;
-        std::uint64_t Device = 0, Inode = 0;
-        bool operator==(const Stamp&) const = default;
-    };
     struct Span {
         std::size_t Begin = 0, End = 0;  // a run of Content
     };
@@ -82,31 +125,24 @@ private:
         Span Text;
     };
 
-    bool Refresh();
-    bool LookAtFile();
-    void Parse(std::string content);
-    void Forget();
+    // Value, with a value written as "ERROR" read as none.
+    std::optional<std::string_view> Defined(std::string_view section, std::string_view key) const;
+    void Index();
+    void ScanEntries();
 
     std::filesystem::path FilePath;
-    bool HasCache = false;
-    bool IsCacheTrusted = false;
-    int BatchDepth = 0;
-    bool IsCheckedInBatch = false;  // the current batch has looked at the file
-    bool BatchFoundFile = false;    // and found a readable one
-    Stamp CachedStamp;
+    bool HasFile = false;
     std::string Content;               // the file's bytes as read
     std::vector<std::string> Headers;  // lower-case header line of every section opening
     std::vector<KeyLine> KeyLines;
     // Lower-case header line + "\n" + lower-case key (the text before the line's first "=")
     // -> the value of its first definition.
     std::unordered_map<std::string, Span> FirstDefinition;
+    std::optional<std::vector<DefinitionEntry>> ObjectEntries, SpriteEntries;
 };
 
-// The colour rule of a layout object: "<Tile1>colour" in section <Tile2>, else "sectcolour",
-// else white. The value is read as a number (text that is no number reads as 0, black); exactly
-// 15 means the view's background colour, any other value is rounded half to even and names a
-// Palette16 entry. A value that rounds to a number outside 0..15, or is not finite, gives white.
-Colour LookUpObjectColour(Definitions& defs, std::uint8_t tile1, std::uint8_t tile2,
+// defs.ObjectColour(tile1, tile2, backgroundColour).
+Colour LookUpObjectColour(const Definitions& defs, std::uint8_t tile1, std::uint8_t tile2,
                           Colour backgroundColour = ViewBackgroundColour);
 
 // The preview picture file for a "pic" value: `folder`/previews/<value>, with "\" read as the
@@ -122,26 +158,7 @@ Colour LookUpObjectColour(Definitions& defs, std::uint8_t tile1, std::uint8_t ti
 std::optional<std::filesystem::path> PreviewPath(const std::filesystem::path& folder,
                                                  std::string_view picValue);
 
-enum class DefinitionMode { Objects, Sprites };
-
-struct DefinitionEntry {
-    std::string Text;         // everything after the first "="
-    std::int16_t Number = 0;  // Tile1 in object mode, the sprite type in sprite mode
-    std::int16_t Tile2 = 0;   // the section number in object mode; 0 in sprite mode
-    bool operator==(const DefinitionEntry&) const = default;
-};
-
-// Every defined object or sprite type, in file order, by the scan's case-sensitive rules: a line
-// beginning with "[" sets the section (its name is the line without its first and last
-// characters, its number that name read as a number, rounded half to even; a line of fewer
-// than two characters gives the empty name and number 0). Object mode lists the lines outside
-// the section named exactly "sprites", sprite mode the lines inside it. Lines matching
-// "*pic=*.*", "*desc=*", "*colour=*" or ";*", empty lines and lines without "=" are skipped;
-// an entry's text is everything after the first "=", its number the text before it read as a
-// number, rounded half to even. Entries whose number or section number does not fit a signed
-// 16-bit value (or is not finite) are skipped. Line ends as for the lookup.
-// Returns nothing when the file does not exist, is no regular file or cannot be read (the scan
-// never creates it).
+// Definitions::Load(file, MissingFile::Leave).Entries(mode): the file read once, never created.
 std::optional<std::vector<DefinitionEntry>> ScanDefinitionEntries(const std::filesystem::path& file,
                                                                   DefinitionMode mode);
 

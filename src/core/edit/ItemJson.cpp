@@ -61,7 +61,7 @@ std::string ColourText(Colour colour) {
     return text;
 }
 
-ordered_json ItemsJson(const Level& level, Definitions& defs, ItemKind items,
+ordered_json ItemsJson(const Level& level, const Definitions& defs, ItemKind items,
                        const std::vector<std::int16_t>& numbers) {
     const bool isSprite = items == ItemKind::Sprite;
     const std::int16_t count = isSprite ? level.SpriteCount : level.ObjectCount;
@@ -74,7 +74,6 @@ ordered_json ItemsJson(const Level& level, Definitions& defs, ItemKind items,
         }
     }
     ordered_json array = ordered_json::array();
-    const Definitions::Batch batch(defs);
     for (const std::int16_t number : numbers) {
         const auto index = static_cast<std::size_t>(number);
         ordered_json item;
@@ -100,7 +99,7 @@ ordered_json ItemsJson(const Level& level, Definitions& defs, ItemKind items,
     return array;
 }
 
-std::string ItemsJsonText(const Level& level, Definitions& defs, ItemKind items,
+std::string ItemsJsonText(const Level& level, const Definitions& defs, ItemKind items,
                           const std::vector<std::int16_t>& numbers) {
     ordered_json json;
     json[items == ItemKind::Sprite ? "sprites" : "objects"] = ItemsJson(level, defs, items, numbers);

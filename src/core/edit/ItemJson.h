@@ -25,11 +25,11 @@ std::string JsonValueText(const nlohmann::ordered_json& value);
 
 // The items `numbers` (1-based, in the order given) of one table as a JSON array, each with its
 // colour and its caption (the list's line). Throws EditError for a number that names no item.
-nlohmann::ordered_json ItemsJson(const Level& level, Definitions& defs, ItemKind items,
+nlohmann::ordered_json ItemsJson(const Level& level, const Definitions& defs, ItemKind items,
                                  const std::vector<std::int16_t>& numbers);
 
 // {"objects": [...]} or {"sprites": [...]} as text: two-space indent and a final line feed.
-std::string ItemsJsonText(const Level& level, Definitions& defs, ItemKind items,
+std::string ItemsJsonText(const Level& level, const Definitions& defs, ItemKind items,
                           const std::vector<std::int16_t>& numbers);
 
 // The deepest nesting of arrays and objects the item readers take (the item form needs three

@@ -191,4 +191,19 @@ void LevelDocument::Notify(const DocumentChange& change) {
     for (const auto& [id, listener] : listeners) listener(change);
 }
 
+void LevelDocument::Recolour() {
+    const auto recolour = [this](LevelObject& object) {
+        object.Colour = LookUpObjectColour(defs_, object.Tile1, object.Tile2);
+    };
+    for (LevelObject& object : level_.LevelObjects) recolour(object);
+    for (LevelEdit& edit : history_) {
+        for (ObjectChange& change : edit.Objects) {
+            recolour(change.Before);
+            recolour(change.After);
+        }
+        for (std::vector<ObjectSlot>* slots : {&edit.RemovedObjects, &edit.InsertedObjects})
+            for (ObjectSlot& slot : *slots) recolour(slot.Item);
+    }
+}
+
 }  // namespace tessary

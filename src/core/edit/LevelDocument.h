@@ -41,7 +41,7 @@ public:
     using Listener = std::function<void(const DocumentChange&)>;
 
     // The ROM and the definitions file outlive the document.
-    LevelDocument(Rom& rom, Definitions& defs) : rom_(rom), defs_(defs) {}
+    LevelDocument(Rom& rom, const Definitions& defs) : rom_(rom), defs_(defs) {}
     LevelDocument(const LevelDocument&) = delete;
     LevelDocument& operator=(const LevelDocument&) = delete;
 
@@ -56,7 +56,7 @@ public:
     const Level& TheLevel() const { return level_; }
     const Graphics& Gfx() const { return gfx_; }
     Rom& TheRom() const { return rom_; }
-    Definitions& Defs() const { return defs_; }
+    const Definitions& Defs() const { return defs_; }
     bool IsOpen() const { return isOpen_; }
 
     // Applies a checked edit as the next step of the history; an edit that changes nothing is
@@ -109,6 +109,11 @@ public:
     // Moves the clean marker to the present state without writing (the level was saved elsewhere).
     void MarkClean();
 
+    // Takes every object's colour from the definitions again (they were reloaded): the level's
+    // objects and those its history holds, so that undoing and redoing keep the new colours. No
+    // edit: the history, the clean marker and the listeners are left alone (colours are not saved).
+    void Recolour();
+
     // Listeners are called after every change, in the order they subscribed.
     int Subscribe(Listener listener);
     void Unsubscribe(int id);
@@ -118,7 +123,7 @@ private:
     void Reset();
 
     Rom& rom_;
-    Definitions& defs_;
+    const Definitions& defs_;
     Level level_;
     Graphics gfx_;
     bool isOpen_ = false;

@@ -109,7 +109,7 @@ void AddSpriteRecords(LevelEdit& edit, const Level& level) {
 }
 
 // The object that `values` give, checked field by field, named as object `number`.
-LevelObject CheckedObject(Definitions& defs, std::int16_t number, const ObjectValues& values) {
+LevelObject CheckedObject(const Definitions& defs, std::int16_t number, const ObjectValues& values) {
     const std::string item = ItemName(ItemKind::Object, number);
     LevelObject object;
     object.Tile1 = static_cast<std::uint8_t>(CheckedWhole(values.Tile1, 0, 255, item, "Tile type 1"));
@@ -399,7 +399,7 @@ std::optional<std::string> SpriteCountFixedReason(const Level& level) {
            "; its sprites can be moved and edited but not added or removed.";
 }
 
-LevelEdit MakeAddEdit(const Level& level, Definitions& defs, const NewItems& items, EditKind kind) {
+LevelEdit MakeAddEdit(const Level& level, const Definitions& defs, const NewItems& items, EditKind kind) {
     LevelEdit edit;
     edit.Kind = kind;
     edit.Items = items.Objects.empty() && !items.Sprites.empty() ? ItemKind::Sprite : ItemKind::Object;
@@ -411,7 +411,6 @@ LevelEdit MakeAddEdit(const Level& level, Definitions& defs, const NewItems& ite
                         Grouped(static_cast<std::size_t>(objectCount)) + " would make " +
                         Grouped(static_cast<std::size_t>(objectCount) + items.Objects.size()) + ".");
     }
-    const Definitions::Batch batch(defs);
     for (std::size_t n = 0; n < items.Objects.size(); ++n) {
         const auto number = static_cast<std::int16_t>(objectCount + 1 + static_cast<std::int64_t>(n));
         edit.InsertedObjects.push_back({number, CheckedObject(defs, number, items.Objects[n])});
@@ -510,7 +509,7 @@ LevelEdit MakeMoveEdit(const Level& level, ItemKind items, const std::vector<std
     return edit;
 }
 
-LevelEdit MakeObjectEdit(const Level& level, Definitions& defs, std::int16_t number,
+LevelEdit MakeObjectEdit(const Level& level, const Definitions& defs, std::int16_t number,
                          const ObjectValues& values) {
     CheckNumber(level, ItemKind::Object, number);
     LevelEdit edit;

@@ -134,7 +134,7 @@ LevelEdit MakeMoveEdit(const Level& level, ItemKind items, const std::vector<std
                        std::int32_t dx, std::int32_t dy);
 
 // Replaces object `number` with `values`, its colour looked up in the definitions file.
-LevelEdit MakeObjectEdit(const Level& level, Definitions& defs, std::int16_t number,
+LevelEdit MakeObjectEdit(const Level& level, const Definitions& defs, std::int16_t number,
                          const ObjectValues& values);
 
 // Replaces sprite `number` with `values` and writes its record into the header bytes. The type -1
@@ -162,7 +162,7 @@ LevelEdit MakeReorderEdit(const Level& level, ItemKind items, std::int16_t numbe
 // entries following (see SpriteCountFixedReason). Throws EditError for a value that does not fit,
 // for more objects than MaxObjectCount, for sprites that would end beyond MaxSpriteBlockEnd, and for
 // sprites in a header file whose sprite count is fixed.
-LevelEdit MakeAddEdit(const Level& level, Definitions& defs, const NewItems& items,
+LevelEdit MakeAddEdit(const Level& level, const Definitions& defs, const NewItems& items,
                       EditKind kind = EditKind::Add);
 
 // Removes the items `numbers` (1-based, in any order, repeats ignored) of one table; the items

@@ -66,7 +66,7 @@ struct Graphics {
     std::vector<std::string> Problems;
 };
 
-// The four files of each set, looked up by exact name in RomFileIndex.
+// The four files of each set, looked up by exact name (FindRomFile).
 struct GraphicsFileNames {
     const char* Palette;
     const char* Tiles;

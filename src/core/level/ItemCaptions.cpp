@@ -11,20 +11,16 @@ namespace tessary {
 
 namespace {
 
-constexpr std::string_view MissingDefinition = "ERROR";
-
-std::string ObjectCaption(const LevelObject& object, Definitions& defs) {
-    std::string name = defs.GetIniValue(DecimalText(object.Tile2), DecimalText(object.Tile1));
-    if (name == MissingDefinition) name = "Unknown Tile";
+std::string ObjectCaption(const LevelObject& object, const Definitions& defs) {
+    const std::string_view name = defs.ObjectName(object.Tile1, object.Tile2).value_or("Unknown Tile");
     return "(" + DecimalText(object.X) + "," + DecimalText(object.Y) + " " + DecimalText(object.Width) + "x" +
-           DecimalText(object.Height) + ") " + name + " (" + DecimalText(object.Tile1) + " " +
+           DecimalText(object.Height) + ") " + std::string(name) + " (" + DecimalText(object.Tile1) + " " +
            DecimalText(object.Tile2) + ")";
 }
 
-std::string SpriteCaption(const LevelSprite& sprite, Definitions& defs) {
-    std::string name = defs.GetIniValue("sprites", DecimalText(sprite.ObjType));
-    if (name == MissingDefinition) name = "Unknown Enemy";
-    return "(" + DecimalText(sprite.X) + "," + DecimalText(sprite.Y) + ") " + name + " (" +
+std::string SpriteCaption(const LevelSprite& sprite, const Definitions& defs) {
+    const std::string_view name = defs.SpriteName(sprite.ObjType).value_or("Unknown Enemy");
+    return "(" + DecimalText(sprite.X) + "," + DecimalText(sprite.Y) + ") " + std::string(name) + " (" +
            DecimalText(sprite.ObjType) + ")";
 }
 
@@ -36,7 +32,7 @@ std::size_t UsableCount(std::int16_t count, std::size_t tableSize) {
 
 }  // namespace
 
-std::string GetItemCaption(const Level& level, Definitions& defs, std::int16_t index, bool isSprite) {
+std::string GetItemCaption(const Level& level, const Definitions& defs, std::int16_t index, bool isSprite) {
     const std::size_t count = isSprite ? UsableCount(level.SpriteCount, level.LevelSprites.size())
                                        : UsableCount(level.ObjectCount, level.LevelObjects.size());
     if (index < 1 || static_cast<std::size_t>(index) > count) {
@@ -49,13 +45,11 @@ std::string GetItemCaption(const Level& level, Definitions& defs, std::int16_t i
     return isSprite ? SpriteCaption(level.LevelSprites[n], defs) : ObjectCaption(level.LevelObjects[n], defs);
 }
 
-std::vector<std::string> GetItemCaptions(const Level& level, Definitions& defs, bool isSprite) {
+std::vector<std::string> GetItemCaptions(const Level& level, const Definitions& defs, bool isSprite) {
     const std::size_t count = isSprite ? UsableCount(level.SpriteCount, level.LevelSprites.size())
                                        : UsableCount(level.ObjectCount, level.LevelObjects.size());
     std::vector<std::string> captions;
     captions.reserve(count);
-    // One version of the definitions file names the whole list.
-    const Definitions::Batch batch(defs);
     for (std::size_t n = 1; n <= count; ++n) {
         captions.push_back(isSprite ? SpriteCaption(level.LevelSprites[n], defs)
                                     : ObjectCaption(level.LevelObjects[n], defs));

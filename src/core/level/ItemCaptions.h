@@ -12,9 +12,9 @@ namespace tessary {
 
 // "(X,Y WxH) name (Tile1 Tile2)" for object `index`, "(X,Y) name (ObjType)" for sprite `index`
 // (1-based), the name from the definitions file or "Unknown Tile" / "Unknown Enemy".
-std::string GetItemCaption(const Level& level, Definitions& defs, std::int16_t index, bool isSprite);
+std::string GetItemCaption(const Level& level, const Definitions& defs, std::int16_t index, bool isSprite);
 
 // The captions of every object (or sprite), in table order: the lines of lstObjects / lstSprites.
-std::vector<std::string> GetItemCaptions(const Level& level, Definitions& defs, bool isSprite);
+std::vector<std::string> GetItemCaptions(const Level& level, const Definitions& defs, bool isSprite);
 
 }  // namespace tessary

@@ -79,7 +79,7 @@ std::string HeaderFileName(const std::string& objectFileName);
 // FF FF end record), or its bytes cannot be read from the ROM file (changed or cut short since it
 // was opened). Never reads outside the files' bytes. The graphics are not loaded here: whoever
 // opens a level for display loads them too (LoadGraphics).
-void LoadLevel(Level& level, const Rom& rom, Definitions& defs, std::int32_t objectFileIndex,
+void LoadLevel(Level& level, const Rom& rom, const Definitions& defs, std::int32_t objectFileIndex,
                const std::string& name);
 
 // Reads the bytes of a level's two files as LoadLevel does: the objects (their count derived from

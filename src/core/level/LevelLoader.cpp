@@ -194,7 +194,7 @@ std::string HeaderFileName(const std::string& objectFileName) {
     return name;
 }
 
-void LoadLevel(Level& level, const Rom& rom, Definitions& defs, std::int32_t objectFileIndex,
+void LoadLevel(Level& level, const Rom& rom, const Definitions& defs, std::int32_t objectFileIndex,
                const std::string& name) {
     const RomFileEntry& objectFile = ObjectFileAt(rom, objectFileIndex);
 
@@ -224,8 +224,6 @@ void LoadLevel(Level& level, const Rom& rom, Definitions& defs, std::int32_t obj
     loaded.HeaderBytes.assign(headerBytes.begin(), headerBytes.end());
     ReadSprites(loaded, headerName);
     ReadObjects(loaded, objectFile.Name, ObjectFileContents(rom, objectFileIndex));
-    // One version of the definitions file colours the whole level.
-    const Definitions::Batch batch(defs);
     for (std::size_t n = 1; n < loaded.LevelObjects.size(); ++n) {
         LevelObject& object = loaded.LevelObjects[n];
         object.Colour = LookUpObjectColour(defs, object.Tile1, object.Tile2);

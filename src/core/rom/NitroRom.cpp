@@ -193,7 +193,7 @@ std::vector<RomFolderEntry> ReadMainTable(Image& image, std::uint64_t fntOffset)
 // Names the files folder by folder. Subtables are found by their stored offsets, so a ROM whose
 // subtables are not stored in folder order is read as its main table describes it.
 void WalkSubtables(Image& image, std::uint64_t fntOffset, const std::vector<RomFolderEntry>& folders,
-                   std::vector<RomFileEntry>& files, std::unordered_map<std::string, std::int32_t>& index) {
+                   std::vector<RomFileEntry>& files) {
     // Each folder but the root is named once in its parent's subtable. Allowing no more folder
     // entries than that bounds the walk even when all subtable offsets point at one long run.
     std::size_t folderEntriesLeft = folders.size() - 1;
@@ -256,8 +256,9 @@ void WalkSubtables(Image& image, std::uint64_t fntOffset, const std::vector<RomF
             extendTo(k);
             const auto name = image.Span(pos, length);
             RomFileEntry& file = files[static_cast<std::size_t>(k)];
-            file.Name.assign(name.begin(), name.end());
-            index.insert_or_assign(file.Name, k);
+            // From a character pointer: from the span's byte iterators the string would first
+            // build a copy of its own, a second allocation for every long name.
+            file.Name.assign(reinterpret_cast<const char*>(name.data()), name.size());
             ++k;
             pos += length;
         }
@@ -340,19 +341,23 @@ void ParseTables(Rom& rom, Image& image) {
 
     const std::vector<RomFolderEntry> folders = ReadMainTable(image, fntOffset);
     std::vector<RomFileEntry> files;
-    std::unordered_map<std::string, std::int32_t> index;
-    WalkSubtables(image, fntOffset, folders, files, index);
+    // The FAT has an entry for every file id, and the table reaches one index past the last file's
+    // (index 0 is no file's, and the last end marker reaches the next index), so the FAT's size
+    // foretells the table's: making room once spares a ROM of thousands of files the copies of a
+    // growing table. The room is bounded by the table's limit; what is not filled is never touched.
+    files.reserve(static_cast<std::size_t>(
+        std::min<std::uint64_t>(fatSize / FatEntrySize + 2, std::uint64_t{MaxFileIndex} + 1)));
+    WalkSubtables(image, fntOffset, folders, files);
     WalkFat(image, fatOffset, fatSize, files);
     CheckFileOffsets(image, files);
 
     rom.RomFiles = std::move(files);
-    rom.RomFileIndex = std::move(index);
     rom.RomHeader = std::move(header);
 }
 
 void EmptyTables(Rom& rom) {
     rom.RomFiles = {};
-    rom.RomFileIndex = {};
+    rom.RomFileIndex.Forget();
     rom.RomHeader = {};
     rom.Source = {};
 }
@@ -559,10 +564,59 @@ bool RomFileUnchanged(const Rom& rom) {
     return IdentityOf(named) == rom.Source->Identity;
 }
 
+namespace {
+
+// FNV-1a: names are short, and a table of a few thousand needs no stronger mixing.
+std::uint64_t NameHash(std::string_view name) {
+    std::uint64_t hash = 0xCBF29CE484222325;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3;
+    return hash;
+}
+
+}  // namespace
+
+void RomNameIndex::Make(const std::vector<RomFileEntry>& files) const {
+    std::size_t named = 0;
+    for (const RomFileEntry& file : files) named += file.Name.empty() ? 0 : 1;
+    // At most half full, so that a probe ends after a slot or two.
+    std::size_t size = 16;
+    while (size < 2 * named) size *= 2;
+    slots_.assign(size, -1);
+    const std::size_t mask = size - 1;
+    for (std::size_t n = 0; n < files.size(); ++n) {
+        const std::string& name = files[n].Name;
+        if (name.empty()) continue;
+        for (std::size_t slot = NameHash(name) & mask;; slot = (slot + 1) & mask) {
+            std::int32_t& held = slots_[slot];
+            // Indexes rise, so a later file of the same name takes the slot of the earlier one.
+            if (held < 0 || files[static_cast<std::size_t>(held)].Name == name) {
+                held = static_cast<std::int32_t>(n);
+                break;
+            }
+        }
+    }
+    madeFor_ = files.size();
+}
+
+std::optional<std::int32_t> RomNameIndex::Find(const std::vector<RomFileEntry>& files,
+                                               std::string_view name) const {
+    if (slots_.empty() || madeFor_ != files.size()) Make(files);
+    if (name.empty()) return std::nullopt;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = NameHash(name) & mask;; slot = (slot + 1) & mask) {
+        const std::int32_t held = slots_[slot];
+        if (held < 0) return std::nullopt;
+        if (files[static_cast<std::size_t>(held)].Name == name) return held;
+    }
+}
+
+void RomNameIndex::Forget() {
+    slots_ = {};
+    madeFor_ = 0;
+}
+
 std::optional<std::int32_t> FindRomFile(const Rom& rom, std::string_view name) {
-    const auto found = rom.RomFileIndex.find(std::string(name));
-    if (found == rom.RomFileIndex.end()) return std::nullopt;
-    return found->second;
+    return rom.RomFileIndex.Find(rom.RomFiles, name);
 }
 
 }  // namespace tessary

@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tessary {
@@ -49,11 +48,32 @@ inline constexpr std::size_t RomHeaderKeptSize = 0x6C;  // up to and with the ba
 inline constexpr std::uint32_t RomBannerSize = 0x840;
 inline constexpr std::uint64_t RomFatEntrySize = 8;  // start offset (4), end offset (4)
 
+// Finds a Rom's files by their exact, case-sensitive names: an open-addressing table of RomFiles
+// indexes (no copies of the names), made from RomFiles when a name is first looked up, so that
+// opening a ROM only to list its files never pays for it. It is made again whenever RomFiles has
+// another size than it was made for; whoever renames files in place (rather than re-reading the
+// tables, which forgets it) calls Forget. Copies of a Rom carry it along, valid for the copied
+// RomFiles. Like RomFileBytes, not to be used on one Rom from two threads at once.
+class RomNameIndex {
+public:
+    // The RomFiles index of the named file with this name, the highest of several; nothing when no
+    // named file has it.
+    std::optional<std::int32_t> Find(const std::vector<RomFileEntry>& files, std::string_view name) const;
+    // Drops the table; the next Find makes it again.
+    void Forget();
+
+private:
+    void Make(const std::vector<RomFileEntry>& files) const;
+
+    mutable std::vector<std::int32_t> slots_;  // a power of two of them; -1 for an empty slot
+    mutable std::size_t madeFor_ = 0;          // RomFiles.size() when the table was made
+};
+
 // The open ROM. A file's index in RomFiles is its file id + 1; index 0 and every index that
 // no name reached stay empty.
 struct Rom {
     std::vector<RomFileEntry> RomFiles;
-    std::unordered_map<std::string, std::int32_t> RomFileIndex;  // exact, case-sensitive names
+    RomNameIndex RomFileIndex;  // FindRomFile's table
     std::filesystem::path RomPath;
     bool RomLoaded = false;
     // The image's first RomHeaderKeptSize bytes as they were parsed (all of them when the image
@@ -134,13 +154,13 @@ bool LooksLikeNdsImage(const std::filesystem::path& path);
 // same image gives the same RomFiles indexes. It costs what opening costs, never the image's size.
 void LoadRomFileSystem(Rom& rom, const std::filesystem::path& path);
 
-// Parses the FNT and FAT of an in-memory image into rom.RomFiles and rom.RomFileIndex, keeps the
+// Parses the FNT and FAT of an in-memory image into rom.RomFiles (forgetting rom.RomFileIndex), keeps the
 // header's first bytes in rom.RomHeader and a copy of the image as rom.Source, from which
 // RomFileBytes takes the files' bytes; RomPath and RomLoaded are left alone.
 // The walk: folders in main-table order, each folder's subtable found by its stored offset, which
 // must lie at or past the end of the main table (8 bytes per folder); the
 // next file index k rises to the folder's FirstFileId + 1 on entering it and never falls; each
-// file entry names index k (a later name replaces an earlier one in RomFileIndex); the table
+// file entry names index k (of two equal names, FindRomFile finds the later one); the table
 // reaches index k (at most 32767) at every file entry and end marker. RomFiles(n) then gets FAT
 // entry n - 1 for n = 1 up to the highest index, at most FatSize / 8 entries, stopping at start
 // bytes FF FF FF FF. Every named file with an EndOffset other than 0 must end at or after its start
@@ -171,8 +191,9 @@ std::optional<RomFileIdentity> OpenedRomFileIdentity(const Rom& rom);
 // False for a Rom not opened from a file.
 bool RomFileUnchanged(const Rom& rom);
 
-// The RomFiles index of the file with this exact (case-sensitive) name, if the ROM has one.
-// One hash lookup.
+// The RomFiles index of the file with this exact (case-sensitive) name, if the ROM has one (the
+// highest index of several). One hash lookup, once rom.RomFileIndex is made: the first lookup makes
+// it, in one pass over RomFiles.
 std::optional<std::int32_t> FindRomFile(const Rom& rom, std::string_view name);
 
 }  // namespace tessary

@@ -32,6 +32,15 @@ void ShowModeless(QWidget& window) {
     window.activateWindow();
 }
 
+// Shows a window owned by the editor beside it, or raises it when it is already shown, without
+// taking the keyboard from the editor: the user goes on in the view or the list (arrows nudge,
+// Delete deletes) and clicks into the window to type.
+void ShowBesideEditor(QWidget& window) {
+    window.setAttribute(Qt::WA_ShowWithoutActivating);
+    window.show();
+    window.raise();
+}
+
 }  // namespace
 
 Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter& prompts,
@@ -40,11 +49,11 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
       TheSession(Defs, prompts, std::move(endProgram)),
       LevelEditWindow(TheSession),
       LoadRomWindow(TheSession),
-      EditTileWindow(TheSession, LevelEditWindow),
-      EditEnemyWindow(TheSession, LevelEditWindow),
-      HeaderEditWindow(TheSession, LevelEditWindow),
-      TilesetHolderWindow(TheSession, LevelEditWindow),
-      ObjConvWindow(TheSession, LevelEditWindow) {
+      EditTileWindow(TheSession, &LevelEditWindow, &LevelEditWindow),
+      EditEnemyWindow(TheSession, &LevelEditWindow, &LevelEditWindow),
+      HeaderEditWindow(TheSession, &LevelEditWindow),
+      TilesetHolderWindow(TheSession, &LevelEditWindow),
+      ObjConvWindow(TheSession, &LevelEditWindow) {
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::RomFileChosen, &LoadRomWindow,
                      [this](const QString& path) {
                          LoadRomWindow.show();
@@ -59,11 +68,11 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
     TheSession.ItemWindows.assign(itemWindows.begin(), itemWindows.end());
 
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::EditObjectRequested, &EditTileWindow, [this] {
-        ShowModeless(EditTileWindow);
+        ShowBesideEditor(EditTileWindow);
         EditTileWindow.GetReady();
     });
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::EditSpriteRequested, &EditEnemyWindow, [this] {
-        ShowModeless(EditEnemyWindow);
+        ShowBesideEditor(EditEnemyWindow);
         EditEnemyWindow.GetReady();
     });
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::EditHeaderRequested, &HeaderEditWindow, [this] {
@@ -99,7 +108,7 @@ Program::~Program() {
 
 void Program::ShowTSAViewer() {
     if (!TSAViewerWindow) {
-        TSAViewerWindow = new viewers::frmTSAViewer(TheSession, LevelEditWindow);
+        TSAViewerWindow = new viewers::frmTSAViewer(TheSession, &LevelEditWindow);
         TheSession.ItemWindows[TSAViewerSlot] = TSAViewerWindow.data();
     }
     ShowModeless(*TSAViewerWindow);

@@ -38,7 +38,9 @@ public:
     // viewers are registered in TheSession.ItemWindows in the order in which opening another level
     // or reloading hides them, and attached to the editor: a double-clicked object opens Edit Tile
     // (shown, then GetReady), a sprite Edit Enemy, the header warning's Yes the header editor
-    // (InitEditor, then shown), and the View menu's three items their viewers, all modeless.
+    // (InitEditor, then shown), and the View menu's three items their viewers, all modeless and
+    // first centred over the editor. Edit Tile and Edit Enemy are windows owned by the editor: they
+    // stay above it and are shown without taking the keyboard focus from it.
     Program(const std::filesystem::path& definitionsFile, widgets::Prompter& prompts,
             std::function<void()> endProgram);
     // Saves the placement of the windows still shown: the program ends without hiding them.
@@ -51,7 +53,8 @@ public:
     // level named as well is then opened in the editor (frmLoadROM::OpenLevelNamed).
     void Start(const std::optional<QString>& rom, const std::optional<QString>& level = std::nullopt);
 
-    Definitions Defs;
+    // Read again whenever the file changes; the windows follow it.
+    editor::DefinitionsFile Defs;
     editor::Session TheSession;
     editor::frmLevelEdit LevelEditWindow;
     frmLoadROM LoadRomWindow;

@@ -126,19 +126,20 @@ void frmLoadROM::LoadRomClick() {
 }
 
 bool frmLoadROM::LoadRom(const std::filesystem::path& path, const std::string& fileName) {
+    // The ROM is read beside the one that is open, which stays open and listed (and the level
+    // open in the editor keeps its files) unless this one loads.
+    Rom loaded;
     try {
-        LoadRomFileSystem(TheSession.TheRom, path);
-        // What a save that was cut short left beside the ROM.
-        if (TheSession.TheRom.RomLoaded)
-            RemoveStaleTemporaries(std::filesystem::absolute(path).parent_path());
-        if (!TheSession.TheRom.RomLoaded) {
-            // The file tables are empty now: entries of an earlier ROM would point into nothing.
-            lstLevels->clear();
+        LoadRomFileSystem(loaded, path);
+        if (!loaded.RomLoaded) {
             TheSession.Prompts.Ask({"The ROM wasn't found!", widgets::AppTitle, widgets::PromptButtons::Ok,
                                     std::nullopt, widgets::PromptIcon::None});
             return false;
         }
-        const std::vector<LevelListEntry> levels = ListLevels(TheSession.TheRom);
+        // What a save that was cut short left beside the ROM.
+        RemoveStaleTemporaries(std::filesystem::absolute(path).parent_path());
+        const std::vector<LevelListEntry> levels = ListLevels(loaded);
+        TheSession.TheRom = std::move(loaded);
         lstLevels->clear();
         for (const LevelListEntry& level : levels) {
             auto* item = new QListWidgetItem(QString::fromStdString(level.DisplayName));
@@ -160,9 +161,6 @@ bool frmLoadROM::LoadRom(const std::filesystem::path& path, const std::string& f
 }
 
 void frmLoadROM::ReportLoadError(int number, const std::string& description, const std::string& notRomName) {
-    lblStatus->setText("0 levels found");
-    lblROM->setText("No ROM loaded");
-    lstLevels->clear();
     const std::string notRom = notRomName.empty() ? "" : notRomName + " is not a Nintendo DS ROM image.\n\n";
     TheSession.Prompts.Ask(
         {notRom + "An error #" + DecimalText(number) + " occured while loading the ROM:\n  " + description,

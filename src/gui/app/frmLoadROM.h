@@ -32,9 +32,10 @@ public:
     void LoadRomClick();
     // Reads the ROM at `path` and lists its levels, as after choosing it in the dialog: the level
     // areas in RomFiles order, each with its RomFiles index as item data (Qt::UserRole), the count
-    // in lblStatus and `fileName` in lblROM. A missing file: "The ROM wasn't found!" and an empty
-    // list, the labels unchanged. A failure while reading: both labels reset, an empty list and
-    // the warning "An error #N occured while loading the ROM:"; nothing is thrown.
+    // in lblStatus and `fileName` in lblROM. A missing file: "The ROM wasn't found!". A failure
+    // while reading: the warning "An error #N occured while loading the ROM:"; nothing is thrown.
+    // After either the ROM that was open stays open (TheSession.TheRom untouched), its levels
+    // listed and the labels as they were.
     // A ROM that loaded goes first in the recent-ROMs list. A failure on a file that cannot be a DS
     // ROM at all (LooksLikeNdsImage) puts "<fileName> is not a Nintendo DS ROM image." in front of
     // the warning. Returns whether the ROM's levels are listed.

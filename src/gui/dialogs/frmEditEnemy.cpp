@@ -35,10 +35,13 @@ QString Text(const std::string& text) {
 
 }  // namespace
 
-frmEditEnemy::frmEditEnemy(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
-    : QWidget(parent), TheSession(session), Editor(editor) {
+frmEditEnemy::frmEditEnemy(editor::Session& session, QWidget* centreOver, QWidget* parent)
+    : QWidget(parent), TheSession(session), CentreOverWindow(centreOver) {
     setObjectName("frmEditEnemy");
-    widgets::SetDialogBorder(this, Qt::Window);
+    // A dialog window owned by its parent (the editor): it stays above the editor while the user
+    // works in the view beside it, and off the task bar. Not a Qt::Tool window: Qt hands a tool
+    // window's keys to its parent's shortcuts, and Ctrl+D in a box would duplicate the item.
+    widgets::SetDialogBorder(this, Qt::Dialog);
     setWindowTitle("Edit Enemy");
 
     const auto makeBox = [this](const char* name, int digits) {
@@ -120,7 +123,7 @@ frmEditEnemy::frmEditEnemy(editor::Session& session, editor::frmLevelEdit& edito
     QWidget* order[] = {txtObjType, cmdPickTile, txtXPos, txtYPos, txtDesc, txtOther, cmdOK, cmdCancel};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
-    Picker = new frmPickEnemy(session, editor, this);
+    Picker = new frmPickEnemy(session, centreOver, this);
     // The picker's choice goes into the type box, whose change handling shows its name and preview.
     connect(Picker, &frmPickEnemy::EnemyPicked, this,
             [this](std::int16_t objType) { txtObjType->setText(Text(DecimalText(objType))); });
@@ -128,13 +131,15 @@ frmEditEnemy::frmEditEnemy(editor::Session& session, editor::frmLevelEdit& edito
     // textChanged, unlike textEdited, is raised by setText from code too, as the type box's change
     // handling must be (GetReady, the arrows and the picker all write into it).
     connect(txtObjType, &QLineEdit::textChanged, this, [this] { LoadEnemyData(); });
+    connect(&TheSession.DefsFile, &editor::DefinitionsFile::Changed, this, [this] { LoadEnemyData(); });
     connect(cmdPickTile, &QPushButton::clicked, this, [this] { PickClick(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
     DocumentListener =
         TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
     widgets::CancelOnEscape(*this, [this] { CancelClick(); });
-    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
+    widgets::RememberPlacement(
+        *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
 }
 
 frmEditEnemy::~frmEditEnemy() {
@@ -193,22 +198,13 @@ void frmEditEnemy::GetReady() {
 }
 
 void frmEditEnemy::LoadEnemyData() {
-    Definitions& defs = TheSession.Defs;
+    const Definitions& defs = TheSession.Defs;
     // The lookups take the box's text as typed: "05" or " 5" find nothing under 5.
     const std::string type = txtObjType->text().toStdString();
-    // One version of the file for the three lookups.
-    const Definitions::Batch batch(defs);
-
-    std::string name = defs.GetIniValue("sprites", type);
-    if (name == "ERROR") name = "Unknown tile";
-    lblObjName->setText(Text(name));
-
-    widgets::ShowPreview(imgPreview, lblNoPreview,
-                         PreviewPath(defs.Folder(), defs.GetIniValue("sprites", type + "pic")));
-
-    std::string description = defs.GetIniValue("sprites", type + "desc");
-    if (description == "ERROR") description = "No description available.";
-    txtDesc->setPlainText(Text(description));
+    lblObjName->setText(Text(std::string(defs.SpriteName(type).value_or("Unknown tile"))));
+    widgets::ShowPreview(imgPreview, lblNoPreview, defs.SpritePicture(type));
+    txtDesc->setPlainText(
+        Text(std::string(defs.SpriteDescription(type).value_or("No description available."))));
 }
 
 void frmEditEnemy::Refuse(const char* message, widgets::PromptIcon icon) {

@@ -2,6 +2,7 @@
 // checked hexadecimal text, and stores the edited sprite as an edit of the level document on OK.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -11,7 +12,6 @@
 #include "core/level/Level.h"
 #include "gui/dialogs/FollowedBoxes.h"
 #include "gui/editor/Session.h"
-#include "gui/editor/frmLevelEdit.h"
 
 class QCloseEvent;
 class QGroupBox;
@@ -36,7 +36,9 @@ inline constexpr const char* OtherBytesFormatMessage =
 inline constexpr const char* EnemyDefinitionsMissingMessage =
     "The object definition file could not be found. (Are you sure one exists?)";
 
-// Modeless, laid out for its texts and first shown centred over the editor; hidden, never destroyed,
+// A dialog window of `parent` (the program gives the editor: the dialog stays above it while the user
+// works in the view beside it).
+// Modeless, laid out for its texts and first shown centred over `centreOver`; hidden, never destroyed,
 // by OK, Cancel, Escape and the close box, each of which also hides the enemy picker. The caller shows it and
 // then calls GetReady. Every event works on the sprite that TheSession.EditingSprite names at that moment;
 // nothing else is kept but the boxes' texts. The dialog owns its enemy picker (EnemyPicker, a window of its
@@ -47,7 +49,7 @@ inline constexpr const char* EnemyDefinitionsMissingMessage =
 class frmEditEnemy : public QWidget {
     Q_OBJECT
 public:
-    frmEditEnemy(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
+    frmEditEnemy(editor::Session& session, QWidget* centreOver, QWidget* parent = nullptr);
     ~frmEditEnemy() override;
 
     // Fills every control from LevelSprites(EditingSprite): the type, position, the other-bytes
@@ -79,7 +81,7 @@ private:
     void PickClick();
 
     editor::Session& TheSession;
-    editor::frmLevelEdit& Editor;
+    QPointer<QWidget> CentreOverWindow;  // the window it is first centred over
     frmPickEnemy* Picker = nullptr;
 
     // --- Controls, with their names (control arrays as name_index: lblInfo_0, udObjType_0) ---

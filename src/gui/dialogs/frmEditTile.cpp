@@ -17,6 +17,7 @@
 #include "core/rom/Codecs.h"
 #include "gui/dialogs/frmPickTile.h"
 #include "gui/widgets/EscapeKey.h"
+#include "gui/widgets/GrowingText.h"
 #include "gui/widgets/PreviewPicture.h"
 #include "gui/widgets/UpDown.h"
 #include "gui/widgets/WindowParts.h"
@@ -25,6 +26,9 @@
 namespace tessary::dialogs {
 
 namespace {
+
+// The most lines the description box grows to; a longer text scrolls.
+constexpr int DescriptionLines = 12;
 
 constexpr const char* DefinitionsMissingMessage =
     "The object definition file could not be found. (Are you sure one exists?)";
@@ -50,9 +54,12 @@ QString Text(const std::string& text) {
 
 }  // namespace
 
-frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
-    : QWidget(parent), TheSession(session), Editor(editor) {
+frmEditTile::frmEditTile(editor::Session& session, QWidget* centreOver, QWidget* parent)
+    : QWidget(parent), TheSession(session), CentreOverWindow(centreOver) {
     setObjectName("frmEditTile");
+    // A dialog window owned by its parent (the editor): it stays above the editor while the user
+    // works in the view beside it, and off the task bar. Not a Qt::Tool window: Qt hands a tool
+    // window's keys to its parent's shortcuts, and Ctrl+D in a box would duplicate the item.
     widgets::SetDialogBorder(this, Qt::Dialog);
     setWindowTitle("Edit Tile");
 
@@ -91,6 +98,7 @@ frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor,
     // A change by typing, by the arrows or from code (GetReady, the picker) alike.
     connect(txtTile1, &QLineEdit::textChanged, this, [this] { LoadTileData(); });
     connect(txtTile2, &QLineEdit::textChanged, this, [this] { LoadTileData(); });
+    connect(&TheSession.DefsFile, &editor::DefinitionsFile::Changed, this, [this] { LoadTileData(); });
 
     const widgets::PreviewFrame preview = widgets::MakePreviewFrame(this);
     fraPreview = preview.Frame;
@@ -98,6 +106,8 @@ frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor,
     lblNoPreview = preview.NoPreview;
 
     txtDesc = widgets::MakeDescriptionBox(this);
+    // A longer description shows whole, up to a dozen lines; the dialog grows for it.
+    widgets::GrowWithText(txtDesc, DescriptionLines);
 
     cmdOK = widgets::MakeButton("OK", "cmdOK", this);
     connect(cmdOK, &QPushButton::clicked, this, [this] { OKClick(); });
@@ -138,7 +148,7 @@ frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor,
                            txtWidth,    txtHeight, txtDesc,  cmdOK,   cmdCancel};
     for (std::size_t i = 1; i < std::size(tabStops); ++i) setTabOrder(tabStops[i - 1], tabStops[i]);
 
-    Picker = new frmPickTile(session, editor, this);
+    Picker = new frmPickTile(session, centreOver, this);
     // The picker's OK: first the one box, then the other, each raising its change handling.
     connect(Picker, &frmPickTile::TilePicked, this, [this](std::int16_t tile1, std::int16_t tile2) {
         txtTile1->setText(Text(DecimalText(tile1)));
@@ -147,7 +157,10 @@ frmEditTile::frmEditTile(editor::Session& session, editor::frmLevelEdit& editor,
     DocumentListener =
         TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
     widgets::CancelOnEscape(*this, [this] { CancelClick(); });
-    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
+    widgets::RememberPlacement(
+        *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
+    // A longer description makes the dialog higher: it stays on its screen.
+    widgets::KeepOnScreenAsItGrows(*this);
 }
 
 frmEditTile::~frmEditTile() {
@@ -210,17 +223,12 @@ void frmEditTile::GetReady() {
 void frmEditTile::LoadTileData() {
     const std::string section = txtTile2->text().toStdString();
     const std::string key = txtTile1->text().toStdString();
-    Definitions& defs = TheSession.Defs;
-    Definitions::Batch oneVersion(defs);
-
-    const std::string name = defs.GetIniValue(section, key);
-    lblObjName->setText(Text(name == "ERROR" ? "Unknown tile" : name));
-
-    const std::string picture = defs.GetIniValue(section, key + "pic");
-    widgets::ShowPreview(imgPreview, lblNoPreview, PreviewPath(defs.Folder(), picture));
-
-    const std::string description = defs.GetIniValue(section, key + "desc");
-    txtDesc->setPlainText(Text(description == "ERROR" ? "No description available." : description));
+    // The boxes' text as typed: "05" finds nothing under 5.
+    const Definitions& defs = TheSession.Defs;
+    lblObjName->setText(Text(std::string(defs.ObjectName(key, section).value_or("Unknown tile"))));
+    widgets::ShowPreview(imgPreview, lblNoPreview, defs.ObjectPicture(key, section));
+    txtDesc->setPlainText(
+        Text(std::string(defs.ObjectDescription(key, section).value_or("No description available."))));
 }
 
 void frmEditTile::OKClick() {

@@ -2,12 +2,12 @@
 // type's name, description and preview picture from the definitions file.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 
 #include "gui/dialogs/FollowedBoxes.h"
 #include "gui/editor/Session.h"
-#include "gui/editor/frmLevelEdit.h"
 
 class QCloseEvent;
 class QGroupBox;
@@ -24,7 +24,9 @@ namespace tessary::dialogs {
 
 class frmPickTile;
 
-// A modeless window laid out for its texts, first shown centred over the editor; hidden (never
+// A dialog window of `parent` (the program gives the editor: the dialog stays above it while the user
+// works in the view beside it).
+// A modeless window laid out for its texts, first shown centred over `centreOver`; hidden (never
 // destroyed) by OK, Cancel, Escape and its close box, each of which also hides the tile picker. The caller
 // shows it and then calls GetReady. Every event works on the object that Session::EditingObject names at that
 // moment; nothing else is kept but the boxes' texts. While it is shown the dialog follows its object through
@@ -35,7 +37,7 @@ class frmPickTile;
 class frmEditTile : public QWidget {
     Q_OBJECT
 public:
-    frmEditTile(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
+    frmEditTile(editor::Session& session, QWidget* centreOver, QWidget* parent = nullptr);
     ~frmEditTile() override;
 
     // Fills every box from object EditingObject (decimal text: txtTile1, txtTile2, txtXPos, txtYPos,
@@ -59,7 +61,7 @@ protected:
 
 private:
     editor::Session& TheSession;
-    editor::frmLevelEdit& Editor;
+    QPointer<QWidget> CentreOverWindow;  // the window it is first centred over
     frmPickTile* Picker = nullptr;
 
     // --- Controls, with their names ---

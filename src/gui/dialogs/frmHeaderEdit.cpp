@@ -44,8 +44,8 @@ widgets::UpDown* MakeArrows(QWidget* parent, const char* name, QLineEdit* buddy,
 
 }  // namespace
 
-frmHeaderEdit::frmHeaderEdit(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
-    : QWidget(parent), TheSession(session), Editor(editor) {
+frmHeaderEdit::frmHeaderEdit(editor::Session& session, QWidget* centreOver, QWidget* parent)
+    : QWidget(parent), TheSession(session), CentreOverWindow(centreOver) {
     setObjectName("frmHeaderEdit");
     widgets::SetDialogBorder(this, Qt::Window);
     setWindowTitle("Header Editor");
@@ -114,7 +114,8 @@ frmHeaderEdit::frmHeaderEdit(editor::Session& session, editor::frmLevelEdit& edi
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
     connect(cmdSPHelp, &QPushButton::clicked, this, [this] { SPHelpClick(); });
     widgets::CancelOnEscape(*this, [this] { CancelClick(); });
-    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
+    widgets::RememberPlacement(
+        *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
 }
 
 QLineEdit* frmHeaderEdit::FieldBox(HeaderField field) const {

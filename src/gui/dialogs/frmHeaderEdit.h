@@ -2,12 +2,12 @@
 // open level's header, read from and written into HeaderBytes through the core's field map.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 
 #include "core/level/HeaderFields.h"
 #include "gui/editor/Session.h"
-#include "gui/editor/frmLevelEdit.h"
 
 class QLabel;
 class QLineEdit;
@@ -27,13 +27,13 @@ inline constexpr const char* SPHelpText =
     "groundpound, standing, etc.\n"
     "If you can verify that it works and provide me some sample values, it would be great! :)";
 
-// A modeless top-level window laid out for its texts, first shown centred over the editor; its
+// A modeless top-level window laid out for its texts, first shown centred over `centreOver`; its
 // controls carry their names as object names (the labels "lblInfo0" to "lblInfo5"). Hidden, never
 // destroyed, by OK, Cancel, Escape and its close box.
 class frmHeaderEdit : public QWidget {
     Q_OBJECT
 public:
-    frmHeaderEdit(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
+    frmHeaderEdit(editor::Session& session, QWidget* centreOver, QWidget* parent = nullptr);
 
     // Loads every box from HeaderBytes (the start position divided by 16). A field the header is too
     // short to hold leaves its box empty and disabled, with its arrows, and OK leaves it out.
@@ -74,7 +74,7 @@ private:
     QPushButton* cmdCancel = nullptr;
 
     editor::Session& TheSession;
-    editor::frmLevelEdit& Editor;
+    QPointer<QWidget> CentreOverWindow;  // the window it is first centred over
 
     // The arrows of a field's box; nothing for S.P.
     widgets::UpDown* FieldArrows(HeaderField field) const;

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <optional>
 
 #include "core/defs/Definitions.h"
 #include "core/rom/Codecs.h"
@@ -19,8 +20,8 @@
 
 namespace tessary::dialogs {
 
-frmPickEnemy::frmPickEnemy(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
-    : QWidget(parent), TheSession(session), Editor(editor) {
+frmPickEnemy::frmPickEnemy(editor::Session& session, QWidget* centreOver, QWidget* parent)
+    : QWidget(parent), TheSession(session), CentreOverWindow(centreOver) {
     setObjectName("frmPickEnemy");
     // A dialog window owned by its parent (the Edit Enemy dialog) stays off the task bar.
     widgets::SetDialogBorder(this, Qt::Dialog);
@@ -29,6 +30,7 @@ frmPickEnemy::frmPickEnemy(editor::Session& session, editor::frmLevelEdit& edito
     lstObjects = widgets::MakeList("lstObjects", this);
     txtFilter = widgets::MakeFilterBox(lstObjects, this);
     widgets::ConnectLeftDoubleClick(lstObjects, [this] { OkClick(); });
+    widgets::ConnectReturnOnLine(lstObjects, [this] { OkClick(); });
 
     const widgets::PreviewFrame preview =
         widgets::MakePreviewFrame(this, {.NoPreviewAlignment = Qt::AlignCenter});
@@ -48,14 +50,28 @@ frmPickEnemy::frmPickEnemy(editor::Session& session, editor::frmLevelEdit& edito
     // A click shows the entry even when it is already selected; a change by keyboard or code does too.
     connect(lstObjects, &QListWidget::itemClicked, this, [this] { ShowSelectedEntry(); });
     connect(lstObjects, &QListWidget::itemSelectionChanged, this, [this] { ShowSelectedEntry(); });
+    connect(&TheSession.DefsFile, &editor::DefinitionsFile::Changed, this, [this] { DefinitionsChanged(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
     widgets::CancelOnEscape(*this, [this] { CancelClick(); });
-    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
+    widgets::RememberPlacement(
+        *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
 }
 
-bool frmPickEnemy::InitPicker(std::int16_t) {
-    const auto entries = ScanDefinitionEntries(TheSession.Defs.File(), DefinitionMode::Sprites);
+bool frmPickEnemy::InitPicker(std::int16_t ObjType) {
+    if (!FillList()) return false;
+    // The user starts from the type the dialog holds (its first line where the file has it twice).
+    for (std::size_t i = 0; i < ObjTypeEntries.size(); ++i) {
+        if (ObjTypeEntries[i] == ObjType) {
+            widgets::SelectLine(lstObjects, static_cast<int>(i));
+            break;
+        }
+    }
+    return true;
+}
+
+bool frmPickEnemy::FillList() {
+    const auto& entries = TheSession.Defs.Entries(DefinitionMode::Sprites);
     if (!entries) return false;
 
     lstObjects->clear();
@@ -79,6 +95,28 @@ bool frmPickEnemy::InitPicker(std::int16_t) {
     return true;
 }
 
+void frmPickEnemy::DefinitionsChanged() {
+    // A hidden picker builds its list from the new file when it is next opened.
+    if (!isVisible()) return;
+    const int selected = SelectedEntry();
+    const std::optional<std::int16_t> type =
+        selected < 0 ? std::nullopt : std::optional(ObjTypeEntries[static_cast<std::size_t>(selected)]);
+    const QString filter = txtFilter->text();
+    // A file that can no longer be read leaves the list as it was.
+    if (!FillList()) return;
+    txtFilter->setText(filter);
+    for (std::size_t i = 0; type && i < ObjTypeEntries.size(); ++i) {
+        if (ObjTypeEntries[i] != *type) continue;
+        for (int line = 0; line < lstObjects->count(); ++line) {
+            QListWidgetItem* item = lstObjects->item(line);
+            if (item->data(Qt::UserRole).toInt() == static_cast<int>(i) && !item->isHidden()) {
+                lstObjects->setCurrentItem(item);
+                return;
+            }
+        }
+    }
+}
+
 int frmPickEnemy::SelectedEntry() const {
     const QList<QListWidgetItem*> selected = lstObjects->selectedItems();
     if (selected.isEmpty()) return -1;
@@ -92,17 +130,12 @@ void frmPickEnemy::ShowSelectedEntry() {
     if (index < 0) return;
     const std::string number = DecimalText(ObjTypeEntries[static_cast<std::size_t>(index)]);
 
-    Definitions& defs = TheSession.Defs;
-    const Definitions::Batch batch(defs);
+    const Definitions& defs = TheSession.Defs;
     imgPreview->hide();
     lblNoPreview->show();
-    if (widgets::ShowPreview(imgPreview, lblNoPreview,
-                             PreviewPath(defs.Folder(), defs.GetIniValue("sprites", number + "pic"))))
-        imgPreview->show();
-
-    std::string description = defs.GetIniValue("sprites", number + "desc");
-    if (description == "ERROR") description = "No description for this object.";
-    txtDesc->setPlainText(QString::fromStdString(description));
+    if (widgets::ShowPreview(imgPreview, lblNoPreview, defs.SpritePicture(number))) imgPreview->show();
+    txtDesc->setPlainText(QString::fromStdString(
+        std::string(defs.SpriteDescription(number).value_or("No description for this object."))));
     lblTileType->setText(QString::fromStdString("Enemy type: " + number));
 }
 

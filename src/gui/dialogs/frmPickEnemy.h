@@ -2,12 +2,12 @@
 // type's preview, description and number, and hands the number to the Edit Enemy dialog.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
 
 #include "gui/editor/Session.h"
-#include "gui/editor/frmLevelEdit.h"
 
 class QGroupBox;
 class QLabel;
@@ -18,7 +18,7 @@ class QPushButton;
 
 namespace tessary::dialogs {
 
-// Modeless, with a dialog border, laid out for its texts and first shown centred over the editor;
+// Modeless, with a dialog border, laid out for its texts and first shown centred over `centreOver`;
 // hidden, never destroyed, by OK, Cancel, Escape and the close box.
 // The Edit Enemy dialog creates it as its child window and refills it with InitPicker before each
 // showing; OK with an entry selected raises EnemyPicked, which that dialog writes into its type
@@ -26,12 +26,14 @@ namespace tessary::dialogs {
 class frmPickEnemy : public QWidget {
     Q_OBJECT
 public:
-    frmPickEnemy(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
+    frmPickEnemy(editor::Session& session, QWidget* centreOver, QWidget* parent = nullptr);
 
-    // Rebuilds the list from the sprite section of the definitions file, in file order, with no
-    // entry selected, "Enemy type: N/A", no picture and an empty description. `ObjType` is the
-    // dialog's current type; the list does not select by it. Returns false, leaving every control
-    // as it was, when the definitions file is missing or cannot be read.
+    // Rebuilds the list from the sprite section of the definitions file, in file order, with the
+    // filter emptied. `ObjType` is the dialog's current type: its first entry is selected and shown,
+    // scrolled into sight; when the file has none, no entry is selected, with "Enemy type: N/A", no
+    // picture and an empty description. Returns false, leaving every control as it was, when the
+    // definitions file is missing or cannot be read. Down in the filter box moves into the list;
+    // Return or Enter on a line is OK.
     bool InitPicker(std::int16_t ObjType);
 
     // The sprite type of every list entry, by the index each list item carries as its data.
@@ -44,13 +46,20 @@ signals:
 private:
     // Shows the selected entry's picture (or the "no preview" label), description (or "No
     // description for this object.") and "Enemy type: N"; nothing when no entry is selected.
+    // The definitions file was read again: an open picker lists it anew, keeping the filter and
+    // the selected type.
+    void DefinitionsChanged();
+    // InitPicker without the selection: the list rebuilt from the file with no entry selected, the
+    // type's controls emptied and the filter cleared; false, changing nothing, when the file
+    // cannot be read.
+    bool FillList();
     void ShowSelectedEntry();
     // OK: EnemyPicked with the selected type, then hides; with no selection it only hides.
     void OkClick();
     void CancelClick();
 
     editor::Session& TheSession;
-    editor::frmLevelEdit& Editor;
+    QPointer<QWidget> CentreOverWindow;  // the window it is first centred over
     // The sprite type of every list entry, by the index each list item carries as its data.
     std::vector<std::int16_t> ObjTypeEntries;
 

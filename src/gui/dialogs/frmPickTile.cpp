@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/defs/Definitions.h"
 #include "core/rom/Codecs.h"
@@ -18,8 +20,8 @@
 
 namespace tessary::dialogs {
 
-frmPickTile::frmPickTile(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
-    : QWidget(parent), TheSession(session), Editor(editor) {
+frmPickTile::frmPickTile(editor::Session& session, QWidget* centreOver, QWidget* parent)
+    : QWidget(parent), TheSession(session), CentreOverWindow(centreOver) {
     setObjectName("frmPickTile");
     // A dialog window owned by its parent (the Edit Tile dialog) stays off the task bar.
     widgets::SetDialogBorder(this, Qt::Dialog);
@@ -28,8 +30,10 @@ frmPickTile::frmPickTile(editor::Session& session, editor::frmLevelEdit& editor,
     lstObjects = widgets::MakeList("lstObjects", this);
     txtFilter = widgets::MakeFilterBox(lstObjects, this);
     widgets::ConnectLeftDoubleClick(lstObjects, [this] { OKClick(); });
+    widgets::ConnectReturnOnLine(lstObjects, [this] { OKClick(); });
     // A selection change covers the mouse and the keyboard alike; a double-click is OK.
     connect(lstObjects, &QListWidget::itemSelectionChanged, this, [this] { ObjectsClick(); });
+    connect(&TheSession.DefsFile, &editor::DefinitionsFile::Changed, this, [this] { DefinitionsChanged(); });
 
     const widgets::PreviewFrame preview = widgets::MakePreviewFrame(this);
     fraPreview = preview.Frame;
@@ -48,11 +52,24 @@ frmPickTile::frmPickTile(editor::Session& session, editor::frmLevelEdit& editor,
 
     LayOutPicker(*this, {txtFilter, lstObjects, cmdOK, cmdCancel, fraPreview, txtDesc, lblTileType});
     widgets::CancelOnEscape(*this, [this] { CancelClick(); });
-    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
+    widgets::RememberPlacement(
+        *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
 }
 
-bool frmPickTile::InitPicker(std::int16_t, std::int16_t) {
-    const auto entries = ScanDefinitionEntries(TheSession.Defs.File(), DefinitionMode::Objects);
+bool frmPickTile::InitPicker(std::int16_t Tile1, std::int16_t Tile2) {
+    if (!FillList()) return false;
+    // The user starts from the type the dialog holds (its first line where the file has it twice).
+    for (std::size_t i = 0; i < Tile1Entries.size(); ++i) {
+        if (Tile1Entries[i] == Tile1 && Tile2Entries[i] == Tile2) {
+            widgets::SelectLine(lstObjects, static_cast<int>(i));
+            break;
+        }
+    }
+    return true;
+}
+
+bool frmPickTile::FillList() {
+    const auto& entries = TheSession.Defs.Entries(DefinitionMode::Objects);
     if (!entries) return false;
 
     lstObjects->clear();
@@ -79,6 +96,30 @@ bool frmPickTile::InitPicker(std::int16_t, std::int16_t) {
     return true;
 }
 
+void frmPickTile::DefinitionsChanged() {
+    // A hidden picker builds its list from the new file when it is next opened.
+    if (!isVisible()) return;
+    const int selected = SelectedEntry();
+    const std::optional<std::pair<std::int16_t, std::int16_t>> type =
+        selected < 0 ? std::nullopt
+                     : std::optional(std::pair(Tile1Entries[static_cast<std::size_t>(selected)],
+                                               Tile2Entries[static_cast<std::size_t>(selected)]));
+    const QString filter = txtFilter->text();
+    // A file that can no longer be read leaves the list as it was.
+    if (!FillList()) return;
+    txtFilter->setText(filter);
+    for (std::size_t i = 0; type && i < Tile1Entries.size(); ++i) {
+        if (std::pair(Tile1Entries[i], Tile2Entries[i]) != *type) continue;
+        for (int line = 0; line < lstObjects->count(); ++line) {
+            QListWidgetItem* item = lstObjects->item(line);
+            if (item->data(Qt::UserRole).toInt() == static_cast<int>(i) && !item->isHidden()) {
+                lstObjects->setCurrentItem(item);
+                return;
+            }
+        }
+    }
+}
+
 int frmPickTile::SelectedEntry() const {
     const QList<QListWidgetItem*> selected = lstObjects->selectedItems();
     if (selected.isEmpty()) return -1;
@@ -96,15 +137,10 @@ void frmPickTile::ObjectsClick() {
     const auto index = static_cast<std::size_t>(i);
     const std::string section = DecimalText(Tile2Entries[index]);
     const std::string key = DecimalText(Tile1Entries[index]);
-    Definitions::Batch oneVersion(TheSession.Defs);
-
-    const std::string picture = TheSession.Defs.GetIniValue(section, key + "pic");
-    if (widgets::ShowPreview(imgPreview, lblNoPreview, PreviewPath(TheSession.Defs.Folder(), picture)))
-        imgPreview->show();
-
-    const std::string description = TheSession.Defs.GetIniValue(section, key + "desc");
-    txtDesc->setPlainText(
-        QString::fromStdString(description == "ERROR" ? "No description for this object." : description));
+    const Definitions& defs = TheSession.Defs;
+    if (widgets::ShowPreview(imgPreview, lblNoPreview, defs.ObjectPicture(key, section))) imgPreview->show();
+    txtDesc->setPlainText(QString::fromStdString(
+        std::string(defs.ObjectDescription(key, section).value_or("No description for this object."))));
 
     lblTileType->setText(QString::fromStdString("Tile type: " + key + " " + section));
 }

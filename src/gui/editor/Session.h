@@ -14,6 +14,7 @@
 #include "core/gfx/Graphics.h"
 #include "core/level/Level.h"
 #include "core/rom/NitroRom.h"
+#include "gui/editor/DefinitionsFile.h"
 #include "gui/widgets/Prompter.h"
 
 namespace tessary::editor {
@@ -21,10 +22,13 @@ namespace tessary::editor {
 class frmLevelEdit;
 
 struct Session {
-    Session(Definitions& defs, widgets::Prompter& prompts, std::function<void()> endProgram)
-        : Defs(defs), Prompts(prompts), EndProgram(std::move(endProgram)) {}
+    Session(DefinitionsFile& defs, widgets::Prompter& prompts, std::function<void()> endProgram)
+        : DefsFile(defs), Defs(defs.Current()), Prompts(prompts), EndProgram(std::move(endProgram)) {}
 
-    Definitions& Defs;
+    // The definitions file, which tells the windows when it was read again (Changed).
+    DefinitionsFile& DefsFile;
+    // Its value read last (DefsFile.Current()): always the current one.
+    const Definitions& Defs;
     Rom TheRom;
     // The open level, its graphics and its history: every change to the level goes through it.
     LevelDocument Document{TheRom, Defs};

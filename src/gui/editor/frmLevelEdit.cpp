@@ -426,6 +426,7 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     connect(mnuViewObjConv, &QAction::triggered, this, &frmLevelEdit::ViewObjConvRequested);
     DocumentListener =
         TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
+    connect(&TheSession.DefsFile, &DefinitionsFile::Changed, this, [this] { DefinitionsChanged(); });
     UpdateHistoryActions();
     UpdateEditActions();
 

@@ -275,6 +275,8 @@ private:
 
     // What the document reports: list lines, the view's changed region, the history's state.
     void DocumentChanged(const DocumentChange& change);
+    // The definitions file was read again: the objects' colours, the list lines and the view.
+    void DefinitionsChanged();
     void UpdateHistoryActions();
     // Enables the actions that need a selection, names New after the mode.
     void UpdateEditActions();

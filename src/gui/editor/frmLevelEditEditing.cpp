@@ -324,6 +324,19 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
     UpdateHistoryActions();
 }
 
+void frmLevelEdit::DefinitionsChanged() {
+    if (!TheSession.Document.IsOpen()) return;
+    TheSession.Document.Recolour();
+    // Line by line, so that the selection and the scroll position stay.
+    const Level& level = TheSession.Document.TheLevel();
+    for (const bool isSprite : {false, true}) {
+        const std::vector<std::string> captions = GetItemCaptions(level, TheSession.Defs, isSprite);
+        for (std::size_t line = 0; line < captions.size(); ++line)
+            SetLineText(isSprite ? lstSprites : lstObjects, static_cast<int>(line), captions[line]);
+    }
+    RedrawLevel();
+}
+
 void frmLevelEdit::ItemsCameOrWent(const LevelEdit& edit, bool isReverted) {
     const Level& level = TheSession.Document.TheLevel();
     const ViewState before = CurrentViewState();

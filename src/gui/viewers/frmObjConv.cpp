@@ -30,10 +30,10 @@ constexpr std::int32_t PreviewRows = 4;
 
 }  // namespace
 
-frmObjConv::frmObjConv(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
+frmObjConv::frmObjConv(editor::Session& session, QWidget* centreOver, QWidget* parent)
     : QWidget(parent),
       TheSession(session),
-      Editor(editor),
+      CentreOverWindow(centreOver),
       PreviewPixels(PreviewWidth, PreviewHeight, 0, 0, PictureBackground) {
     setObjectName("frmObjConv");
     widgets::SetDialogBorder(this, Qt::Window);
@@ -77,7 +77,10 @@ frmObjConv::frmObjConv(editor::Session& session, editor::frmLevelEdit& editor, Q
     preview->addStretch(1);
     preview->addWidget(cboZoom, 0, Qt::AlignTop);
     layout->addLayout(preview);
-    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
+    widgets::RememberPlacement(
+        *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
+    // A larger zoom makes the window larger: it stays on its screen.
+    widgets::KeepOnScreenAsItGrows(*this);
 }
 
 void frmObjConv::FillList() {

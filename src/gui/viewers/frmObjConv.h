@@ -3,11 +3,11 @@
 // closed.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include "core/gfx/Canvas.h"
 #include "gui/editor/Session.h"
-#include "gui/editor/frmLevelEdit.h"
 
 class QComboBox;
 class QLabel;
@@ -20,12 +20,12 @@ class CanvasWidget;
 
 namespace tessary::viewers {
 
-// A top-level window whose list grows with it, first shown centred over the editor; its controls
+// A top-level window whose list grows with it, first shown centred over `centreOver`; its controls
 // carry their names as object names.
 class frmObjConv : public QWidget {
     Q_OBJECT
 public:
-    frmObjConv(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
+    frmObjConv(editor::Session& session, QWidget* centreOver, QWidget* parent = nullptr);
 
     // Refills lstObjConv from the document's Gfx().ObjConvCaptions when they differ from its lines
     // (a level was loaded since); otherwise the list, its selection, txtDisp and the preview stay.
@@ -45,7 +45,7 @@ protected:
 
 private:
     editor::Session& TheSession;
-    editor::frmLevelEdit& Editor;
+    QPointer<QWidget> CentreOverWindow;  // the window it is first centred over
 
     QLabel* lblWIP = nullptr;
     QListWidget* lstObjConv = nullptr;

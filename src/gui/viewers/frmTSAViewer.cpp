@@ -47,8 +47,8 @@ void DrawBlockView(const Graphics& gfx, bool IsJyotyu, bool UseAltPalette, bool 
     }
 }
 
-frmTSAViewer::frmTSAViewer(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
-    : QWidget(parent), TheSession(session), Editor(editor) {
+frmTSAViewer::frmTSAViewer(editor::Session& session, QWidget* centreOver, QWidget* parent)
+    : QWidget(parent), TheSession(session), CentreOverWindow(centreOver) {
     setObjectName("frmTSAViewer");
     widgets::SetDialogBorder(this, Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -85,7 +85,9 @@ frmTSAViewer::frmTSAViewer(editor::Session& session, editor::frmLevelEdit& edito
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(pbxTSAView, 0, Qt::AlignLeft);
     layout->addLayout(choices);
-    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
+    widgets::RememberPlacement(
+        *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
+    widgets::KeepOnScreenAsItGrows(*this);
 
     // Every choice clears the picture and draws the block view again: its paint handling does both.
     const auto redraw = [this] { pbxTSAView->update(); };

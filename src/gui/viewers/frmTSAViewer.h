@@ -3,13 +3,13 @@
 // choices.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 
 #include "core/gfx/Canvas.h"
 #include "core/gfx/Graphics.h"
 #include "gui/editor/Session.h"
-#include "gui/editor/frmLevelEdit.h"
 
 class QCheckBox;
 class QRadioButton;
@@ -27,20 +27,20 @@ namespace tessary::viewers {
 // the rows of blocks that reach the target.
 void DrawBlockView(const Graphics& gfx, bool IsJyotyu, bool UseAltPalette, bool gridLines, Canvas& target);
 
-// A top-level window as large as its picture and choices need, first shown centred over the editor,
+// A top-level window as large as its picture and choices need, first shown centred over `centreOver`,
 // that deletes itself when closed (Qt::WA_DeleteOnClose); its controls carry their names as object
 // names ("optWhatToShow0", "optWhatToShow1").
 class frmTSAViewer : public QWidget {
     Q_OBJECT
 public:
-    frmTSAViewer(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
+    frmTSAViewer(editor::Session& session, QWidget* centreOver, QWidget* parent = nullptr);
 
     // What the options choose.
     bool ShowsJyotyu() const;
 
 private:
     editor::Session& TheSession;
-    editor::frmLevelEdit& Editor;
+    QPointer<QWidget> CentreOverWindow;  // the window it is first centred over
 
     widgets::CanvasWidget* pbxTSAView = nullptr;
     std::array<QRadioButton*, 2> optWhatToShow{};

@@ -41,8 +41,8 @@ widgets::CanvasWidget* MakeSheetPicture(QWidget* parent, const char* name, QSize
 
 }  // namespace
 
-frmTilesetHolder::frmTilesetHolder(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent)
-    : QWidget(parent), TheSession(session), Editor(editor) {
+frmTilesetHolder::frmTilesetHolder(editor::Session& session, QWidget* centreOver, QWidget* parent)
+    : QWidget(parent), TheSession(session), CentreOverWindow(centreOver) {
     setObjectName("frmTilesetHolder");
     widgets::SetDialogBorder(this, Qt::Window);
     setWindowTitle("View Tilesets");
@@ -76,7 +76,10 @@ frmTilesetHolder::frmTilesetHolder(editor::Session& session, editor::frmLevelEdi
     layout->addWidget(pbxLevelTiles2, 1, 0, Qt::AlignLeft);
     layout->addWidget(pbxJyotyuTiles, 2, 0, Qt::AlignLeft);
     layout->addWidget(pbxJyotyuTiles2, 2, 0, Qt::AlignLeft);
-    widgets::RememberPlacement(*this, [this](QWidget& window) { widgets::CentreOver(window, Editor); });
+    widgets::RememberPlacement(
+        *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
+    // A larger zoom makes the window larger: it stays on its screen.
+    widgets::KeepOnScreenAsItGrows(*this);
 }
 
 void frmTilesetHolder::PaletteClick() {

@@ -2,10 +2,10 @@
 // It exists from the program's start and is only hidden when closed.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include "gui/editor/Session.h"
-#include "gui/editor/frmLevelEdit.h"
 
 class QCheckBox;
 class QComboBox;
@@ -17,14 +17,14 @@ class CanvasWidget;
 
 namespace tessary::viewers {
 
-// A top-level window as large as its pictures and note need, first shown centred over the editor;
+// A top-level window as large as its pictures and note need, first shown centred over `centreOver`;
 // its controls carry their names as object names. Each picture shows
 // its sheet of the document's graphics as it is whenever it paints, so a level load needs no
 // refresh here.
 class frmTilesetHolder : public QWidget {
     Q_OBJECT
 public:
-    frmTilesetHolder(editor::Session& session, editor::frmLevelEdit& editor, QWidget* parent = nullptr);
+    frmTilesetHolder(editor::Session& session, QWidget* centreOver, QWidget* parent = nullptr);
 
     // The Click of chkPalette (also when its state is set from code): unchecked shows the
     // main-palette sheets pbxLevelTiles and pbxJyotyuTiles, checked the alternate-palette pair.
@@ -38,7 +38,7 @@ protected:
 
 private:
     editor::Session& TheSession;
-    editor::frmLevelEdit& Editor;
+    QPointer<QWidget> CentreOverWindow;  // the window it is first centred over
 
     QLabel* lblNotSure = nullptr;
     QCheckBox* chkPalette = nullptr;

@@ -9,6 +9,7 @@
 #include <QListWidgetItem>
 #include <QMouseEvent>
 #include <QString>
+#include <utility>
 
 namespace tessary::widgets {
 
@@ -48,7 +49,77 @@ private:
     QListWidget* List;
 };
 
+bool IsPlainKey(const QKeyEvent* key) {
+    return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Return or Enter on a selected line of its list.
+class ReturnFilter : public QObject {
+public:
+    ReturnFilter(QListWidget* list, std::function<void()> handler)
+        : QObject(list), List(list), Handler(std::move(handler)) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == List && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && IsPlainKey(key) &&
+                !List->selectedItems().isEmpty()) {
+                Handler();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QListWidget* List;
+    std::function<void()> Handler;
+};
+
+// Down in a filter box: on into its list.
+class FilterDownFilter : public QObject {
+public:
+    FilterDownFilter(QLineEdit* box, QListWidget* list) : QObject(box), Box(box), List(list) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == Box && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Down && IsPlainKey(key)) {
+                const QList<QListWidgetItem*> selected = List->selectedItems();
+                if (selected.isEmpty() || selected.front()->isHidden()) {
+                    for (int line = 0; line < List->count(); ++line) {
+                        if (List->item(line)->isHidden()) continue;
+                        SelectLine(List, line);
+                        break;
+                    }
+                }
+                List->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit* Box;
+    QListWidget* List;
+};
+
 }  // namespace
+
+void ConnectReturnOnLine(QListWidget* list, std::function<void()> handler) {
+    list->installEventFilter(new ReturnFilter(list, std::move(handler)));
+}
+
+void SelectLine(QListWidget* list, int row) {
+    if (row < 0 || row >= list->count()) {
+        list->setCurrentRow(-1);
+        list->clearSelection();
+        return;
+    }
+    list->setCurrentRow(row);
+    list->scrollToItem(list->item(row), QAbstractItemView::PositionAtCenter);
+}
 
 void ConnectLeftDoubleClick(QListWidget* list, std::function<void()> handler) {
     auto* filter = new DoubleClickButtonFilter(list);
@@ -69,6 +140,7 @@ QLineEdit* MakeFilterBox(QListWidget* list, QWidget* parent) {
     box->setClearButtonEnabled(true);
     QObject::connect(box, &QLineEdit::textChanged, list,
                      [list](const QString& text) { FilterLines(list, text); });
+    box->installEventFilter(new FilterDownFilter(box, list));
     return box;
 }
 

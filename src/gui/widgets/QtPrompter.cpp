@@ -6,7 +6,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
 #include <QStringList>
+#include <QWidget>
 
 namespace tessary::widgets {
 
@@ -53,7 +56,38 @@ PromptButton EscapeAnswer(PromptButtons buttons) {
     return PromptButton::Cancel;
 }
 
+// Where the file dialogs' size and state are kept: one for all of them, as the user left the last.
+constexpr const char* FileDialogSizeKey = "FileDialog/Size";
+constexpr const char* FileDialogStateKey = "FileDialog/State";
+
 }  // namespace
+
+QSize FirstFileDialogSize(const QWidget* screenOf) {
+    const QScreen* screen = screenOf != nullptr ? screenOf->screen() : nullptr;
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    const QSize wanted(900, 560);
+    return screen != nullptr ? wanted.boundedTo(screen->availableGeometry().size()) : wanted;
+}
+
+int RunFileDialog(QFileDialog& dialog) {
+    // The platform's own dialog keeps no state the program can restore, and some come up too
+    // small to show more than the names.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QSettings settings;
+    const QByteArray state = settings.value(FileDialogStateKey).toByteArray();
+    if (!state.isEmpty()) dialog.restoreState(state);
+    QSize size = settings.value(FileDialogSizeKey).toSize();
+    if (!size.isValid()) size = FirstFileDialogSize(dialog.parentWidget());
+    const QScreen* screen = dialog.parentWidget() != nullptr ? dialog.parentWidget()->screen() : nullptr;
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    // A size kept on a larger screen than today's is cut to this one.
+    if (screen != nullptr) size = size.boundedTo(screen->availableGeometry().size());
+    dialog.resize(size.expandedTo(dialog.minimumSizeHint()));
+    const int result = dialog.exec();
+    settings.setValue(FileDialogSizeKey, dialog.size());
+    settings.setValue(FileDialogStateKey, dialog.saveState());
+    return result;
+}
 
 QString QtFileFilter(const std::string& filter) {
     // "Nintendo DS ROMs|*.nds" becomes Qt's "Nintendo DS ROMs (*.nds)"; further description and
@@ -104,9 +138,12 @@ PromptButton QtPrompter::Ask(const Prompt& prompt) {
 }
 
 std::optional<OpenFileResult> QtPrompter::OpenFile(const OpenFileRequest& request) {
-    const QString path =
-        QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(request.Title),
-                                     QString(), QtFileFilter(request.Filter));
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(request.Title), QString(),
+                       QtFileFilter(request.Filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (RunFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString path = dialog.selectedFiles().front();
     if (path.isEmpty()) return std::nullopt;
     OpenFileResult result;
 #ifdef Q_OS_WIN

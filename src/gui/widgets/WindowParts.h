@@ -23,7 +23,8 @@
 namespace tessary::widgets {
 
 // A border with the close box only: no minimise or maximise button. `kind` is Qt::Window for a
-// window of its own, Qt::Dialog for one owned by its parent that stays off the task bar.
+// window of its own, Qt::Dialog for one owned by its parent that stays above it and off the task
+// bar.
 inline void SetDialogBorder(QWidget* window, Qt::WindowType kind) {
     window->setWindowFlags(kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint);

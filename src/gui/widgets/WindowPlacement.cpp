@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
@@ -82,6 +83,31 @@ void MoveFrameInto(QWidget& window, QRect frame, const QRect& area) {
     window.move(frame.topLeft());
 }
 
+// Fits its window into its screen after every resize that makes it wider or higher.
+class GrowthWatcher : public QObject {
+public:
+    explicit GrowthWatcher(QWidget& window) : QObject(&window), Window(window) {
+        setObjectName("KeepOnScreen");
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &Window && event->type() == QEvent::Resize) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            const QSize before = resize->oldSize(), after = resize->size();
+            // The first size (an invalid old one) is the placement's business, not a growth.
+            if (Window.isVisible() && before.isValid() &&
+                (after.width() > before.width() || after.height() > before.height()))
+                FitIntoScreen(Window);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& Window;
+};
+
 void CentreIn(QWidget& window, const QRect& over, const QRect& area) {
     QRect frame(QPoint(), window.frameGeometry().size());
     frame.moveCenter(over.center());
@@ -128,6 +154,32 @@ void CentreOnScreen(QWidget& window) {
 void CentreOver(QWidget& window, const QWidget& other) {
     const QRect area = ScreenOf(other)->availableGeometry();
     CentreIn(window, other.isVisible() ? other.frameGeometry() : area, area);
+}
+
+void CentreOver(QWidget& window, const QWidget* other) {
+    if (other != nullptr) {
+        CentreOver(window, *other);
+    } else {
+        CentreOnScreen(window);
+    }
+}
+
+void FitIntoScreen(QWidget& window) {
+    if (!window.isVisible()) return;
+    const QRect area = ScreenOf(window)->availableGeometry();
+    // The frame (title bar and borders) counts against the area as well as the window's inside.
+    const QRect frame = window.frameGeometry();
+    const QSize border = frame.size() - window.size();
+    const QSize inside = window.size()
+                             .boundedTo(area.size() - border)
+                             .expandedTo(window.minimumSize())
+                             .boundedTo(window.maximumSize());
+    if (inside != window.size()) window.resize(inside);
+    MoveFrameInto(window, QRect(frame.topLeft(), inside + border), area);
+}
+
+void KeepOnScreenAsItGrows(QWidget& window) {
+    new GrowthWatcher(window);
 }
 
 }  // namespace tessary::widgets

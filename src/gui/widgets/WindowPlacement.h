@@ -45,5 +45,15 @@ void CentreOnScreen(QWidget& window);
 // The window at its present size, centred over `other` (a shown window; otherwise on `other`'s
 // screen), and kept on that screen.
 void CentreOver(QWidget& window, const QWidget& other);
+// As above; with no `other` (none was given, or it is gone) the window is centred on its screen.
+void CentreOver(QWidget& window, const QWidget* other);
+
+// Brings a window that is shown back onto the available area of the screen it is on: no larger
+// than that area (as far as its minimum size allows), then moved as little as needed to lie within
+// it. A window that is not shown is left alone.
+void FitIntoScreen(QWidget& window);
+// Calls FitIntoScreen whenever `window` grows while it is shown (a larger zoom, a longer text), so
+// that a window that grows stays on the screen it is on.
+void KeepOnScreenAsItGrows(QWidget& window);
 
 }  // namespace tessary::widgets

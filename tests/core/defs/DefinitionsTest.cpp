@@ -1,14 +1,12 @@
-// Tests of the definitions file: the lookup grammar, the parse cache against changes on disk,
-// the object colour rule, preview paths and the scan of all defined types.
+// Tests of the definitions file: the lookup grammar, the typed lookups, reading the file once, the
+// object colour rule, preview paths and the scan of all defined types.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "core/defs/Definitions.h"
 #include "support/TempDir.h"
@@ -26,10 +24,9 @@ void WriteFile(const fs::path& file, const std::string& bytes) {
     ASSERT_TRUE(out.good()) << file;
 }
 
-// Puts the file's modification time an hour back, past the window in which a parse is not trusted.
-void AgeFile(const fs::path& file,
-             fs::file_time_type time = fs::file_time_type::clock::now() - std::chrono::hours(1)) {
-    fs::last_write_time(file, time);
+// The value as the lookup gives it, "ERROR" standing for none.
+std::string Lookup(const Definitions& defs, std::string_view section, std::string_view key) {
+    return std::string(defs.Value(section, key).value_or("ERROR"));
 }
 
 // The example file of a well-formed definitions file, with CR LF line ends.
@@ -95,140 +92,119 @@ TEST_F(DefinitionsFileTest, LookupFollowsTheGrammar) {
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(c.Name);
         WriteFile(File, c.Content);
-        AgeFile(File);
-        Definitions defs(File);
-        // The first call parses the file, the second answers from the kept parse.
-        EXPECT_EQ(defs.GetIniValue(c.Section, c.Key), c.Expected);
-        EXPECT_EQ(defs.GetIniValue(c.Section, c.Key), c.Expected);
+        // Read from the file and parsed from the same text alike.
+        EXPECT_EQ(Lookup(Definitions::Load(File), c.Section, c.Key), c.Expected);
+        EXPECT_EQ(Lookup(Definitions::Parse(c.Content, File), c.Section, c.Key), c.Expected);
     }
 }
 
-TEST_F(DefinitionsFileTest, KeptParseAnswersEveryLookup) {
-    WriteFile(File, ExampleFile + "[0]\r\na=b=c\r\n");
-    AgeFile(File);
-    Definitions defs(File);
+TEST_F(DefinitionsFileTest, OneParseAnswersEveryLookup) {
+    const Definitions defs = Definitions::Parse(ExampleFile + "[0]\r\na=b=c\r\n", File);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(defs.GetIniValue("0", "0"), "Brick block");
-        EXPECT_EQ(defs.GetIniValue("0", "0pic"), "brick.bmp");
-        EXPECT_EQ(defs.GetIniValue("0", "5colour"), "10");
-        EXPECT_EQ(defs.GetIniValue("0", "94"), "ERROR");
-        EXPECT_EQ(defs.GetIniValue("sprites", "94"), "Walker");
-        EXPECT_EQ(defs.GetIniValue("0", "a=b"), "c");
-        EXPECT_EQ(defs.GetIniValue("7", "0"), "ERROR");
+        EXPECT_EQ(Lookup(defs, "0", "0"), "Brick block");
+        EXPECT_EQ(Lookup(defs, "0", "0pic"), "brick.bmp");
+        EXPECT_EQ(Lookup(defs, "0", "5colour"), "10");
+        EXPECT_EQ(Lookup(defs, "0", "94"), "ERROR");
+        EXPECT_EQ(Lookup(defs, "sprites", "94"), "Walker");
+        EXPECT_EQ(Lookup(defs, "0", "a=b"), "c");
+        EXPECT_EQ(Lookup(defs, "7", "0"), "ERROR");
     }
+    // An empty value is a value.
+    EXPECT_EQ(Definitions::Parse("[0]\n5=\n", File).Value("0", "5"), std::optional<std::string_view>(""));
 }
 
-TEST_F(DefinitionsFileTest, SeesChangesBetweenCalls) {
-    WriteFile(File, "[0]\r\n5=A\r\n");
-    Definitions defs(File);
-    EXPECT_EQ(defs.GetIniValue("0", "5"), "A");
+TEST_F(DefinitionsFileTest, TypedLookups) {
+    fs::create_directories(Dir / "previews");
+    WriteFile(Dir / "previews" / "brick.bmp", "BM");
+    WriteFile(Dir / "previews" / "walker.bmp", "BM");
+    const Definitions defs = Definitions::Parse(
+        ExampleFile + "[sprites]\r\n94pic=walker.bmp\r\n3=ERROR\r\n3desc=ERROR\r\n[1]\r\n2=ERROR\r\n", File);
 
-    // Same size, written at once: possibly within the same timestamp tick as the first read.
-    WriteFile(File, "[0]\r\n5=B\r\n");
-    EXPECT_EQ(defs.GetIniValue("0", "5"), "B");
+    EXPECT_EQ(defs.ObjectName(0, 0), "Brick block");
+    EXPECT_EQ(defs.ObjectName("5", "0"), "Pipe");
+    EXPECT_EQ(defs.ObjectName("05", "0"), std::nullopt);  // the text as typed, not its number
+    EXPECT_EQ(defs.ObjectName(94, 0), std::nullopt);
+    EXPECT_EQ(defs.ObjectDescription(0, 0), "A plain brick.");
+    EXPECT_EQ(defs.ObjectDescription(5, 0), std::nullopt);
+    EXPECT_EQ(defs.ObjectPicture(0, 0), Dir / "previews" / "brick.bmp");
+    EXPECT_EQ(defs.ObjectPicture(5, 0), std::nullopt);
+    EXPECT_EQ(defs.ObjectColour(5, 0), Palette16[10]);
+    EXPECT_EQ(defs.ObjectColour(0, 0), Palette16[2]);
 
+    EXPECT_EQ(defs.SpriteName(94), "Walker");
+    EXPECT_EQ(defs.SpriteName("094"), std::nullopt);
+    EXPECT_EQ(defs.SpriteDescription("94"), "Walks to the left.");
+    EXPECT_EQ(defs.SpritePicture(94), Dir / "previews" / "walker.bmp");
+    EXPECT_EQ(defs.SpriteName(5), std::nullopt);
+    EXPECT_EQ(defs.SpriteDescription(5), std::nullopt);
+    EXPECT_EQ(defs.SpritePicture(5), std::nullopt);
+
+    // A value written as "ERROR" is no value to the typed lookups, as it never was to the readers.
+    EXPECT_EQ(defs.Value("sprites", "3"), "ERROR");
+    EXPECT_EQ(defs.SpriteName(3), std::nullopt);
+    EXPECT_EQ(defs.SpriteDescription(3), std::nullopt);
+    EXPECT_EQ(defs.ObjectName(2, 1), std::nullopt);
+}
+
+TEST_F(DefinitionsFileTest, AValueNeverReadsTheFileAgain) {
+    WriteFile(File, "[0]\r\n5=A\r\n[sprites]\r\n1=W\r\n");
+    const Definitions defs = Definitions::Load(File);
     WriteFile(File, "[0]\r\n5=B\r\n6=C\r\n");
-    EXPECT_EQ(defs.GetIniValue("0", "6"), "C");
-
+    EXPECT_EQ(Lookup(defs, "0", "5"), "A");
+    EXPECT_EQ(Lookup(defs, "0", "6"), "ERROR");
+    EXPECT_THAT(*defs.Entries(DefinitionMode::Sprites), ElementsAre(DefinitionEntry{"W", 1, 0}));
     fs::remove(File);
-    EXPECT_EQ(defs.GetIniValue("0", "5"), "ERROR");
-    EXPECT_TRUE(fs::exists(File));
-}
+    EXPECT_EQ(Lookup(defs, "0", "5"), "A");
+    EXPECT_TRUE(defs.IsRead());
 
-TEST_F(DefinitionsFileTest, SeesSameSizeRewriteThatKeepsTheModificationTime) {
-    const auto oldTime = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    WriteFile(File, "[0]\r\n5=A\r\n");
-    AgeFile(File, oldTime);
-    Definitions defs(File);
-    EXPECT_EQ(defs.GetIniValue("0", "5"), "A");
-
-    // Let the coarse file-system clock move on, so that the rewrite gets a later change time.
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // A copy is a value of its own; a new load sees the file as it is now.
+    const Definitions copy = defs;
+    EXPECT_EQ(copy.ObjectName(5, 0), "A");
     WriteFile(File, "[0]\r\n5=B\r\n");
-    AgeFile(File, oldTime);
-    EXPECT_EQ(defs.GetIniValue("0", "5"), "B");
-}
+    EXPECT_EQ(Definitions::Load(File).ObjectName(5, 0), "B");
 
-TEST_F(DefinitionsFileTest, SeesFileReplacedByRename) {
-    const auto oldTime = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    WriteFile(File, "[0]\r\n5=A\r\n");
-    AgeFile(File, oldTime);
-    Definitions defs(File);
-    EXPECT_EQ(defs.GetIniValue("0", "5"), "A");
-
-    const fs::path replacement = Dir / "objdef.ini.new";
-    WriteFile(replacement, "[0]\r\n5=B\r\n");
-    AgeFile(replacement, oldTime);
-    fs::rename(replacement, File);
-    EXPECT_EQ(defs.GetIniValue("0", "5"), "B");
-}
-
-TEST_F(DefinitionsFileTest, BatchReadsOneVersionOfTheFile) {
-    WriteFile(File, "[0]\r\n5=A\r\n");
-    Definitions defs(File);
-    {
-        Definitions::Batch batch(defs);
-        EXPECT_EQ(defs.GetIniValue("0", "5"), "A");
-        WriteFile(File, "[0]\r\n5=B\r\n6=C\r\n");
-        {
-            Definitions::Batch inner(defs);
-            EXPECT_EQ(defs.GetIniValue("0", "5"), "A");
-        }
-        EXPECT_EQ(defs.GetIniValue("0", "6"), "ERROR");
-    }
-    EXPECT_EQ(defs.GetIniValue("0", "6"), "C");
-
-    // The next batch looks at the file afresh.
-    WriteFile(File, "[0]\r\n5=E\r\n");
-    {
-        Definitions::Batch batch(defs);
-        EXPECT_EQ(defs.GetIniValue("0", "5"), "E");
-    }
-
-    // A batch that began without a file does not pick one up halfway.
-    fs::remove(File);
-    {
-        Definitions::Batch batch(defs);
-        EXPECT_EQ(defs.GetIniValue("0", "5"), "ERROR");
-        WriteFile(File, "[0]\r\n5=D\r\n");
-        EXPECT_EQ(defs.GetIniValue("0", "5"), "ERROR");
-    }
-    EXPECT_EQ(defs.GetIniValue("0", "5"), "D");
+    // Without a file nothing is found and nothing listed.
+    const Definitions none;
+    EXPECT_FALSE(none.IsRead());
+    EXPECT_EQ(none.Value("0", "5"), std::nullopt);
+    EXPECT_EQ(none.Entries(DefinitionMode::Objects), std::nullopt);
 }
 
 TEST_F(DefinitionsFileTest, MissingFileIsCreatedEmpty) {
-    Definitions defs(File);
-    EXPECT_EQ(defs.GetIniValue("0", "5"), "ERROR");
+    const Definitions defs = Definitions::Load(File);
+    EXPECT_EQ(Lookup(defs, "0", "5"), "ERROR");
     ASSERT_TRUE(fs::is_regular_file(File));
     EXPECT_EQ(fs::file_size(File), 0u);
+    // The new empty file is read: its lists are empty, not missing.
+    EXPECT_THAT(defs.Entries(DefinitionMode::Objects).value(), IsEmpty());
+
+    fs::remove(File);
+    const Definitions left = Definitions::Load(File, MissingFile::Leave);
+    EXPECT_FALSE(left.IsRead());
+    EXPECT_EQ(left.Entries(DefinitionMode::Sprites), std::nullopt);
+    EXPECT_FALSE(fs::exists(File));
 }
 
 TEST_F(DefinitionsFileTest, MissingFileInReadOnlyFolderIsNoError) {
     const fs::path folder = Dir / "locked";
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    Definitions defs(folder / "objdef.ini");
-    EXPECT_EQ(defs.GetIniValue("0", "5"), "ERROR");
-    EXPECT_EQ(defs.GetIniValue("0", "5"), "ERROR");
+    const Definitions defs = Definitions::Load(folder / "objdef.ini");
+    EXPECT_EQ(Lookup(defs, "0", "5"), "ERROR");
     fs::permissions(folder, fs::perms::owner_all);
 }
 
 TEST_F(DefinitionsFileTest, FileThatCannotBeReadGivesError) {
-    WriteFile(File, "[0]\r\n5=A\r\n");
-    Definitions defs(File);
-    EXPECT_EQ(defs.GetIniValue("0", "5"), "A");
-
-    // A folder in the file's place: the kept parse is dropped, nothing is created.
-    fs::remove(File);
+    // A folder in the file's place: nothing is read, nothing is created.
     fs::create_directory(File);
-    EXPECT_EQ(defs.GetIniValue("0", "5"), "ERROR");
+    EXPECT_EQ(Lookup(Definitions::Load(File), "0", "5"), "ERROR");
     EXPECT_EQ(ScanDefinitionEntries(File, DefinitionMode::Objects), std::nullopt);
 
     // A FIFO would block a reader that opened it.
     fs::remove(File);
     ASSERT_EQ(::mkfifo(File.c_str(), 0600), 0);
-    EXPECT_EQ(defs.GetIniValue("0", "5"), "ERROR");
+    EXPECT_EQ(Lookup(Definitions::Load(File), "0", "5"), "ERROR");
     EXPECT_EQ(ScanDefinitionEntries(File, DefinitionMode::Objects), std::nullopt);
     EXPECT_EQ(fs::status(File).type(), fs::file_type::fifo);
 }
@@ -242,8 +218,8 @@ TEST_F(DefinitionsFileTest, FileWithoutReadPermissionGivesError) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(2);
-        Definitions defs(File);
-        const bool isError = defs.GetIniValue("0", "5") == "ERROR";
+        const Definitions defs = Definitions::Load(File);
+        const bool isError = Lookup(defs, "0", "5") == "ERROR" && !defs.IsRead();
         const bool isMissing = ScanDefinitionEntries(File, DefinitionMode::Objects) == std::nullopt;
         ::_exit(isError && isMissing ? 0 : 1);
     }
@@ -282,13 +258,14 @@ TEST_F(DefinitionsFileTest, ObjectColourRule) {
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        WriteFile(File, c.Content);
-        Definitions defs(File);
-        EXPECT_EQ(LookUpObjectColour(defs, c.Tile1, c.Tile2, background), c.Expected);
+        EXPECT_EQ(LookUpObjectColour(Definitions::Parse(c.Content, File), c.Tile1, c.Tile2, background),
+                  c.Expected);
     }
-    Definitions defs(File);
-    WriteFile(File, "[0]\r\n5colour=15\r\n");
-    EXPECT_EQ(LookUpObjectColour(defs, 5, 0), ViewBackgroundColour);
+    EXPECT_EQ(LookUpObjectColour(Definitions::Parse("[0]\r\n5colour=15\r\n", File), 5, 0),
+              ViewBackgroundColour);
+    // A colour written as "ERROR" is none: the section colour stands.
+    EXPECT_EQ(Definitions::Parse("[0]\r\nsectcolour=2\r\n5colour=ERROR\r\n", File).ObjectColour(5, 0),
+              Palette16[2]);
 }
 
 TEST(PreviewPathTest, StaysInsideThePreviewsFolder) {

@@ -27,7 +27,7 @@ protected:
         Built = tools::BuildRom(root);
         tools::WriteFileBytes(Dir / "game.nds", Built.Image);
         LoadRomFileSystem(TheRom, (Dir / "game.nds").string());
-        Document.Open(TheRom.RomFileIndex.at("A01_1_bgdat.bin"), "World 1-1 area 1");
+        Document.Open(FindRomFile(TheRom, "A01_1_bgdat.bin").value(), "World 1-1 area 1");
     }
 
     const LevelObject& Object(std::size_t n) const { return Document.TheLevel().LevelObjects.at(n); }
@@ -76,11 +76,11 @@ TEST_F(LevelDocumentTest, UndoAndRedoWalkTheHistoryWithTheirTexts) {
 // A save writes into the ROM file, which changes its modification time: the document opens the
 // ROM again, so that it is not taken for another program's change by the reads that follow.
 TEST_F(LevelDocumentTest, ASaveOpensTheRomAgainWithTheSameIndexes) {
-    const std::int32_t index = TheRom.RomFileIndex.at("A01_1_bgdat.bin");
+    const std::int32_t index = FindRomFile(TheRom, "A01_1_bgdat.bin").value();
     Document.MoveItems(ItemKind::Object, {1}, 1, 0);
     Document.Save();
     EXPECT_TRUE(RomFileUnchanged(TheRom));
-    EXPECT_EQ(TheRom.RomFileIndex.at("A01_1_bgdat.bin"), index);
+    EXPECT_EQ(FindRomFile(TheRom, "A01_1_bgdat.bin").value(), index);
     Document.MoveItems(ItemKind::Object, {1}, 1, 0);
     Document.Save();
     EXPECT_TRUE(RomFileUnchanged(TheRom));
@@ -100,7 +100,7 @@ TEST_F(LevelDocumentTest, ALevelOfARomChangedSinceOpeningIsRefused) {
     tools::WriteFileBytes(Dir / "game.nds", std::vector<std::uint8_t>(Built.Image.size() + 1, 0));
     LevelDocument other(rom, Defs);
     try {
-        other.Open(rom.RomFileIndex.at("A01_1_bgdat.bin"), "World 1-1 area 1");
+        other.Open(FindRomFile(rom, "A01_1_bgdat.bin").value(), "World 1-1 area 1");
         ADD_FAILURE() << "opened";
     } catch (const LevelLoadError& error) {
         EXPECT_EQ(error.ErrorKind, LevelLoadError::Kind::Damaged);
@@ -205,7 +205,7 @@ TEST_F(LevelDocumentTest, ListenersHearWhatChanged) {
     Document.MoveItems(ItemKind::Object, {1, 2}, 1, 1);
     Document.Undo();
     Document.MoveItems(ItemKind::Object, {3}, 0, 0);  // changes nothing: no step, nothing heard
-    Document.Open(TheRom.RomFileIndex.at("A01_1_bgdat.bin"), "World 1-1 area 1");
+    Document.Open(FindRomFile(TheRom, "A01_1_bgdat.bin").value(), "World 1-1 area 1");
     Document.Unsubscribe(id);
     Document.Redo();
     EXPECT_THAT(heard, ::testing::ElementsAre("applied Move Object 2", "reverted Move Object 2", "opened"));
@@ -214,7 +214,7 @@ TEST_F(LevelDocumentTest, ListenersHearWhatChanged) {
 TEST_F(LevelDocumentTest, ARefusedOpenKeepsTheLevelAndItsHistory) {
     Document.MoveItems(ItemKind::Object, {1}, 1, 0);
     const Level before = Document.TheLevel();
-    EXPECT_THROW(Document.Open(TheRom.RomFileIndex.at("A01_1.bin"), "x"), LevelLoadError);
+    EXPECT_THROW(Document.Open(FindRomFile(TheRom, "A01_1.bin").value(), "x"), LevelLoadError);
     EXPECT_EQ(Document.TheLevel(), before);
     EXPECT_EQ(Document.StepCount(), 1U);
 }

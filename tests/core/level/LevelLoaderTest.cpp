@@ -91,7 +91,7 @@ TEST_F(LevelLoaderTest, ReadsObjectsWithSignedFieldsAndDefinitionColours) {
     }
     EXPECT_EQ(TheLevel.LevelName, "World 1-1 area 1");
     EXPECT_EQ(TheLevel.ObjectFileIndex, index);
-    EXPECT_EQ(TheLevel.HeaderFileIndex, TheRom.RomFileIndex.at("A01_1.bin"));
+    EXPECT_EQ(TheLevel.HeaderFileIndex, FindRomFile(TheRom, "A01_1.bin").value());
     EXPECT_EQ(TheLevel.HeaderBytes, TheRom.RomFiles[TheLevel.HeaderFileIndex].Contents);
 }
 
@@ -228,7 +228,7 @@ TEST_F(LevelLoaderTest, BadIndexesAndOffsetsAreRefused) {
     EXPECT_THROW(LoadLevel(TheLevel, TheRom, Defs, index, "x"), LevelLoadError);
 
     // A file without "_bgdat" would be its own header file.
-    const std::int32_t header = TheRom.RomFileIndex.at("A01_1.bin");
+    const std::int32_t header = FindRomFile(TheRom, "A01_1.bin").value();
     EXPECT_THROW(LoadLevel(TheLevel, TheRom, Defs, header, "x"), LevelLoadError);
     EXPECT_EQ(TheLevel, Level{});
 }

@@ -103,7 +103,6 @@ void ExpectFilesAsPlaced(const Rom& rom, const RomFolder& root, const BuiltRom& 
         EXPECT_EQ(entry.EndOffset, 0);
         EXPECT_TRUE(RomFileBytes(rom, static_cast<std::int32_t>(index)).empty());
     }
-    EXPECT_EQ(rom.RomFileIndex.size(), built.Files.size());
 }
 
 TEST(NitroRomWalk, NamesFilesFolderByFolderFromEachFirstFileId) {
@@ -196,6 +195,42 @@ TEST(NitroRomIndex, LaterNameWinsAndKeysAreExactBareNames) {
     }
 }
 
+// The name table of a Rom built in memory: thousands of names (the table grows, names collide),
+// files added after a lookup, a later file of a name already there, a rename made known by Forget,
+// and a copy of the Rom.
+TEST(NitroRomIndex, FindsEveryNameAndFollowsTheFileTable) {
+    const auto name = [](int n) {
+        return (n % 3 == 0 ? "ob_" : "a_longer_name_than_a_string_keeps_") + std::to_string(n) + ".bin";
+    };
+    Rom rom;
+    rom.RomFiles.emplace_back();  // index 0 has no name
+    const auto add = [&rom](std::string fileName) {
+        RomFileEntry entry;
+        entry.Name = std::move(fileName);
+        rom.RomFiles.push_back(std::move(entry));
+    };
+    constexpr int Count = 3000;
+    for (int n = 1; n <= Count; ++n) add(name(n));
+    int missed = 0;
+    for (int n = 1; n <= Count; ++n) missed += FindRomFile(rom, name(n)) == n ? 0 : 1;
+    EXPECT_EQ(missed, 0);
+    EXPECT_EQ(FindRomFile(rom, ""), std::nullopt);
+    EXPECT_EQ(FindRomFile(rom, "ob_.bin"), std::nullopt);
+
+    add(name(17));
+    add("new.bin");
+    EXPECT_EQ(FindRomFile(rom, name(17)), Count + 1);
+    EXPECT_EQ(FindRomFile(rom, "new.bin"), Count + 2);
+
+    rom.RomFiles[5].Name = "renamed.bin";
+    rom.RomFileIndex.Forget();
+    EXPECT_EQ(FindRomFile(rom, "renamed.bin"), 5);
+    EXPECT_EQ(FindRomFile(rom, name(5)), std::nullopt);
+    const Rom copy = rom;
+    EXPECT_EQ(FindRomFile(copy, "renamed.bin"), 5);
+    EXPECT_EQ(FindRomFile(copy, name(Count)), Count);
+}
+
 TEST(NitroRomFat, StartBytesFFFFFFFFEndTheFatWalk) {
     const RomFolder root = WalkTree();
     RomBuildOptions options;
@@ -276,7 +311,7 @@ TEST(NitroRomLoad, ReadsTheFileThenForgetsItWhenTheNextPathIsMissing) {
     EXPECT_FALSE(rom.RomLoaded);
     EXPECT_EQ(rom.RomPath, path);
     EXPECT_TRUE(rom.RomFiles.empty());
-    EXPECT_TRUE(rom.RomFileIndex.empty());
+    EXPECT_FALSE(FindRomFile(rom, "deep.bin")) << "the names of the file before are forgotten";
 }
 
 TEST(NitroRomLoad, FailuresRaiseRomErrorAndLeaveNoTables) {
@@ -303,6 +338,7 @@ TEST(NitroRomLoad, FailuresRaiseRomErrorAndLeaveNoTables) {
         SCOPED_TRACE(c.Path.string());
         Rom rom;
         LoadRomFileSystem(rom, good);
+        ASSERT_TRUE(FindRomFile(rom, "deep.bin"));
         try {
             LoadRomFileSystem(rom, c.Path);
             ADD_FAILURE() << "no RomError";
@@ -312,7 +348,7 @@ TEST(NitroRomLoad, FailuresRaiseRomErrorAndLeaveNoTables) {
         EXPECT_TRUE(rom.RomLoaded);
         EXPECT_EQ(rom.RomPath, c.Path);
         EXPECT_TRUE(rom.RomFiles.empty());
-        EXPECT_TRUE(rom.RomFileIndex.empty());
+        EXPECT_FALSE(FindRomFile(rom, "deep.bin"));
         EXPECT_FALSE(rom.Source);
     }
 }
@@ -447,6 +483,7 @@ TEST(NitroRomMalformed, EachShapeRaisesItsErrorNumber) {
         std::vector<std::uint8_t> image = small.Built.Image;
         c.Patch(image);
         Rom rom = Parse(small.Built.Image);
+        ASSERT_TRUE(FindRomFile(rom, "b.bin"));
         try {
             ParseRomFileSystem(rom, image);
             ADD_FAILURE() << "no RomError";
@@ -455,7 +492,7 @@ TEST(NitroRomMalformed, EachShapeRaisesItsErrorNumber) {
             EXPECT_THAT(error.what(), HasSubstr(c.Description));
         }
         EXPECT_TRUE(rom.RomFiles.empty());
-        EXPECT_TRUE(rom.RomFileIndex.empty());
+        EXPECT_FALSE(FindRomFile(rom, "b.bin"));
     }
 }
 

@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <map>
 #include <string>
@@ -165,6 +167,52 @@ TEST_F(WiringTest, DoubleClickedSpriteOpensEditEnemyFilledFromIt) {
     EXPECT_EQ(Child<QLineEdit>(program.EditEnemyWindow, "txtYPos")->text(), "3");
 }
 
+TEST_F(WiringTest, EditTileAndEditEnemyStayBesideTheEditorWithoutTakingItsKeyboard) {
+    QWidget* view = Child<QWidget>(Editor(), "pbxDisplay");
+    const struct {
+        const char* Name;
+        QWidget* Dialog;
+        bool IsSprite;  // the editor's ChangeEditor
+        const char* List;
+    } cases[] = {
+        {"Edit Tile", &program.EditTileWindow, false, "lstObjects"},
+        {"Edit Enemy", &program.EditEnemyWindow, true, "lstSprites"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Owned by the editor: above it whenever the user works in it, off the task bar.
+        EXPECT_EQ(c.Dialog->windowType(), Qt::Dialog);
+        EXPECT_EQ(c.Dialog->parentWidget(), &Editor());
+        EXPECT_FALSE(c.Dialog->isModal());
+
+        Editor().ChangeEditor(c.IsSprite);
+        // The view's Edit... on the selected item, as its double-click asks for it.
+        Child<QListWidget>(Editor(), c.List)->setCurrentRow(1);
+        view->setFocus();
+        Child<QAction>(Editor(), "mnuContextEdit")->trigger();
+        QApplication::processEvents();
+        EXPECT_TRUE(c.Dialog->isVisible());
+        // Shown without taking the keys from the view (arrows nudge, Delete deletes). The offscreen
+        // platform activates every window it shows, so what is seen here is what the program asks
+        // of the window system.
+        EXPECT_TRUE(c.Dialog->testAttribute(Qt::WA_ShowWithoutActivating));
+
+        // Clicked into, the dialog has the keys: Escape in a box cancels it.
+        QLineEdit* box = Child<QLineEdit>(*c.Dialog, "txtXPos");
+        c.Dialog->activateWindow();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        // The editor's own shortcuts stay with the editor (Duplicate, New item).
+        const Level before = program.TheSession.Document.TheLevel();
+        QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Insert);
+        EXPECT_EQ(program.TheSession.Document.TheLevel(), before);
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_FALSE(c.Dialog->isVisible());
+    }
+}
+
 TEST_F(WiringTest, HeaderWarningYesOpensTheHeaderEditorFilledAndNoOpensNothing) {
     prompts.Expect(HeaderWarningPrompt, PromptButton::No);
     Child<QAction>(Editor(), "mnuEditHeader")->trigger();
@@ -231,6 +279,54 @@ TEST_F(WiringTest, OpenAnotherLevelAndReloadHideEveryWindowInOrder) {
         EXPECT_EQ(log.Events, expected);
         EXPECT_TRUE(program.LoadRomWindow.isVisible());
     }
+}
+
+// The file changed on disk, replaced by rename as many editors save, then rewritten in place, then
+// removed: each time the watcher reads it again and the windows follow.
+TEST_F(WiringTest, AChangedDefinitionsFileRenamesRecoloursAndRelabelsTheOpenWindows) {
+    QListWidget* objects = Child<QListWidget>(Editor(), "lstObjects");
+    QListWidget* sprites = Child<QListWidget>(Editor(), "lstSprites");
+    const auto line = [](QListWidget* list, int n) { return list->item(n)->text().toStdString(); };
+    DoubleClickLine(objects, 0);
+    ASSERT_TRUE(program.EditTileWindow.isVisible());
+    EXPECT_EQ(Child<QLabel>(program.EditTileWindow, "lblObjName")->text(), "Ground Block");
+    EXPECT_EQ(line(objects, 0), "(2,3 5x1) Ground Block (5 0)");
+    LevelDocument& document = program.TheSession.Document;
+    document.MoveItems(ItemKind::Object, {1}, 1, 0);
+    EXPECT_EQ(document.TheLevel().LevelObjects[1].Colour, Palette16[15]);
+
+    const std::filesystem::path file = dir / "objdef.ini";
+    std::filesystem::create_directory(dir / "new");
+    testing::WriteDefinitions(dir / "new",
+                              "[0]\n5=Grass Block\n5colour=12\n5desc=Soft.\n[sprites]\n1=Runner\n");
+    std::filesystem::rename(dir / "new" / "objdef.ini", file);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line(objects, 0) == "(3,3 5x1) Grass Block (5 0)"; }, 5000))
+        << line(objects, 0);
+    EXPECT_EQ(line(sprites, 0), "(30,5) Runner (1)");
+    EXPECT_TRUE(objects->item(0)->isSelected());
+    EXPECT_EQ(Child<QLabel>(program.EditTileWindow, "lblObjName")->text(), "Grass Block");
+    EXPECT_EQ(Child<QPlainTextEdit>(program.EditTileWindow, "txtDesc")->toPlainText(), "Soft.");
+    EXPECT_EQ(document.TheLevel().LevelObjects[1].Colour, Palette16[12]);
+    // The history holds the new colour too: undoing the move does not bring the old one back.
+    document.Undo();
+    EXPECT_EQ(document.TheLevel().LevelObjects[1].Colour, Palette16[12]);
+    EXPECT_FALSE(document.IsModified());
+
+    testing::WriteDefinitions(dir.Path(), "[0]\n5=Dirt\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line(objects, 0) == "(2,3 5x1) Dirt (5 0)"; }, 5000))
+        << line(objects, 0);
+    EXPECT_EQ(line(sprites, 0), "(30,5) Unknown Enemy (1)");
+    EXPECT_EQ(document.TheLevel().LevelObjects[1].Colour, Palette16[15]);
+
+    // A removed file is not made again behind the user's back: the names are unknown until it returns.
+    std::filesystem::remove(file);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line(objects, 0) == "(2,3 5x1) Unknown Tile (5 0)"; }, 5000))
+        << line(objects, 0);
+    EXPECT_EQ(Child<QLabel>(program.EditTileWindow, "lblObjName")->text(), "Unknown tile");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    testing::WriteDefinitions(dir.Path(), "[0]\n5=Back\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line(objects, 0) == "(2,3 5x1) Back (5 0)"; }, 5000))
+        << line(objects, 0);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ protected:
     std::string RomLabel() const { return Child<QLabel>(window, "lblROM")->text().toStdString(); }
 
     testing::TempDir dir;
-    Definitions defs{testing::WriteDefinitions(dir.Path(), "[0]\r\n1=Ground\r\n")};
+    editor::DefinitionsFile defs{testing::WriteDefinitions(dir.Path(), "[0]\r\n1=Ground\r\n")};
     testing::ScriptedPrompter prompts;
     int endProgramCalls = 0;
     editor::Session session{defs, prompts, [this] { ++endProgramCalls; }};
@@ -267,25 +267,28 @@ TEST_F(LoadRomWindowTest, CancelledDialogChangesNothing) {
     EXPECT_EQ(session.TheRom.RomPath, path);
 }
 
-TEST_F(LoadRomWindowTest, MissingRomEmptiesTheListAndKeepsTheLabels) {
-    LoadThroughDialog(WriteRom("first.nds", TwoLevelRom().Image));
+TEST_F(LoadRomWindowTest, MissingRomKeepsTheOpenRomOpenAndListed) {
+    const auto first = WriteRom("first.nds", TwoLevelRom().Image);
+    LoadThroughDialog(first);
+    const std::vector<Entry> before = Entries();
 
     prompts.Expect({"The ROM wasn't found!", AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::None},
                    PromptButton::Ok);
     LoadThroughDialog(dir / "gone.nds");
 
-    EXPECT_FALSE(session.TheRom.RomLoaded);
-    EXPECT_TRUE(session.TheRom.RomFiles.empty());
-    // The entries would point into the emptied tables, so none is left to double-click.
-    EXPECT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 0);
+    EXPECT_TRUE(session.TheRom.RomLoaded);
+    EXPECT_EQ(session.TheRom.RomPath, first);
+    EXPECT_EQ(Entries(), before);
     EXPECT_EQ(Status(), "2 levels found");
     EXPECT_EQ(RomLabel(), "first.nds");
-    window.LevelsDblClick();
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_FALSE(levelEdit.isVisible());
+    // Its entries still open its levels.
+    DoubleClickRow(1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(levelEdit.isVisible());
+    EXPECT_EQ(session.Document.TheLevel().LevelName, "World 1-1 area 1");
 }
 
-TEST_F(LoadRomWindowTest, UnreadableRomIsReportedWithItsNumberAndResetsTheWindow) {
+TEST_F(LoadRomWindowTest, UnreadableRomIsReportedWithItsNumberAndKeepsTheOpenRom) {
     std::vector<std::uint8_t> fatBeyondEnd = TwoLevelRom().Image;
     // FatOffset (0x48) far past the end of the image.
     fatBeyondEnd[0x48] = 0x00;
@@ -327,9 +330,12 @@ TEST_F(LoadRomWindowTest, UnreadableRomIsReportedWithItsNumberAndResetsTheWindow
                        PromptButton::Ok);
         LoadThroughDialog(c.Path);
 
-        EXPECT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 0);
-        EXPECT_EQ(Status(), "0 levels found");
-        EXPECT_EQ(RomLabel(), "No ROM loaded");
+        // The ROM that was open stays open, with its levels listed.
+        EXPECT_EQ(Child<QListWidget>(window, "lstLevels")->count(), 2);
+        EXPECT_EQ(Status(), "2 levels found");
+        EXPECT_EQ(RomLabel(), "good.nds");
+        EXPECT_TRUE(session.TheRom.RomLoaded);
+        EXPECT_EQ(session.TheRom.RomPath, good);
         EXPECT_TRUE(prompts.AllAnswered());
     }
 }
@@ -396,7 +402,7 @@ TEST_F(LoadRomWindowTest, DamagedLevelBringsTheRomWindowBack) {
     try {
         Level probe;
         Graphics gfx;
-        LoadLevel(probe, session.TheRom, defs,
+        LoadLevel(probe, session.TheRom, session.Defs,
                   Child<QListWidget>(window, "lstLevels")->item(0)->data(Qt::UserRole).toInt(),
                   "World 1-1 area 1");
         ADD_FAILURE() << "the level loaded";

@@ -6,7 +6,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 #include <array>
 #include <string>
@@ -176,6 +179,42 @@ TEST_F(EditTileTest, OpensCentredOverTheEditor) {
     Child<QPushButton>(*Dialog, "cmdCancel")->click();
     Open(2);
     EXPECT_EQ(Dialog->pos(), moved);
+}
+
+TEST_F(EditTileTest, TheDescriptionBoxGrowsWithItsTextUpToADozenLinesThenScrolls) {
+    std::string words, manyWords;
+    for (int i = 0; i < 24; ++i) words += "climb ";
+    for (int i = 0; i < 400; ++i) manyWords += "climb ";
+    WriteDefinitions(Dir.Path(), std::string(TileDefinitionsText) + "[2]\n1=Ladder\n1desc=" + words +
+                                     "\n2=Tower\n2desc=" + manyWords + "\n");
+    DefsFile.Reload();
+    Open(1);
+    auto* box = Child<QPlainTextEdit>(*Dialog, "txtDesc");
+    const int shortHeight = box->viewport()->height();
+    MoveToScreensCorner(*Dialog);
+    QApplication::processEvents();
+
+    Child<QLineEdit>(*Dialog, "txtTile2")->setText("2");
+    Child<QLineEdit>(*Dialog, "txtTile1")->setText("1");
+    QApplication::processEvents();
+    ASSERT_EQ(Description(), words);
+    // More lines than the box had room for, fewer than a dozen: all of them are seen.
+    const int lines = box->document()->lineCount();
+    const double lineHeight = box->document()->firstBlock().layout()->lineAt(0).height();
+    ASSERT_GT(lines * lineHeight, shortHeight);
+    ASSERT_LT(lines, 12);
+    EXPECT_EQ(box->verticalScrollBar()->maximum(), 0);
+    EXPECT_GE(box->viewport()->height(), lines * lineHeight);
+    EXPECT_TRUE(KeptOnItsScreen(*Dialog));
+    EXPECT_TRUE(NothingClipped(*Dialog));
+
+    // A longer text: a dozen lines, and the rest behind the scroll bar.
+    Child<QLineEdit>(*Dialog, "txtTile1")->setText("2");
+    QApplication::processEvents();
+    EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
+    EXPECT_GE(box->viewport()->height(), 12 * lineHeight);
+    EXPECT_LT(box->viewport()->height(), 13 * lineHeight);
+    EXPECT_TRUE(KeptOnItsScreen(*Dialog));
 }
 
 TEST_F(EditTileTest, GetReadyFillsEveryBoxFromTheObject) {

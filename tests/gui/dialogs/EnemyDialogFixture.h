@@ -50,7 +50,7 @@ protected:
         area.Sprites[1].Other = {0, 10, 255, 16, 0, 1};  // sprite 2, Walker (1) at (30,5)
         OpenArea(area);
         WritePreviews();
-        Dialog = std::make_unique<dialogs::frmEditEnemy>(TheSession, *Editor);
+        Dialog = std::make_unique<dialogs::frmEditEnemy>(TheSession, Editor.get(), Editor.get());
         Picker = Dialog->EnemyPicker();
         // As the program attaches it: the editor's EditSprite shows the dialog, then GetReady.
         QObject::connect(Editor.get(), &editor::frmLevelEdit::EditSpriteRequested, Dialog.get(), [this] {

@@ -36,7 +36,7 @@ class HeaderEditTest : public EditorFixture {
 protected:
     void SetUp() override {
         OpenArea();
-        Dialog = std::make_unique<dialogs::frmHeaderEdit>(TheSession, *Editor);
+        Dialog = std::make_unique<dialogs::frmHeaderEdit>(TheSession, Editor.get());
     }
 
     // InitEditor, then the dialog shown, as the editor's Edit Header command does.

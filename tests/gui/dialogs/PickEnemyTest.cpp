@@ -119,7 +119,7 @@ TEST_F(PickEnemyTest, WindowLaysOutTheControlsOfItsDesignInTheirOrder) {
     EXPECT_TRUE(IsLeftOf(p, w("cmdOK"), w("fraPreview")) && IsLeftOf(p, w("cmdCancel"), w("fraPreview")));
     EXPECT_TRUE(IsAbove(p, w("fraPreview"), w("txtDesc")));
     EXPECT_TRUE(IsAbove(p, w("txtDesc"), w("lblTileType")));
-    EXPECT_EQ(PlaceIn(p, w("imgPreview")).topLeft(), PlaceIn(p, w("lblNoPreview")).topLeft());
+    EXPECT_TRUE(ShareAGridCell(w("fraPreview"), w("imgPreview"), w("lblNoPreview")));
     // From the list round to the filter box above it.
     EXPECT_EQ(TabStops(Child<QListWidget>(*Picker, "lstObjects")),
               (std::vector<std::string>{"lstObjects", "txtDesc", "cmdOK", "cmdCancel", "txtFilter"}));
@@ -148,10 +148,61 @@ TEST_F(PickEnemyTest, PickListsEverySpriteTypeInFileOrder) {
     EXPECT_EQ(Picker->EntryObjType(), (std::vector<std::int16_t>{1, 2, 5, 7, 1, 9}));
     for (int i = 0; i < Child<QListWidget>(*Picker, "lstObjects")->count(); ++i)
         EXPECT_EQ(Child<QListWidget>(*Picker, "lstObjects")->item(i)->data(Qt::UserRole).toInt(), i);
-    EXPECT_TRUE(Child<QListWidget>(*Picker, "lstObjects")->selectedItems().isEmpty());
-    EXPECT_EQ(Text(Child<QLabel>(*Picker, "lblTileType")), "Enemy type: N/A");
-    EXPECT_TRUE(Child<QLabel>(*Picker, "imgPreview")->pixmap().isNull());
-    EXPECT_EQ(Description(), "");
+
+    // The dialog's type is the line the picker opens on (the first of two), shown as a click
+    // shows it; a type the file does not define selects nothing.
+    const struct {
+        const char* Type;
+        int Row;  // -1: none
+        const char* Label;
+        const char* Description;
+    } cases[] = {
+        {"1", 0, "Enemy type: 1", "Walks to the left."},  // sprite 2's own
+        {"9", 5, "Enemy type: 9", "No description for this object."},
+        {"3", -1, "Enemy type: N/A", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Type);
+        Child<QLineEdit>(*Dialog, "txtObjType")->setText(c.Type);
+        PressPick();
+        const QList<QListWidgetItem*> selected = Child<QListWidget>(*Picker, "lstObjects")->selectedItems();
+        if (c.Row < 0) {
+            EXPECT_TRUE(selected.isEmpty());
+            EXPECT_TRUE(Child<QLabel>(*Picker, "imgPreview")->pixmap().isNull());
+        } else {
+            ASSERT_EQ(selected.size(), 1);
+            EXPECT_EQ(Child<QListWidget>(*Picker, "lstObjects")->row(selected.front()), c.Row);
+        }
+        EXPECT_EQ(Text(Child<QLabel>(*Picker, "lblTileType")), c.Label);
+        EXPECT_EQ(Description(), c.Description);
+    }
+}
+
+TEST_F(PickEnemyTest, DownInTheFilterLeadsIntoTheListAndReturnOnALineIsOk) {
+    PressPick();  // on Walker (1)
+    QLineEdit* filter = Child<QLineEdit>(*Picker, "txtFilter");
+    QListWidget* list = Child<QListWidget>(*Picker, "lstObjects");
+    filter->setFocus();
+    QTest::keyClicks(filter, "er");  // Walker, Flyer, Hopper, Swimmer, Walker again, Diver
+    QTest::keyClick(filter, Qt::Key_Down);
+    EXPECT_EQ(Picker->focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(Picker->isVisible());
+    EXPECT_EQ(Text(Child<QLineEdit>(*Dialog, "txtObjType")), "2");  // Flyer
+}
+
+TEST_F(PickEnemyTest, TheDialogsTypeIsSelectedInSightInALongList) {
+    std::string text = "[sprites]\n";
+    for (int type = 0; type < 300; ++type)
+        text += std::to_string(type) + "=Sprite " + std::to_string(type) + "\n";
+    WriteDefinitions(Dir.Path(), text);
+    DefsFile.Reload();
+    Child<QLineEdit>(*Dialog, "txtObjType")->setText("250");
+    PressPick();
+    QListWidget* list = Child<QListWidget>(*Picker, "lstObjects");
+    ASSERT_EQ(list->currentRow(), 250);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(250))));
 }
 
 TEST_F(PickEnemyTest, SelectingAnEntryShowsItsPictureDescriptionAndNumber) {
@@ -227,10 +278,11 @@ TEST_F(PickEnemyTest, OkWithoutSelectionAndCancelHandNothingOver) {
     }
 }
 
-TEST_F(PickEnemyTest, EachPickReadsTheFileAfreshAndDropsTheSelection) {
+TEST_F(PickEnemyTest, EachPickListsTheFileAsLastReadAndDropsTheSelection) {
     PressPick();
     Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(2);
     WriteDefinitions(Dir.Path(), "[sprites]\n94=Walker\n3=Shell\n3desc=Spins.\n");
+    DefsFile.Reload();
     PressPick();
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Walker (94)", "Shell (3)"}));
     EXPECT_EQ(Picker->EntryObjType(), (std::vector<std::int16_t>{94, 3}));
@@ -243,6 +295,7 @@ TEST_F(PickEnemyTest, EachPickReadsTheFileAfreshAndDropsTheSelection) {
     // An empty file lists nothing, and the picker still opens.
     Picker->hide();
     WriteDefinitions(Dir.Path(), "");
+    DefsFile.Reload();
     PressPick();
     EXPECT_TRUE(Picker->isVisible());
     EXPECT_TRUE(ListTexts().empty());
@@ -253,6 +306,7 @@ TEST_F(PickEnemyTest, MissingDefinitionsFileIsReportedAndThePickerLeftAsItWas) {
     Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(0);
     Picker->hide();
     std::filesystem::remove(Dir / "objdef.ini");
+    DefsFile.Reload();  // what the watcher does once the file is left alone
     Prompts.Expect({dialogs::EnemyDefinitionsMissingMessage, AppTitle, PromptButtons::Ok, std::nullopt,
                     PromptIcon::Warning},
                    PromptButton::Ok);

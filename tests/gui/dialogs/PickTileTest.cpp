@@ -79,7 +79,7 @@ TEST_F(PickTileTest, WindowLaysOutItsControlsInTheirOrder) {
     EXPECT_TRUE(IsLeftOf(p, w("cmdOK"), w("fraPreview")) && IsLeftOf(p, w("cmdCancel"), w("fraPreview")));
     EXPECT_TRUE(IsAbove(p, w("fraPreview"), w("txtDesc")));
     EXPECT_TRUE(IsAbove(p, w("txtDesc"), w("lblTileType")));
-    EXPECT_EQ(PlaceIn(p, w("imgPreview")).topLeft(), PlaceIn(p, w("lblNoPreview")).topLeft());
+    EXPECT_TRUE(ShareAGridCell(w("fraPreview"), w("imgPreview"), w("lblNoPreview")));
     // From the list round to the filter box above it.
     EXPECT_EQ(TabStops(Child<QListWidget>(*Picker, "lstObjects")),
               (std::vector<std::string>{"lstObjects", "txtDesc", "cmdOK", "cmdCancel", "txtFilter"}));
@@ -101,7 +101,7 @@ TEST_F(PickTileTest, EscapeHidesThePickerAndHandsNothingOver) {
     }
 }
 
-TEST_F(PickTileTest, ListsEveryObjectTypeInFileOrderWithNoneSelected) {
+TEST_F(PickTileTest, ListsEveryObjectTypeInFileOrderWithTheDialogsTypeSelected) {
     OpenPicker();
     // Sprites, pictures, descriptions and colours are no entries; both definitions of 1 1 are.
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Ground Block (5 0)", "Hard Block (3 0)", "Coin (2 0)",
@@ -110,11 +110,36 @@ TEST_F(PickTileTest, ListsEveryObjectTypeInFileOrderWithNoneSelected) {
     EXPECT_EQ(Picker->EntryTile2(), (std::vector<std::int16_t>{0, 0, 0, 0, 1, 1}));
     for (int i = 0; i < Child<QListWidget>(*Picker, "lstObjects")->count(); ++i)
         EXPECT_EQ(Child<QListWidget>(*Picker, "lstObjects")->item(i)->data(Qt::UserRole).toInt(), i);
-    // The dialog's type (1 1) selects nothing.
-    EXPECT_TRUE(Child<QListWidget>(*Picker, "lstObjects")->selectedItems().isEmpty());
-    EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: N/A");
-    EXPECT_EQ(Description(), "");
-    EXPECT_TRUE(PictureSize(Child<QLabel>(*Picker, "imgPreview")).isEmpty());
+
+    // The type in the dialog's boxes is the line the picker opens on, shown as a click shows it;
+    // a type the file does not define selects nothing.
+    const struct {
+        std::int16_t Object;
+        int Row;  // -1: none
+        const char* Label;
+        const char* Description;
+    } cases[] = {
+        {2, 4, "Tile type: 1 1", "A pipe."},  // the first of the two definitions
+        {4, 1, "Tile type: 3 0", "Cannot be broken."},
+        {3, -1, "Tile type: N/A", ""},  // 7 0
+        {1, 0, "Tile type: 5 0", "Solid ground."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Object);
+        Open(c.Object);
+        Child<QPushButton>(*Dialog, "cmdPickTile")->click();
+        const QList<QListWidgetItem*> selected = Child<QListWidget>(*Picker, "lstObjects")->selectedItems();
+        if (c.Row < 0) {
+            EXPECT_TRUE(selected.isEmpty());
+            EXPECT_TRUE(PictureSize(Child<QLabel>(*Picker, "imgPreview")).isEmpty());
+        } else {
+            ASSERT_EQ(selected.size(), 1);
+            EXPECT_EQ(Child<QListWidget>(*Picker, "lstObjects")->row(selected.front()), c.Row);
+            EXPECT_EQ(Child<QListWidget>(*Picker, "lstObjects")->currentRow(), c.Row);
+        }
+        EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), c.Label);
+        EXPECT_EQ(Description(), c.Description);
+    }
 }
 
 TEST_F(PickTileTest, SelectingAnEntryShowsItsPreviewDescriptionAndNumbers) {
@@ -150,6 +175,49 @@ TEST_F(PickTileTest, SelectingAnEntryShowsItsPreviewDescriptionAndNumbers) {
     EXPECT_EQ(Description(), "Cannot be broken.");
 }
 
+TEST_F(PickTileTest, DownInTheFilterLeadsIntoTheListAndReturnOrEnterOnALineIsOk) {
+    OpenPicker();  // on Pipe (1 1)
+    QLineEdit* filter = Child<QLineEdit>(*Picker, "txtFilter");
+    QListWidget* list = Child<QListWidget>(*Picker, "lstObjects");
+    const auto selectedRow = [list] {
+        const QList<QListWidgetItem*> selected = list->selectedItems();
+        return selected.isEmpty() ? -1 : list->row(selected.front());
+    };
+
+    // The filter hides the selected line: Down selects the first line still shown.
+    filter->setFocus();
+    QTest::keyClicks(filter, "block");
+    ASSERT_EQ(selectedRow(), -1);
+    QTest::keyClick(filter, Qt::Key_Down);
+    EXPECT_EQ(selectedRow(), 0);  // Ground Block
+    EXPECT_EQ(Picker->focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(selectedRow(), 1);  // Hard Block
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(Picker->isVisible());
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtTile1")), "3");
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtTile2")), "0");
+
+    // A shown selected line stays selected; Enter on the keypad is OK as well.
+    Child<QPushButton>(*Dialog, "cmdPickTile")->click();
+    filter->setFocus();
+    QTest::keyClick(filter, Qt::Key_Down);
+    EXPECT_EQ(selectedRow(), 1);
+    EXPECT_EQ(Picker->focusWidget(), list);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(Picker->isVisible());
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtTile1")), "2");  // Coin
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtTile2")), "0");
+
+    // Without a selected line, Return picks nothing and the picker stays.
+    Child<QPushButton>(*Dialog, "cmdPickTile")->click();
+    list->clearSelection();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_TRUE(Picker->isVisible());
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Dialog, "txtTile1")), "2");
+}
+
 TEST_F(PickTileTest, OkHandsTheTypeToTheEditTileDialog) {
     OpenPicker();
     std::vector<std::string> changes;
@@ -181,6 +249,7 @@ TEST_F(PickTileTest, OkHandsTheTypeToTheEditTileDialog) {
     // OK with nothing selected, and Cancel after a selection, hand nothing over.
     OpenPicker();
     changes.clear();
+    Child<QListWidget>(*Picker, "lstObjects")->clearSelection();
     Child<QPushButton>(*Picker, "cmdOK")->click();
     EXPECT_FALSE(Picker->isVisible());
     Child<QPushButton>(*Dialog, "cmdPickTile")->click();
@@ -197,6 +266,7 @@ TEST_F(PickTileTest, AMissingDefinitionsFileIsReportedAndLeavesThePickerAsItWas)
     Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(4);
     Child<QPushButton>(*Picker, "cmdCancel")->click();
     std::filesystem::remove(Dir / "objdef.ini");
+    DefsFile.Reload();  // what the watcher does once the file is left alone
 
     Prompts.Expect(DefinitionsMissing, PromptButton::Ok);
     Child<QPushButton>(*Dialog, "cmdPickTile")->click();
@@ -211,20 +281,22 @@ TEST_F(PickTileTest, AMissingDefinitionsFileIsReportedAndLeavesThePickerAsItWas)
     EXPECT_FALSE(Picker->InitPicker(1, 1));
 }
 
-TEST_F(PickTileTest, EachOpeningReadsTheFileAfreshAndRebuildsTheList) {
+TEST_F(PickTileTest, EachOpeningListsTheFileAsLastReadAndRebuildsTheList) {
     OpenPicker();
     Child<QListWidget>(*Picker, "lstObjects")->setCurrentRow(0);  // with a picture
     Child<QPushButton>(*Dialog, "cmdPickTile")->click();
     EXPECT_EQ(ListTexts().size(), 6u);
-    EXPECT_TRUE(Child<QListWidget>(*Picker, "lstObjects")->selectedItems().isEmpty());
-    EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: N/A");
-    EXPECT_EQ(Description(), "");
-    // The picture is cleared; which of the two preview controls shows stays as the last click left it.
+    // The last selection is gone: the dialog's own type (1 1, no picture) is selected again.
+    EXPECT_EQ(Child<QListWidget>(*Picker, "lstObjects")->selectedItems().size(), 1);
+    EXPECT_EQ(Child<QListWidget>(*Picker, "lstObjects")->currentRow(), 4);
+    EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: 1 1");
+    EXPECT_EQ(Description(), "A pipe.");
     EXPECT_TRUE(PictureSize(Child<QLabel>(*Picker, "imgPreview")).isEmpty());
-    EXPECT_FALSE(Child<QLabel>(*Picker, "imgPreview")->isHidden());
-    EXPECT_TRUE(Child<QLabel>(*Picker, "lblNoPreview")->isHidden());
+    EXPECT_TRUE(Child<QLabel>(*Picker, "imgPreview")->isHidden());
+    EXPECT_FALSE(Child<QLabel>(*Picker, "lblNoPreview")->isHidden());
 
     WriteDefinitions(Dir.Path(), "[0]\n9=Spring\n;10=Comment\n[12]\n10=Ledge\n10desc=High.\n");
+    DefsFile.Reload();
     Child<QPushButton>(*Dialog, "cmdPickTile")->click();
     EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Spring (9 0)", "Ledge (10 12)"}));
     EXPECT_EQ(Picker->EntryTile1(), (std::vector<std::int16_t>{9, 10}));
@@ -234,10 +306,42 @@ TEST_F(PickTileTest, EachOpeningReadsTheFileAfreshAndRebuildsTheList) {
     EXPECT_EQ(Description(), "High.");
 
     WriteDefinitions(Dir.Path(), "");
+    DefsFile.Reload();
     EXPECT_TRUE(Picker->InitPicker(0, 0));
     EXPECT_TRUE(ListTexts().empty());
     Child<QPushButton>(*Dialog, "cmdPickTile")->click();
     EXPECT_TRUE(Picker->isVisible());
+}
+
+TEST_F(PickTileTest, AnOpenPickerFollowsTheReloadedFileKeepingItsFilterAndSelection) {
+    OpenPicker();
+    QListWidget* list = Child<QListWidget>(*Picker, "lstObjects");
+    Child<QLineEdit>(*Picker, "txtFilter")->setText("block");
+    list->setCurrentRow(1);  // Hard Block
+    ASSERT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: 3 0");
+
+    WriteDefinitions(Dir.Path(), "[0]\n2=Coin\n3=Hard block\n3desc=Tough.\n9=Soft Block\n");
+    DefsFile.Reload();
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Coin (2 0)", "Hard block (3 0)", "Soft Block (9 0)"}));
+    EXPECT_EQ(TextOf(Child<QLineEdit>(*Picker, "txtFilter")), "block");
+    EXPECT_TRUE(list->item(0)->isHidden());
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().front()->text(), "Hard block (3 0)");
+    EXPECT_EQ(Description(), "Tough.");
+
+    // The selected type gone: nothing is selected.
+    WriteDefinitions(Dir.Path(), "[0]\n9=Soft Block\n");
+    DefsFile.Reload();
+    EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Soft Block (9 0)"}));
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(TextOf(Child<QLabel>(*Picker, "lblTileType")), "Tile type: N/A");
+
+    // Nothing selected stays so: neither type 0 0 nor the dialog's own (1 1) is taken up.
+    Child<QLineEdit>(*Picker, "txtFilter")->clear();
+    WriteDefinitions(Dir.Path(), "[0]\n0=Brick\n9=Soft Block\n[1]\n1=Pipe\n");
+    DefsFile.Reload();
+    EXPECT_EQ(ListTexts().size(), 3u);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
 }
 
 }  // namespace

@@ -61,19 +61,21 @@ inline std::vector<ObjectRecord> TileDialogObjects() {
 
 class TileDialogFixture : public ::testing::Test {
 protected:
-    TileDialogFixture() : Defs(Dir / "objdef.ini"), TheSession(Defs, Prompts, [] {}) {}
+    TileDialogFixture() : DefsFile(Dir / "objdef.ini"), TheSession(DefsFile, Prompts, [] {}) {}
 
     void SetUp() override {
         WriteDefinitions(Dir.Path(), TileDefinitionsText);
+        DefsFile.Reload();
         WritePreviews();
         WriteRom();
         Editor = std::make_unique<editor::frmLevelEdit>(TheSession);
         TheSession.LevelEditWindow = Editor.get();
         Editor->show();
-        ASSERT_TRUE(Editor->LoadLevel(TheSession.TheRom.RomFileIndex.at(AreaObjectFileName), AreaLevelName));
+        ASSERT_TRUE(
+            Editor->LoadLevel(FindRomFile(TheSession.TheRom, AreaObjectFileName).value(), AreaLevelName));
         Editor->InitLevel();
 
-        Dialog = std::make_unique<dialogs::frmEditTile>(TheSession, *Editor);
+        Dialog = std::make_unique<dialogs::frmEditTile>(TheSession, Editor.get(), Editor.get());
         Picker = Dialog->TilePicker();
         QObject::connect(Editor.get(), &editor::frmLevelEdit::EditObjectRequested, Dialog.get(), [this] {
             Dialog->show();
@@ -112,7 +114,8 @@ protected:
 
     TempDir Dir;
     ScriptedPrompter Prompts;
-    Definitions Defs;
+    editor::DefinitionsFile DefsFile;
+    const Definitions& Defs = DefsFile.Current();
     editor::Session TheSession;
     std::unique_ptr<editor::frmLevelEdit> Editor;
     std::unique_ptr<dialogs::frmEditTile> Dialog;

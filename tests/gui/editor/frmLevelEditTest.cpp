@@ -669,7 +669,8 @@ TEST_F(frmLevelEditTest, LoadLevelFillsBothListsWithTheItemsCaptionsInTableOrder
 
     // Another area replaces the lines.
     Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(4);
-    ASSERT_TRUE(Editor->LoadLevel(TheSession.TheRom.RomFileIndex.at("A02_1_bgdat.bin"), "World 1-2 area 1"));
+    ASSERT_TRUE(
+        Editor->LoadLevel(FindRomFile(TheSession.TheRom, "A02_1_bgdat.bin").value(), "World 1-2 area 1"));
     Editor->InitLevel();
     EXPECT_EQ(lines(Child<QListWidget>(*Editor, "lstObjects")),
               (std::vector<std::string>{"(1,1 1x1) Coin (2 0)", "(-1,0 1x1) Hard Block (3 0)"}));
@@ -686,7 +687,8 @@ TEST_F(frmLevelEditTest, AMissingHeaderFileIsReportedAndEndsTheProgram) {
     Prompts.Expect(
         Prompt{HeaderFileMissingMessage, widgets::AppTitle, PromptButtons::Ok, {}, PromptIcon::Error},
         PromptButton::Ok);
-    EXPECT_FALSE(Editor->LoadLevel(TheSession.TheRom.RomFileIndex.at("A02_1_bgdat.bin"), "World 1-2 area 1"));
+    EXPECT_FALSE(
+        Editor->LoadLevel(FindRomFile(TheSession.TheRom, "A02_1_bgdat.bin").value(), "World 1-2 area 1"));
     EXPECT_EQ(EndProgramCalls, 1);
 }
 
@@ -696,7 +698,7 @@ TEST_F(frmLevelEditTest, ADamagedAreaIsReportedAndTheRomWindowShownAgain) {
     area.ExtraFiles = {{"A03_1_bgdat.bin", ObjectFile({{2, 0, 1, 1, 1, 1}})},
                        {"A03_1.bin", std::vector<std::uint8_t>(20, 0)}};
     OpenArea(area);
-    const std::int32_t damaged = TheSession.TheRom.RomFileIndex.at("A03_1_bgdat.bin");
+    const std::int32_t damaged = FindRomFile(TheSession.TheRom, "A03_1_bgdat.bin").value();
     std::string message;
     try {
         Level scratch;

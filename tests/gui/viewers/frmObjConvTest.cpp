@@ -19,6 +19,7 @@
 #include "samplegen/SampleGraphics.h"
 #include "support/EditorFixture.h"
 #include "support/ImageCompare.h"
+#include "support/LayoutChecks.h"
 
 namespace tessary::testing {
 namespace {
@@ -35,7 +36,7 @@ protected:
     void SetUp() override {
         OpenArea();
         ASSERT_EQ(TheSession.Document.Gfx().ObjConvCaptions.size(), tools::LevelSetObjects::Count);
-        Window = std::make_unique<viewers::frmObjConv>(TheSession, *Editor);
+        Window = std::make_unique<viewers::frmObjConv>(TheSession, Editor.get());
         Window->show();
         QApplication::processEvents();
     }
@@ -111,6 +112,9 @@ TEST_F(ObjConvTest, TheZoomBoxShowsThePreviewWholeAtEachZoom) {
     Child<QListWidget>(*Window, "lstObjConv")->setCurrentRow(int{tools::LevelSetObjects::Hill});
     const Canvas once = ExpectedPreview(TheSession.Document.Gfx(), tools::LevelSetObjects::Hill);
     auto* zoom = Child<QComboBox>(*Window, "cboZoom");
+    // Where each growth would take the window past the screen's edges.
+    MoveToScreensCorner(*Window);
+    ASSERT_TRUE(KeptOnItsScreen(*Window));
     for (const int factor : {2, 4, 1}) {
         SCOPED_TRACE(factor);
         zoom->setCurrentIndex(zoom->findData(factor));
@@ -121,6 +125,7 @@ TEST_F(ObjConvTest, TheZoomBoxShowsThePreviewWholeAtEachZoom) {
                 expected.SetPixel(x, y, once.Pixel(x / factor, y / factor));
         EXPECT_TRUE(PaintsLike(Child<widgets::CanvasWidget>(*Window, "pbxPreviewObj"), expected));
         EXPECT_GE(Window->width(), 297 * factor);
+        EXPECT_TRUE(KeptOnItsScreen(*Window));
     }
 }
 

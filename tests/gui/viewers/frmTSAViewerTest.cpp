@@ -50,7 +50,7 @@ protected:
         OpenArea();
         ASSERT_FALSE(TheSession.Document.Gfx().JyotyuBlocks.empty());
         ASSERT_FALSE(TheSession.Document.Gfx().LevelBlocks.empty());
-        Viewer = new viewers::frmTSAViewer(TheSession, *Editor);
+        Viewer = new viewers::frmTSAViewer(TheSession, Editor.get());
         Viewer->show();
         QApplication::processEvents();
     }

@@ -12,6 +12,7 @@
 #include "gui/widgets/CanvasWidget.h"
 #include "support/EditorFixture.h"
 #include "support/ImageCompare.h"
+#include "support/LayoutChecks.h"
 
 namespace tessary::testing {
 namespace {
@@ -33,7 +34,7 @@ protected:
         // The switch is only seen if the two palette halves differ.
         ASSERT_NE(TheSession.Document.Gfx().LevelTiles, TheSession.Document.Gfx().LevelTiles2);
         ASSERT_NE(TheSession.Document.Gfx().JyotyuTiles, TheSession.Document.Gfx().JyotyuTiles2);
-        Window = std::make_unique<viewers::frmTilesetHolder>(TheSession, *Editor);
+        Window = std::make_unique<viewers::frmTilesetHolder>(TheSession, Editor.get());
         Window->show();
         QApplication::processEvents();
     }
@@ -79,6 +80,9 @@ TEST_F(TilesetHolderTest, TheZoomBoxShowsBothSheetsWholeAtEachZoom) {
     auto* zoom = Child<QComboBox>(*Window, "cboZoom");
     ASSERT_EQ(zoom->count(), 3);
     EXPECT_EQ(zoom->currentText(), "1x");
+    // Where each growth would take the window past the screen's edges.
+    MoveToScreensCorner(*Window);
+    ASSERT_TRUE(KeptOnItsScreen(*Window));
     for (const int factor : {2, 4, 1}) {
         SCOPED_TRACE(factor);
         zoom->setCurrentIndex(zoom->findData(factor));
@@ -90,6 +94,7 @@ TEST_F(TilesetHolderTest, TheZoomBoxShowsBothSheetsWholeAtEachZoom) {
         // The window grows with its pictures, so that both are seen whole.
         EXPECT_GE(Window->width(), 257 * factor);
         EXPECT_GE(Window->height(), (113 + 49) * factor);
+        EXPECT_TRUE(KeptOnItsScreen(*Window));
     }
 }
 

@@ -5,12 +5,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gui/widgets/QtPrompter.h"
 #include "rombuilder/RomBuilder.h"
@@ -140,6 +143,58 @@ TEST(QtPrompterTest, OpenFileGivesThePathAndTheBareName) {
 
     WhenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_FALSE(prompter.OpenFile({"Select a ROM...", "Nintendo DS ROMs|*.nds"}).has_value());
+}
+
+TEST(QtPrompterTest, FileDialogShowsNameSizeAndDateAndKeepsHowItWasLeft) {
+    testing::TempDir dir;
+    tools::WriteFileBytes(dir / "a rom with a rather long name of its own.nds", {1, 2, 3});
+    QtPrompter prompter;
+    const OpenFileRequest request{"Select a ROM...", "Nintendo DS ROMs|*.nds"};
+
+    QSize size;
+    bool isQtsOwn = false;
+    std::vector<std::string> cutColumns;
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        size = dialog.size();
+        isQtsOwn = dialog.testOption(QFileDialog::DontUseNativeDialog);
+        dialog.setDirectory(QString::fromStdString(dir.Path().string()));
+        dialog.setViewMode(QFileDialog::Detail);
+        QApplication::processEvents();
+        const auto* view = dialog.findChild<QTreeView*>("treeView");
+        if (view == nullptr) {
+            ADD_FAILURE() << "no detail view";
+        } else {
+            // Name, Size and Date Modified each whole within the list.
+            for (const int column : {0, 1, 3}) {
+                const QHeaderView* header = view->header();
+                if (header->isSectionHidden(column) ||
+                    header->sectionViewportPosition(column) + header->sectionSize(column) >
+                        view->viewport()->width())
+                    cutColumns.push_back(
+                        header->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+            }
+        }
+        // Left smaller, in the list view.
+        dialog.resize(700, 500);
+        dialog.setViewMode(QFileDialog::List);
+        dialog.reject();
+    });
+    EXPECT_FALSE(prompter.OpenFile(request).has_value());
+    EXPECT_TRUE(isQtsOwn);
+    EXPECT_EQ(size, FirstFileDialogSize(nullptr));
+    EXPECT_EQ(FirstFileDialogSize(nullptr),
+              QSize(900, 560).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()));
+    EXPECT_EQ(cutColumns, std::vector<std::string>{});
+
+    QFileDialog::ViewMode mode = QFileDialog::Detail;
+    WhenShown<QFileDialog>([&](QFileDialog& dialog) {
+        size = dialog.size();
+        mode = dialog.viewMode();
+        dialog.reject();
+    });
+    EXPECT_FALSE(prompter.OpenFile(request).has_value());
+    EXPECT_EQ(size, QSize(700, 500));
+    EXPECT_EQ(mode, QFileDialog::List);
 }
 
 }  // namespace
