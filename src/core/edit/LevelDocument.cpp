@@ -151,9 +151,10 @@ std::string LevelDocument::RedoText() const {
     return CanRedo() ? history_[position_].Text() : std::string();
 }
 
-void LevelDocument::Save(const SaveOptions& options) {
+SaveOutcome LevelDocument::Save(const SaveOptions& options) {
+    SaveOutcome outcome = SaveOutcome::Saved;
     try {
-        SaveLevel(level_, rom_, options);
+        outcome = SaveLevel(level_, rom_, options);
     } catch (const RomError& error) {
         // The level's files could not be read for the comparison with the disk (the ROM was
         // changed or cut short by another program); nothing was written.
@@ -161,7 +162,7 @@ void LevelDocument::Save(const SaveOptions& options) {
                              std::string("The level is not saved: ") + error.what() + ".");
     }
     MarkClean();
-    if (!OpenedRomFileIdentity(rom_)) return;
+    if (outcome == SaveOutcome::NothingToSave || !OpenedRomFileIdentity(rom_)) return outcome;
     // The save opened the new image; the level's two files are read from it at once, so that the
     // next save compares the disk with the bytes this save wrote.
     try {
@@ -173,6 +174,7 @@ void LevelDocument::Save(const SaveOptions& options) {
                                          "afterwards (") +
                                  error.what() + "); open the ROM again.");
     }
+    return outcome;
 }
 
 void LevelDocument::MarkClean() {

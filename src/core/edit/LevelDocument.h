@@ -109,7 +109,7 @@ public:
     bool IsModified() const { return !isCleanReachable_ || clean_ != position_; }
     // Writes the level into the ROM (SaveLevel with `options`; throws LevelSaveError) and moves the
     // clean marker here.
-    void Save(const SaveOptions& options = {});
+    SaveOutcome Save(const SaveOptions& options = {});
     // Moves the clean marker to the present state without writing (the level was saved elsewhere).
     void MarkClean();
 

@@ -101,9 +101,10 @@ void StoreSprite(Level& level, std::int16_t index);
 class LevelSaveError : public std::runtime_error {
 public:
     enum class Kind {
-        RomMissing,   // no file at RomPath any more
-        Refused,      // a check failed before the first byte was written
-        WriteFailed,  // the operating system reported a failure while writing
+        RomMissing,    // no file at RomPath any more
+        Refused,       // a check failed before the first byte was written
+        BackupFailed,  // no backup of the ROM could be made, so nothing was written
+        WriteFailed,   // the operating system reported a failure while writing
     };
     LevelSaveError(Kind kind, const std::string& message) : std::runtime_error(message), ErrorKind(kind) {}
     Kind ErrorKind;
@@ -133,7 +134,8 @@ inline constexpr const char* RomMissingAtSaveMessage =
 // changed it); the places the files are written to overlap nothing either; and the copy of the
 // image still holds every byte the plan was made from. Every refusal is Refused and names the
 // file and the fault. Throws LevelSaveError; leaves any "modified" flag to the caller.
-void SaveLevel(const Level& level, Rom& rom, const SaveOptions& options = {});
+// Returns NothingToSave, having written nothing, when the two files' new bytes are their old ones.
+SaveOutcome SaveLevel(const Level& level, Rom& rom, const SaveOptions& options = {});
 
 // Writes the ROM with the level in it to a new file at `copyPath` and leaves the ROM at rom.RomPath
 // and its backups alone: the ROM file is copied to `copyPath` (replacing a file there; the copy is
@@ -143,6 +145,9 @@ void SaveLevel(const Level& level, Rom& rom, const SaveOptions& options = {});
 // RomMissing when there is no ROM at rom.RomPath, WriteFailed when the copy cannot be made. A
 // copy that fails is removed.
 void WriteLevelCopy(const Level& level, const Rom& rom, const std::filesystem::path& copyPath);
+
+// What the programs say when a save found nothing to write (SaveOutcome::NothingToSave).
+inline constexpr const char* NothingToSaveMessage = "Nothing to save: the level is unchanged.";
 
 // "Successfully saved level A01_1_bgdat.bin with 54 objects and 12 enemies/sprites!"
 std::string SaveSuccessMessage(const Level& level, const Rom& rom);

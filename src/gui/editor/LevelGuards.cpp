@@ -41,6 +41,10 @@ constexpr const char* HeaderWarningText =
     "incompatible level.\r\n"
     "Are you sure you want to change the header?";
 
+// Names the Preferences setting (its label "Backups kept per save") that turns backups off.
+constexpr const char* BackupFailedAdvice =
+    " To save without a backup, set \"Backups kept per save\" to 0 in Preferences.";
+
 Prompt MessageBox(std::string text, PromptButtons buttons, PromptIcon icon,
                   std::optional<PromptButton> defaultButton = std::nullopt) {
     return Prompt{std::move(text), AppTitle, buttons, defaultButton, icon};
@@ -55,20 +59,24 @@ void HideAll(const std::vector<QPointer<QWidget>>& windows) {
 }  // namespace
 
 bool frmLevelEdit::SaveLevel() {
+    SaveOutcome outcome = SaveOutcome::Saved;
     try {
         SaveOptions options;
         options.BackupsKept = BackupsKept();
-        TheSession.Document.Save(options);
+        outcome = TheSession.Document.Save(options);
     } catch (const LevelSaveError& error) {
         // Nothing was saved (or the write broke off, which the message says): the level keeps its
         // unsaved state.
-        const std::string text =
+        std::string text =
             error.ErrorKind == LevelSaveError::Kind::RomMissing ? RomMissingAtSaveMessage : error.what();
+        if (error.ErrorKind == LevelSaveError::Kind::BackupFailed) text += BackupFailedAdvice;
         TheSession.Prompts.Ask(MessageBox(text, PromptButtons::Ok, PromptIcon::Error));
         return false;
     }
-    TheSession.Prompts.Ask(MessageBox(SaveSuccessMessage(TheSession.Document.TheLevel(), TheSession.TheRom),
-                                      PromptButtons::Ok, PromptIcon::Information));
+    const std::string text = outcome == SaveOutcome::NothingToSave
+                                 ? std::string(NothingToSaveMessage)
+                                 : SaveSuccessMessage(TheSession.Document.TheLevel(), TheSession.TheRom);
+    TheSession.Prompts.Ask(MessageBox(text, PromptButtons::Ok, PromptIcon::Information));
     return true;
 }
 

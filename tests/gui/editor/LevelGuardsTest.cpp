@@ -28,6 +28,8 @@ using widgets::PromptIcon;
 
 const Prompt SavedPrompt{"Successfully saved level A01_1_bgdat.bin with 5 objects and 3 enemies/sprites!",
                          AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Information};
+const Prompt NothingToSavePrompt{NothingToSaveMessage, AppTitle, PromptButtons::Ok, std::nullopt,
+                                 PromptIcon::Information};
 const Prompt RomMissingPrompt{RomMissingAtSaveMessage, AppTitle, PromptButtons::Ok, std::nullopt,
                               PromptIcon::Error};
 
@@ -132,10 +134,11 @@ TEST_F(LevelGuardsTest, SaveWritesExactlyTheEditedBytesEachTime) {
         HeaderStart + static_cast<std::size_t>(TheSession.Document.TheLevel().SpriteBlockOffset) + 14;
     expected[spriteX] = 0x2C;
     expected[spriteX + 1] = 0x01;
-    // Saving twice without an edit writes the same bytes and reports success both times.
+    // Saving again without an edit writes nothing and says so.
     for (QAction* save : {Child<QAction>(*Editor, "mnuSaveLevel"), Child<QAction>(*Editor, "save")}) {
         SCOPED_TRACE(save->objectName().toStdString());
-        Prompts.Expect(SavedPrompt, PromptButton::Ok);
+        const bool isFirst = save->objectName() == "mnuSaveLevel";
+        Prompts.Expect(isFirst ? SavedPrompt : NothingToSavePrompt, PromptButton::Ok);
         save->trigger();
         EXPECT_TRUE(Prompts.AllAnswered());
         EXPECT_EQ(tools::ReadFileBytes(RomPath), expected);
