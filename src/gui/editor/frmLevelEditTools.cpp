@@ -20,6 +20,7 @@
 #include "gui/editor/Preferences.h"
 #include "gui/editor/frmLevelEdit.h"
 #include "gui/widgets/CanvasWidget.h"
+#include "gui/widgets/QtPrompter.h"
 
 namespace tessary::editor {
 
@@ -153,9 +154,13 @@ void frmLevelEdit::ExportImageClick(ImageArea area) {
     const QString suggested =
         QDir(ExportFolder)
             .filePath(QString::fromStdString(TheSession.Document.TheLevel().LevelName) + ".png");
-    QString path = QFileDialog::getSaveFileName(
-        this, area == ImageArea::WholeLevel ? "Export Whole Level Image" : "Export Image", suggested,
-        "PNG images (*.png)");
+    // The program's own file dialog, at the size and with the columns the last one was left with.
+    QFileDialog dialog(this, area == ImageArea::WholeLevel ? "Export Whole Level Image" : "Export Image",
+                       suggested, "PNG images (*.png)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (widgets::RunFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    QString path = dialog.selectedFiles().front();
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += ".png";
     ExportFolder = QFileInfo(path).absolutePath();
