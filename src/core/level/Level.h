@@ -129,10 +129,11 @@ inline constexpr const char* RomMissingAtSaveMessage =
 // edited level: the same objects, the same sprites (ObjType, X, Y, OtherBytes) and the same seven
 // header fields; the ROM can be opened for reading and writing; the ROM on disk still has the
 // header's table fields (bytes 0x40-0x4F) and the two files' FAT entries it was parsed with and
-// holds at both files' offsets their bytes (else another program changed it); the places the files are written to overlap nothing either; and the copy of the
-// image still holds every byte the plan was made from. Every refusal is Refused and names the
-// file and the fault. Throws LevelSaveError; leaves any "modified" flag to the caller.
-// Returns NothingToSave, having written nothing, when the two files' new bytes are their old ones.
+// holds at both files' offsets their bytes (else another program changed it); the places the files are
+// written to overlap nothing either; and the copy of the image still holds every byte the plan was made from.
+// Every refusal is Refused and names the file and the fault. Throws LevelSaveError; leaves any "modified"
+// flag to the caller. Returns NothingToSave, having written nothing, when the two files' new bytes are their
+// old ones.
 SaveOutcome SaveLevel(const Level& level, Rom& rom, const SaveOptions& options = {});
 
 // Writes the ROM with the level in it to a new file at `copyPath` and leaves the ROM at rom.RomPath

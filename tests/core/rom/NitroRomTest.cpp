@@ -196,9 +196,9 @@ TEST(NitroRomIndex, LaterNameWinsAndKeysAreExactBareNames) {
     }
 }
 
-// The name table of a Rom built in memory: thousands of names (the table grows, names collide),
-// files added after a lookup, a later file of a name already there, a rename made known by Forget,
-// and a copy of the Rom.
+// The name table over a file table filled in by hand (only names count here): thousands of names (the table
+// grows, names collide), files added after a lookup, a later file of a name already there, a rename made
+// known by Forget, and a copy of the Rom.
 TEST(NitroRomIndex, FindsEveryNameAndFollowsTheFileTable) {
     const auto name = [](int n) {
         return (n % 3 == 0 ? "ob_" : "a_longer_name_than_a_string_keeps_") + std::to_string(n) + ".bin";
@@ -385,7 +385,7 @@ TEST(NitroRomHeader, KeepsTheHeaderAndNamesItsRegions) {
     EXPECT_EQ(RomFatEntryOffset(rom, 7), std::nullopt);
     EXPECT_EQ(RomFatEntryOffset(rom, 0), std::nullopt);
 
-    // A Rom put together in memory has no header and so no regions; a failed parse leaves none.
+    // A Rom no image was parsed into has no header and so no regions; a failed parse leaves none.
     EXPECT_TRUE(RomHeaderRegions(Rom{}).empty());
     Rom failed = rom;
     Put16(built.Image, built.FntOffset + 6, 0);
