@@ -129,6 +129,14 @@ void LevelDocument::Redo() {
     Notify({DocumentChange::Kind::Edited, &history_[position_ - 1], false});
 }
 
+void LevelDocument::DiscardLastStep() {
+    if (!CanUndo()) return;
+    Undo();
+    if (isCleanReachable_ && clean_ > position_) isCleanReachable_ = false;
+    history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(position_), history_.end());
+    Notify({DocumentChange::Kind::History});
+}
+
 void LevelDocument::GoTo(std::size_t position) {
     position = std::min(position, history_.size());
     while (position_ > position) Undo();

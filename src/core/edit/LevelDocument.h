@@ -90,6 +90,10 @@ public:
     bool CanRedo() const { return position_ < history_.size(); }
     void Undo();
     void Redo();
+    // Takes back the last step as if it had never been made: reverted (listeners hear it as an
+    // undo), then dropped with the steps after it, so that nothing is left to redo. A step the
+    // save's clean marker stands behind leaves the marker unreachable. Nothing without a step.
+    void DiscardLastStep();
     // "Move Object" for the step that Undo would revert, "" when there is none.
     std::string UndoText() const;
     std::string RedoText() const;

@@ -242,6 +242,7 @@ void frmEditEnemy::OkClick() {
 
 void frmEditEnemy::CancelClick() {
     HideWithPicker();
+    emit Cancelled();
 }
 
 void frmEditEnemy::HideWithPicker() {
@@ -267,6 +268,7 @@ void frmEditEnemy::closeEvent(QCloseEvent* event) {
     // The close box discards the edits as Cancel does.
     event->accept();
     Picker->hide();
+    emit Cancelled();
 }
 
 }  // namespace tessary::dialogs

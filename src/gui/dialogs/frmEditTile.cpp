@@ -273,6 +273,7 @@ void frmEditTile::PickTileClick() {
 
 void frmEditTile::CancelClick() {
     CloseDialog();
+    emit Cancelled();
 }
 
 void frmEditTile::CloseDialog() {
@@ -283,6 +284,7 @@ void frmEditTile::CloseDialog() {
 void frmEditTile::closeEvent(QCloseEvent* event) {
     Picker->hide();
     event->accept();
+    emit Cancelled();
 }
 
 }  // namespace tessary::dialogs
