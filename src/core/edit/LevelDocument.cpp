@@ -162,7 +162,7 @@ SaveOutcome LevelDocument::Save(const SaveOptions& options) {
                              std::string("The level is not saved: ") + error.what() + ".");
     }
     MarkClean();
-    if (outcome == SaveOutcome::NothingToSave || !OpenedRomFileIdentity(rom_)) return outcome;
+    if (outcome == SaveOutcome::NothingToSave) return outcome;
     // The save opened the new image; the level's two files are read from it at once, so that the
     // next save compares the disk with the bytes this save wrote.
     try {

@@ -100,7 +100,6 @@ std::vector<std::uint8_t> ReadOrRefuse(const DiskView& disk, std::uint64_t offse
 // and the changed files' FAT entries. A tool that moved a file and repointed its entry leaves the
 // old bytes in place, which the comparison of the bytes alone would take for the file.
 void CheckTablesUnchanged(const DiskView& disk, const Rom& rom, const std::vector<RomFileChange>& changes) {
-    if (rom.RomHeader.size() < RomTableFieldsEnd) return;
     const std::vector<std::uint8_t> loadedFields(rom.RomHeader.begin() + RomTableFieldsStart,
                                                  rom.RomHeader.begin() + RomTableFieldsEnd);
     if (ReadOrRefuse(disk, RomTableFieldsStart, loadedFields.size(), "its header's table fields") !=
@@ -241,6 +240,12 @@ SaveOutcome ReplaceRomFiles(Rom& rom, const std::vector<RomFileChange>& changes,
         }
     }
 
+    // Every Rom with files was parsed from an image, whose header holds the table fields.
+    if (!rom.Source || rom.RomHeader.size() < RomTableFieldsEnd) {
+        throw SafeSaveError(Kind::Refused,
+                            "The ROM's file tables were not read from " + romName + "; nothing was written.");
+    }
+
     std::optional<RomFileLock> ownLock;
     const RomFileLock* lock = options.HeldLock;
     if (lock == nullptr) lock = &ownLock.emplace(LockRomFile(rom.RomPath));
@@ -266,32 +271,6 @@ SaveOutcome ReplaceRomFiles(Rom& rom, const std::vector<RomFileChange>& changes,
         if (!std::equal(old.begin(), old.end(), change.Bytes.begin(), change.Bytes.end())) anyChange = true;
     }
     if (!anyChange) return SaveOutcome::NothingToSave;
-
-    const bool tablesKnown = rom.RomHeader.size() >= RomTableFieldsEnd;
-    if (!tablesKnown) {
-        // A Rom put together in memory has no FAT to follow a file that changes size.
-        RomWritePlan plan;
-        for (const RomFileChange& change : changes) {
-            const RomFileEntry& entry = rom.RomFiles[static_cast<std::size_t>(change.Index)];
-            const std::int64_t oldSize = static_cast<std::int64_t>(entry.EndOffset) - entry.StartOffset;
-            if (static_cast<std::int64_t>(change.Bytes.size()) != oldSize) {
-                throw SafeSaveError(Kind::Refused,
-                                    "The ROM's file tables are not known, so " + entry.Name +
-                                        " cannot change its size from " + DecimalText(oldSize) + " to " +
-                                        DecimalText(static_cast<std::int64_t>(change.Bytes.size())) +
-                                        " bytes; nothing was written.");
-            }
-            plan.Writes.push_back({static_cast<std::uint64_t>(entry.StartOffset), change.Bytes});
-        }
-        plan.OldSize = plan.NewSize = disk.Size;
-        SaveOptions locked = options;
-        locked.HeldLock = lock;
-        SaveRomFile(rom.RomPath, plan, locked);
-        for (const RomFileChange& change : changes) {
-            rom.RomFiles[static_cast<std::size_t>(change.Index)].Contents = change.Bytes;
-        }
-        return SaveOutcome::Saved;
-    }
 
     std::vector<RomReplacement> replacements;
     for (const RomFileChange& change : changes) replacements.push_back({change.Index, change.Bytes});

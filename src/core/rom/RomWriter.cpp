@@ -110,11 +110,8 @@ RomWritePlan PlanRomRewrite(std::uint64_t imageSize, const RomByteReader& read,
 
     // What the image holds besides the files: the header itself and the regions it points at.
     std::vector<Place> regions{{0, HeaderRegionEnd}};
-    Rom headerOnly;
-    headerOnly.RomHeader.assign(
-        header.begin(), header.begin() + static_cast<std::ptrdiff_t>(
-                                             std::min<std::size_t>(header.size(), RomHeaderKeptSize)));
-    for (const RomRegion& region : RomHeaderRegions(headerOnly))
+    for (const RomRegion& region : RomHeaderRegions(std::span<const std::uint8_t>(header).first(
+             std::min<std::size_t>(header.size(), RomHeaderKeptSize))))
         regions.push_back({region.Offset, region.End});
     if (signature) regions.push_back({signatureAt, signatureAt + RomSignatureBlockSize});
 

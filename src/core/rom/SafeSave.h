@@ -113,10 +113,10 @@ struct RomFileChange {
 };
 
 // Replaces these files of the ROM at rom.RomPath safely: the file must still be a regular file
-// at the path (else RomMissing or Refused); the lock is taken (unless options.HeldLock); the ROM
-// on disk must still have the header's table fields and the changed files' FAT entries rom was
-// opened with and hold the files' bytes at their offsets (else Refused: changed by another
-// program). When every file's new bytes are its old ones the save writes nothing and returns
+// at the path (else RomMissing or Refused) and rom parsed from an image (else Refused); the lock is taken
+// (unless options.HeldLock); the ROM on disk must still have the header's table fields and the changed files'
+// FAT entries rom was opened with and hold the files' bytes at their offsets (else Refused: changed by
+// another program). When every file's new bytes are its old ones the save writes nothing and returns
 // NothingToSave. Otherwise the ROM writer plans the new image from the file on disk (only the
 // named files' FAT entries and a used-area size within the image count), the new places must
 // overlap no other named file or header region, and the new image may not exceed what
