@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
+#include "core/edit/ItemJson.h"
 #include "core/edit/LevelDocument.h"
 
 namespace {
@@ -140,3 +142,25 @@ void BM_HistoryOf10000Moves(benchmark::State& state) {
 BENCHMARK(BM_HistoryOf10000Moves)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Reading the JSON of an import with `count` objects, refused once the count passes what a level
+// holds: linear in the text, never a rescan of the keys or items read. Target: 3,276 objects in
+// under 10 ms, and a 1.6-million-object file refused in no more time than that.
+void BM_ParseLargeImport(benchmark::State& state) {
+    std::string text = "{\"header\": {}, \"objects\": [";
+    for (std::int64_t n = 0; n < state.range(0); ++n) {
+        text += (n == 0 ? "" : ",");
+        text +=
+            R"({"tile1": 1, "tile2": 0, "x": 10, "y": 20, "width": 3, "height": 4, "colour": "#ff0000", "caption": "Ground"})";
+    }
+    text += "], \"sprites\": []}";
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(tessary::ParseCheckedJson(text));
+        } catch (const tessary::JsonTextError&) {
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseLargeImport)->Arg(3276)->Arg(1600000)->Unit(benchmark::kMillisecond);

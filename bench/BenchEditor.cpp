@@ -301,7 +301,7 @@ void BM_UndoRedoStep(benchmark::State& state) {
     const LevelObject& moved = document.TheLevel().LevelObjects[static_cast<std::size_t>(middle - 1)];
     Control<QScrollBar>(editor, "hscScroller").setValue(std::max(0, moved.X - 8));
     Control<QScrollBar>(editor, "vscScroller").setValue(std::max(0, moved.Y - 8));
-    editor.MoveItemBy(false, middle, 1, 0);
+    editor.MoveItemBy(ItemKind::Object, middle, 1, 0);
     QApplication::processEvents();
     bool isUndo = true;
     for (auto _ : state) {

@@ -10,6 +10,7 @@
 #include "core/gfx/Graphics.h"
 #include "core/gfx/Lz77.h"
 #include "core/rom/NitroRom.h"
+#include "rombuilder/RomBuilder.h"
 
 namespace {
 
@@ -94,28 +95,21 @@ Bytes BlockMap(std::size_t blocks, std::uint32_t seed) {
     return map;
 }
 
-void AddFile(Rom& rom, const std::string& name, Bytes contents) {
-    RomFileEntry entry;
-    entry.Name = name;
-    entry.StartOffset = 0x10000 * static_cast<std::int32_t>(rom.RomFiles.size());
-    entry.EndOffset = entry.StartOffset + static_cast<std::int32_t>(contents.size());
-    entry.Contents = std::move(contents);
-    rom.RomFiles.push_back(std::move(entry));
-}
-
 // A ROM with the eight graphics files at the game's sizes: palettes of 1 KiB and tiles of 12 KiB
-// and 28 KiB decoded, block maps of 3 KiB and 6 KiB, 100 and 150 object definitions.
+// and 28 KiB decoded, block maps of 3 KiB and 6 KiB, 100 and 150 object definitions; built by the
+// ROM builder and parsed in memory.
 Rom GraphicsRom() {
+    tools::RomFolder root;
+    root.AddFile(JyotyuFileNames.Palette, MixedStream(1024, 1));
+    root.AddFile(JyotyuFileNames.Tiles, MixedStream(0x3000, 2));
+    root.AddFile(JyotyuFileNames.BlockMap, BlockMap(384, 3));
+    root.AddFile(JyotyuFileNames.ObjectDefinitions, ObjectDefinitionFile(100, 4));
+    root.AddFile(LevelFileNames.Palette, MixedStream(1024, 5));
+    root.AddFile(LevelFileNames.Tiles, MixedStream(0x7000, 6));
+    root.AddFile(LevelFileNames.BlockMap, BlockMap(768, 7));
+    root.AddFile(LevelFileNames.ObjectDefinitions, ObjectDefinitionFile(150, 8));
     Rom rom;
-    rom.RomFiles.emplace_back();
-    AddFile(rom, JyotyuFileNames.Palette, MixedStream(1024, 1));
-    AddFile(rom, JyotyuFileNames.Tiles, MixedStream(0x3000, 2));
-    AddFile(rom, JyotyuFileNames.BlockMap, BlockMap(384, 3));
-    AddFile(rom, JyotyuFileNames.ObjectDefinitions, ObjectDefinitionFile(100, 4));
-    AddFile(rom, LevelFileNames.Palette, MixedStream(1024, 5));
-    AddFile(rom, LevelFileNames.Tiles, MixedStream(0x7000, 6));
-    AddFile(rom, LevelFileNames.BlockMap, BlockMap(768, 7));
-    AddFile(rom, LevelFileNames.ObjectDefinitions, ObjectDefinitionFile(150, 8));
+    ParseRomFileSystem(rom, tools::BuildRom(root).Image);
     return rom;
 }
 

@@ -133,7 +133,11 @@ void BM_SaveLevel(benchmark::State& state) {
     Level level;
     Graphics gfx;
     LoadLevel(level, bench.TheRom, *bench.Defs, bench.ObjectFileIndex, "World 1-1 area 1");
-    for (auto _ : state) SaveLevel(level, bench.TheRom);
+    // One byte changes each time: a save that would change nothing writes nothing.
+    for (auto _ : state) {
+        ++level.LevelObjects[1].Tile2;
+        SaveLevel(level, bench.TheRom);
+    }
 }
 BENCHMARK(BM_SaveLevel)->Unit(benchmark::kMillisecond);
 

@@ -18,8 +18,7 @@ using fuzz::Check;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Rom rom;
-    fuzz::AddRomFile(rom, "d_2d_PA_A_J_jyotyu.bin", data, size, 0x1000);
+    const Rom rom = fuzz::RomOfFiles({{"d_2d_PA_A_J_jyotyu.bin", fuzz::FileOf(data, size)}});
 
     // One set of graphics for the whole run: its sheets are what makes a fresh one costly.
     static Graphics gfx;

@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* header = objects + objectSize;
     const std::size_t headerSize = rest - objectSize;
 
-    Rom rom;
-    const std::int32_t objectIndex = fuzz::AddRomFile(rom, "A01_1_bgdat.bin", objects, objectSize, 0x4000);
-    fuzz::AddRomFile(rom, "A01_1.bin", header, headerSize, 0x14000);
+    const Rom rom = fuzz::RomOfFiles({{"A01_1_bgdat.bin", fuzz::FileOf(objects, objectSize)},
+                                      {"A01_1.bin", fuzz::FileOf(header, headerSize)}});
+    const std::int32_t objectIndex = 1;
 
     const Definitions& defs = FuzzDefinitions();
     // A refused level must leave the open one as it was.

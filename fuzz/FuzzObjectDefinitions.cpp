@@ -31,8 +31,7 @@ void CheckDefinitions(const std::vector<ObjectDef>& defs) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Rom rom;
-    fuzz::AddRomFile(rom, "A_J_jyotyu.bin", data, size, 0x1000);
+    const Rom rom = fuzz::RomOfFiles({{"A_J_jyotyu.bin", fuzz::FileOf(data, size)}});
 
     // One set of graphics for the whole run: its sheets are what makes a fresh one costly.
     static Graphics gfx;

@@ -1,10 +1,11 @@
-// What the fuzz targets share: an invariant check that stops the run, and an in-memory ROM file
-// made from the fuzzer's bytes.
+// What the fuzz targets share: an invariant check that stops the run, and a ROM built in memory
+// from the fuzzer's bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "core/rom/NitroRom.h"
 #include "support/LevelFiles.h"
@@ -16,7 +17,13 @@ inline void Check(bool holds) {
     if (!holds) std::abort();
 }
 
-// A named file holding `size` bytes at `start`, appended to an in-memory ROM: the tests' builder.
-using testing::AddRomFile;
+// A Rom of named files at the root, the n-th at RomFiles index n + 1, built by the ROM builder
+// and parsed in memory: the tests' builder.
+using testing::RomOfFiles;
+
+// The `size` bytes at `data` as a file's bytes.
+inline std::vector<std::uint8_t> FileOf(const std::uint8_t* data, std::size_t size) {
+    return std::vector<std::uint8_t>(data, data + size);
+}
 
 }  // namespace tessary::fuzz

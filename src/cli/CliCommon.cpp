@@ -51,7 +51,15 @@ std::string ErrorMessage(const std::exception& error) {
 
 void OpenRom(Rom& rom, const std::string& path) {
     LoadRomFileSystem(rom, path);
-    if (!rom.RomLoaded) throw CliError("The ROM wasn't found!");
+    if (rom.RomLoaded) return;
+    // A symbolic link whose target is gone names something, just not a ROM.
+    std::error_code error;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        throw CliError("The ROM " + Quoted(path) + " is a symbolic link to " + Quoted(target.string()) +
+                       ", which is missing");
+    }
+    throw CliError("The ROM wasn't found!");
 }
 
 std::filesystem::path DefinitionsPath(const std::string& option) {
@@ -59,8 +67,17 @@ std::filesystem::path DefinitionsPath(const std::string& option) {
     // An explicitly named file that is not there is most likely a typo; looking it up would
     // create it empty and turn every caption into "Unknown ...", so it is refused instead.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(option, error)) {
-        throw CliError("The definitions file \"" + option + "\" wasn't found!");
+    const std::filesystem::file_type type = std::filesystem::status(option, error).type();
+    if (type == std::filesystem::file_type::directory) {
+        throw CliError("The definitions file " + Quoted(option) + " is a folder, not a file");
+    }
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found &&
+        type != std::filesystem::file_type::none) {
+        throw CliError("The definitions file " + Quoted(option) +
+                       " is a device or other special file, not a plain file");
+    }
+    if (type != std::filesystem::file_type::regular) {
+        throw CliError("The definitions file " + Quoted(option) + " wasn't found!");
     }
     return option;
 }
@@ -156,6 +173,10 @@ std::string EscapedName(std::string_view name) {
     shown.reserve(name.size());
     AppendEscapedName(shown, name);
     return shown;
+}
+
+std::string Quoted(std::string_view name) {
+    return "\"" + EscapedName(name) + "\"";
 }
 
 void LoadNamedLevel(Level& level, const Rom& rom, const Definitions& defs, Graphics& gfx,

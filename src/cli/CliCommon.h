@@ -96,6 +96,10 @@ std::string EscapedName(std::string_view name);
 // EscapedName(name) appended to `out`.
 void AppendEscapedName(std::string& out, std::string_view name);
 
+// A name from the command line as a message echoes it: in double quotes, escaped as EscapedName
+// escapes it, so that a line break or control byte in it cannot forge or split the message.
+std::string Quoted(std::string_view name);
+
 // FindLevel, then LoadLevel with the entry's index and display name; LevelLoadError passes through.
 void LoadNamedLevel(Level& level, const Rom& rom, const Definitions& defs, Graphics& gfx,
                     std::string_view levelName);

@@ -1,10 +1,13 @@
 // The "files" subcommand: every named file of the ROM with its RomFiles index and offsets.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/CliCommon.h"
 
@@ -29,31 +32,47 @@ void RunFiles(FilesOptions& options) {
 void WriteFileList(const Rom& rom, std::ostream& out) {
     // The lines are put together in a buffer written whenever it is nearly full: a ROM has
     // thousands of files, and one buffer for all of their lines would cost its memory's first
-    // touch (a megabyte for 30,000 files) for nothing.
+    // touch (a megabyte for 30,000 files) for nothing. The buffer is plain characters: a line is
+    // three numbers and a name copied in place, with none of a string's growth checks per piece.
     constexpr std::size_t BufferSize = 64 * 1024;
-    std::string lines;
-    lines.reserve(BufferSize + 1024);
-    const auto number = [&lines](auto value) {
-        char digits[24];
-        lines.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
+    // Three numbers of at most 20 digits, three tabs and the line's end.
+    constexpr std::size_t NumbersRoom = 3 * 20 + 4;
+    std::vector<char> buffer(BufferSize);
+    std::size_t used = 0;
+    std::string escaped;
+    const auto flush = [&] {
+        out.write(buffer.data(), static_cast<std::streamsize>(used));
+        used = 0;
     };
-    const auto flush = [&lines, &out] {
-        out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
-        lines.clear();
+    const auto isPlain = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte != 0x7F && c != '\\';
     };
     for (std::size_t index = 0; index < rom.RomFiles.size(); ++index) {
         const auto& file = rom.RomFiles[index];
         if (file.Name.empty()) continue;
-        number(index);
-        lines += '\t';
         // A name may hold any byte; escaped, it cannot split its line or reach the terminal.
-        AppendEscapedName(lines, file.Name);
-        lines += '\t';
-        number(file.StartOffset);
-        lines += '\t';
-        number(file.EndOffset);
-        lines += '\n';
-        if (lines.size() >= BufferSize) flush();
+        std::string_view name = file.Name;
+        if (!std::all_of(name.begin(), name.end(), isPlain)) {
+            escaped.clear();
+            AppendEscapedName(escaped, name);
+            name = escaped;
+        }
+        if (buffer.size() - used < name.size() + NumbersRoom) {
+            flush();
+            if (buffer.size() < name.size() + NumbersRoom) buffer.resize(name.size() + NumbersRoom);
+        }
+        char* at = buffer.data() + used;
+        char* const bufferEnd = buffer.data() + buffer.size();
+        at = std::to_chars(at, bufferEnd, index).ptr;
+        *at++ = '\t';
+        at = std::copy(name.begin(), name.end(), at);
+        *at++ = '\t';
+        at = std::to_chars(at, bufferEnd, file.StartOffset).ptr;
+        *at++ = '\t';
+        at = std::to_chars(at, bufferEnd, file.EndOffset).ptr;
+        *at++ = '\n';
+        used = static_cast<std::size_t>(at - buffer.data());
     }
     flush();
 }

@@ -5,13 +5,14 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <set>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/CliCommon.h"
 #include "cli/LevelJson.h"
+#include "core/rom/SafeSave.h"
 
 namespace tessary::cli {
 
@@ -31,40 +32,40 @@ nlohmann::ordered_json ReadJsonFile(const std::string& path) {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else {
         std::ifstream in(path, std::ios::binary);
-        if (!in) throw CliError("The file \"" + path + "\" could not be read");
+        if (!in) throw CliError("The file " + Quoted(path) + " could not be read");
         std::ostringstream contents;
         contents << in.rdbuf();
-        if (in.bad()) throw CliError("The file \"" + path + "\" could not be read");
+        if (in.bad()) throw CliError("The file " + Quoted(path) + " could not be read");
         text = std::move(contents).str();
     }
-    const std::string name = path == "-" ? "The standard input" : "The file \"" + path + "\"";
-    // The parser keeps the last of two equal keys; which value was meant cannot be told, so a
-    // file with one is refused. The keys met so far, one set per object being read.
-    std::vector<std::set<std::string>> keys;
-    const auto refuseDuplicateKeys = [&](int /*depth*/, nlohmann::ordered_json::parse_event_t event,
-                                         nlohmann::ordered_json& parsed) {
-        using Event = nlohmann::ordered_json::parse_event_t;
-        if (event == Event::object_start) {
-            keys.emplace_back();
-        } else if (event == Event::object_end) {
-            keys.pop_back();
-        } else if (event == Event::key && !keys.empty() &&
-                   !keys.back().insert(parsed.get<std::string>()).second) {
-            throw CliError(name + " is not valid JSON: the key " + OneLine(parsed.dump()) +
-                           " appears twice in one object");
-        }
-        return true;
-    };
+    const std::string name = path == "-" ? "The standard input" : "The file " + Quoted(path);
     try {
-        return nlohmann::ordered_json::parse(text, refuseDuplicateKeys);
-    } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large for a double
-        throw CliError(name + " is not valid JSON: " + OneLine(e.what()));
+        return ParseCheckedJson(text);
+    } catch (const JsonTextError& error) {
+        // A syntax error, a number too large for a double, a key given twice, or more than the
+        // level can take.
+        throw CliError(name +
+                       (error.ErrorKind == JsonTextError::Kind::Syntax ? " is not valid JSON: "
+                                                                       : " cannot be imported: ") +
+                       OneLine(error.what()));
     }
 }
 
 void RunImport(const ImportOptions& options) {
+    // Held from reading the ROM to the end of the save, so that two imports at once take turns
+    // and neither loses the other's change.
+    std::optional<RomFileLock> lock;
+    std::error_code existsError;
+    if (std::filesystem::exists(options.RomPath, existsError)) {
+        try {
+            lock.emplace(LockRomFile(options.RomPath));
+        } catch (const SafeSaveError&) {
+            // Opening the ROM below says what is wrong with it.
+        }
+    }
     Rom rom;
     OpenRom(rom, options.RomPath);
+    if (!lock) throw CliError("The ROM file " + Quoted(options.RomPath) + " cannot be locked for saving");
     Definitions defs(DefinitionsPath(options.DefsPath));
     LevelDocument document(rom, defs);
     const LevelListEntry entry = FindLevel(rom, options.LevelName);
@@ -72,8 +73,17 @@ void RunImport(const ImportOptions& options) {
     ApplyLevelJson(document, ReadJsonFile(options.JsonPath));
     SaveOptions saveOptions;
     if (options.NoBackup) saveOptions.BackupsKept = 0;
-    document.Save(saveOptions);
-    std::cout << SaveSuccessMessage(document.TheLevel(), rom) << '\n';
+    saveOptions.HeldLock = &*lock;
+    SaveOutcome outcome = SaveOutcome::Saved;
+    try {
+        outcome = document.Save(saveOptions);
+    } catch (const LevelSaveError& error) {
+        if (error.ErrorKind != LevelSaveError::Kind::BackupFailed) throw;
+        throw CliError(OneLine(error.what()) + " Give --no-backup to save without a backup.");
+    }
+    std::cout << (outcome == SaveOutcome::NothingToSave ? std::string(NothingToSaveMessage)
+                                                        : SaveSuccessMessage(document.TheLevel(), rom))
+              << '\n';
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "cli/CliCommon.h"
 #include "core/gfx/Lz77.h"
+#include "core/rom/Codecs.h"
 
 namespace tessary::cli {
 
@@ -34,10 +35,16 @@ std::vector<std::uint8_t> ReadBinaryFile(const std::string& path) {
 void RunLz77(const Lz77Options& options) {
     RefuseOutputOverInput(options.OutputPath, options.InputPath, "the input file");
     const std::vector<std::uint8_t> input = ReadBinaryFile(options.InputPath);
-    // The size the stream's header gives, zeroed as the editor's decode buffers are.
-    std::vector<std::uint8_t> output(static_cast<std::size_t>(Lz77DecodedSize(input)), 0);
-    DecompressLZ77(input, output);
-    WriteOutputFile(options.OutputPath, output);
+    // The type byte the BIOS decoder expects; anything else is another format (or no stream at all).
+    constexpr std::uint8_t Lz77Type = 0x10;
+    if (input.size() >= 4 && input[0] != Lz77Type) {
+        throw CliError("The file " + Quoted(options.InputPath) +
+                       " is not an LZ77 stream: its type byte is 0x" + ZeroPadHex(input[0], 2) +
+                       ", not 0x10");
+    }
+    // All of the size the header declares (up to 16 MiB - 1), zeroed as the editor's decode
+    // buffers are.
+    WriteOutputFile(options.OutputPath, DecompressWholeLZ77(input));
 }
 
 }  // namespace

@@ -443,7 +443,44 @@ TEST_F(CliTest, ExportThenImportUnchangedLeavesTheRomByteIdentical) {
         const CliResult fromStdin = Run({"import", RomPath(), level, "-", "--defs", DefsPath()}, jsonPath);
         ASSERT_EQ(fromStdin.ExitCode, 0) << fromStdin.Err;
         EXPECT_EQ(ReadFileBytes(RomPath()), Built.Image);
+        // Nothing changed, so nothing was written: no backup, and the import says so.
+        EXPECT_EQ(fromFile.Out, "Nothing to save: the level is unchanged.\n");
+        EXPECT_FALSE(std::filesystem::exists(RomPath() + ".backups"));
     }
+}
+
+// Two imports into one ROM at the same moment: each holds the ROM's lock from reading it to the end
+// of its save, so both changes are kept.
+TEST_F(CliTest, ImportsAtTheSameMomentKeepBothChanges) {
+    ordered_json first = Exported("A01_1_bgdat.bin");
+    first["objects"][0]["x"] = 77;
+    ordered_json second = Exported("B02_3_bgdat.bin");
+    second["objects"][0]["x"] = 88;
+    const auto firstPath = (Dir / "first.json").string(), secondPath = (Dir / "second.json").string();
+    WriteText(firstPath, first.dump());
+    WriteText(secondPath, second.dump());
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        WriteFileBytes(RomPath(), Built.Image);
+        const std::string import = ShellQuoted(TESSARY_CLI_PATH) + " import " + ShellQuoted(RomPath());
+        const std::string command = "(" + import + " A01_1_bgdat.bin " + ShellQuoted(firstPath) +
+                                    " --no-backup --defs " + ShellQuoted(DefsPath()) + " & " + import +
+                                    " B02_3_bgdat.bin " + ShellQuoted(secondPath) + " --no-backup --defs " +
+                                    ShellQuoted(DefsPath()) + " & wait) >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(Exported("A01_1_bgdat.bin")["objects"][0]["x"], 77);
+        EXPECT_EQ(Exported("B02_3_bgdat.bin")["objects"][0]["x"], 88);
+    }
+}
+
+TEST_F(CliTest, ImportNamesNoBackupWhenTheBackupFails) {
+    ordered_json json = Exported("A01_1_bgdat.bin");
+    json["objects"][0]["x"] = 5;
+    WriteFileBytes(RomPath() + ".backups", {1});  // a file where the backup folder goes
+    const CliResult result = Import("A01_1_bgdat.bin", json);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_THAT(result.Err, HasSubstr("--no-backup"));
+    EXPECT_EQ(ReadFileBytes(RomPath()), Built.Image);
 }
 
 TEST_F(CliTest, ImportWritesExactlyTheChangedBytes) {
@@ -560,7 +597,8 @@ TEST_F(CliTest, ImportRefusesBadValuesAndWritesNothing) {
          [](ordered_json& j) {
              while (j["objects"].size() < 3277) j["objects"].push_back(j["objects"][0]);
          },
-         "A level holds at most 3,276 objects; adding 3,274 to its 3 would make 3,277."},
+         "The file \"" + (Dir / "import.json").string() +
+             "\" cannot be imported: a level holds at most 3,276 objects, and its objects array holds more"},
         {full, [](ordered_json& j) { j["sprites"].push_back(j["sprites"][0]); },
          "The header file A01_1.bin has no block table that can be resized: entry 6 holds 0 bytes, not the "
          "24 "
@@ -714,6 +752,8 @@ TEST_F(CliTest, ErrorsExitWithOneLineOnStderr) {
     twice.AddFolder("course2").AddFile("A01_1_bgdat.bin", {0xFF, 0xFF}).AddFile("A01_1.bin", ShortHeader());
     const auto twiceRom = (Dir / "twice.nds").string();
     WriteFileBytes(twiceRom, BuildRom(twice).Image);
+    const auto danglingRom = (Dir / "dangling.nds").string();
+    std::filesystem::create_symlink(missingRom, danglingRom);
 
     struct Case {
         std::vector<std::string> Args;
@@ -746,6 +786,15 @@ TEST_F(CliTest, ErrorsExitWithOneLineOnStderr) {
          "name like \"World 1-1 area 1\")\n"},
         {{"sheets", missingRom, "-o", (Dir / "s.png").string()}, "Error: The ROM wasn't found!\n"},
         {{"objconv", missingRom}, "Error: The ROM wasn't found!\n"},
+        {{"dump", RomPath(), "A01_1_bgdat.bin", "--defs", Dir.Path().string()},
+         "Error: The definitions file \"" + Dir.Path().string() + "\" is a folder, not a file\n"},
+        {{"dump", RomPath(), "A01_1_bgdat.bin", "--defs", "/dev/null"},
+         "Error: The definitions file \"/dev/null\" is a device or other special file, not a plain file\n"},
+        {{"files", danglingRom},
+         "Error: The ROM \"" + danglingRom + "\" is a symbolic link to \"" + missingRom +
+             "\", which is missing\n"},
+        {{"dump", RomPath(), "A01_1_bgdat.bin", "--defs", (Dir / "new\nline.ini").string()},
+         "Error: The definitions file \"" + (Dir / "new\\nline.ini").string() + "\" wasn't found!\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Args.front() + " " + c.Args[1]);
@@ -1040,6 +1089,47 @@ TEST_F(CliTest, Lz77DecodesOneFile) {
         EXPECT_EQ(failed.Err, c.Err);
         EXPECT_EQ(failed.Out, "");
     }
+}
+
+// The header's 24-bit size is unsigned: a stream of 8 MiB or more decodes in full. A stream that is
+// not LZ77 at all is an error, never an empty file reported as success.
+TEST_F(CliTest, Lz77DecodesLargeStreamsAndRefusesOthers) {
+    const auto inPath = (Dir / "in.lz").string(), outPath = (Dir / "out.bin").string();
+    for (const std::uint32_t size : {0x800000u, 0xFFFFFFu}) {
+        SCOPED_TRACE(size);
+        // 'A', then references of 18 bytes from 1 back (0xF000) until the size is reached.
+        std::vector<std::uint8_t> stream = {0x10,
+                                            static_cast<std::uint8_t>(size),
+                                            static_cast<std::uint8_t>(size >> 8),
+                                            static_cast<std::uint8_t>(size >> 16),
+                                            0x7F,
+                                            'A'};
+        std::uint64_t produced = 1;
+        int step = 1;
+        while (produced < size) {
+            if (step == 8) {
+                stream.push_back(0xFF);
+                step = 0;
+            }
+            stream.insert(stream.end(), {0xF0, 0x00});
+            produced += 18;
+            ++step;
+        }
+        WriteFileBytes(inPath, stream);
+        const CliResult result = Run({"lz77", inPath, "-o", outPath});
+        ASSERT_EQ(result.ExitCode, 0) << result.Err;
+        const std::vector<std::uint8_t> out = ReadFileBytes(outPath);
+        ASSERT_EQ(out.size(), size);
+        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::uint8_t b) { return b == 'A'; }));
+    }
+
+    std::filesystem::remove(outPath);
+    WriteFileBytes(inPath, {0x11, 0x05, 0x00, 0x00, 0x00, 'x', 'y', 'z', 'w', 'v'});
+    const CliResult failed = Run({"lz77", inPath, "-o", outPath});
+    EXPECT_EQ(failed.ExitCode, 1);
+    EXPECT_EQ(failed.Err,
+              "Error: The file \"" + inPath + "\" is not an LZ77 stream: its type byte is 0x11, not 0x10\n");
+    EXPECT_FALSE(std::filesystem::exists(outPath));
 }
 
 // Writing the output truncates it before the input is read: an output that is the input file, by

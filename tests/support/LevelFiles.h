@@ -1,6 +1,6 @@
-// Builders of level files and in-memory ROMs for the tests and the fuzz seed maker: object and
-// header files from readable records, named files added to a Rom held in memory, and a
-// definitions file written to disk.
+// Builders of level files and ROMs for the tests, fuzz targets and benchmarks: object and header
+// files from readable records, ROM images of named files built by the ROM builder and parsed in
+// memory, and a definitions file written to disk.
 #pragma once
 
 #include <array>
@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/rom/NitroRom.h"
+#include "rombuilder/RomBuilder.h"
 
 namespace tessary::testing {
 
@@ -138,25 +141,61 @@ inline std::vector<std::uint8_t> GameLayoutHeaderFile(const std::vector<SpriteRe
     return bytes;
 }
 
-// Adds a named file to an in-memory ROM at the next index (index 0 is added first, unused, when
-// the table is empty) and returns its RomFiles index. The offsets say where it would lie in an
-// image.
-inline std::int32_t AddRomFile(Rom& rom, const std::string& name, std::vector<std::uint8_t> contents,
-                               std::int32_t startOffset = 0) {
-    if (rom.RomFiles.empty()) rom.RomFiles.emplace_back();
-    RomFileEntry entry;
-    entry.Name = name;
-    entry.StartOffset = startOffset;
-    entry.EndOffset = startOffset + static_cast<std::int32_t>(contents.size());
-    entry.Contents = std::move(contents);
-    rom.RomFiles.push_back(std::move(entry));
-    return static_cast<std::int32_t>(rom.RomFiles.size() - 1);
+// A file of a ROM image: its name and bytes.
+struct NamedRomFile {
+    std::string Name;
+    std::vector<std::uint8_t> Bytes;
+};
+
+// The image the ROM builder makes of `files`, all in the root folder in this order: the n-th
+// (from 0) gets file id n, so RomFiles index n + 1.
+inline tools::BuiltRom BuildRomOfFiles(const std::vector<NamedRomFile>& files,
+                                       const tools::RomBuildOptions& options = {}) {
+    tools::RomFolder root;
+    for (const NamedRomFile& file : files) root.AddFile(file.Name, file.Bytes);
+    return tools::BuildRom(root, options);
 }
 
-// The same for `size` bytes at `data`, as a fuzzer hands them over.
-inline std::int32_t AddRomFile(Rom& rom, const std::string& name, const std::uint8_t* data, std::size_t size,
-                               std::int32_t startOffset) {
-    return AddRomFile(rom, name, std::vector<std::uint8_t>(data, data + size), startOffset);
+// A Rom parsed from BuildRomOfFiles(files) in memory.
+inline Rom RomOfFiles(const std::vector<NamedRomFile>& files) {
+    Rom rom;
+    ParseRomFileSystem(rom, BuildRomOfFiles(files).Image);
+    return rom;
+}
+
+// The files of a Rom made by RomOfFiles or AddRomFile, with their bytes, in index order.
+inline std::vector<NamedRomFile> RomFilesOf(const Rom& rom) {
+    std::vector<NamedRomFile> files;
+    for (std::size_t n = 1; n < rom.RomFiles.size() && !rom.RomFiles[n].Name.empty(); ++n) {
+        const std::span<const std::uint8_t> bytes = RomFileBytes(rom, static_cast<std::int32_t>(n));
+        files.push_back({rom.RomFiles[n].Name, {bytes.begin(), bytes.end()}});
+    }
+    for (std::size_t n = files.size() + 1; n < rom.RomFiles.size(); ++n) {
+        if (!rom.RomFiles[n].Name.empty()) throw std::logic_error("not a Rom of root files in index order");
+    }
+    return files;
+}
+
+// Adds a named file to a Rom made by RomOfFiles or AddRomFile (or an empty one) at the next index,
+// index 1 for the first, and returns its RomFiles index: the image is built again with the ROM's
+// files and this one, and parsed in memory. RomPath and RomLoaded are left alone.
+inline std::int32_t AddRomFile(Rom& rom, const std::string& name, std::vector<std::uint8_t> contents) {
+    std::vector<NamedRomFile> files = RomFilesOf(rom);
+    files.push_back({name, std::move(contents)});
+    ParseRomFileSystem(rom, BuildRomOfFiles(files).Image);
+    return static_cast<std::int32_t>(files.size());
+}
+
+// Patches the 4 bytes at `offset` of the image of a Rom parsed in memory to `value`
+// (little-endian) and parses the patched image again: a damaged shape made in the image itself.
+// Throws RomError when the patched tables are malformed, std::out_of_range when the image has no
+// such bytes.
+inline void PatchRomImageLong(Rom& rom, std::uint64_t offset, std::uint32_t value) {
+    const std::span<const std::uint8_t> held =
+        rom.Source ? rom.Source->InMemory() : std::span<const std::uint8_t>();
+    std::vector<std::uint8_t> image(held.begin(), held.end());
+    for (std::size_t i = 0; i < 4; ++i) image.at(offset + i) = static_cast<std::uint8_t>(value >> (8 * i));
+    ParseRomFileSystem(rom, image);
 }
 
 // Writes `folder`/objdef.ini and returns its path.

@@ -96,7 +96,7 @@ int EditorShot(tessary::app::Program& program, const QStringList& args) {
 // Selects object (or sprite) `number` (1-based) and opens its dialog as a double-click does.
 bool EditItem(tessary::app::Program& program, bool isSprite, int number) {
     tessary::editor::frmLevelEdit& editor = program.LevelEditWindow;
-    editor.ChangeEditor(isSprite);
+    editor.ChangeEditor(isSprite ? tessary::ItemKind::Sprite : tessary::ItemKind::Object);
     QListWidget& list = Control<QListWidget>(editor, isSprite ? "lstSprites" : "lstObjects");
     if (number < 1 || number > list.count()) {
         std::cerr << "tessary-screenshot: the level has no " << (isSprite ? "sprite " : "object ") << number

@@ -3,6 +3,7 @@
 #include "core/edit/ItemJson.h"
 
 #include <cstddef>
+#include <unordered_set>
 
 #include "core/level/ItemCaptions.h"
 #include "core/rom/Codecs.h"
@@ -148,16 +149,160 @@ NewItems ItemsFromJson(const ordered_json& document) {
     return items;
 }
 
-NewItems ParseItemsJson(std::string_view text) {
-    ordered_json document;
-    try {
-        document = ordered_json::parse(text.begin(), text.end());
-    } catch (const ordered_json::parse_error& error) {
+namespace {
+
+// "3,276": the way the edits' messages write counts.
+std::string Grouped(std::size_t value) {
+    const std::string digits = DecimalText(static_cast<std::int64_t>(value));
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
+        text.push_back(digits[i]);
+    }
+    return text;
+}
+
+// Builds the document from the parser's events, with the checks ParseCheckedJson promises. Values
+// are appended to the innermost open array or object only, so the pointers to the open ones stay
+// valid; an object's keys are kept in a hash set, so that the check for a key given twice never
+// walks the keys already read.
+class CheckedJsonBuilder {
+public:
+    using number_integer_t = ordered_json::number_integer_t;
+    using number_unsigned_t = ordered_json::number_unsigned_t;
+    using number_float_t = ordered_json::number_float_t;
+    using string_t = ordered_json::string_t;
+    using binary_t = ordered_json::binary_t;
+
+    ordered_json Root;
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool value) { return Put(value); }
+    bool number_integer(number_integer_t value) { return Put(value); }
+    bool number_unsigned(number_unsigned_t value) { return Put(value); }
+    bool number_float(number_float_t value, const string_t&) { return Put(value); }
+    bool string(string_t& value) { return Put(std::move(value)); }
+    bool binary(binary_t& value) { return Put(ordered_json::binary(std::move(value))); }
+
+    bool start_object(std::size_t) {
+        Open(ordered_json::object(), 0);
+        Keys.emplace_back();
+        return true;
+    }
+    bool key(string_t& name) {
+        if (!Keys.back().insert(name).second) {
+            // Two equal keys make no valid document for these readers: which value was meant cannot be told.
+            throw JsonTextError(
+                JsonTextError::Kind::Syntax,
+                "the key " + ordered_json(name).dump(-1, ' ', false, ordered_json::error_handler_t::replace) +
+                    " appears twice in one object");
+        }
+        PendingKey = std::move(name);
+        return true;
+    }
+    bool end_object() {
+        Keys.pop_back();
+        Open_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        std::size_t limit = MaxJsonArrayItems;
+        if (Open_.size() == 1 && Open_.back().Value->is_object()) {
+            if (PendingKey == "objects") limit = static_cast<std::size_t>(MaxObjectCount);
+            if (PendingKey == "sprites") limit = MaxJsonSprites;
+        }
+        Open(ordered_json::array(), limit);
+        return true;
+    }
+    bool end_array() {
+        Open_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
         // "[json.exception.parse_error.101] parse error at line 1, column 1: ..." without its tag.
         std::string what = error.what();
         if (const auto tag = what.find("] "); what.starts_with("[json.exception") && tag != std::string::npos)
             what.erase(0, tag + 2);
-        throw EditError("The clipboard text is not JSON: " + what);
+        throw JsonTextError(JsonTextError::Kind::Syntax, what);
+    }
+
+private:
+    struct OpenValue {
+        ordered_json* Value = nullptr;
+        std::size_t Limit = 0;  // arrays: the most items they may hold
+    };
+
+    template <typename V>
+    ordered_json* Append(V&& value) {
+        if (Open_.empty()) {
+            Root = ordered_json(std::forward<V>(value));
+            return &Root;
+        }
+        OpenValue& top = Open_.back();
+        if (top.Value->is_array()) {
+            auto& items = top.Value->get_ref<ordered_json::array_t&>();
+            if (items.size() >= top.Limit) {
+                const std::string limit = Grouped(top.Limit);
+                const bool isItems =
+                    Open_.size() == 2 && (LastArrayKey == "objects" || LastArrayKey == "sprites");
+                throw JsonTextError(
+                    JsonTextError::Kind::Refused,
+                    !isItems ? "an array holds more than " + limit + " values"
+                    : LastArrayKey == "objects"
+                        ? "a level holds at most " + limit + " objects, and its objects array holds more"
+                        : "a header file holds at most " + limit +
+                              " sprites, and its sprites array holds more");
+            }
+            items.emplace_back(std::forward<V>(value));
+            return &items.back();
+        }
+        // The key was checked to be new: appended without a search of the keys before it.
+        auto& members =
+            static_cast<ordered_json::object_t::Container&>(top.Value->get_ref<ordered_json::object_t&>());
+        members.emplace_back(std::move(PendingKey), ordered_json(std::forward<V>(value)));
+        return &members.back().second;
+    }
+    template <typename V>
+    bool Put(V&& value) {
+        Append(std::forward<V>(value));
+        return true;
+    }
+    void Open(ordered_json value, std::size_t limit) {
+        if (Open_.size() >= MaxJsonDepth) {
+            throw JsonTextError(JsonTextError::Kind::Refused,
+                                "its values nest deeper than " + std::to_string(MaxJsonDepth) + " levels");
+        }
+        if (value.is_array()) LastArrayKey = Open_.size() == 1 ? PendingKey : std::string();
+        Open_.push_back({Append(std::move(value)), limit});
+    }
+
+    std::vector<OpenValue> Open_;
+    std::vector<std::unordered_set<std::string>> Keys;
+    std::string PendingKey;
+    std::string LastArrayKey;
+};
+
+}  // namespace
+
+ordered_json ParseCheckedJson(std::string_view text) {
+    CheckedJsonBuilder builder;
+    try {
+        ordered_json::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const ordered_json::exception& error) {
+        throw JsonTextError(JsonTextError::Kind::Syntax, error.what());
+    }
+    return std::move(builder.Root);
+}
+
+NewItems ParseItemsJson(std::string_view text) {
+    ordered_json document;
+    try {
+        document = ParseCheckedJson(text);
+    } catch (const JsonTextError& error) {
+        throw EditError(std::string(error.ErrorKind == JsonTextError::Kind::Syntax
+                                        ? "The clipboard text is not JSON: "
+                                        : "The clipboard text is refused: ") +
+                        error.what());
     }
     if (!document.is_object() || (!document.contains("objects") && !document.contains("sprites"))) {
         throw EditError(

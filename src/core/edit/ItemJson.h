@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,30 @@ nlohmann::ordered_json ItemsJson(const Level& level, const Definitions& defs, It
 // {"objects": [...]} or {"sprites": [...]} as text: two-space indent and a final line feed.
 std::string ItemsJsonText(const Level& level, const Definitions& defs, ItemKind items,
                           const std::vector<std::int16_t>& numbers);
+
+// The deepest nesting of arrays and objects the item readers take (the item form needs three
+// levels, a level area's four), and the most items an array may hold: no more objects than a
+// level keeps (MaxObjectCount), no more sprites than the header's 32,767 bytes hold.
+inline constexpr std::size_t MaxJsonDepth = 8;
+inline constexpr std::size_t MaxJsonSprites = MaxSpriteBlockEnd / SpriteRecordSize;
+inline constexpr std::size_t MaxJsonArrayItems = MaxObjectCount;
+
+// JSON text the readers refuse. Syntax: not JSON (what() is the parser's message without its
+// "[json.exception...]" tag), or a key given twice in one object. Refused: JSON, but nested too
+// deep or with an array longer than the limits.
+class JsonTextError : public std::runtime_error {
+public:
+    enum class Kind { Syntax, Refused };
+    JsonTextError(Kind kind, const std::string& message) : std::runtime_error(message), ErrorKind(kind) {}
+    Kind ErrorKind;
+};
+
+// Parses JSON text for the item readers in one pass, refusing as soon as it is met: nesting deeper
+// than MaxJsonDepth, a key that appears twice in one object (the parser would keep one of them
+// silently), an "objects" array of more than MaxObjectCount items, a "sprites" array of more than
+// MaxJsonSprites, any other array of more than MaxJsonArrayItems. Time and memory grow linearly
+// with the text. Throws JsonTextError.
+nlohmann::ordered_json ParseCheckedJson(std::string_view text);
 
 // The values of the "objects" and "sprites" arrays of a JSON object (either may be missing; other
 // keys, colour and caption are ignored), as they stand: whether they fit is MakeAddEdit's check.

@@ -206,6 +206,14 @@ void LevelDocument::Redo() {
     NotifyEdited(history_[position_ - 1], false);
 }
 
+void LevelDocument::DiscardLastStep() {
+    if (!CanUndo()) return;
+    Undo();
+    if (isCleanReachable_ && clean_ > position_) isCleanReachable_ = false;
+    history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(position_), history_.end());
+    Notify({DocumentChange::Kind::History});
+}
+
 void LevelDocument::GoTo(std::size_t position) {
     position = std::min(position, history_.size());
     while (position_ > position) Undo();
@@ -220,9 +228,10 @@ std::string LevelDocument::RedoText() const {
     return CanRedo() ? history_[position_].Text() : std::string();
 }
 
-void LevelDocument::Save(const SaveOptions& options) {
+SaveOutcome LevelDocument::Save(const SaveOptions& options) {
+    SaveOutcome outcome = SaveOutcome::Saved;
     try {
-        SaveLevel(level_, rom_, options);
+        outcome = SaveLevel(level_, rom_, options);
     } catch (const RomError& error) {
         // The level's files could not be read for the comparison with the disk (the ROM was
         // changed or cut short by another program); nothing was written.
@@ -230,7 +239,7 @@ void LevelDocument::Save(const SaveOptions& options) {
                              std::string("The level is not saved: ") + error.what() + ".");
     }
     MarkClean();
-    if (!OpenedRomFileIdentity(rom_)) return;
+    if (outcome == SaveOutcome::NothingToSave) return outcome;
     // The save opened the new image; the level's two files are read from it at once, so that the
     // next save compares the disk with the bytes this save wrote.
     try {
@@ -242,6 +251,7 @@ void LevelDocument::Save(const SaveOptions& options) {
                                          "afterwards (") +
                                  error.what() + "); open the ROM again.");
     }
+    return outcome;
 }
 
 void LevelDocument::MarkClean() {

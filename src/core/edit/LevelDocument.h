@@ -117,6 +117,10 @@ public:
     bool CanRedo() const { return position_ < history_.size(); }
     void Undo();
     void Redo();
+    // Takes back the last step as if it had never been made: reverted (listeners hear it as an
+    // undo), then dropped with the steps after it, so that nothing is left to redo. A step the
+    // save's clean marker stands behind leaves the marker unreachable. Nothing without a step.
+    void DiscardLastStep();
     // "Move Object" for the step that Undo would revert, "" when there is none.
     std::string UndoText() const;
     std::string RedoText() const;
@@ -132,7 +136,7 @@ public:
     bool IsModified() const { return !isCleanReachable_ || clean_ != position_; }
     // Writes the level into the ROM (SaveLevel with `options`; throws LevelSaveError) and moves the
     // clean marker here.
-    void Save(const SaveOptions& options = {});
+    SaveOutcome Save(const SaveOptions& options = {});
     // Moves the clean marker to the present state without writing (the level was saved elsewhere).
     void MarkClean();
 

@@ -10,8 +10,11 @@ std::int32_t Lz77DecodedSize(std::span<const std::uint8_t> input) {
     return static_cast<std::int32_t>(input[1] | (input[2] << 8) | (input[3] << 16));
 }
 
-std::int32_t DecompressLZ77(std::span<const std::uint8_t> input, std::span<std::uint8_t> output) {
-    const std::int32_t decodedSize = Lz77DecodedSize(input);
+namespace {
+
+// Counts `decodedSize` bytes down through the stream after its header.
+void DecodeSteps(std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
+                 std::int64_t decodedSize) {
     const auto inputSize = static_cast<std::int64_t>(input.size());
     const auto outputSize = static_cast<std::int64_t>(output.size());
     std::int64_t in = 4, out = 0, remaining = decodedSize;
@@ -86,7 +89,25 @@ std::int32_t DecompressLZ77(std::span<const std::uint8_t> input, std::span<std::
             }
         }
     }
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> Lz77DeclaredSize(std::span<const std::uint8_t> input) {
+    if (input.size() < 4) return std::nullopt;
+    return static_cast<std::uint32_t>(input[1] | (input[2] << 8) | (input[3] << 16));
+}
+
+std::int32_t DecompressLZ77(std::span<const std::uint8_t> input, std::span<std::uint8_t> output) {
+    const std::int32_t decodedSize = Lz77DecodedSize(input);
+    DecodeSteps(input, output, decodedSize);
     return decodedSize;
+}
+
+std::vector<std::uint8_t> DecompressWholeLZ77(std::span<const std::uint8_t> input) {
+    std::vector<std::uint8_t> output(Lz77DeclaredSize(input).value_or(0), 0);
+    DecodeSteps(input, output, static_cast<std::int64_t>(output.size()));
+    return output;
 }
 
 std::int32_t DecompressLZ77(const Rom& rom, std::int32_t index, std::span<std::uint8_t> output) {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "core/rom/NitroRom.h"
 
@@ -18,6 +20,12 @@ std::int32_t Lz77DecodedSize(std::span<const std::uint8_t> input);
 // dropped as the decoder's rules say. Never reads or writes outside the two spans. Returns the
 // decoded size.
 std::int32_t DecompressLZ77(std::span<const std::uint8_t> input, std::span<std::uint8_t> output);
+// The size a stream's header declares, read as the unsigned 24 bits it is (up to 16 MiB - 1);
+// nothing for a stream shorter than its header. The type byte 0 is not checked.
+std::optional<std::uint32_t> Lz77DeclaredSize(std::span<const std::uint8_t> input);
+// Decodes all Lz77DeclaredSize(input) bytes (none for a stream shorter than its header) by the rules
+// of DecompressLZ77 into a zeroed buffer of that size.
+std::vector<std::uint8_t> DecompressWholeLZ77(std::span<const std::uint8_t> input);
 // The same on the bytes of the ROM file at RomFiles index `index` (RomFileBytes, which throws
 // RomError when they cannot be read).
 std::int32_t DecompressLZ77(const Rom& rom, std::int32_t index, std::span<std::uint8_t> output);

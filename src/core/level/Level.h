@@ -88,9 +88,10 @@ void StoreSprite(Level& level, std::size_t index);
 class LevelSaveError : public std::runtime_error {
 public:
     enum class Kind {
-        RomMissing,   // no file at RomPath any more
-        Refused,      // a check failed before the first byte was written
-        WriteFailed,  // the operating system reported a failure while writing
+        RomMissing,    // no file at RomPath any more
+        Refused,       // a check failed before the first byte was written
+        BackupFailed,  // no backup of the ROM could be made, so nothing was written
+        WriteFailed,   // the operating system reported a failure while writing
     };
     LevelSaveError(Kind kind, const std::string& message) : std::runtime_error(message), ErrorKind(kind) {}
     Kind ErrorKind;
@@ -107,20 +108,20 @@ inline constexpr const char* RomMissingAtSaveMessage =
 // writer (PlanRomRewrite) keeps each file in its place while it fits and moves it past everything
 // else otherwise; the new image goes to disk through SaveRomFile (a temporary copy renamed over
 // the ROM, with a backup as `options` says), and the Rom is then read again from it
-// (LoadRomFileSystem), so that offsets and bytes are the new image's. A Rom not parsed from an
-// image (no RomHeader) knows no FAT: its files are written in place and may not change size.
+// (LoadRomFileSystem), so that offsets and bytes are the new image's.
 // Every check runs before the first byte is written, in this order: a file is still at RomPath
 // (else RomMissing, with RomMissingAtSaveMessage); the two files share no byte with each other,
 // with any other named file or with a region of the ROM header (RomHeaderRegions; files of no
 // bytes overlap nothing); the bytes as they would be written read back (ParseLevel) as exactly the
 // edited level: the same objects, the same sprites (ObjType, X, Y, OtherBytes) and the same seven
 // header fields; the ROM can be opened for reading and writing; the ROM on disk still has the
-// header's table fields (bytes 0x40-0x4F) and the two files' FAT entries it was parsed with (when
-// rom.RomHeader was kept) and holds at both files' offsets their bytes (else another program
-// changed it); the places the files are written to overlap nothing either; and the copy of the
-// image still holds every byte the plan was made from. Every refusal is Refused and names the
-// file and the fault. Throws LevelSaveError; leaves any "modified" flag to the caller.
-void SaveLevel(const Level& level, Rom& rom, const SaveOptions& options = {});
+// header's table fields (bytes 0x40-0x4F) and the two files' FAT entries it was parsed with and
+// holds at both files' offsets their bytes (else another program changed it); the places the files are
+// written to overlap nothing either; and the copy of the image still holds every byte the plan was made from.
+// Every refusal is Refused and names the file and the fault. Throws LevelSaveError; leaves any "modified"
+// flag to the caller. Returns NothingToSave, having written nothing, when the two files' new bytes are their
+// old ones.
+SaveOutcome SaveLevel(const Level& level, Rom& rom, const SaveOptions& options = {});
 
 // Writes the ROM with the level in it to a new file at `copyPath` and leaves the ROM at rom.RomPath
 // and its backups alone: the ROM file is copied to `copyPath` (replacing a file there; the copy is
@@ -130,6 +131,9 @@ void SaveLevel(const Level& level, Rom& rom, const SaveOptions& options = {});
 // RomMissing when there is no ROM at rom.RomPath, WriteFailed when the copy cannot be made. A
 // copy that fails is removed.
 void WriteLevelCopy(const Level& level, const Rom& rom, const std::filesystem::path& copyPath);
+
+// What the programs say when a save found nothing to write (SaveOutcome::NothingToSave).
+inline constexpr const char* NothingToSaveMessage = "Nothing to save: the level is unchanged.";
 
 // "Successfully saved level A01_1_bgdat.bin with 54 objects and 12 enemies/sprites!"
 std::string SaveSuccessMessage(const Level& level, const Rom& rom);

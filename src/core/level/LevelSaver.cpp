@@ -1,6 +1,5 @@
-// Saving of the open level into the ROM file: every check first, then the two files put back by
-// the ROM writer (in place while they fit, moved otherwise) through a temporary copy renamed over
-// the ROM, and the Rom read again from the new image.
+// Saving of the open level into the ROM file: the two files encoded and checked to read back as
+// the edited level, then put into the ROM by ReplaceRomFiles.
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -27,11 +26,6 @@ using Kind = LevelSaveError::Kind;
 
 constexpr std::uint8_t EndMarker = 0xFF;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
 std::string Count(std::int64_t n) {
     return DecimalText(n);
 }
@@ -55,10 +49,6 @@ std::string Range(std::uint64_t start, std::uint64_t end) {
     return hex(start) + "-" + hex(end);
 }
 
-std::string SystemReason() {
-    return std::strerror(errno);
-}
-
 const RomFileEntry& FileOfLevel(const Rom& rom, std::int32_t index, const char* role) {
     if (index < 1 || static_cast<std::size_t>(index) >= rom.RomFiles.size()) {
         throw LevelSaveError(Kind::Refused, std::string("The level's ") + role + " (index " +
@@ -70,14 +60,6 @@ const RomFileEntry& FileOfLevel(const Rom& rom, std::int32_t index, const char* 
 
 std::int64_t FileSize(const RomFileEntry& file) {
     return static_cast<std::int64_t>(file.EndOffset) - file.StartOffset;
-}
-
-// `count` bytes at `offset`, or nothing when the file cannot deliver them.
-std::optional<std::vector<std::uint8_t>> ReadAt(std::FILE* rom, std::int64_t offset, std::size_t count) {
-    std::vector<std::uint8_t> bytes(count);
-    if (std::fseek(rom, static_cast<long>(offset), SEEK_SET) != 0) return std::nullopt;
-    if (count > 0 && std::fread(bytes.data(), 1, count, rom) != count) return std::nullopt;
-    return bytes;
 }
 
 // The object file as saving writes it: the records in table order, then FF FF.
@@ -300,104 +282,26 @@ void RefuseUnfaithfulReadBack(const Level& level, const RomFileEntry& objectFile
     }
 }
 
-// The ROM on disk must still hold, where the file lies, the bytes last loaded or saved there:
-// otherwise another program changed or rebuilt the ROM and its offsets no longer hold.
-void CheckUnchangedOnDisk(std::FILE* rom, std::int64_t romSize, const RomFileEntry& file,
-                          std::span<const std::uint8_t> contents, const std::string& romName) {
-    const std::string changed =
-        "The ROM file " + romName + " was changed by another program since it was opened: ";
-    const std::string reopen = " Open the ROM again before saving; nothing was written.";
-    const std::int64_t end =
-        std::max<std::int64_t>(file.EndOffset, file.StartOffset + static_cast<std::int64_t>(contents.size()));
-    if (end > romSize) {
-        throw LevelSaveError(Kind::Refused, changed + "it is now " + Count(romSize) +
-                                                " bytes long, too short for " + file.Name + " (up to " +
-                                                Hex(end) + ")." + reopen);
+LevelSaveError::Kind SaveErrorKind(SafeSaveError::Kind kind) {
+    switch (kind) {
+        case SafeSaveError::Kind::RomMissing:
+            return Kind::RomMissing;
+        case SafeSaveError::Kind::BackupFailed:
+            return Kind::BackupFailed;
+        case SafeSaveError::Kind::WriteFailed:
+            return Kind::WriteFailed;
+        case SafeSaveError::Kind::Refused:
+            break;
     }
-    const std::optional<std::vector<std::uint8_t>> onDisk = ReadAt(rom, file.StartOffset, contents.size());
-    if (!onDisk) {
-        throw LevelSaveError(Kind::Refused, "The ROM file " + romName + " could not be read at " + file.Name +
-                                                " (" + SystemReason() + "); nothing was written.");
-    }
-    if (!std::equal(onDisk->begin(), onDisk->end(), contents.begin(), contents.end())) {
-        throw LevelSaveError(Kind::Refused, changed + "it no longer holds " + file.Name + " at " +
-                                                Hex(file.StartOffset) + "." + reopen);
-    }
-}
-
-// The ROM on disk must still have the file tables it was opened with: the header's table fields
-// and the two files' FAT entries. A tool that moved a file and repointed its entry leaves the old
-// bytes in place, which the Contents comparison alone would take for the file. Only a Rom parsed
-// from an image knows its header; one put together in memory has nothing to compare.
-void CheckTablesUnchangedOnDisk(std::FILE* file, std::int64_t romSize, const Rom& rom,
-                                const std::vector<std::pair<std::int32_t, const RomFileEntry*>>& levelFiles,
-                                const std::string& romName) {
-    if (rom.RomHeader.size() < RomTableFieldsEnd) return;
-    const std::string changed =
-        "The ROM file " + romName + " was changed by another program since it was opened: ";
-    const std::string reopen = " Open the ROM again before saving; nothing was written.";
-    const auto readOrRefuse = [&](std::uint64_t offset, std::size_t count, const std::string& what) {
-        if (offset + count > static_cast<std::uint64_t>(romSize)) {
-            throw LevelSaveError(Kind::Refused, changed + "it is now " + Count(romSize) +
-                                                    " bytes long, too short for " + what + " (up to " +
-                                                    Range(offset, offset + count) + ")." + reopen);
-        }
-        std::optional<std::vector<std::uint8_t>> bytes =
-            ReadAt(file, static_cast<std::int64_t>(offset), count);
-        if (!bytes) {
-            throw LevelSaveError(Kind::Refused, "The ROM file " + romName + " could not be read at " + what +
-                                                    " (" + SystemReason() + "); nothing was written.");
-        }
-        return std::move(*bytes);
-    };
-
-    const std::vector<std::uint8_t> loadedFields(rom.RomHeader.begin() + RomTableFieldsStart,
-                                                 rom.RomHeader.begin() + RomTableFieldsEnd);
-    if (readOrRefuse(RomTableFieldsStart, loadedFields.size(), "its header's table fields") != loadedFields) {
-        throw LevelSaveError(Kind::Refused,
-                             changed +
-                                 "its header's file table fields (bytes 0x40-0x4F) are no longer "
-                                 "the ones it was opened with." +
-                                 reopen);
-    }
-    for (const auto& [index, entry] : levelFiles) {
-        const std::optional<std::uint64_t> at = RomFatEntryOffset(rom, index);
-        if (!at) continue;
-        std::vector<std::uint8_t> loaded;
-        for (const std::int32_t offset : {entry->StartOffset, entry->EndOffset}) {
-            const auto value = static_cast<std::uint32_t>(offset);
-            for (int shift = 0; shift < 32; shift += 8)
-                loaded.push_back(static_cast<std::uint8_t>(value >> shift));
-        }
-        const std::string what = "the FAT entry of " + entry->Name;
-        if (readOrRefuse(*at, loaded.size(), what) != loaded) {
-            throw LevelSaveError(Kind::Refused, changed + what + " (at " + Range(*at, *at + loaded.size()) +
-                                                    ") no longer places it at " +
-                                                    Range(static_cast<std::uint64_t>(entry->StartOffset),
-                                                          static_cast<std::uint64_t>(entry->EndOffset)) +
-                                                    "." + reopen);
-        }
-    }
+    return Kind::Refused;
 }
 
 }  // namespace
 
-void SaveLevel(const Level& level, Rom& rom, const SaveOptions& options) {
-    const std::string romName = rom.RomPath.string();
-
+SaveOutcome SaveLevel(const Level& level, Rom& rom, const SaveOptions& options) {
     std::error_code statusError;
-    const std::filesystem::file_status status = std::filesystem::status(rom.RomPath, statusError);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    if (std::filesystem::status(rom.RomPath, statusError).type() == std::filesystem::file_type::not_found) {
         throw LevelSaveError(Kind::RomMissing, RomMissingAtSaveMessage);
-    }
-    if (statusError) {
-        throw LevelSaveError(Kind::Refused, "The ROM file " + romName + " cannot be reached (" +
-                                                statusError.message() + "); nothing was written.");
-    }
-    // A folder or a device at the ROM's path is not the ROM that was opened.
-    if (status.type() != std::filesystem::file_type::regular) {
-        throw LevelSaveError(
-            Kind::Refused, "The ROM file " + romName + " is no longer a regular file; nothing was written.");
     }
 
     const RomFileEntry& objectFile = FileOfLevel(rom, level.ObjectFileIndex, "object file");
@@ -407,90 +311,18 @@ void SaveLevel(const Level& level, Rom& rom, const SaveOptions& options) {
                                                 objectFile.Name + "); the level cannot be saved.");
     }
     RefuseOverlapsInPlace(level, rom, objectFile, headerFile);
-    const std::vector<std::uint8_t> objectBytes =
-        NewObjectFile(level, rom, objectFile, ObjectFileBytes(level));
+    std::vector<std::uint8_t> objectBytes = NewObjectFile(level, rom, objectFile, ObjectFileBytes(level));
     RefuseUnfaithfulReadBack(level, objectFile, headerFile, objectBytes);
 
-    errno = 0;
-    FileHandle file(std::fopen(romName.c_str(), "r+b"));
-    if (!file) {
-        throw LevelSaveError(Kind::Refused, "The ROM file " + romName + " cannot be opened for writing (" +
-                                                SystemReason() +
-                                                "); it may be read-only or in use. Nothing was written.");
-    }
-    const std::int64_t romSize = std::fseek(file.get(), 0, SEEK_END) == 0 ? std::ftell(file.get()) : -1;
-    if (romSize < 0) {
-        throw LevelSaveError(Kind::Refused, "The ROM file " + romName + " cannot be read (" + SystemReason() +
-                                                "); nothing was written.");
-    }
-    CheckTablesUnchangedOnDisk(file.get(), romSize, rom,
-                               {{level.ObjectFileIndex, &objectFile}, {level.HeaderFileIndex, &headerFile}},
-                               romName);
-    CheckUnchangedOnDisk(file.get(), romSize, objectFile, RomFileBytes(rom, level.ObjectFileIndex), romName);
-    CheckUnchangedOnDisk(file.get(), romSize, headerFile, RomFileBytes(rom, level.HeaderFileIndex), romName);
-
-    const bool tablesKnown = rom.RomHeader.size() >= RomTableFieldsEnd;
-    RomWritePlan plan;
-    if (tablesKnown) {
-        const RomReplacement replacements[] = {{level.ObjectFileIndex, objectBytes},
-                                               {level.HeaderFileIndex, level.HeaderBytes.Bytes()}};
-        const RomByteReader read = [&](std::uint64_t offset, std::size_t count) {
-            std::optional<std::vector<std::uint8_t>> bytes =
-                ReadAt(file.get(), static_cast<std::int64_t>(offset), count);
-            if (!bytes) {
-                throw RomWriteError("The ROM file " + romName + " could not be read at " +
-                                    Range(offset, offset + count) + " (" + SystemReason() + ")");
-            }
-            return std::move(*bytes);
-        };
-        try {
-            plan = PlanRomRewrite(static_cast<std::uint64_t>(romSize), read, replacements);
-        } catch (const RomWriteError& error) {
-            throw LevelSaveError(Kind::Refused, std::string(error.what()) + "; nothing was written.");
-        }
-        std::vector<Placed> written;
-        for (const RomNewPlace& place : plan.Places) {
-            const RomFileEntry& entry = rom.RomFiles[static_cast<std::size_t>(place.Index)];
-            if (place.End > place.Start)
-                written.push_back({"the level file " + entry.Name, place.Start, place.End});
-        }
-        RefuseOverlaps(level, rom, written);
-    } else {
-        // A Rom put together in memory has no FAT to follow a file that changes size.
-        for (const auto& [entry, bytes] :
-             {std::pair{&objectFile, &objectBytes}, {&headerFile, &level.HeaderBytes.Bytes()}}) {
-            if (static_cast<std::int64_t>(bytes->size()) != FileSize(*entry)) {
-                throw LevelSaveError(Kind::Refused, "The ROM's file tables are not known, so " + entry->Name +
-                                                        " cannot change its size from " +
-                                                        Count(FileSize(*entry)) + " to " +
-                                                        Count(static_cast<std::int64_t>(bytes->size())) +
-                                                        " bytes; nothing was written.");
-            }
-            plan.Writes.push_back({static_cast<std::uint64_t>(entry->StartOffset), *bytes});
-        }
-        plan.OldSize = plan.NewSize = static_cast<std::uint64_t>(romSize);
-    }
-    file.reset();
-
+    const std::vector<RomFileChange> changes = {
+        {level.ObjectFileIndex, std::move(objectBytes), "the level file " + objectFile.Name},
+        {level.HeaderFileIndex, level.HeaderBytes.Bytes(), "the level file " + headerFile.Name}};
     try {
-        SaveRomFile(rom.RomPath, plan, options);
+        return ReplaceRomFiles(rom, changes, options);
     } catch (const SafeSaveError& error) {
         throw LevelSaveError(
-            error.ErrorKind == SafeSaveError::Kind::Refused ? Kind::Refused : Kind::WriteFailed,
-            error.what());
-    }
-
-    if (!tablesKnown) {
-        rom.RomFiles[static_cast<std::size_t>(level.ObjectFileIndex)].Contents = objectBytes;
-        rom.RomFiles[static_cast<std::size_t>(level.HeaderFileIndex)].Contents = level.HeaderBytes.Bytes();
-        return;
-    }
-    // The files may have moved: the tables, offsets and bytes are read again from the new image.
-    try {
-        LoadRomFileSystem(rom, rom.RomPath);
-    } catch (const RomError& error) {
-        throw LevelSaveError(Kind::WriteFailed, "The level was saved into " + romName +
-                                                    ", but reading the ROM again failed: " + error.what());
+            SaveErrorKind(error.ErrorKind),
+            error.ErrorKind == SafeSaveError::Kind::RomMissing ? RomMissingAtSaveMessage : error.what());
     }
 }
 

@@ -1,5 +1,6 @@
-// The DS ROM's file system: walks the file-name table and the file-allocation table of an image,
-// in memory or in the ROM file read piece by piece, and reads a file's bytes when asked for them.
+// The DS ROM's file system: walks the file-name table and the file-allocation table of an image
+// read through its byte source (the ROM file kept open, or an image in memory), and reads a file's
+// bytes when asked for them.
 #include "core/rom/NitroRom.h"
 
 #include <fcntl.h>
@@ -17,21 +18,6 @@
 #include "core/rom/Codecs.h"
 
 namespace tessary {
-
-// The image behind a Rom: the ROM file kept open (Descriptor), or a copy of an in-memory image.
-struct RomImageSource {
-    RomImageSource() = default;
-    ~RomImageSource() {
-        if (Descriptor >= 0) ::close(Descriptor);
-    }
-    RomImageSource(const RomImageSource&) = delete;
-    RomImageSource& operator=(const RomImageSource&) = delete;
-
-    int Descriptor = -1;
-    std::filesystem::path Path;       // the file's path as opened, for messages
-    RomFileIdentity Identity;         // the file as it was when opened
-    std::vector<std::uint8_t> Bytes;  // the in-memory image, when Descriptor is -1
-};
 
 namespace {
 
@@ -100,15 +86,15 @@ void ReadExactly(int descriptor, const std::filesystem::path& path, std::uint64_
     }
 }
 
-// The image, in memory or in the ROM file. Every read is preceded by a Holds test; offsets are
-// 64-bit so that no sum of values taken from the file can wrap. From a file, reads go through a
-// window of the file, refilled when a read falls outside it; the tables are read in runs, so a
-// few windows cover them.
+// The image read through its source. Every read is preceded by a Holds test; offsets are 64-bit
+// so that no sum of values taken from the file can wrap. An image in memory is read in place;
+// from a file, reads go through a window of the file, refilled when a read falls outside it; the
+// tables are read in runs, so a few windows cover them.
 class Image {
 public:
     explicit Image(std::span<const std::uint8_t> bytes) : Bytes(bytes), Length(bytes.size()) {}
-    Image(int descriptor, std::uint64_t size, const std::filesystem::path& path)
-        : Descriptor(descriptor), Length(size), Path(&path) {}
+    explicit Image(const RomByteSource& source)
+        : Bytes(source.InMemory()), Source(Bytes.empty() ? &source : nullptr), Length(source.Size()) {}
 
     std::uint64_t Size() const { return Length; }
     bool Holds(std::uint64_t offset, std::uint64_t length) const {
@@ -119,12 +105,12 @@ public:
     std::uint32_t Long(std::uint64_t offset) { return BytesToLong(Span(offset, 4)); }
     std::int32_t Int(std::uint64_t offset) { return BytesToInt(Span(offset, 2)); }
     std::span<const std::uint8_t> Span(std::uint64_t offset, std::uint64_t length) {
-        if (Descriptor < 0) return Bytes.subspan(offset, length);
+        if (Source == nullptr) return Bytes.subspan(offset, length);
         if (offset < WindowStart || offset - WindowStart + length > Window.size()) {
             const std::uint64_t size = std::min(std::max(length, WindowSize), Size() - offset);
             Window.resize(static_cast<std::size_t>(size));
             WindowStart = offset;
-            ReadExactly(Descriptor, *Path, offset, Window.data(), size, "the ROM's tables");
+            Source->Read(offset, Window, "the ROM's tables");
         }
         return std::span<const std::uint8_t>(Window).subspan(offset - WindowStart, length);
     }
@@ -133,9 +119,8 @@ private:
     static constexpr std::uint64_t WindowSize = 64 * 1024;
 
     std::span<const std::uint8_t> Bytes;
-    int Descriptor = -1;
+    const RomByteSource* Source = nullptr;
     std::uint64_t Length = 0;
-    const std::filesystem::path* Path = nullptr;
     std::vector<std::uint8_t> Window;
     std::uint64_t WindowStart = 0;
 };
@@ -372,27 +357,109 @@ RomFileIdentity IdentityOf(const struct stat& status) {
     return identity;
 }
 
-// Whether the kept file still has the size and modification time it had when opened.
-bool KeptFileUnchanged(const RomImageSource& source, const RomFileIdentity& now) {
-    return now.Size == source.Identity.Size && now.ModifiedSeconds == source.Identity.ModifiedSeconds &&
-           now.ModifiedNanoseconds == source.Identity.ModifiedNanoseconds;
+// Whether a file with identity `now` still has the size and modification time of `opened`.
+bool SameState(const RomFileIdentity& opened, const RomFileIdentity& now) {
+    return now.Size == opened.Size && now.ModifiedSeconds == opened.ModifiedSeconds &&
+           now.ModifiedNanoseconds == opened.ModifiedNanoseconds;
 }
 
-std::optional<RomFileIdentity> KeptFileNow(const RomImageSource& source) {
-    struct stat status {};
-    if (::fstat(source.Descriptor, &status) != 0) return std::nullopt;
-    return IdentityOf(status);
-}
+class MemoryRomSource final : public RomByteSource {
+public:
+    explicit MemoryRomSource(std::vector<std::uint8_t> image) : Bytes(std::move(image)) {}
+
+    std::uint64_t Size() const override { return Bytes.size(); }
+    void Read(std::uint64_t offset, std::span<std::uint8_t> out, const std::string&) const override {
+        std::copy_n(Bytes.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+    }
+    std::optional<RomFileIdentity> Identity() const override { return std::nullopt; }
+    std::optional<RomFileIdentity> IdentityNow() const override { return std::nullopt; }
+    std::span<const std::uint8_t> InMemory() const override { return Bytes; }
+
+private:
+    std::vector<std::uint8_t> Bytes;
+};
+
+// The ROM file, kept open with the identity it had when opened.
+class FileRomSource final : public RomByteSource {
+public:
+    FileRomSource(int descriptor, std::filesystem::path path, const RomFileIdentity& identity)
+        : Descriptor(descriptor), Path(std::move(path)), Opened(identity) {}
+    ~FileRomSource() override { ::close(Descriptor); }
+    FileRomSource(const FileRomSource&) = delete;
+    FileRomSource& operator=(const FileRomSource&) = delete;
+
+    std::uint64_t Size() const override { return static_cast<std::uint64_t>(Opened.Size); }
+    void Read(std::uint64_t offset, std::span<std::uint8_t> out, const std::string& what) const override {
+        const std::optional<RomFileIdentity> now = IdentityNow();
+        if (!now) {
+            throw RomError(RomErrorRead, "the state of the ROM file " + ShownPath(Path) +
+                                             " cannot be read (" + std::strerror(errno) + ")");
+        }
+        const std::uint64_t end = offset + out.size();
+        if (static_cast<std::uint64_t>(now->Size) < end) {
+            throw RomError(RomErrorRead, "the ROM file " + ShownPath(Path) + " now ends at " +
+                                             Hex(static_cast<std::uint64_t>(now->Size)) +
+                                             ", before the end of " + what + " at " + Hex(end) +
+                                             "; it was cut short since it was opened");
+        }
+        // Bytes of a changed file would not match the tables read when it was opened.
+        if (!SameState(Opened, *now)) {
+            throw RomError(RomErrorChanged, "the ROM file " + ShownPath(Path) +
+                                                " was changed by another program since it was opened; "
+                                                "open it again");
+        }
+        ReadExactly(Descriptor, Path, offset, out.data(), out.size(), what);
+    }
+    std::optional<RomFileIdentity> Identity() const override { return Opened; }
+    std::optional<RomFileIdentity> IdentityNow() const override {
+        struct stat status {};
+        if (::fstat(Descriptor, &status) != 0) return std::nullopt;
+        return IdentityOf(status);
+    }
+
+private:
+    int Descriptor;
+    std::filesystem::path Path;  // the file's path as opened, for messages
+    RomFileIdentity Opened;      // the file as it was when opened
+};
 
 }  // namespace
 
-void ParseRomFileSystem(Rom& rom, std::span<const std::uint8_t> bytes) {
+std::shared_ptr<const RomByteSource> MakeMemoryRomSource(std::vector<std::uint8_t> image) {
+    return std::make_shared<MemoryRomSource>(std::move(image));
+}
+
+std::shared_ptr<const RomByteSource> OpenRomFileSource(const std::filesystem::path& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        throw RomError(RomErrorOpen, std::string("the ROM file cannot be opened for reading (") +
+                                         std::strerror(errno) + ")");
+    }
+    struct stat opened {};
+    if (::fstat(descriptor, &opened) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        throw RomError(RomErrorRead,
+                       std::string("the size of the ROM file cannot be read (") + std::strerror(error) + ")");
+    }
+    // The path could have been replaced by something else between a caller's look and the open.
+    if (!S_ISREG(opened.st_mode)) {
+        ::close(descriptor);
+        throw RomError(RomErrorOpen, "the ROM path does not name a plain file");
+    }
+    return std::make_shared<FileRomSource>(descriptor, path, IdentityOf(opened));
+}
+
+void ParseRomFileSystem(Rom& rom, std::shared_ptr<const RomByteSource> source) {
     EmptyTables(rom);
-    Image image(bytes);
+    if (!source) return;
+    Image image(*source);
     ParseTables(rom, image);
-    auto source = std::make_shared<RomImageSource>();
-    source->Bytes.assign(bytes.begin(), bytes.end());
     rom.Source = std::move(source);
+}
+
+void ParseRomFileSystem(Rom& rom, std::span<const std::uint8_t> bytes) {
+    ParseRomFileSystem(rom, MakeMemoryRomSource(std::vector<std::uint8_t>(bytes.begin(), bytes.end())));
 }
 
 void LoadRomFileSystem(Rom& rom, const std::filesystem::path& requested) {
@@ -418,26 +485,7 @@ void LoadRomFileSystem(Rom& rom, const std::filesystem::path& requested) {
     if (status.type() != std::filesystem::file_type::regular) {
         throw RomError(RomErrorOpen, "the ROM path does not name a plain file");
     }
-
-    auto source = std::make_shared<RomImageSource>();
-    source->Descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source->Descriptor < 0) {
-        throw RomError(RomErrorOpen, std::string("the ROM file cannot be opened for reading (") +
-                                         std::strerror(errno) + ")");
-    }
-    struct stat opened {};
-    if (::fstat(source->Descriptor, &opened) != 0) {
-        throw RomError(RomErrorRead,
-                       std::string("the size of the ROM file cannot be read (") + std::strerror(errno) + ")");
-    }
-    // The path could have been replaced by something else between the look above and the open.
-    if (!S_ISREG(opened.st_mode)) throw RomError(RomErrorOpen, "the ROM path does not name a plain file");
-    source->Path = path;
-    source->Identity = IdentityOf(opened);
-
-    Image image(source->Descriptor, static_cast<std::uint64_t>(opened.st_size), source->Path);
-    ParseTables(rom, image);
-    rom.Source = std::move(source);
+    ParseRomFileSystem(rom, OpenRomFileSource(path));
 }
 
 bool LooksLikeNdsImage(std::span<const std::uint8_t> header, std::uint64_t imageSize) {
@@ -467,6 +515,10 @@ bool LooksLikeNdsImage(const std::filesystem::path& path) {
 }
 
 std::vector<RomRegion> RomHeaderRegions(const Rom& rom) {
+    return RomHeaderRegions(rom.RomHeader);
+}
+
+std::vector<RomRegion> RomHeaderRegions(std::span<const std::uint8_t> headerBytes) {
     struct Field {
         const char* Name;
         std::uint64_t OffsetField;
@@ -480,7 +532,7 @@ std::vector<RomRegion> RomHeaderRegions(const Rom& rom) {
         {"the ARM9 overlay table", 0x50, 0x54, 0}, {"the ARM7 overlay table", 0x58, 0x5C, 0},
         {"the banner", 0x68, 0, RomBannerSize},
     };
-    Image header(rom.RomHeader);
+    Image header(headerBytes);
     std::vector<RomRegion> regions;
     for (const Field& field : Fields) {
         if (!header.Holds(field.OffsetField, 4) ||
@@ -507,61 +559,37 @@ std::optional<std::uint64_t> RomFatEntryOffset(const Rom& rom, std::int32_t inde
 std::span<const std::uint8_t> RomFileBytes(const Rom& rom, std::int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= rom.RomFiles.size()) return {};
     const RomFileEntry& file = rom.RomFiles[static_cast<std::size_t>(index)];
-    if (!rom.Source || file.ContentsRead) return file.Contents;
-    if (!HasContents(file)) return {};
-    const RomImageSource& source = *rom.Source;
+    if (file.ContentsRead) return file.Contents;
+    if (!HasContents(file) || !rom.Source) return {};
+    const RomByteSource& source = *rom.Source;
     const auto start = static_cast<std::uint64_t>(file.StartOffset);
     const auto end = static_cast<std::uint64_t>(file.EndOffset);
     const auto which = [&] { return "file " + Quoted(file.Name) + " (index " + std::to_string(index) + ")"; };
-    const std::uint64_t imageSize =
-        source.Descriptor >= 0 ? static_cast<std::uint64_t>(source.Identity.Size) : source.Bytes.size();
     // The offsets were checked when the tables were read, but the entry may have been changed since.
-    if (file.StartOffset < 0 || end < start || end > imageSize) {
+    if (file.StartOffset < 0 || end < start || end > source.Size()) {
         throw RomError(RomErrorFileOffsets, which() + " lies at " + Hex(start) + " to " + Hex(end) +
-                                                ", outside the ROM (" + Hex(imageSize) + " bytes)");
+                                                ", outside the ROM (" + Hex(source.Size()) + " bytes)");
     }
-    std::vector<std::uint8_t> bytes;
-    if (source.Descriptor < 0) {
-        bytes.assign(source.Bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                     source.Bytes.begin() + static_cast<std::ptrdiff_t>(end));
-    } else {
-        const std::optional<RomFileIdentity> now = KeptFileNow(source);
-        if (!now) {
-            throw RomError(RomErrorRead, "the state of the ROM file " + ShownPath(source.Path) +
-                                             " cannot be read (" + std::strerror(errno) + ")");
-        }
-        if (static_cast<std::uint64_t>(now->Size) < end) {
-            throw RomError(RomErrorRead, "the ROM file " + ShownPath(source.Path) + " now ends at " +
-                                             Hex(static_cast<std::uint64_t>(now->Size)) +
-                                             ", before the end of " + which() + " at " + Hex(end) +
-                                             "; it was cut short since it was opened");
-        }
-        // Bytes of a changed file would not match the tables read when it was opened.
-        if (!KeptFileUnchanged(source, *now)) {
-            throw RomError(RomErrorChanged, "the ROM file " + ShownPath(source.Path) +
-                                                " was changed by another program since it was opened; "
-                                                "open it again");
-        }
-        bytes.resize(static_cast<std::size_t>(end - start));
-        ReadExactly(source.Descriptor, source.Path, start, bytes.data(), end - start, which());
-    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end - start));
+    source.Read(start, bytes, which());
     file.Contents = std::move(bytes);
     file.ContentsRead = true;
     return file.Contents;
 }
 
 std::optional<RomFileIdentity> OpenedRomFileIdentity(const Rom& rom) {
-    if (!rom.Source || rom.Source->Descriptor < 0) return std::nullopt;
-    return rom.Source->Identity;
+    if (!rom.Source) return std::nullopt;
+    return rom.Source->Identity();
 }
 
 bool RomFileUnchanged(const Rom& rom) {
-    if (!rom.Source || rom.Source->Descriptor < 0) return false;
-    const std::optional<RomFileIdentity> now = KeptFileNow(*rom.Source);
-    if (!now || !KeptFileUnchanged(*rom.Source, *now)) return false;
+    if (!rom.Source) return false;
+    const std::optional<RomFileIdentity> opened = rom.Source->Identity();
+    const std::optional<RomFileIdentity> now = rom.Source->IdentityNow();
+    if (!opened || !now || !SameState(*opened, *now)) return false;
     struct stat named {};
     if (::stat(rom.RomPath.c_str(), &named) != 0) return false;
-    return IdentityOf(named) == rom.Source->Identity;
+    return IdentityOf(named) == *opened;
 }
 
 namespace {

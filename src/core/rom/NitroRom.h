@@ -15,9 +15,8 @@
 namespace tessary {
 
 struct RomFileEntry {
-    // The file's bytes once RomFileBytes has read them (ContentsRead), EndOffset - StartOffset of
-    // them; for a Rom without an image behind it (one built in memory) simply the file's bytes.
-    // Read through RomFileBytes, which fills it on first use.
+    // The file's bytes once RomFileBytes has read them from the Rom's source (ContentsRead),
+    // EndOffset - StartOffset of them. Read through RomFileBytes, which fills it on first use.
     mutable std::vector<std::uint8_t> Contents;
     std::string Name;                   // as stored in the FNT, without any folder part
     std::int32_t StartOffset = 0;       // byte offset of the file's first byte in the image
@@ -36,9 +35,36 @@ struct RomFileIdentity {
     bool operator==(const RomFileIdentity&) const = default;
 };
 
-// Where a Rom's file bytes come from: the ROM file, kept open, or a copy of an in-memory image.
+// Where a Rom's bytes come from: the ROM file, kept open (OpenRomFileSource), or a copy of an
+// image in memory (MakeMemoryRomSource). The tables and every file's bytes are read through it.
 // Shared by copies of a Rom; never changed after it was made.
-struct RomImageSource;
+class RomByteSource {
+public:
+    virtual ~RomByteSource() = default;
+    // The image's size in bytes, as it was when the source was made.
+    virtual std::uint64_t Size() const = 0;
+    // Reads out.size() bytes at `offset` into `out`; offset + out.size() must not exceed Size().
+    // `what` names what is read, for messages ("the ROM's tables", a file). From a file, throws
+    // RomError RomErrorChanged (naming the file) when the file no longer has the size and
+    // modification time it had when opened, and RomErrorRead when it ends early or the read fails.
+    virtual void Read(std::uint64_t offset, std::span<std::uint8_t> out, const std::string& what) const = 0;
+    // The identity the ROM file had when it was opened; nothing for an image in memory.
+    virtual std::optional<RomFileIdentity> Identity() const = 0;
+    // The identity the file kept open has now; nothing for an image in memory or when it cannot
+    // be told.
+    virtual std::optional<RomFileIdentity> IdentityNow() const = 0;
+    // The whole image when it lies in memory, so that it can be read without copies; empty for a
+    // file.
+    virtual std::span<const std::uint8_t> InMemory() const { return {}; }
+};
+
+// A source holding `image` (moved in, not copied again).
+std::shared_ptr<const RomByteSource> MakeMemoryRomSource(std::vector<std::uint8_t> image);
+
+// The plain file at `path`, opened for reading and kept open with its identity. Throws RomError
+// RomErrorOpen when it is not a plain file or cannot be opened, RomErrorRead when its state
+// cannot be read.
+std::shared_ptr<const RomByteSource> OpenRomFileSource(const std::filesystem::path& path);
 
 // The ROM header's fields that a save checks, in bytes from the start of the image
 // (little-endian, 4 bytes each): the table fields, and where the kept header bytes end.
@@ -78,11 +104,11 @@ struct Rom {
     bool RomLoaded = false;
     // The image's first RomHeaderKeptSize bytes as they were parsed (all of them when the image
     // is shorter), so that a save can tell the header's regions and whether the tables moved.
-    // Empty for a Rom that was not parsed from an image.
+    // Empty while no image is parsed.
     std::vector<std::uint8_t> RomHeader;
-    // The image the tables were read from; none for a Rom built in memory, whose files' bytes
-    // are their Contents.
-    std::shared_ptr<const RomImageSource> Source;
+    // The image the tables were read from, and the files' bytes are read from; none while no
+    // image is parsed (no ROM is open, or its tables were malformed), when RomFiles is empty.
+    std::shared_ptr<const RomByteSource> Source;
 };
 
 // A part of the image that the ROM header points at: Offset up to (not including) End.
@@ -98,6 +124,8 @@ struct RomRegion {
 // of size 0, or one whose fields the kept header does not reach, is left out; an empty RomHeader
 // gives none.
 std::vector<RomRegion> RomHeaderRegions(const Rom& rom);
+// The same for the header bytes `header` (the first bytes of an image).
+std::vector<RomRegion> RomHeaderRegions(std::span<const std::uint8_t> header);
 
 // Where in the image the FAT entry of RomFiles index `index` lies, by the FAT offset of
 // rom.RomHeader; nothing when RomHeader is empty, or the index has no entry within the FAT's size.
@@ -146,17 +174,18 @@ bool LooksLikeNdsImage(const std::filesystem::path& path);
 // Opens the ROM at `path` and rebuilds `rom`. The tables, RomHeader and Source are emptied first,
 // whatever happens.
 // A missing file leaves RomLoaded false and RomPath unchanged, without an error. Otherwise
-// RomLoaded becomes true and RomPath the path; the ROM header, the FNT and the FAT are read (and
-// nothing else), parsed as ParseRomFileSystem describes, and the file is kept open as rom.Source,
-// with its identity, for RomFileBytes. Throws RomError when the file cannot be opened or read or
-// its tables are malformed.
+// RomLoaded becomes true and RomPath the path; the file is opened as OpenRomFileSource does, and
+// its ROM header, FNT and FAT are read through it (and nothing else) as ParseRomFileSystem
+// describes; the file stays open as rom.Source, with its identity, for RomFileBytes. Throws
+// RomError when the file cannot be opened or read or its tables are malformed.
 // Calling it again with rom.RomPath re-reads the tables, as after a save replaced the file: the
 // same image gives the same RomFiles indexes. It costs what opening costs, never the image's size.
 void LoadRomFileSystem(Rom& rom, const std::filesystem::path& path);
 
-// Parses the FNT and FAT of an in-memory image into rom.RomFiles (forgetting rom.RomFileIndex), keeps the
-// header's first bytes in rom.RomHeader and a copy of the image as rom.Source, from which
-// RomFileBytes takes the files' bytes; RomPath and RomLoaded are left alone.
+// Parses the FNT and FAT of the image read through `source` into rom.RomFiles (forgetting
+// rom.RomFileIndex), keeps the header's first bytes in rom.RomHeader and the source as rom.Source,
+// from which RomFileBytes takes the files' bytes; RomPath and RomLoaded are left alone. Opening a
+// file and parsing an image in memory both come here.
 // The walk: folders in main-table order, each folder's subtable found by its stored offset, which
 // must lie at or past the end of the main table (8 bytes per folder); the
 // next file index k rises to the folder's FirstFileId + 1 on entering it and never falls; each
@@ -168,17 +197,18 @@ void LoadRomFileSystem(Rom& rom, const std::filesystem::path& path);
 // no bytes.
 // Never reads outside `image`, always terminates, and allocates at most the image's size plus a
 // table of at most 32768 entries. Throws RomError on malformed tables; the tables, RomHeader and
-// Source are then empty.
+// Source are then empty. Reads through a file source throw RomError as RomByteSource::Read does.
+void ParseRomFileSystem(Rom& rom, std::shared_ptr<const RomByteSource> source);
+// The same for a copy of `image` in memory (MakeMemoryRomSource).
 void ParseRomFileSystem(Rom& rom, std::span<const std::uint8_t> image);
 
 // The bytes of the file at RomFiles index `index`: EndOffset - StartOffset of them; none for an
 // index out of range, an unnamed file or one with EndOffset 0. Readers of file bytes go through
-// here. With a Source, the first call reads the file's bytes into Contents (and sets ContentsRead);
-// later calls return Contents. From a ROM file, the read first checks that the file kept open still
-// has the size and modification time it had when opened, and throws RomError RomErrorChanged
-// (naming the file) when not, RomErrorRead when the file ends early or the read fails, and
-// RomErrorFileOffsets when the offsets were changed to lie outside the image. Without a Source it
-// returns Contents. The span stays valid until Contents changes or the Rom is re-opened. Not to
+// here. The first call reads the file's bytes through rom.Source into Contents (and sets
+// ContentsRead); later calls return Contents. Throws RomError RomErrorFileOffsets when the offsets
+// were changed to lie outside the image, and what the source's Read throws (from a ROM file:
+// RomErrorChanged when the file changed since it was opened, RomErrorRead when it ends early or
+// the read fails). The span stays valid until Contents changes or the Rom is re-opened. Not to
 // be called on one Rom from two threads at once.
 std::span<const std::uint8_t> RomFileBytes(const Rom& rom, std::int32_t index);
 

@@ -67,7 +67,8 @@ std::uint16_t RomHeaderCrc(std::span<const std::uint8_t> bytes) {
 }
 
 RomWritePlan PlanRomRewrite(std::uint64_t imageSize, const RomByteReader& read,
-                            std::span<const RomReplacement> replacements) {
+                            std::span<const RomReplacement> replacements,
+                            const std::function<bool(std::int32_t index)>& isNamed) {
     RomWritePlan plan;
     plan.OldSize = imageSize;
     if (imageSize < FatSizeField + 4) {
@@ -95,7 +96,9 @@ RomWritePlan PlanRomRewrite(std::uint64_t imageSize, const RomByteReader& read,
     }
     const std::vector<Place> oldPlaces = places;
 
-    const bool holdsUsedSize = header.size() >= RomUsedSizeField + 4;
+    // A used size beyond the image describes no image this is; the files' ends say where it ends.
+    const bool holdsUsedSize =
+        header.size() >= RomUsedSizeField + 4 && Long(header, RomUsedSizeField) <= imageSize;
     std::uint64_t usedEnd = holdsUsedSize ? Long(header, RomUsedSizeField) : 0;
     std::optional<std::vector<std::uint8_t>> signature;
     const std::uint64_t signatureAt = usedEnd;
@@ -107,17 +110,17 @@ RomWritePlan PlanRomRewrite(std::uint64_t imageSize, const RomByteReader& read,
 
     // What the image holds besides the files: the header itself and the regions it points at.
     std::vector<Place> regions{{0, HeaderRegionEnd}};
-    Rom headerOnly;
-    headerOnly.RomHeader.assign(
-        header.begin(), header.begin() + static_cast<std::ptrdiff_t>(
-                                             std::min<std::size_t>(header.size(), RomHeaderKeptSize)));
-    for (const RomRegion& region : RomHeaderRegions(headerOnly))
+    for (const RomRegion& region : RomHeaderRegions(std::span<const std::uint8_t>(header).first(
+             std::min<std::size_t>(header.size(), RomHeaderKeptSize))))
         regions.push_back({region.Offset, region.End});
     if (signature) regions.push_back({signatureAt, signatureAt + RomSignatureBlockSize});
 
     // Everything ends here or before; a moved file goes to the next boundary past it.
     std::uint64_t contentEnd = usedEnd;
-    for (const Place& place : places) contentEnd = std::max(contentEnd, place.End);
+    for (std::size_t n = 0; n < places.size(); ++n) {
+        if (!isNamed || isNamed(static_cast<std::int32_t>(n + 1)))
+            contentEnd = std::max(contentEnd, places[n].End);
+    }
     for (const Place& region : regions) contentEnd = std::max(contentEnd, region.End);
     std::uint64_t newSize = imageSize;
     bool moved = false;
@@ -208,7 +211,7 @@ RomWritePlan PlanRomRewrite(std::uint64_t imageSize, const RomByteReader& read,
     }
 
     if (moved) {
-        PutLong(newHeader, RomUsedSizeField, usedEnd);
+        if (newHeader.size() >= RomUsedSizeField + 4) PutLong(newHeader, RomUsedSizeField, usedEnd);
         if (signature) {
             plan.Assumed.push_back({"the signature block", signatureAt, *signature});
             plan.Fills.push_back({signatureAt, RomSignatureBlockSize});

@@ -85,8 +85,12 @@ using RomByteReader = std::function<std::vector<std::uint8_t>(std::uint64_t offs
 // that did not change keeps its CRC. Padding beyond the used area is used while it lasts; the image
 // grows only when the moved file (and signature block) end beyond it.
 // Throws RomWriteError.
+// Only FAT entries for which `isNamed(index)` holds (every entry when isNamed is empty) and a
+// used-area end within the image count for where everything ends: an unnamed entry or a used
+// size pointing far past the image would otherwise move the file gigabytes out.
 RomWritePlan PlanRomRewrite(std::uint64_t imageSize, const RomByteReader& read,
-                            std::span<const RomReplacement> replacements);
+                            std::span<const RomReplacement> replacements,
+                            const std::function<bool(std::int32_t index)>& isNamed = {});
 
 // The plan applied to an in-memory copy of `image`.
 std::vector<std::uint8_t> ApplyRomWritePlan(std::span<const std::uint8_t> image, const RomWritePlan& plan);

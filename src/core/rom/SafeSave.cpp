@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,12 +12,15 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <random>
 #include <regex>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,6 +51,8 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int Get() const { return Fd; }
+    // Hands the descriptor over; it is no longer closed here.
+    int Release() { return std::exchange(Fd, -1); }
     // Closes now, for the error a close can report (of a network file system's late write).
     bool Close() {
         const int fd = std::exchange(Fd, -1);
@@ -163,10 +169,28 @@ void SyncFolder(const fs::path& folder) {
     if (fd.Get() >= 0) ::fsync(fd.Get());
 }
 
+// A random number for a temporary file's name, so that no leftover of an earlier process of the
+// same id can stand in the way.
+std::uint64_t UniqueNumber() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+// Creates a temporary file for `target` in its folder, exclusively, with `mode` less the umask;
+// returns its descriptor and sets `path`. -1 with errno set when the folder cannot hold one.
+int CreateUniqueTemporary(const fs::path& target, mode_t mode, fs::path& path) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        path = TemporaryFileFor(target, static_cast<long>(::getpid()), UniqueNumber());
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 // Creates the temporary file for `target` with mode 0600 (or `mode` less the umask); Refused when
 // the folder cannot hold it.
-int CreateTemporary(const fs::path& temporary, const fs::path& target, mode_t mode) {
-    const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+int CreateTemporary(fs::path& temporary, const fs::path& target, mode_t mode) {
+    const int fd = CreateUniqueTemporary(target, mode, temporary);
     if (fd < 0) {
         const int error = errno;
         throw SafeSaveError(Kind::Refused, "The folder " + Quoted(target.parent_path()) +
@@ -175,6 +199,40 @@ int CreateTemporary(const fs::path& temporary, const fs::path& target, mode_t mo
                                                "); nothing was written.");
     }
     return fd;
+}
+
+RomFileIdentity IdentityOf(const struct stat& status) {
+    RomFileIdentity identity;
+    identity.Device = static_cast<std::uint64_t>(status.st_dev);
+    identity.Inode = static_cast<std::uint64_t>(status.st_ino);
+    identity.Size = static_cast<std::int64_t>(status.st_size);
+    identity.ModifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    identity.ModifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    return identity;
+}
+
+// `text` cut to at most `bytes` bytes, never inside a UTF-8 sequence.
+std::string ShortenedTo(const std::string& text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+constexpr std::size_t MaxNameBytes = 255;
+// " 2024-05-01 13-45-07 (999999)": what a backup's name adds to the ROM's stem.
+constexpr std::size_t BackupStampBytes = 1 + 19 + 9;
+
+// The ROM name's stem and extension as backup names carry them, shortened to fit 255 bytes.
+std::pair<std::string, std::string> BackupNameParts(const fs::path& rom) {
+    std::string stem = rom.stem().string();
+    std::string extension = rom.extension().string();
+    if (extension.size() > 32) {
+        stem += extension;
+        extension.clear();
+    }
+    stem = ShortenedTo(stem, MaxNameBytes - BackupStampBytes - extension.size());
+    return {stem, extension};
 }
 
 // "The ROM is unchanged" style failure of a step after the temporary file was made.
@@ -195,9 +253,10 @@ std::vector<BackupName> ListBackups(const fs::path& folder, const fs::path& rom)
         static const std::regex Special(R"([.^$|()\[\]{}*+?\\])");
         return std::regex_replace(text, Special, R"(\$&)");
     };
-    const std::regex pattern("^" + escaped(rom.stem().string()) +
+    const auto [stem, extension] = BackupNameParts(rom);
+    const std::regex pattern("^" + escaped(stem) +
                              R"( (\d{4}-\d{2}-\d{2} \d{2}-\d{2}-\d{2})(?: \((\d{1,6})\))?)" +
-                             escaped(rom.extension().string()) + "$");
+                             escaped(extension) + "$");
     std::vector<BackupName> backups;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
@@ -213,23 +272,34 @@ std::vector<BackupName> ListBackups(const fs::path& folder, const fs::path& rom)
 }
 
 // Keeps the old image at `target` as the newest backup of `rom` and prunes the oldest beyond
-// `kept`. Refused when no backup can be made.
+// `kept`. BackupFailed when no backup can be made.
 void MakeBackup(const fs::path& rom, const fs::path& target, int from, std::uint64_t size, int kept) {
     const fs::path folder = BackupFolder(rom);
     std::error_code error;
     fs::create_directories(folder, error);
     const auto refuse = [&](int reason) {
-        return SafeSaveError(
-            Kind::Refused, "The backup of " + Quoted(rom) + " could not be made in " + Quoted(folder) + " (" +
-                               Reason(reason) +
-                               "); nothing was written. Turn backups off to save without one.");
+        return SafeSaveError(Kind::BackupFailed, "The backup of " + Quoted(rom) + " could not be made in " +
+                                                     Quoted(folder) + " (" + Reason(reason) +
+                                                     "); nothing was written.");
     };
     if (error) throw refuse(error.value());
 
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    for (int sameSecond = 1;; ++sameSecond) {
+    // The counter goes on from the newest backup of this second: a name freed by pruning would
+    // sort as the oldest and be pruned at once.
+    const std::string stamp = [&] {
+        std::array<char, 32> text{};
+        std::strftime(text.data(), text.size(), "%Y-%m-%d %H-%M-%S", &local);
+        return std::string(text.data());
+    }();
+    int sameSecond = 1;
+    for (const BackupName& backup : ListBackups(folder, rom)) {
+        if (backup.Stamp == stamp) sameSecond = std::max(sameSecond, backup.SameSecond + 1);
+    }
+    for (;; ++sameSecond) {
+        if (sameSecond > 999999) throw refuse(EEXIST);
         const fs::path backup = folder / BackupFileName(rom, local, sameSecond);
         if (::link(target.c_str(), backup.c_str()) == 0) break;
         if (errno == EEXIST) continue;
@@ -257,34 +327,51 @@ void MakeBackup(const fs::path& rom, const fs::path& target, int from, std::uint
     }
 }
 
+SafeSaveError ChangedByAnotherProgram(const fs::path& rom, const std::string& what) {
+    return SafeSaveError(Kind::Refused, "The ROM file " + Quoted(rom) +
+                                            " was changed by another program while it was being saved: " +
+                                            what + " Open the ROM again before saving; nothing was written.");
+}
+
 }  // namespace
 
 fs::path BackupFolder(const fs::path& rom) {
-    return rom.parent_path() / (rom.filename().string() + ".backups");
+    return rom.parent_path() /
+           (ShortenedTo(rom.filename().string(), MaxNameBytes - std::string(".backups").size()) + ".backups");
 }
 
 std::string BackupFileName(const fs::path& rom, const std::tm& localTime, int sameSecond) {
     std::array<char, 32> stamp{};
     std::strftime(stamp.data(), stamp.size(), "%Y-%m-%d %H-%M-%S", &localTime);
-    std::string name = rom.stem().string() + " " + stamp.data();
+    const auto [stem, extension] = BackupNameParts(rom);
+    std::string name = stem + " " + stamp.data();
     if (sameSecond > 1) name += " (" + std::to_string(sameSecond) + ")";
-    return name + rom.extension().string();
+    return name + extension;
 }
 
-fs::path TemporaryFileFor(const fs::path& file, long pid) {
-    return file.parent_path() /
-           ("." + file.filename().string() + "." + std::to_string(pid) + TemporarySuffix);
+fs::path TemporaryFileFor(const fs::path& file, long pid, std::uint64_t unique) {
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string hex(16, '0');
+    for (std::size_t n = 0; n < hex.size(); ++n) hex[hex.size() - 1 - n] = Digits[(unique >> (4 * n)) & 0xF];
+    return file.parent_path() / ("." + std::to_string(pid) + "-" + hex + TemporarySuffix);
 }
 
 void RemoveStaleTemporaries(const fs::path& folder) {
-    static const std::regex Pattern(R"(^\..+\.(\d{1,9})\.tessary-tmp$)");
+    static const std::regex Pattern(R"(^\.(\d{1,10})-[0-9a-f]{16}\.tessary-tmp$)");
+    // The name earlier versions gave: the file's name and the process id only.
+    static const std::regex OlderPattern(R"(^\..+\.(\d{1,9})\.tessary-tmp$)");
+    const auto minuteAgo = fs::file_time_type::clock::now() - std::chrono::minutes(1);
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().string();
         std::smatch match;
-        if (!std::regex_match(name, match, Pattern)) continue;
+        if (!std::regex_match(name, match, Pattern) && !std::regex_match(name, match, OlderPattern)) continue;
         const long pid = std::stol(match[1].str());
         if (pid == static_cast<long>(::getpid())) continue;
+        // A save of a large ROM may take a while: only what is older than a minute can be stale.
+        std::error_code timeError;
+        const fs::file_time_type written = fs::last_write_time(entry.path(), timeError);
+        if (timeError || written > minuteAgo) continue;
         // A process that runs, or one we may not signal, is left alone.
         if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
             fs::remove(entry.path(), error);
@@ -292,14 +379,63 @@ void RemoveStaleTemporaries(const fs::path& folder) {
     }
 }
 
+RomFileLock::~RomFileLock() {
+    if (Descriptor >= 0) {
+        ::flock(Descriptor, LOCK_UN);
+        ::close(Descriptor);
+    }
+}
+
+RomFileLock::RomFileLock(RomFileLock&& other) noexcept
+    : Descriptor(std::exchange(other.Descriptor, -1)), Identity(other.Identity) {}
+
+RomFileLock LockRomFile(const fs::path& rom) {
+    const fs::path target = Resolved(rom);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+        FileDescriptor fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+        if (fd.Get() < 0) {
+            const int error = errno;
+            if (error == ENOENT)
+                throw SafeSaveError(Kind::RomMissing, "The ROM file " + Quoted(rom) + " is gone");
+            throw SafeSaveError(Kind::Refused, "The ROM file " + Quoted(rom) + " cannot be opened (" +
+                                                   Reason(error) + "); nothing was written.");
+        }
+        while (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() > deadline) {
+                const int error = errno;
+                throw SafeSaveError(Kind::Refused, "The ROM file " + Quoted(rom) +
+                                                       " is being saved by another program (" +
+                                                       Reason(error) + "); nothing was written.");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        struct stat locked {
+        }, named{};
+        if (::fstat(fd.Get(), &locked) != 0) {
+            const int error = errno;
+            throw SafeSaveError(Kind::Refused, "The ROM file " + Quoted(rom) + " cannot be read (" +
+                                                   Reason(error) + "); nothing was written.");
+        }
+        // A save that held the lock while this one waited renamed its new image over the path:
+        // the lock must be on the file the path names now.
+        if (::stat(target.c_str(), &named) == 0 && named.st_dev == locked.st_dev &&
+            named.st_ino == locked.st_ino) {
+            return RomFileLock(fd.Release(), IdentityOf(locked));
+        }
+    }
+}
+
 void WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes) {
     const fs::path target = Resolved(path);
-    const fs::path temporaryPath = TemporaryFileFor(target, static_cast<long>(::getpid()));
+    RemoveStaleTemporaries(target.parent_path());
     // "could not be written: No space left on device"; the file at `path` stays as it was.
     const auto failed = [&](Kind kind, int error) {
         return SafeSaveError(kind, "The file " + Quoted(path) + " could not be written: " + Reason(error));
     };
-    const int fd = ::open(temporaryPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fs::path temporaryPath;
+    const int fd = CreateUniqueTemporary(target, 0666, temporaryPath);
     if (fd < 0) throw failed(Kind::Refused, errno);
     Temporary temporary(temporaryPath);
     FileDescriptor file(fd);
@@ -318,6 +454,9 @@ void WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> byt
 void SaveRomFile(const fs::path& rom, const RomWritePlan& plan, const SaveOptions& options) {
     const fs::path target = Resolved(rom);
     RemoveStaleTemporaries(target.parent_path());
+    std::optional<RomFileLock> ownLock;
+    const RomFileLock* lock = options.HeldLock;
+    if (lock == nullptr) lock = &ownLock.emplace(LockRomFile(rom));
 
     FileDescriptor old(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
@@ -326,6 +465,15 @@ void SaveRomFile(const fs::path& rom, const RomWritePlan& plan, const SaveOption
         throw SafeSaveError(Kind::Refused, "The ROM file " + Quoted(rom) + " cannot be read (" +
                                                Reason(error) + "); nothing was written.");
     }
+    // Under the lock no save of ours changes the file; anything else that did is another program.
+    const auto unchangedSinceLocked = [&] {
+        struct stat named {
+        }, opened{};
+        return ::stat(target.c_str(), &named) == 0 && ::fstat(old.Get(), &opened) == 0 &&
+               IdentityOf(named) == lock->Identity && IdentityOf(opened) == lock->Identity;
+    };
+    if (!unchangedSinceLocked())
+        throw ChangedByAnotherProgram(rom, "it is no longer the file that was locked.");
     const auto oldSize = static_cast<std::uint64_t>(status.st_size);
     const std::string changed =
         "The ROM file " + Quoted(rom) + " was changed by another program while it was being saved: ";
@@ -336,7 +484,7 @@ void SaveRomFile(const fs::path& rom, const RomWritePlan& plan, const SaveOption
                                                reopen);
     }
 
-    const fs::path temporaryPath = TemporaryFileFor(target, static_cast<long>(::getpid()));
+    fs::path temporaryPath;
     FileDescriptor file(CreateTemporary(temporaryPath, target, 0600));
     Temporary temporary(temporaryPath);
     if (!CopyContents(old.Get(), file.Get(), oldSize))
@@ -381,6 +529,9 @@ void SaveRomFile(const fs::path& rom, const RomWritePlan& plan, const SaveOption
     if (!file.Close()) throw WriteFailed(target, "while closing the new image", errno);
 
     if (options.BackupsKept > 0) MakeBackup(rom, target, old.Get(), oldSize, options.BackupsKept);
+    if (!unchangedSinceLocked()) {
+        throw ChangedByAnotherProgram(rom, "its size, time or file changed since the save began.");
+    }
     if (::rename(temporaryPath.c_str(), target.c_str()) != 0) {
         throw WriteFailed(target, "while putting the new image in place", errno);
     }

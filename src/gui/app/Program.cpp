@@ -75,6 +75,10 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
         ShowBesideEditor(EditEnemyWindow);
         EditEnemyWindow.GetReady();
     });
+    QObject::connect(&EditTileWindow, &dialogs::frmEditTile::Cancelled, &LevelEditWindow,
+                     [this] { LevelEditWindow.ItemDialogCancelled(ItemKind::Object); });
+    QObject::connect(&EditEnemyWindow, &dialogs::frmEditEnemy::Cancelled, &LevelEditWindow,
+                     [this] { LevelEditWindow.ItemDialogCancelled(ItemKind::Sprite); });
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::EditHeaderRequested, &HeaderEditWindow, [this] {
         HeaderEditWindow.InitEditor();
         ShowModeless(HeaderEditWindow);

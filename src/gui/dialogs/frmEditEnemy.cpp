@@ -241,6 +241,7 @@ void frmEditEnemy::OkClick() {
 
 void frmEditEnemy::CancelClick() {
     HideWithPicker();
+    emit Cancelled();
 }
 
 void frmEditEnemy::HideWithPicker() {
@@ -266,6 +267,7 @@ void frmEditEnemy::closeEvent(QCloseEvent* event) {
     // The close box discards the edits as Cancel does.
     event->accept();
     Picker->hide();
+    emit Cancelled();
 }
 
 }  // namespace tessary::dialogs

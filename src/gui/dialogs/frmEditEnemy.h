@@ -64,6 +64,11 @@ public:
     // The enemy picker this dialog owns (a window of its own with this dialog as its parent).
     frmPickEnemy* EnemyPicker() const { return Picker; }
 
+signals:
+    // Cancel, Escape or the close box closed the dialog: the editor takes back an item it added
+    // only to open this dialog.
+    void Cancelled();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -272,6 +272,7 @@ void frmEditTile::PickTileClick() {
 
 void frmEditTile::CancelClick() {
     CloseDialog();
+    emit Cancelled();
 }
 
 void frmEditTile::CloseDialog() {
@@ -282,6 +283,7 @@ void frmEditTile::CloseDialog() {
 void frmEditTile::closeEvent(QCloseEvent* event) {
     Picker->hide();
     event->accept();
+    emit Cancelled();
 }
 
 }  // namespace tessary::dialogs

@@ -55,6 +55,11 @@ public:
     // The tile picker this dialog owns (a window of its own with this dialog as its parent).
     frmPickTile* TilePicker() const { return Picker; }
 
+signals:
+    // Cancel, Escape or the close box closed the dialog: the editor takes back an item it added
+    // only to open this dialog.
+    void Cancelled();
+
 protected:
     // The close box discards the edits, as Cancel does.
     void closeEvent(QCloseEvent* event) override;

@@ -41,6 +41,10 @@ constexpr const char* HeaderWarningText =
     "incompatible level.\r\n"
     "Are you sure you want to change the header?";
 
+// Names the Preferences setting (its label "Backups kept per save") that turns backups off.
+constexpr const char* BackupFailedAdvice =
+    " To save without a backup, set \"Backups kept per save\" to 0 in Preferences.";
+
 Prompt MessageBox(std::string text, PromptButtons buttons, PromptIcon icon,
                   std::optional<PromptButton> defaultButton = std::nullopt) {
     return Prompt{std::move(text), AppTitle, buttons, defaultButton, icon};
@@ -55,20 +59,24 @@ void HideAll(const std::vector<QPointer<QWidget>>& windows) {
 }  // namespace
 
 bool frmLevelEdit::SaveLevel() {
+    SaveOutcome outcome = SaveOutcome::Saved;
     try {
         SaveOptions options;
         options.BackupsKept = BackupsKept();
-        TheSession.Document.Save(options);
+        outcome = TheSession.Document.Save(options);
     } catch (const LevelSaveError& error) {
         // Nothing was saved (or the write broke off, which the message says): the level keeps its
         // unsaved state.
-        const std::string text =
+        std::string text =
             error.ErrorKind == LevelSaveError::Kind::RomMissing ? RomMissingAtSaveMessage : error.what();
+        if (error.ErrorKind == LevelSaveError::Kind::BackupFailed) text += BackupFailedAdvice;
         TheSession.Prompts.Ask(MessageBox(text, PromptButtons::Ok, PromptIcon::Error));
         return false;
     }
-    TheSession.Prompts.Ask(MessageBox(SaveSuccessMessage(TheSession.Document.TheLevel(), TheSession.TheRom),
-                                      PromptButtons::Ok, PromptIcon::Information));
+    const std::string text = outcome == SaveOutcome::NothingToSave
+                                 ? std::string(NothingToSaveMessage)
+                                 : SaveSuccessMessage(TheSession.Document.TheLevel(), TheSession.TheRom);
+    TheSession.Prompts.Ask(MessageBox(text, PromptButtons::Ok, PromptIcon::Information));
     return true;
 }
 
@@ -136,12 +144,46 @@ void frmLevelEdit::ReloadLevel() {
         if (answer != PromptButton::Yes) return;
     }
     // Copies: loading replaces the level these come from.
-    const std::int32_t objectFileIndex = TheSession.Document.TheLevel().ObjectFileIndex;
+    std::int32_t objectFileIndex = TheSession.Document.TheLevel().ObjectFileIndex;
     const std::string levelName = TheSession.Document.TheLevel().LevelName;
+    if (!ReadRomAgain(objectFileIndex)) return;
     const bool isLoaded = LoadLevel(objectFileIndex, levelName);
     HideAll(TheSession.ItemWindows);
     // A level that did not load has already been reported and the editor left.
     if (isLoaded) InitLevel();
+}
+
+bool frmLevelEdit::ReadRomAgain(std::int32_t& objectFileIndex) {
+    Rom& rom = TheSession.TheRom;
+    // A level handed over without a ROM file behind it has nothing to read again.
+    if (!rom.RomLoaded || rom.RomPath.empty()) return true;
+    const std::string fileName =
+        objectFileIndex >= 0 && static_cast<std::size_t>(objectFileIndex) < rom.RomFiles.size()
+            ? rom.RomFiles[static_cast<std::size_t>(objectFileIndex)].Name
+            : std::string();
+    const std::string romName = QFile::decodeName(rom.RomPath.native().c_str()).toStdString();
+    // Read into a Rom of its own, so that a ROM that cannot be opened any more leaves the open one
+    // (and the level read from it) as it is.
+    Rom fresh;
+    std::string fault;
+    try {
+        LoadRomFileSystem(fresh, rom.RomPath);
+        if (!fresh.RomLoaded) fault = "the file is no longer there";
+    } catch (const RomError& error) {
+        fault = error.what();
+    }
+    // Another program may have rebuilt the tables: the area is found again by its file's name.
+    const std::optional<std::int32_t> found = fault.empty() ? FindRomFile(fresh, fileName) : std::nullopt;
+    if (fault.empty() && !found) fault = "it no longer holds the file " + fileName;
+    if (!fault.empty()) {
+        TheSession.Prompts.Ask(MessageBox(
+            "The level cannot be reloaded: the ROM " + romName + " cannot be read again (" + fault + ").",
+            PromptButtons::Ok, PromptIcon::Error));
+        return false;
+    }
+    objectFileIndex = *found;
+    rom = std::move(fresh);
+    return true;
 }
 
 void frmLevelEdit::ConfirmExit() {
@@ -166,9 +208,9 @@ void frmLevelEdit::ToolbarButtonClick(const std::string& key) {
     } else if (key == "reload") {
         ReloadLevel();
     } else if (key == "editlayout") {
-        ChangeEditor(false);
+        ChangeEditor(ItemKind::Object);
     } else if (key == "editsprites") {
-        ChangeEditor(true);
+        ChangeEditor(ItemKind::Sprite);
     }
 }
 

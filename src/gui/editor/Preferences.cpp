@@ -24,11 +24,19 @@ constexpr int MostBackupsKept = 100;
 
 }  // namespace
 
+QString DefaultEmulatorCommand(const QStringList& otherFolders) {
+    if (!QStandardPaths::findExecutable("desmume").isEmpty()) return "desmume {rom}";
+    // Outside the PATH the command names the program by its path, which QProcess then starts as it
+    // is; quoted, so that a folder with spaces stays one argument.
+    const QString found = QStandardPaths::findExecutable("desmume", otherFolders);
+    if (!found.isEmpty()) return (found.contains(' ') ? "\"" + found + "\"" : found) + " {rom}";
+    return {};
+}
+
 QString EmulatorCommand() {
     const QSettings settings;
     if (settings.contains(EmulatorCommandKey)) return settings.value(EmulatorCommandKey).toString();
-    if (!QStandardPaths::findExecutable("desmume").isEmpty()) return "desmume {rom}";
-    return {};
+    return DefaultEmulatorCommand();
 }
 
 int DefaultZoom() {
@@ -45,7 +53,8 @@ frmPreferences::frmPreferences(QWidget* parent) : QDialog(parent) {
 
     txtEmulatorCommand = new QLineEdit(EmulatorCommand(), this);
     txtEmulatorCommand->setObjectName("txtEmulatorCommand");
-    txtEmulatorCommand->setPlaceholderText("desmume {rom}");
+    // An example only where it would work as it stands.
+    txtEmulatorCommand->setPlaceholderText(DefaultEmulatorCommand());
     txtEmulatorCommand->setToolTip(
         "The program and its arguments; {rom} stands for the ROM to test. "
         "Without {rom} the ROM is the last argument.");

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 class QLineEdit;
 class QSpinBox;
@@ -16,8 +17,16 @@ inline constexpr const char* EmulatorCommandKey = "Emulator/Command";
 inline constexpr const char* BackupsKeptKey = "Saving/BackupsKept";
 inline constexpr const char* DefaultZoomKey = "View/DefaultZoom";
 
-// The command "Test in Emulator" runs: the setting, or "desmume {rom}" when it was never set and a
-// desmume program is on the PATH, otherwise empty.
+// Where a desmume program is looked for when the PATH has none: Debian installs it in /usr/games,
+// which not every PATH holds.
+inline const QStringList EmulatorFolders = {QStringLiteral("/usr/games")};
+
+// The command that runs a desmume program found on the PATH ("desmume {rom}") or else in one of
+// `otherFolders` (its full path, then " {rom}"); empty when there is none.
+QString DefaultEmulatorCommand(const QStringList& otherFolders = EmulatorFolders);
+
+// The command "Test in Emulator" runs: the setting, or DefaultEmulatorCommand() when it was never
+// set.
 QString EmulatorCommand();
 
 // The zoom a level opens at: the setting when it is one of 1, 2, 4, 8 and 16, otherwise 4.
@@ -25,7 +34,8 @@ int DefaultZoom();
 
 // Edit → Preferences (objectName "frmPreferences"): the emulator command (txtEmulatorCommand), the
 // backups kept (spnBackupsKept, 0 to 100) and the default zoom (cmbDefaultZoom). OK stores the
-// three settings; Cancel and Escape change nothing.
+// three settings; Cancel and Escape change nothing. The command box's placeholder is
+// DefaultEmulatorCommand(): empty when no desmume program was found.
 class frmPreferences : public QDialog {
     Q_OBJECT
 public:

@@ -1,39 +1,33 @@
-// The level editor window: construction and layout, placement, zoom, modes, status text, the view
-// and the filling of the item lists when a level is loaded.
+// The level editor window: its parts put together and laid out, placement, zoom, modes, the status
+// text and the selection's front.
 #include "gui/editor/frmLevelEdit.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QGridLayout>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QRubberBand>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStringList>
-#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
-#include <functional>
 #include <utility>
 
 #include "Version.h"
-#include "core/level/ItemCaptions.h"
+#include "gui/editor/EditorTools.h"
+#include "gui/editor/LevelViewWidget.h"
 #include "gui/editor/Preferences.h"
+#include "gui/editor/SelectionModel.h"
 #include "gui/widgets/CanvasWidget.h"
 #include "gui/widgets/ListInput.h"
 #include "gui/widgets/PixelIcon.h"
@@ -44,7 +38,6 @@ namespace tessary::editor {
 
 namespace {
 
-constexpr int ViewUnits = 512;
 constexpr int ToolbarIconSize = 16;
 // The window's first size, as a share of the screen's available width and height.
 constexpr double FirstScreenShare = 0.75;
@@ -57,29 +50,6 @@ constexpr const char* Zoom16Warning =
     "Warning:\nThe graphics mode is incomplete and will not show correct graphics.\n"
     "Are you sure you want to continue?";
 
-// Connects a menu item's or toolbar button's click to `handler`. Qt flips a checkable item's mark
-// before it reports the click, but here the handlers own the marks (a refused 16x zoom keeps the
-// old mark, the separators switch inverts its own, the mode buttons are set by ChangeEditor), so
-// the flip is undone first.
-void ConnectClick(QObject* context, QAction* action, std::function<void()> handler) {
-    QObject::connect(action, &QAction::triggered, context,
-                     [action, handler = std::move(handler)](bool checked) {
-                         if (action->isCheckable()) action->setChecked(!checked);
-                         handler();
-                     });
-}
-
-QAction* AddItem(QMenu* menu, const char* name, const char* caption, bool checkable = false) {
-    QAction* action = menu->addAction(QString::fromUtf8(caption));
-    action->setObjectName(QString::fromUtf8(name));
-    action->setCheckable(checkable);
-    return action;
-}
-
-void AddSeparator(QMenu* menu, const char* name) {
-    menu->addSeparator()->setObjectName(QString::fromUtf8(name));
-}
-
 // A filled triangle, point up or down, for the move buttons: rows of pixels so that it stays crisp.
 QIcon TriangleIcon(bool pointsUp, const QColor& colour) {
     constexpr int rows = 5;
@@ -90,46 +60,6 @@ QIcon TriangleIcon(bool pointsUp, const QColor& colour) {
             painter.fillRect(rows - 1 - row, y, width, 1, colour);
         }
     });
-}
-
-// The layout mode's button: a ground strip and two blocks in the view's colours.
-QIcon LayoutIcon() {
-    return widgets::PixelIcon(QSize(ToolbarIconSize, ToolbarIconSize), [](QPainter& painter) {
-        painter.fillRect(0, 11, 16, 5, QColor(0, 255, 0));
-        painter.fillRect(2, 5, 5, 5, QColor(0, 0, 255));
-        painter.fillRect(9, 1, 5, 9, QColor(255, 255, 0));
-    });
-}
-
-// The sprite mode's button: two sprite squares, one in its selection frame.
-QIcon SpritesIcon() {
-    return widgets::PixelIcon(QSize(ToolbarIconSize, ToolbarIconSize), [](QPainter& painter) {
-        painter.fillRect(1, 9, 6, 6, QColor(255, 0, 255));
-        // The frame as four strips: a pen would run along the pixels' edges at 2× and 3×.
-        const QColor red(255, 0, 0);
-        painter.fillRect(7, 1, 8, 1, red);
-        painter.fillRect(7, 8, 8, 1, red);
-        painter.fillRect(7, 1, 1, 8, red);
-        painter.fillRect(14, 1, 1, 8, red);
-        painter.fillRect(9, 3, 4, 4, QColor(255, 0, 255));
-    });
-}
-
-// The selected lines of a list, ascending. Qt's current row may stand on a line without
-// selecting it (a list that gets the focus), so only the selection counts.
-std::vector<std::int32_t> SelectedRows(const QListWidget* list) {
-    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
-    std::vector<std::int32_t> rows;
-    rows.reserve(static_cast<std::size_t>(selected.size()));
-    for (const QModelIndex& index : selected) rows.push_back(index.row());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-// The first selected line of a list, -1 for none.
-int SelectedRow(const QListWidget* list) {
-    const std::vector<std::int32_t> rows = SelectedRows(list);
-    return rows.empty() ? -1 : rows.front();
 }
 
 QListWidget* MakeItemList(QWidget* parent, const char* name) {
@@ -165,110 +95,23 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(true);
 
-    // Menus.
-    mnuFile = menuBar()->addMenu("&File");
-    mnuFile->setObjectName("mnuFile");
-    mnuOpenRom = AddItem(mnuFile, "mnuOpenRom", "Open &ROM...");
-    mnuOpenRom->setShortcut(QKeySequence::Open);
-    mnuOpenRecent = mnuFile->addMenu("Open Rec&ent");
-    mnuOpenRecent->setObjectName("mnuOpenRecent");
-    mnuOpenRecent->menuAction()->setObjectName("mnuOpenRecent");
-    widgets::AttachRecentRomsMenu(*mnuOpenRecent, [this](const QString& path) { OpenRomFile(path); });
-    AddSeparator(mnuFile, "mnuSepRom");
-    mnuOpenLevel = AddItem(mnuFile, "mnuOpenLevel", "&Open Level...");
-    mnuReloadLevel = AddItem(mnuFile, "mnuReloadLevel", "&Reload Level");
-    mnuSaveLevel = AddItem(mnuFile, "mnuSaveLevel", "&Save Level");
-    mnuSaveLevel->setShortcut(QKeySequence::Save);
-    mnuOpenBackups = AddItem(mnuFile, "mnuOpenBackups", "Open &Backups Folder");
-    mnuTestEmulator = AddItem(mnuFile, "mnuTestEmulator", "&Test in Emulator");
-    mnuTestEmulator->setShortcut(QKeySequence(Qt::Key_F5));
-    mnuExportImage = AddItem(mnuFile, "mnuExportImage", "Export &Image...");
-    mnuExportLevelImage = AddItem(mnuFile, "mnuExportLevelImage", "Export &Whole Level Image...");
-    AddSeparator(mnuFile, "mnuSep1");
-    mnuExit = AddItem(mnuFile, "mnuExit", "E&xit");
-
-    mnuEditor = menuBar()->addMenu("&Edit");
-    mnuEditor->setObjectName("mnuEditor");
-    mnuUndo = AddItem(mnuEditor, "mnuUndo", "&Undo");
-    mnuUndo->setShortcuts(QKeySequence::Undo);
-    mnuRedo = AddItem(mnuEditor, "mnuRedo", "&Redo");
-    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-    for (const QKeySequence& key :
-         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
-        if (!redoKeys.contains(key)) redoKeys.push_back(key);
-    mnuRedo->setShortcuts(redoKeys);
-    AddSeparator(mnuEditor, "mnuSepUndo");
-    const auto addEditItem = [this](const char* name, const char* caption, QKeySequence::StandardKey key) {
-        QAction* action = AddItem(mnuEditor, name, caption);
-        action->setShortcuts(key);
-        return action;
-    };
-    mnuCut = addEditItem("mnuCut", "Cu&t", QKeySequence::Cut);
-    mnuCopy = addEditItem("mnuCopy", "&Copy", QKeySequence::Copy);
-    mnuPaste = addEditItem("mnuPaste", "&Paste", QKeySequence::Paste);
-    mnuDuplicate = AddItem(mnuEditor, "mnuDuplicate", "D&uplicate");
-    mnuDuplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    mnuDelete = addEditItem("mnuDelete", "&Delete", QKeySequence::Delete);
-    // Desktops with emacs-like bindings add Ctrl+D to Delete, which here is Duplicate's key.
-    QList<QKeySequence> deleteKeys = mnuDelete->shortcuts();
-    deleteKeys.removeAll(mnuDuplicate->shortcut());
-    mnuDelete->setShortcuts(deleteKeys);
-    AddSeparator(mnuEditor, "mnuSepItems");
-    mnuNewItem = AddItem(mnuEditor, "mnuNewItem", "&New Object");
-    mnuNewItem->setShortcut(QKeySequence(Qt::Key_Insert));
-    mnuSelectAll = addEditItem("mnuSelectAll", "Select &All", QKeySequence::SelectAll);
-    AddSeparator(mnuEditor, "mnuSepSelect");
-    mnuEditHeader = AddItem(mnuEditor, "mnuEditHeader", "Edit &Header...");
-    AddSeparator(mnuEditor, "mnuSep2");
-    mnuEditLayout = AddItem(mnuEditor, "mnuEditLayout", "Edit &Layout", true);
-    mnuEditSprites = AddItem(mnuEditor, "mnuEditSprites", "Edit &Sprites/Enemies", true);
-    AddSeparator(mnuEditor, "mnuSepPreferences");
-    mnuPreferences = AddItem(mnuEditor, "mnuPreferences", "Pre&ferences...");
-    mnuPreferences->setShortcuts(QKeySequence::Preferences);
-    mnuPreferences->setMenuRole(QAction::PreferencesRole);
-
-    mnuView = menuBar()->addMenu("&View");
-    mnuView->setObjectName("mnuView");
-    mnuZoom1x = AddItem(mnuView, "mnuZoom1x", "Zoom: &1x", true);
-    mnuZoom2x = AddItem(mnuView, "mnuZoom2x", "Zoom: &2x", true);
-    mnuZoom4x = AddItem(mnuView, "mnuZoom4x", "Zoom: &4x", true);
-    mnuZoom8x = AddItem(mnuView, "mnuZoom8x", "Zoom: &8x", true);
-    mnuZoom16x = AddItem(mnuView, "mnuZoom16x", "Zoom: 16x (&GFX)", true);
-    AddSeparator(mnuView, "mnuSep3");
-    mnuSeperators = AddItem(mnuView, "mnuSeperators", "&Display Seperators", true);
-    AddSeparator(mnuView, "mnuSep4");
-    mnuViewTilesets = AddItem(mnuView, "mnuViewTilesets", "View &Tilesets");
-    mnuViewTSAs = AddItem(mnuView, "mnuViewTSAs", "View T&SAs");
-    mnuViewObjConv = AddItem(mnuView, "mnuViewObjConv", "View Object &Conversions");
-    AddSeparator(mnuView, "mnuSepHistory");
-    mnuHistory = AddItem(mnuView, "mnuHistory", "&History");
-
-    mnuHelp = menuBar()->addMenu("&Help");
-    mnuHelp->setObjectName("mnuHelp");
-    mnuAbout = AddItem(mnuHelp, "mnuAbout", "&About Tessary Editor");
-
-    // Toolbar.
+    // The commands, then the menus and the toolbar built from their tables.
+    Actions = std::make_unique<EditorActions>(*this, ActionTable());
+    Actions->BuildMenus(*this, MenuTable(), [this](QMenu& recent) {
+        widgets::AttachRecentRomsMenu(recent, [this](const QString& path) { OpenRomFile(path); });
+    });
     tlbToolbar = new QToolBar("tlbToolbar", this);
     tlbToolbar->setObjectName("tlbToolbar");
     tlbToolbar->setMovable(false);
     tlbToolbar->setFloatable(false);
     tlbToolbar->setIconSize(QSize(ToolbarIconSize, ToolbarIconSize));
     addToolBar(Qt::TopToolBarArea, tlbToolbar);
-    const auto addButton = [this](const char* key, const QIcon& icon, const char* tip, bool isModeButton) {
-        QAction* button = tlbToolbar->addAction(icon, QString::fromUtf8(tip));
-        button->setObjectName(QString::fromUtf8(key));
-        button->setToolTip(QString::fromUtf8(tip));
-        button->setData(QString::fromUtf8(key));
-        button->setCheckable(isModeButton);  // pressed shows the current mode
-        ToolbarButtons[key] = button;
-        ConnectClick(this, button, [this, key = std::string(key)] { ToolbarButtonClick(key); });
-    };
-    addButton("open", style()->standardIcon(QStyle::SP_DialogOpenButton), "Open Level...", false);
-    addButton("reload", style()->standardIcon(QStyle::SP_BrowserReload), "Reload Level", false);
-    addButton("save", style()->standardIcon(QStyle::SP_DialogSaveButton), "Save Level...", false);
-    tlbToolbar->addSeparator();
-    addButton("editlayout", LayoutIcon(), "Edit Layout", true);
-    addButton("editsprites", SpritesIcon(), "Edit Enemies/Sprites", true);
+    Actions->BuildToolbar(*tlbToolbar, ToolbarTable());
+    // Each toolbar button's tooltip follows the key of its menu item.
+    for (const ActionId item : {ActionId::OpenLevel, ActionId::ReloadLevel, ActionId::SaveLevel,
+                                ActionId::EditLayout, ActionId::EditSprites})
+        connect(Action(item), &QAction::changed, this, [this] { Actions->UpdateToolbarTips(); });
+    Actions->UpdateToolbarTips();
 
     // Status bar with its one text, which may be cut at the bar's end but never widens the window.
     stbStatus = new QStatusBar(this);
@@ -278,6 +121,9 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     StatusLabel->setObjectName("stbStatusText");
     StatusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     stbStatus->addWidget(StatusLabel, 1);
+    PointerLabel = new QLabel(stbStatus);
+    PointerLabel->setObjectName("lblPointer");
+    stbStatus->addPermanentWidget(PointerLabel);
 
     // The central area, between the toolbar and the status bar: the view with its scroll bars, and
     // beside it the side panel with the lists, whose width the splitter between them sets.
@@ -286,56 +132,20 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     setCentralWidget(area);
     splPanels = new QSplitter(Qt::Horizontal, area);
     splPanels->setObjectName("splPanels");
-    auto* viewArea = new QWidget(splPanels);
-    viewArea->setObjectName("ViewArea");
-    auto* sidePanel = new QWidget(splPanels);
-    sidePanel->setObjectName("SidePanel");
-
-    pbxScroller = new QWidget(viewArea);  // clips the canvas, which it holds at a negative offset
-    pbxScroller->setObjectName("pbxScroller");
-    pbxDisplay = new widgets::CanvasWidget(pbxScroller);
-    pbxDisplay->setObjectName("pbxDisplay");
-    pbxDisplay->resize(ViewUnits * CurrentZoom, ViewUnits * CurrentZoom);
-    pbxDisplay->PaintHandler = [this](Canvas& canvas) {
+    View = new LevelViewWidget(splPanels);
+    View->SetPaintHandler([this](Canvas& canvas) {
         ::tessary::RedrawLevel(TheSession.Document.TheLevel(), TheSession.Document.Gfx(), CurrentViewState(),
                                canvas);
-    };
-    pbxDisplay->IsPaintedWhole = true;  // RedrawLevel clears the canvas first
-    // A click gives the view the keyboard, so that the arrow keys nudge the selected item.
-    pbxDisplay->setFocusPolicy(Qt::StrongFocus);
-    pbxDisplay->installEventFilter(this);
-    pbxDisplay->setContextMenuPolicy(Qt::CustomContextMenu);
-    Band = new QRubberBand(QRubberBand::Rectangle, pbxDisplay);
-    Band->setObjectName("bndSelect");
-
-    // The view's context menu: the item actions, or New and Paste on empty space.
+    });
+    auto* sidePanel = new QWidget(splPanels);
+    sidePanel->setObjectName("SidePanel");
     mnuContext = new QMenu(this);
     mnuContext->setObjectName("mnuContext");
-    // Its own actions belong to the window, so that rebuilding the menu keeps them.
-    const auto contextAction = [this](const char* name, const char* caption, std::function<void()> handler) {
-        auto* action = new QAction(QString::fromUtf8(caption), this);
-        action->setObjectName(QString::fromUtf8(name));
-        connect(action, &QAction::triggered, this, std::move(handler));
-        return action;
-    };
-    mnuContextEdit = contextAction("mnuContextEdit", "&Edit...", [this] { DisplayDblClick(); });
-    mnuContextNew = contextAction("mnuContextNew", "&New Object", [this] { NewItem(); });
-    mnuContextPaste = contextAction("mnuContextPaste", "&Paste", [this] { Paste(); });
-
-    const auto makeScrollBar = [viewArea](Qt::Orientation orientation, const char* name) {
-        auto* bar = new QScrollBar(orientation, viewArea);
-        bar->setObjectName(QString::fromUtf8(name));
-        bar->setRange(0, ViewUnits);
-        bar->setSingleStep(2);
-        bar->setPageStep(4);
-        return bar;
-    };
-    vscScroller = makeScrollBar(Qt::Vertical, "vscScroller");
-    hscScroller = makeScrollBar(Qt::Horizontal, "hscScroller");
 
     lstObjects = MakeItemList(sidePanel, "lstObjects");
     lstSprites = MakeItemList(sidePanel, "lstSprites");
     lstSprites->hide();
+    Selection = new SelectionModel(*lstObjects, *lstSprites, this);
 
     const QColor arrowColour = palette().color(QPalette::ButtonText);
     cmdMoveUp = new QPushButton(sidePanel);
@@ -347,20 +157,11 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     for (QPushButton* button : {cmdMoveUp, cmdMoveDown})
         button->setIconSize(button->icon().availableSizes().front());
 
-    // The layout. The view takes every pixel the side panel does not: the canvas's viewport beside
-    // the vertical scroll bar and above the horizontal one, the corner between them left empty.
+    // The layout: the side panel holds the list of the mode (the other one hidden), the move
+    // buttons under it at its left.
     auto* areaLayout = new QHBoxLayout(area);
     areaLayout->setContentsMargins(0, 0, 0, 0);
     areaLayout->addWidget(splPanels);
-    auto* viewLayout = new QGridLayout(viewArea);
-    viewLayout->setContentsMargins(0, 0, 0, 0);
-    viewLayout->setSpacing(0);
-    viewLayout->addWidget(pbxScroller, 0, 0);
-    viewLayout->addWidget(vscScroller, 0, 1);
-    viewLayout->addWidget(hscScroller, 1, 0);
-    pbxScroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    // The side panel: the list of the mode (the other one hidden), the move buttons under it at its
-    // left.
     auto* sideLayout = new QVBoxLayout(sidePanel);
     sideLayout->setContentsMargins(0, 0, 0, 0);
     sideLayout->addWidget(lstObjects, 1);
@@ -377,81 +178,70 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     splPanels->setStretchFactor(1, 0);
     splPanels->setChildrenCollapsible(false);
 
-    // Events.
-    ConnectClick(this, mnuOpenRom, [this] { OpenRom(); });
-    ConnectClick(this, mnuAbout, [this] { QMessageBox::about(this, "About Tessary Editor", AboutText()); });
-    ConnectClick(this, mnuOpenLevel, [this] { OpenAnotherLevel(); });
-    ConnectClick(this, mnuReloadLevel, [this] { ReloadLevel(); });
-    ConnectClick(this, mnuSaveLevel, [this] { SaveLevel(); });
-    ConnectClick(this, mnuOpenBackups, [this] { OpenBackupsFolder(); });
-    ConnectClick(this, mnuTestEmulator, [this] { TestInEmulator(); });
-    ConnectClick(this, mnuExportImage, [this] { ExportImageClick(false); });
-    ConnectClick(this, mnuExportLevelImage, [this] { ExportImageClick(true); });
-    ConnectClick(this, mnuPreferences, [this] { ShowPreferences(); });
-    ConnectClick(this, mnuExit, [this] { ConfirmExit(); });
-    ConnectClick(this, mnuCut, [this] { CutSelection(); });
-    ConnectClick(this, mnuCopy, [this] { CopySelection(); });
-    ConnectClick(this, mnuPaste, [this] {
-        ContextPoint.reset();
-        Paste();
+    // The tools take the view's pointer events; the rubber band is drawn over the canvas.
+    auto* band = new QRubberBand(QRubberBand::Rectangle, View->Canvas());
+    band->setObjectName("bndSelect");
+    Tools = std::make_unique<EditorTools>(
+        ToolHost{TheSession.Document, *Selection, *View, [this] { return CurrentMode; },
+                 [this] { return CurrentViewState(); }},
+        *band);
+    widgets::CanvasWidget* canvas = View->Canvas();
+    const auto pointer = [](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, double x, double y) {
+        return PointerEvent{button, modifiers, QPointF(x, y), QCursor::pos()};
+    };
+    connect(canvas, &widgets::CanvasWidget::MouseDown, this,
+            [this, pointer](auto button, auto modifiers, double x, double y) {
+                Tools->Press(pointer(button, modifiers, x, y));
+            });
+    connect(canvas, &widgets::CanvasWidget::MouseMove, this,
+            [this, pointer](auto, auto modifiers, double x, double y) {
+                Tools->Move(pointer(Qt::NoButton, modifiers, x, y));
+            });
+    connect(canvas, &widgets::CanvasWidget::MouseUp, this,
+            [this, pointer](auto button, auto modifiers, double x, double y) {
+                Tools->Release(pointer(button, modifiers, x, y));
+            });
+    // The press of the double-click has already selected the item under the pointer, if any.
+    connect(canvas, &widgets::CanvasWidget::DblClick, this, [this] { EditSelectedItem(); });
+    connect(canvas, &QWidget::customContextMenuRequested, this, &frmLevelEdit::ShowContextMenu);
+    View->MiddleButton = [this](QEvent::Type type, Qt::MouseButton, const QPointF& global) {
+        return Tools->Middle(type, global);
+    };
+    View->ZoomInStep = [this](const QPoint& anchor) { ZoomInAt(anchor); };
+    View->ZoomOutStep = [this](const QPoint& anchor) { ZoomOutAt(anchor); };
+    // The arrow keys go to the tools.
+    canvas->installEventFilter(this);
+    connect(View, &LevelViewWidget::ZoomChanged, this, [this](std::int16_t zoom) {
+        const std::pair<ActionId, int> items[] = {{ActionId::Zoom1x, 1},
+                                                  {ActionId::Zoom2x, 2},
+                                                  {ActionId::Zoom4x, 4},
+                                                  {ActionId::Zoom8x, 8},
+                                                  {ActionId::Zoom16x, 16}};
+        for (const auto& [item, factor] : items) Action(item)->setChecked(factor == zoom);
+        // The status text names the graphics files that are missing while they are wanted, at 16x.
+        UpdateStatusText();
     });
-    ConnectClick(this, mnuDuplicate, [this] { DuplicateSelection(); });
-    ConnectClick(this, mnuDelete, [this] { DeleteSelection(); });
-    ConnectClick(this, mnuNewItem, [this] {
-        ContextPoint.reset();
-        NewItem();
-    });
-    ConnectClick(this, mnuSelectAll, [this] { SelectAll(); });
-    ConnectClick(this, mnuEditHeader, [this] { EditHeader(); });
-    ConnectClick(this, mnuEditLayout, [this] { ChangeEditor(false); });
-    ConnectClick(this, mnuEditSprites, [this] { ChangeEditor(true); });
-    ConnectClick(this, mnuZoom1x, [this] { ChangeZoomLevel(1); });
-    ConnectClick(this, mnuZoom2x, [this] { ChangeZoomLevel(2); });
-    ConnectClick(this, mnuZoom4x, [this] { ChangeZoomLevel(4); });
-    ConnectClick(this, mnuZoom8x, [this] { ChangeZoomLevel(8); });
-    ConnectClick(this, mnuZoom16x, [this] { Zoom16Click(); });
-    ConnectClick(this, mnuSeperators, [this] { SeperatorsClick(); });
-    connect(mnuUndo, &QAction::triggered, this, [this] {
-        Dragging = false;
-        TheSession.Document.Undo();
-    });
-    connect(mnuRedo, &QAction::triggered, this, [this] {
-        Dragging = false;
-        TheSession.Document.Redo();
-    });
-    connect(mnuHistory, &QAction::triggered, this, [this] { ShowHistory(); });
-    // The viewers are other windows: the program attaches them to these signals.
-    connect(mnuViewTilesets, &QAction::triggered, this, &frmLevelEdit::ViewTilesetsRequested);
-    connect(mnuViewTSAs, &QAction::triggered, this, &frmLevelEdit::ViewTSAsRequested);
-    connect(mnuViewObjConv, &QAction::triggered, this, &frmLevelEdit::ViewObjConvRequested);
+
     DocumentListener =
         TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
     connect(&TheSession.DefsFile, &DefinitionsFile::Changed, this, [this] { DefinitionsChanged(); });
     UpdateHistoryActions();
     UpdateEditActions();
 
-    // valueChanged comes for the user's scrolling and for setValue from code alike.
-    connect(vscScroller, &QScrollBar::valueChanged, this, [this] { UpdatePositions(false); });
-    connect(hscScroller, &QScrollBar::valueChanged, this, [this] { UpdatePositions(false); });
-
-    // itemSelectionChanged comes for the user's click and for a selection made from code alike.
-    for (QListWidget* list : {lstObjects, lstSprites}) {
-        connect(list, &QListWidget::itemSelectionChanged, this, [this] {
-            RedrawLevel();
-            UpdateEditActions();
-        });
-    }
-    widgets::ConnectLeftDoubleClick(lstObjects, [this] { ObjectsDblClick(); });
-    widgets::ConnectLeftDoubleClick(lstSprites, [this] { SpritesDblClick(); });
-
+    connect(Selection, &SelectionModel::Changed, this, [this] {
+        RedrawLevel();
+        UpdateEditActions();
+    });
+    widgets::ConnectLeftDoubleClick(lstObjects, [this] {
+        const int line = Selection->FirstLine(ItemKind::Object);
+        if (line >= 0) EditObject(static_cast<std::int16_t>(line + 1));
+    });
+    widgets::ConnectLeftDoubleClick(lstSprites, [this] {
+        const int line = Selection->FirstLine(ItemKind::Sprite);
+        if (line >= 0) EditSprite(static_cast<std::int16_t>(line + 1));
+    });
     connect(cmdMoveUp, &QPushButton::clicked, this, [this] { MoveObject(-1); });
     connect(cmdMoveDown, &QPushButton::clicked, this, [this] { MoveObject(1); });
-
-    connect(pbxDisplay, &widgets::CanvasWidget::MouseDown, this, &frmLevelEdit::DisplayMouseDown);
-    connect(pbxDisplay, &widgets::CanvasWidget::MouseMove, this, &frmLevelEdit::DisplayMouseMove);
-    connect(pbxDisplay, &widgets::CanvasWidget::MouseUp, this, &frmLevelEdit::DisplayMouseUp);
-    connect(pbxDisplay, &widgets::CanvasWidget::DblClick, this, &frmLevelEdit::DisplayDblClick);
-    connect(pbxDisplay, &QWidget::customContextMenuRequested, this, &frmLevelEdit::ShowContextMenu);
 
     SetUpNavigation();
 
@@ -483,7 +273,18 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
 frmLevelEdit::~frmLevelEdit() {
     EndEmulators();
     TheSession.Document.Unsubscribe(DocumentListener);
-    TheSession.Document.Unsubscribe(NavigationListener);
+}
+
+QAction* frmLevelEdit::Action(ActionId id) const {
+    return Actions->Get(id);
+}
+
+std::int16_t frmLevelEdit::ZoomLevel() const {
+    return View->Zoom();
+}
+
+bool frmLevelEdit::DragObject() const {
+    return Tools->IsDragging();
 }
 
 bool frmLevelEdit::HasModified() const {
@@ -516,59 +317,36 @@ bool frmLevelEdit::LoadLevel(std::int32_t objectFileIndex, const std::string& na
 }
 
 void frmLevelEdit::InitLevel() {
-    Dragging = false;
-    SeperatorsShown = true;
-    mnuSeperators->setChecked(true);
-    vscScroller->setValue(0);
-    hscScroller->setValue(0);
-    for (QListWidget* list : {lstObjects, lstSprites}) {
-        list->setCurrentRow(-1);
-        list->clearSelection();
-    }
+    Tools->Cancel();
+    IsSeparatorsShown = true;
+    Action(ActionId::Separators)->setChecked(true);
+    View->ScrollHome();
+    Selection->Clear();
     ChangeZoomLevel(static_cast<std::int16_t>(DefaultZoom()));
-    ChangeEditor(false);
+    ChangeEditor(ItemKind::Object);
     UpdateStatusText();
 }
 
-// The layouts place every control; what is left is the canvas inside its viewport: at the scroll
-// position (in units, times the zoom) and 512 units square.
-void frmLevelEdit::UpdatePositions(bool) {
-    pbxDisplay->move(-(hscScroller->value() * CurrentZoom), -(vscScroller->value() * CurrentZoom));
-    const int viewSize = ViewUnits * CurrentZoom;
-    if (viewSize >= 0 && pbxDisplay->size() != QSize(viewSize, viewSize))
-        pbxDisplay->resize(viewSize, viewSize);
+void frmLevelEdit::UpdatePositions() {
+    View->PlaceCanvas();
 }
 
-void frmLevelEdit::ChangeZoomLevel(std::int16_t NewZoom) {
-    CurrentZoom = NewZoom;
-    const std::pair<QAction*, int> items[] = {
-        {mnuZoom1x, 1}, {mnuZoom2x, 2}, {mnuZoom4x, 4}, {mnuZoom8x, 8}, {mnuZoom16x, 16}};
-    for (const auto& [item, factor] : items) item->setChecked(factor == NewZoom);
-    UpdatePositions(false);
-    RedrawLevel();
-    // The status text names the graphics files that are missing while they are wanted, at 16x.
-    UpdateStatusText();
+void frmLevelEdit::ChangeZoomLevel(std::int16_t zoom) {
+    // The view reports the new zoom, which marks its menu item and updates the status text.
+    View->SetZoom(zoom);
 }
 
-void frmLevelEdit::ChangeEditor(bool NewEditor) {
-    CurrentMode = NewEditor;
-    QAction* layoutButton = ToolbarButtons.at("editlayout");
-    QAction* spritesButton = ToolbarButtons.at("editsprites");
-    mnuEditLayout->setChecked(false);
-    mnuEditSprites->setChecked(false);
-    layoutButton->setChecked(false);
-    spritesButton->setChecked(false);
+void frmLevelEdit::ChangeEditor(ItemKind kind) {
+    CurrentMode = kind;
+    const bool isSprite = kind == ItemKind::Sprite;
+    Action(ActionId::EditLayout)->setChecked(!isSprite);
+    Action(ActionId::EditSprites)->setChecked(isSprite);
+    Action(ActionId::ButtonEditLayout)->setChecked(!isSprite);
+    Action(ActionId::ButtonEditSprites)->setChecked(isSprite);
+    // Both hidden first: the layout never gives the panel to two lists.
     lstObjects->hide();
     lstSprites->hide();
-    if (NewEditor) {
-        lstSprites->show();
-        mnuEditSprites->setChecked(true);
-        spritesButton->setChecked(true);
-    } else {
-        lstObjects->show();
-        mnuEditLayout->setChecked(true);
-        layoutButton->setChecked(true);
-    }
+    Selection->List(kind).show();
     tlbToolbar->update();
     RedrawLevel();
     UpdateStatusText();
@@ -583,83 +361,50 @@ void frmLevelEdit::UpdateStatusText() {
     std::int32_t startOffset = 0;
     if (level.ObjectFileIndex >= 0 && static_cast<std::size_t>(level.ObjectFileIndex) < files.size())
         startOffset = files[static_cast<std::size_t>(level.ObjectFileIndex)].StartOffset;
-    std::string text = level.LevelName + " at offset 0x" + UpperHex(static_cast<std::uint32_t>(startOffset)) +
-                       " - " +
-                       (CurrentMode ? std::to_string(level.LevelSprites.size()) + " enemies/sprites"
-                                    : std::to_string(level.LevelObjects.size()) + " objects");
-    if (CurrentZoom == 16)
+    std::string text =
+        level.LevelName + " at offset 0x" + UpperHex(static_cast<std::uint32_t>(startOffset)) + " - " +
+        (CurrentMode == ItemKind::Sprite ? std::to_string(level.LevelSprites.size()) + " enemies/sprites"
+                                         : std::to_string(level.LevelObjects.size()) + " objects");
+    if (View->Zoom() == 16)
         for (const std::string& problem : TheSession.Document.Gfx().Problems) text += " - " + problem;
     StatusLabel->setText(QString::fromStdString(text));
 }
 
 void frmLevelEdit::RedrawLevel() {
-    // Only what is visible gets repainted, by the paint handling, from the model as it is then.
-    pbxDisplay->update();
+    View->Repaint();
 }
 
 ViewState frmLevelEdit::CurrentViewState() const {
     ViewState view;
-    view.ZoomLevel = CurrentZoom;
-    view.CurrentEditor = CurrentMode;
-    view.DisplayLines = SeperatorsShown;
-    view.SelectedObjectLines = SelectedRows(lstObjects);
-    view.SelectedSpriteLines = SelectedRows(lstSprites);
+    view.ZoomLevel = View->Zoom();
+    view.CurrentEditor = CurrentMode == ItemKind::Sprite;
+    view.DisplayLines = IsSeparatorsShown;
+    view.SelectedObjectLines = Selection->SelectedLines(ItemKind::Object);
+    view.SelectedSpriteLines = Selection->SelectedLines(ItemKind::Sprite);
     view.SelectedObjectLine = view.SelectedObjectLines.empty() ? -1 : view.SelectedObjectLines.front();
     view.SelectedSpriteLine = view.SelectedSpriteLines.empty() ? -1 : view.SelectedSpriteLines.front();
     return view;
 }
 
 int frmLevelEdit::SelectedLine() const {
-    return SelectedRow(CurrentMode ? lstSprites : lstObjects);
+    return Selection->FirstLine(CurrentMode);
 }
 
 std::vector<std::int16_t> frmLevelEdit::SelectedItems() const {
-    std::vector<std::int16_t> numbers;
-    for (const std::int32_t row : SelectedRows(CurrentMode ? lstSprites : lstObjects))
-        numbers.push_back(static_cast<std::int16_t>(row + 1));
-    return numbers;
+    return Selection->Selected(CurrentMode);
 }
 
-void frmLevelEdit::SelectItems(bool IsSprite, const std::vector<std::int16_t>& numbers) {
-    QListWidget* list = IsSprite ? lstSprites : lstObjects;
-    QItemSelection selection;
-    int first = -1;
-    for (const std::int16_t number : numbers) {
-        const int row = number - 1;
-        if (row < 0 || row >= list->count()) continue;
-        const QModelIndex index = list->model()->index(row, 0);
-        selection.select(index, index);
-        if (first < 0) first = row;
-    }
-    QItemSelectionModel* model = list->selectionModel();
-    // The view follows the user's choices in a list, not the selections made here.
-    const bool wasSelecting = std::exchange(IsSelectingFromCode, true);
-    // One selection change for the whole set: the view repaints once.
-    model->select(selection, QItemSelectionModel::ClearAndSelect);
-    if (first >= 0) {
-        model->setCurrentIndex(list->model()->index(first, 0), QItemSelectionModel::NoUpdate);
-        list->scrollTo(list->model()->index(first, 0));
-    }
-    IsSelectingFromCode = wasSelecting;
+void frmLevelEdit::SelectItems(ItemKind kind, const std::vector<std::int16_t>& numbers) {
+    Selection->Select(kind, numbers);
 }
 
 void frmLevelEdit::SelectAll() {
-    QListWidget* list = CurrentMode ? lstSprites : lstObjects;
-    if (list->count() == 0) return;
-    const QModelIndex first = list->model()->index(0, 0);
-    const QModelIndex last = list->model()->index(list->count() - 1, 0);
-    list->selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+    Selection->SelectAll(CurrentMode);
 }
 
 void frmLevelEdit::UpdateEditActions() {
-    const bool hasSelection = !SelectedItems().empty();
-    for (QAction* action : {mnuCut, mnuCopy, mnuDuplicate, mnuDelete}) action->setEnabled(hasSelection);
-    mnuNewItem->setText(CurrentMode ? "&New Sprite" : "&New Object");
-}
-
-void frmLevelEdit::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    UpdatePositions(true);
+    Actions->UpdateEnabled();
+    Action(ActionId::NewItem)->setText(CurrentMode == ItemKind::Sprite ? "&New Sprite" : "&New Object");
 }
 
 bool frmLevelEdit::ConfirmZoom16() {
@@ -672,9 +417,10 @@ void frmLevelEdit::Zoom16Click() {
     if (ConfirmZoom16()) ChangeZoomLevel(16);
 }
 
-void frmLevelEdit::SeperatorsClick() {
-    mnuSeperators->setChecked(!mnuSeperators->isChecked());
-    SeperatorsShown = !SeperatorsShown;
+void frmLevelEdit::SeparatorsClick() {
+    QAction* item = Action(ActionId::Separators);
+    item->setChecked(!item->isChecked());
+    IsSeparatorsShown = !IsSeparatorsShown;
     RedrawLevel();
 }
 

@@ -1,5 +1,6 @@
-// The level editor window: the view of the open level with its scroll bars, the object and sprite
-// lists, the menus and toolbar, mouse editing, reordering, saving and the unsaved-change guards.
+// The level editor window: it wires the parts together (the view, the selection, the tools, the
+// table of actions) and holds the commands: editing, adding and removing items, reordering,
+// saving and the unsaved-change guards, testing and exporting.
 #pragma once
 
 #include <QMainWindow>
@@ -14,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/edit/LevelEdit.h"
 #include "core/view/LevelView.h"
+#include "gui/editor/EditorActions.h"
 #include "gui/editor/Session.h"
 
 class QAction;
@@ -24,7 +27,6 @@ class QMenu;
 class QProcess;
 class QPushButton;
 class QRubberBand;
-class QScrollBar;
 class QSplitter;
 class QStatusBar;
 class QToolBar;
@@ -36,6 +38,9 @@ class CanvasWidget;
 namespace tessary::editor {
 
 class frmPreferences;
+class EditorTools;
+class LevelViewWidget;
+class SelectionModel;
 
 class frmLevelEdit : public QMainWindow {
     Q_OBJECT
@@ -45,13 +50,13 @@ public:
 
     // --- Editor state (reset by InitLevel) ---
     // The view's zoom: 1, 2, 4, 8 or 16.
-    std::int16_t ZoomLevel() const { return CurrentZoom; }
-    // false: layout mode (objects), true: sprite mode.
-    bool CurrentEditor() const { return CurrentMode; }
+    std::int16_t ZoomLevel() const;
+    // The kind of item the editor edits: objects in layout mode, sprites in sprite mode.
+    ItemKind CurrentEditor() const { return CurrentMode; }
     // Whether the view shows the separators.
-    bool DisplayLines() const { return SeperatorsShown; }
+    bool DisplayLines() const { return IsSeparatorsShown; }
     // Whether a press on an item started a drag that has not ended yet.
-    bool DragObject() const { return Dragging; }
+    bool DragObject() const;
     // Whether the level differs from what was last loaded or saved: the document's history is
     // away from its clean marker.
     bool HasModified() const;
@@ -63,10 +68,10 @@ public:
     bool LoadLevel(std::int32_t objectFileIndex, const std::string& name);
     void InitLevel();
     // Places the canvas at the scroll position and sizes it for the zoom; the layouts place the
-    // rest (`UpdList` is kept from the old placement steps and changes nothing).
-    void UpdatePositions(bool UpdList);
-    void ChangeZoomLevel(std::int16_t NewZoom);
-    void ChangeEditor(bool NewEditor);
+    // rest.
+    void UpdatePositions();
+    void ChangeZoomLevel(std::int16_t zoom);
+    void ChangeEditor(ItemKind kind);
     void UpdateStatusText();
     // Repaints what is visible of the view from the model.
     void RedrawLevel();
@@ -76,40 +81,43 @@ public:
     int SelectedLine() const;
     // The selected items of the current mode (1-based), ascending: the list's selected lines.
     std::vector<std::int16_t> SelectedItems() const;
-    // Makes exactly `numbers` (1-based; others are skipped) the selection of a mode's list, the
+    // Makes exactly `numbers` (1-based; others are skipped) the selection of a kind's list, the
     // first of them its current line.
-    void SelectItems(bool IsSprite, const std::vector<std::int16_t>& numbers);
+    void SelectItems(ItemKind kind, const std::vector<std::int16_t>& numbers);
     // Selects every item of the current mode.
     void SelectAll();
 
-    // --- Mouse editing and reordering (frmLevelEditEditing.cpp) ---
-    void MoveObject(std::int16_t Offset);
-    void EditObject(std::int16_t ObjNum);
-    void EditSprite(std::int16_t ObjNum);
-
-    // --- Editing: every change goes to the level document as an edit; the window shows what the
-    // document reports as changed (list lines, the changed region of the view, the title's
-    // modified marker, the Undo and Redo items). A number that names no item, or a sprite whose
-    // record the header bytes cannot hold, changes nothing.
-    // Moves object (or sprite) `ObjNum` by (dx, dy) units, each position stopping at the end of its
-    // signed 16-bit range; steps with the same non-zero merge key form one history step.
-    void MoveItemBy(bool IsSprite, std::int16_t ObjNum, std::int32_t dx, std::int32_t dy,
+    // --- Editing (frmLevelEditEditing.cpp): every change goes to the level document as an edit;
+    // the window shows what the document reports as changed (list lines, the changed region of
+    // the view, the title's modified marker, the Undo and Redo items). A number that names no
+    // item, or a sprite whose record the header bytes cannot hold, changes nothing.
+    // The move buttons: the selected line one up (-1) or down (1).
+    void MoveObject(std::int16_t offset);
+    void EditObject(std::int16_t number);
+    void EditSprite(std::int16_t number);
+    // Moves item `number` of `kind` by (dx, dy) units, each position stopping at the edge of its
+    // range; steps with the same non-zero merge key form one history step.
+    void MoveItemBy(ItemKind kind, std::int16_t number, std::int32_t dx, std::int32_t dy,
                     std::uint64_t mergeKey = 0);
     // Moves the selected item one cell (eight with `isLong`) in a direction, as the arrow keys
     // do; consecutive nudges of the same item are one history step.
     void NudgeSelection(int dx, int dy, bool isLong);
     // Moves several items of one table together, as one step (see MoveItemBy).
-    void MoveItemsBy(bool IsSprite, const std::vector<std::int16_t>& numbers, std::int32_t dx,
+    void MoveItemsBy(ItemKind kind, const std::vector<std::int16_t>& numbers, std::int32_t dx,
                      std::int32_t dy, std::uint64_t mergeKey = 0);
     // Exchanges items b + 1 and c + 1 (list lines b and c) of a table; line c becomes selected.
-    void SwapItems(bool IsSprite, int b, int c);
+    void SwapItems(ItemKind kind, int b, int c);
 
     // --- Adding and removing items (frmLevelEditItems.cpp): each one history step. An edit the
     // core refuses (a table that is full, values that do not fit) gets its message and changes
     // nothing.
     // A new item of the current mode's last used type at the pointer's cell (or the middle of the
-    // visible area), selected, with its dialog open.
+    // visible area), selected, with its dialog open. Cancel in that dialog (ItemDialogCancelled)
+    // takes the item back, leaving no step in the history.
     void NewItem();
+    // The item dialog of `kind` was closed by Cancel, Escape or its close box: an item New added
+    // for it goes again, unless the document changed since.
+    void ItemDialogCancelled(ItemKind kind);
     void DeleteSelection();
     // Copies of the selection one cell right and down, selected.
     void DuplicateSelection();
@@ -119,7 +127,8 @@ public:
     // The clipboard's items at the pointer's cell (their top-left item there), or at their own
     // positions when the pointer is outside the view; selected, in their mode.
     void Paste();
-    // Opens the ROM's backups folder, or says that no backup has been made yet.
+    // Opens the ROM's backups folder, or says that no backup has been made yet; a desktop that
+    // cannot open folders gets a message naming the folder.
     void OpenBackupsFolder();
     // The view's context menu for a right-click at `pos` (view pixels): the item under it becomes
     // selected unless it already is. Shown without waiting (objectName "mnuContext").
@@ -131,14 +140,16 @@ public:
     // command with the copy: split into arguments, "{rom}" in an argument replaced by the copy's
     // path, which is the last argument when no argument holds "{rom}"; started without a shell.
     // The copy goes when the emulator ends, and when the window is destroyed (an emulator still
-    // running is then ended). No command: Preferences opens. A copy that cannot be made or a
-    // command that cannot start gets a message naming it and the reason.
+    // running is then ended). No command: Preferences opens, and its OK with a command starts the
+    // test. A copy that cannot be made or a command that cannot start gets a message naming it and
+    // the reason.
     void TestInEmulator();
-    // Writes the view at the current zoom as a PNG file at `path`, replacing it: what the view
-    // shows now (the visible rectangle) or, with `wholeLevel`, the whole view, drawn by the core as
-    // the window paints it. A file that cannot be written gets a message naming it and the reason.
-    // Returns whether the file was written.
-    bool ExportImage(const QString& path, bool wholeLevel);
+    // What an exported image shows: the view's visible rectangle or the whole view.
+    enum class ImageArea : std::uint8_t { Visible, WholeLevel };
+    // Writes the view at the current zoom as a PNG file at `path`, replacing it: `area` of the
+    // view, drawn by the core as the window paints it. A file that cannot be written gets a
+    // message naming it and the reason. Returns whether the file was written.
+    bool ExportImage(const QString& path, ImageArea area);
     // The Preferences dialog, shown window-modal without waiting (objectName "frmPreferences");
     // an open one is brought to the front.
     frmPreferences* ShowPreferences();
@@ -155,6 +166,9 @@ public:
     void OpenRomFile(const QString& path);
     // What Help > About names: the program, its version and the definitions file in use.
     QString AboutText() const;
+    // The reload guard, then the ROM's tables and the area's files read afresh from the ROM file
+    // (another program may have changed them) and the level opened again. A ROM that can no longer
+    // be read gets a message naming it and the fault, and the open level stays.
     void ReloadLevel();
     void ConfirmExit();
     // A toolbar click, dispatched by the button's key.
@@ -173,16 +187,16 @@ public:
     void ZoomOut();
     // Scrolls the view by (dx, dy) screen pixels; parts of a cell carry over to the next call.
     void ScrollViewBy(double dx, double dy);
-    // Scrolls the view so that item `ObjNum` (1-based) shows, centred on each axis where it lies
+    // Scrolls the view so that item `number` (1-based) shows, centred on each axis where it lies
     // outside the visible area; an item larger than the area that already shows stays put.
-    void ScrollToItem(bool IsSprite, std::int16_t ObjNum);
+    void ScrollToItem(ItemKind kind, std::int16_t number);
 
 signals:
     // Where the item dialogs and the header editor attach: EditObject and EditSprite raise these
     // after setting EditingObject / EditingSprite to the number; EditHeader after its warning was
     // answered Yes.
-    void EditObjectRequested(std::int16_t ObjNum);
-    void EditSpriteRequested(std::int16_t ObjNum);
+    void EditObjectRequested(std::int16_t number);
+    void EditSpriteRequested(std::int16_t number);
     void EditHeaderRequested();
     // The View menu's viewer items (mnuViewTilesets, mnuViewTSAs, mnuViewObjConv) were chosen.
     void ViewTilesetsRequested();
@@ -192,7 +206,6 @@ signals:
     void RomFileChosen(const QString& path);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A dropped .nds file opens as OpenRomFile does; other drops are refused.
@@ -202,74 +215,48 @@ protected:
 private:
     Session& TheSession;
 
-    std::int16_t CurrentZoom = 4;
-    bool CurrentMode = false;
-    bool SeperatorsShown = true;
-    bool Dragging = false;
-    float DragStartX = 0, DragStartY = 0;
+    ItemKind CurrentMode = ItemKind::Object;
+    bool IsSeparatorsShown = true;
+
+    // --- The parts ---
+    std::unique_ptr<EditorActions> Actions;  // every command, with the menus and toolbar built from it
+    LevelViewWidget* View = nullptr;         // "ViewArea": pbxScroller with pbxDisplay, the scroll bars
+    SelectionModel* Selection = nullptr;     // kept in the two lists
+    std::unique_ptr<EditorTools> Tools;      // select and move, rubber band, pan
 
     // --- Controls, with their names ---
     QToolBar* tlbToolbar = nullptr;
-    std::map<std::string, QAction*>
-        ToolbarButtons;  // by key: "open", "reload", "save", "editlayout", "editsprites"
     QStatusBar* stbStatus = nullptr;
     QSplitter* splPanels = nullptr;  // the view on the left, the side panel with the lists on the right
     bool IsPanelRestored = false;    // the panel's width came from the settings
-    QWidget* pbxScroller = nullptr;
-    widgets::CanvasWidget* pbxDisplay = nullptr;
-    QScrollBar* vscScroller = nullptr;
-    QScrollBar* hscScroller = nullptr;
     QListWidget* lstObjects = nullptr;
     QListWidget* lstSprites = nullptr;
     QPushButton* cmdMoveUp = nullptr;
     QPushButton* cmdMoveDown = nullptr;
-
-    QMenu* mnuFile = nullptr;
-    QAction* mnuOpenRom = nullptr;
-    QMenu* mnuOpenRecent = nullptr;
-    QAction* mnuOpenLevel = nullptr;
-    QAction* mnuReloadLevel = nullptr;
-    QAction* mnuSaveLevel = nullptr;
-    QAction* mnuOpenBackups = nullptr;
-    QAction* mnuTestEmulator = nullptr;
-    QAction* mnuExportImage = nullptr;
-    QAction* mnuExportLevelImage = nullptr;
-    QAction* mnuExit = nullptr;
-    QMenu* mnuEditor = nullptr;
-    QAction* mnuUndo = nullptr;
-    QAction* mnuRedo = nullptr;
-    QAction* mnuCut = nullptr;
-    QAction* mnuCopy = nullptr;
-    QAction* mnuPaste = nullptr;
-    QAction* mnuDuplicate = nullptr;
-    QAction* mnuDelete = nullptr;
-    QAction* mnuNewItem = nullptr;
-    QAction* mnuSelectAll = nullptr;
-    QAction* mnuEditHeader = nullptr;
-    QAction* mnuEditLayout = nullptr;
-    QAction* mnuEditSprites = nullptr;
-    QAction* mnuPreferences = nullptr;
-    QMenu* mnuView = nullptr;
-    QAction* mnuZoom1x = nullptr;
-    QAction* mnuZoom2x = nullptr;
-    QAction* mnuZoom4x = nullptr;
-    QAction* mnuZoom8x = nullptr;
-    QAction* mnuZoom16x = nullptr;
-    QAction* mnuSeperators = nullptr;
-    QAction* mnuViewTilesets = nullptr;
-    QAction* mnuViewTSAs = nullptr;
-    QAction* mnuViewObjConv = nullptr;
-    QAction* mnuHistory = nullptr;
-    QMenu* mnuHelp = nullptr;
-    QAction* mnuAbout = nullptr;
     QMenu* mnuContext = nullptr;
-    QAction* mnuContextEdit = nullptr;
-    QAction* mnuContextNew = nullptr;  // New and Paste at the cell where the menu was opened
-    QAction* mnuContextPaste = nullptr;
+    // The one text of stbStatus (objectName "stbStatusText"): a label, so that the status tips of
+    // menus and toolbar buttons passing over the bar do not wipe it.
+    QLabel* StatusLabel = nullptr;
+    // The pointer's cell and item, at the status bar's end (objectName "lblPointer").
+    QLabel* PointerLabel = nullptr;
+    QListWidget* HistoryList = nullptr;  // in the History window
+    QWidget* HistoryWindow = nullptr;
+
+    // The tables the actions, menus, toolbar and context menu are built from
+    // (frmLevelEditActions.cpp).
+    std::vector<ActionRow> ActionTable();
+    static std::vector<MenuRow> MenuTable();
+    static std::vector<MenuEntry> ToolbarTable();
+    static std::vector<MenuEntry> ContextTable(std::int16_t hit);
+    QAction* Action(ActionId id) const;
 
     // The guard in front of dropping unsaved edits with `question` (Yes saves first, No drops them,
     // Cancel stays); returns whether the editor may go on.
     bool ConfirmLeaveLevel(const char* question);
+    // Reads the session's ROM again from its file, `objectFileIndex` following the area's object
+    // file to its index in the new tables; a ROM that cannot be read gets its message, changes
+    // nothing and returns false.
+    bool ReadRomAgain(std::int32_t& objectFileIndex);
     // Hides the editor and the item windows and raises RomFileChosen.
     void LeaveForRom(const QString& path);
 
@@ -289,83 +276,50 @@ private:
     void RepaintItem(const LevelObject& object);
     void RepaintItem(const LevelSprite& sprite);
 
-    // Mouse handling of pbxDisplay (frmLevelEditEditing.cpp).
-    void DisplayMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
-    void DisplayMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, double x, double y);
-    void DisplayMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, double x, double y);
-    void DisplayDblClick();
-    // The rubber band's selection: every item of the mode whose pixels touch the band, added to
-    // those selected at its start when Ctrl was held.
-    void SelectInBand(const QRect& band);
-    // The view cell under the pointer when the pointer is over the visible view.
+    // The view's double-click and the context menu's Edit: the dialog of the selected item.
+    void EditSelectedItem();
+    // The view cell under the pointer when the pointer is over the visible view (or where the
+    // context menu was opened).
     std::optional<std::pair<std::int32_t, std::int32_t>> PointerViewCell() const;
     // Adds `items`, selects what was added (switching to its mode) and returns its numbers; an
     // edit the core refuses gets its message and returns nothing.
     std::optional<AddedItems> AddAndSelect(const NewItems& items, EditKind kind);
     // Shows an edit's refusal.
     void ShowEditError(const EditError& error);
-    void ObjectsDblClick();
-    void SpritesDblClick();
     // The 16× warning, then ChangeZoomLevel(16).
     void Zoom16Click();
     // The 16× warning: whether the user goes on.
     bool ConfirmZoom16();
-    void SeperatorsClick();
+    void SeparatorsClick();
     // File → Export Image: the name from a save dialog, then ExportImage.
-    void ExportImageClick(bool wholeLevel);
+    void ExportImageClick(ImageArea area);
+    // The test of a TestInEmulator that opened Preferences for want of a command.
+    void TestAfterPreferences();
     // Removes a finished (or never started) emulator run's copy.
     void EndEmulatorRun(QProcess* process);
     // Ends the emulators still running and removes every copy (the window goes).
     void EndEmulators();
 
-    // The one text of stbStatus (objectName "stbStatusText"): a label, so that the status tips of
-    // menus and toolbar buttons passing over the bar do not wipe it.
-    QLabel* StatusLabel = nullptr;
-    QListWidget* HistoryList = nullptr;  // in the History window
-    QWidget* HistoryWindow = nullptr;
-    // The merge key of the drag under way, and of the last nudges with the item they moved.
-    std::uint64_t DragKey = 0;
-    std::uint64_t NudgeKey = 0;
-    std::pair<bool, std::vector<std::int16_t>> NudgeTarget{false, {}};
-    // A press on an item that was already part of a multiple selection: without a drag, the
-    // release selects only it.
-    std::int16_t PressedSelectedItem = 0;
-    bool DragMoved = false;
-    // The rubber band on empty space: its start and the selection it adds to (with Ctrl).
-    QRubberBand* Band = nullptr;
-    bool IsBandPending = false;
-    QPoint BandStart;
-    std::vector<std::int16_t> BandBase;
     // Where the context menu was opened, for its New and Paste.
     std::optional<QPoint> ContextPoint;
+    // The item New added and opened a dialog for, with the history position after its step.
+    struct Insertion {
+        ItemKind Kind = ItemKind::Object;
+        std::size_t Position = 0;
+    };
+    std::optional<Insertion> PendingInsertion;
     // The type of the next new item: the last one added or set through the dialogs.
     ObjectValues LastObjectType{0, 0, 0, 0, 1, 1};
     SpriteValues LastSpriteType{};
     int DocumentListener = 0;
 
-    // Navigation (frmLevelEditNavigation.cpp): the View menu's zoom steps, the pointer's cell and
-    // item in the status bar (objectName "lblPointer"), the title, the tooltips, and the view's
-    // wheel, middle-drag and list-choice scrolling.
+    // Navigation (frmLevelEditNavigation.cpp): the pointer's cell and item in the status bar, the
+    // title, the tooltips of cut list lines, and the lists' choices scrolling the view.
     void SetUpNavigation();
-    // The wheel, middle-button and pointer events of the view and the lists' tooltips; whether
-    // the event was used up.
-    bool NavigationEvent(QObject* watched, QEvent* event);
-    void ZoomAround(std::int16_t NewZoom, const QPoint& anchor);
-    QPoint ZoomAnchor() const;
+    // The lists' tooltips; whether the event was used up.
+    bool ListTipEvent(QObject* watched, QEvent* event);
     void UpdatePointerText();
     void UpdateWindowTitle();
-    void UpdateToolbarTips();
-    QAction* mnuZoomIn = nullptr;
-    QAction* mnuZoomOut = nullptr;
-    QLabel* PointerLabel = nullptr;
-    std::optional<QPoint> PointerAt;          // the pointer in pbxScroller pixels while it is over the view
-    bool IsSelectingFromCode = false;         // SelectItems under way: not a choice of the user's
-    double ScrollRestX = 0, ScrollRestY = 0;  // screen pixels short of a whole cell
-    int ZoomWheelRest = 0;                    // Ctrl+wheel eighths of a degree short of a step
-    bool IsPanning = false;
-    QPointF PanStart;  // global pixels
-    QPoint PanStartValues;
-    int NavigationListener = 0;
 
     // The emulators running a test copy, each with the temporary folder that holds its copy.
     std::map<QProcess*, std::unique_ptr<QTemporaryDir>> EmulatorRuns;

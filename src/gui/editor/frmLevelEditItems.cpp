@@ -2,7 +2,6 @@
 // Cut, Copy and Paste, and the backups folder of the File menu. Each change is one step of the
 // level document.
 #include <QClipboard>
-#include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
@@ -12,9 +11,12 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "core/edit/ItemJson.h"
 #include "gui/editor/Backups.h"
+#include "gui/editor/LevelViewWidget.h"
+#include "gui/editor/SelectionModel.h"
 #include "gui/editor/frmLevelEdit.h"
 #include "gui/widgets/CanvasWidget.h"
 
@@ -24,10 +26,6 @@ namespace {
 
 constexpr const char* NoBackupsMessage = "No backups have been made yet for this ROM.";
 constexpr const char* EmptyClipboardMessage = "The clipboard holds no objects or sprites to paste.";
-
-ItemKind KindOf(bool IsSprite) {
-    return IsSprite ? ItemKind::Sprite : ItemKind::Object;
-}
 
 // Moves every item of `items` by (dx, dy); whether the positions fit is the add's check.
 void Offset(NewItems& items, double dx, double dy) {
@@ -44,18 +42,9 @@ void Offset(NewItems& items, double dx, double dy) {
 }  // namespace
 
 std::optional<std::pair<std::int32_t, std::int32_t>> frmLevelEdit::PointerViewCell() const {
-    if (CurrentZoom <= 0) return std::nullopt;
-    QPoint pixel;
-    if (ContextPoint) {
-        pixel = *ContextPoint;
-    } else {
-        const QPoint global = QCursor::pos();
-        if (!isVisible() || !pbxScroller->rect().contains(pbxScroller->mapFromGlobal(global)))
-            return std::nullopt;
-        pixel = pbxDisplay->mapFromGlobal(global);
-    }
-    return std::pair{static_cast<std::int32_t>(PointerCell(pixel.x(), CurrentZoom)),
-                     static_cast<std::int32_t>(PointerCell(pixel.y(), CurrentZoom))};
+    if (View->Zoom() <= 0) return std::nullopt;
+    if (ContextPoint) return View->CellAt(*ContextPoint);
+    return View->CursorCell();
 }
 
 void frmLevelEdit::ShowEditError(const EditError& error) {
@@ -72,25 +61,19 @@ std::optional<AddedItems> frmLevelEdit::AddAndSelect(const NewItems& items, Edit
         return std::nullopt;
     }
     // Items of the other mode switch to it; a mix stays in the mode it is in.
-    bool mode = CurrentMode;
-    if (items.Sprites.empty() != items.Objects.empty()) mode = !items.Sprites.empty();
+    ItemKind mode = CurrentMode;
+    if (items.Sprites.empty() != items.Objects.empty())
+        mode = items.Sprites.empty() ? ItemKind::Object : ItemKind::Sprite;
     if (mode != CurrentMode) ChangeEditor(mode);
-    SelectItems(mode, mode ? added.Sprites : added.Objects);
-    pbxDisplay->setFocus();
+    Selection->Select(mode, mode == ItemKind::Sprite ? added.Sprites : added.Objects);
+    View->Canvas()->setFocus();
     return added;
 }
 
 void frmLevelEdit::NewItem() {
-    std::pair<std::int32_t, std::int32_t> cell{0, 0};
-    if (const auto pointer = PointerViewCell()) {
-        cell = *pointer;
-    } else if (CurrentZoom > 0) {
-        const QPoint middle = pbxDisplay->mapFrom(pbxScroller, pbxScroller->rect().center());
-        cell = {static_cast<std::int32_t>(PointerCell(middle.x(), CurrentZoom)),
-                static_cast<std::int32_t>(PointerCell(middle.y(), CurrentZoom))};
-    }
+    const std::pair<std::int32_t, std::int32_t> cell = PointerViewCell().value_or(View->MiddleCell());
     NewItems items;
-    if (CurrentMode) {
+    if (CurrentMode == ItemKind::Sprite) {
         SpriteValues sprite = LastSpriteType;
         sprite.X = cell.first;
         sprite.Y = cell.second;
@@ -103,16 +86,32 @@ void frmLevelEdit::NewItem() {
     }
     const std::optional<AddedItems> added = AddAndSelect(items, EditKind::Add);
     if (!added) return;
-    // The dialog's Cancel keeps the item: adding it was its own step.
-    if (CurrentMode && !added->Sprites.empty()) EditSprite(added->Sprites.front());
-    if (!CurrentMode && !added->Objects.empty()) EditObject(added->Objects.front());
+    const ItemKind kind = CurrentMode;
+    const std::vector<std::int16_t>& numbers = kind == ItemKind::Sprite ? added->Sprites : added->Objects;
+    if (numbers.empty()) return;
+    if (kind == ItemKind::Sprite) {
+        EditSprite(numbers.front());
+    } else {
+        EditObject(numbers.front());
+    }
+    // Until the document changes again, the dialog's Cancel takes the new item back.
+    PendingInsertion = Insertion{kind, TheSession.Document.Position()};
+}
+
+void frmLevelEdit::ItemDialogCancelled(ItemKind kind) {
+    const std::optional<Insertion> pending = std::exchange(PendingInsertion, std::nullopt);
+    if (!pending || pending->Kind != kind) return;
+    LevelDocument& document = TheSession.Document;
+    // Only while the insertion is still the last step and nothing was undone.
+    if (document.Position() != pending->Position || document.StepCount() != pending->Position) return;
+    document.DiscardLastStep();
 }
 
 void frmLevelEdit::DeleteSelection() {
     const std::vector<std::int16_t> items = SelectedItems();
     if (items.empty()) return;
     try {
-        TheSession.Document.DeleteItems(KindOf(CurrentMode), items, EditKind::Delete);
+        TheSession.Document.DeleteItems(CurrentMode, items, EditKind::Delete);
     } catch (const EditError& error) {
         ShowEditError(error);
     }
@@ -125,7 +124,7 @@ void frmLevelEdit::DuplicateSelection() {
     try {
         // The same values the clipboard would carry, so that a duplicate equals a copy pasted.
         items = ParseItemsJson(
-            ItemsJsonText(TheSession.Document.TheLevel(), TheSession.Defs, KindOf(CurrentMode), numbers));
+            ItemsJsonText(TheSession.Document.TheLevel(), TheSession.Defs, CurrentMode, numbers));
     } catch (const EditError& error) {
         ShowEditError(error);
         return;
@@ -138,7 +137,7 @@ void frmLevelEdit::CopySelection() {
     const std::vector<std::int16_t> numbers = SelectedItems();
     if (numbers.empty()) return;
     const std::string text =
-        ItemsJsonText(TheSession.Document.TheLevel(), TheSession.Defs, KindOf(CurrentMode), numbers);
+        ItemsJsonText(TheSession.Document.TheLevel(), TheSession.Defs, CurrentMode, numbers);
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
@@ -147,7 +146,7 @@ void frmLevelEdit::CutSelection() {
     if (items.empty()) return;
     CopySelection();
     try {
-        TheSession.Document.DeleteItems(KindOf(CurrentMode), items, EditKind::Cut);
+        TheSession.Document.DeleteItems(CurrentMode, items, EditKind::Cut);
     } catch (const EditError& error) {
         ShowEditError(error);
     }
@@ -188,7 +187,12 @@ void frmLevelEdit::OpenBackupsFolder() {
                                 widgets::PromptIcon::Information});
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(folder.string().c_str())));
+    const QString name = QFile::decodeName(folder.string().c_str());
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(name))) return;
+    TheSession.Prompts.Ask({"The backups folder " + name.toStdString() +
+                                " could not be shown: the desktop has no program that opens folders.",
+                            widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt,
+                            widgets::PromptIcon::Information});
 }
 
 }  // namespace tessary::editor

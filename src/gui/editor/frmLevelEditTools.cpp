@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QScrollBar>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -17,9 +16,11 @@
 #include "core/level/Level.h"
 #include "core/rom/SafeSave.h"
 #include "gui/editor/Emulator.h"
+#include "gui/editor/LevelViewWidget.h"
 #include "gui/editor/Preferences.h"
 #include "gui/editor/frmLevelEdit.h"
 #include "gui/widgets/CanvasWidget.h"
+#include "gui/widgets/QtPrompter.h"
 
 namespace tessary::editor {
 
@@ -46,7 +47,9 @@ constexpr int EmulatorEndWait = 2000;
 void frmLevelEdit::TestInEmulator() {
     const QString command = EmulatorCommand();
     if (QProcess::splitCommand(command).isEmpty()) {
-        ShowPreferences();
+        // The test goes on once the user has given a command and pressed OK.
+        connect(ShowPreferences(), &QDialog::accepted, this, &frmLevelEdit::TestAfterPreferences,
+                Qt::UniqueConnection);
         return;
     }
     auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/tessary-emulator-XXXXXX");
@@ -88,6 +91,11 @@ void frmLevelEdit::TestInEmulator() {
     process->start();
 }
 
+void frmLevelEdit::TestAfterPreferences() {
+    // A command still empty after OK would only open the dialog again.
+    if (!QProcess::splitCommand(EmulatorCommand()).isEmpty()) TestInEmulator();
+}
+
 void frmLevelEdit::EndEmulatorRun(QProcess* process) {
     // Dropping the folder removes the copy in it.
     if (EmulatorRuns.erase(process) > 0) process->deleteLater();
@@ -104,16 +112,14 @@ void frmLevelEdit::EndEmulators() {
     EmulatorRuns.clear();
 }
 
-bool frmLevelEdit::ExportImage(const QString& path, bool wholeLevel) {
+bool frmLevelEdit::ExportImage(const QString& path, ImageArea area) {
     const ViewState view = CurrentViewState();
     const std::int64_t viewSize = ViewSize(view);
     QRect rect(0, 0, static_cast<int>(viewSize), static_cast<int>(viewSize));
-    if (!wholeLevel) {
+    if (area == ImageArea::Visible) {
         // The part of the view the window shows: the canvas from the scroll position, as far as the
         // viewport reaches.
-        const QRect visible(hscScroller->value() * CurrentZoom, vscScroller->value() * CurrentZoom,
-                            pbxScroller->width(), pbxScroller->height());
-        rect = rect.intersected(visible);
+        rect = rect.intersected(View->VisibleRect());
     }
     const std::string name = path.toStdString();
     if (rect.isEmpty()) {
@@ -143,17 +149,22 @@ bool frmLevelEdit::ExportImage(const QString& path, bool wholeLevel) {
     return true;
 }
 
-void frmLevelEdit::ExportImageClick(bool wholeLevel) {
+void frmLevelEdit::ExportImageClick(ImageArea area) {
     if (ExportFolder.isEmpty()) ExportFolder = QFileInfo(ToQString(TheSession.TheRom.RomPath)).absolutePath();
     const QString suggested =
         QDir(ExportFolder)
             .filePath(QString::fromStdString(TheSession.Document.TheLevel().LevelName) + ".png");
-    QString path = QFileDialog::getSaveFileName(
-        this, wholeLevel ? "Export Whole Level Image" : "Export Image", suggested, "PNG images (*.png)");
+    // The program's own file dialog, at the size and with the columns the last one was left with.
+    QFileDialog dialog(this, area == ImageArea::WholeLevel ? "Export Whole Level Image" : "Export Image",
+                       suggested, "PNG images (*.png)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (widgets::RunFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    QString path = dialog.selectedFiles().front();
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += ".png";
     ExportFolder = QFileInfo(path).absolutePath();
-    ExportImage(path, wholeLevel);
+    ExportImage(path, area);
 }
 
 frmPreferences* frmLevelEdit::ShowPreferences() {

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "core/edit/ItemJson.h"
 #include "core/level/ItemCaptions.h"
 #include "core/level/Level.h"
@@ -134,6 +137,57 @@ TEST(ParseItemsJson, RefusesTextThatIsNotItemsJson) {
             EXPECT_EQ(std::string(error.what()), c.Message) << c.Text;
         }
     }
+}
+
+// The checked reader refuses, as soon as it meets them, nesting too deep for the stack, a key
+// given twice, and arrays longer than a level can take; what is within the limits reads whole.
+TEST(ParseCheckedJson, RefusesDeepNestingRepeatedKeysAndTooManyItems) {
+    const auto objects = [](std::size_t count) {
+        std::string text = "{\"objects\": [";
+        for (std::size_t n = 0; n < count; ++n) text += (n == 0 ? "" : ",") + std::string("{\"x\": 1}");
+        return text + "]}";
+    };
+    const auto numbers = [](const char* key, std::size_t count) {
+        std::string text = "{\"" + std::string(key) + "\": [";
+        for (std::size_t n = 0; n < count; ++n) text += (n == 0 ? "" : ",") + std::string("1");
+        return text + "]}";
+    };
+    const struct {
+        const char* What;
+        std::string Text;
+        std::optional<JsonTextError::Kind> Fault;
+        std::string Message;
+    } cases[] = {
+        {"100,000 levels deep", std::string(100000, '[') + std::string(100000, ']'),
+         JsonTextError::Kind::Refused, "its values nest deeper than 8 levels"},
+        {"9 levels", std::string(9, '[') + std::string(9, ']'), JsonTextError::Kind::Refused, "nest deeper"},
+        {"8 levels", std::string(8, '[') + std::string(8, ']'), std::nullopt, ""},
+        {"a key twice", "{\"a\": 1, \"b\": 2, \"a\": 3}", JsonTextError::Kind::Syntax,
+         "the key \"a\" appears twice in one object"},
+        {"the same key in two objects", "[{\"a\": 1}, {\"a\": 2}]", std::nullopt, ""},
+        {"3,276 objects", objects(3276), std::nullopt, ""},
+        {"3,277 objects", objects(3277), JsonTextError::Kind::Refused,
+         "a level holds at most 3,276 objects, and its objects array holds more"},
+        {"2,730 sprites", numbers("sprites", 2730), std::nullopt, ""},
+        {"2,731 sprites", numbers("sprites", 2731), JsonTextError::Kind::Refused, "at most 2,730 sprites"},
+        {"a long array elsewhere", numbers("other", 3277), JsonTextError::Kind::Refused,
+         "an array holds more than 3,276 values"},
+        {"not JSON", "{\"a\": }", JsonTextError::Kind::Syntax, "syntax error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        try {
+            const nlohmann::ordered_json document = ParseCheckedJson(c.Text);
+            EXPECT_FALSE(c.Fault.has_value()) << "read";
+            EXPECT_EQ(document, nlohmann::ordered_json::parse(c.Text));
+        } catch (const JsonTextError& error) {
+            ASSERT_TRUE(c.Fault.has_value()) << error.what();
+            EXPECT_EQ(error.ErrorKind, *c.Fault);
+            EXPECT_THAT(error.what(), ::testing::HasSubstr(c.Message));
+        }
+    }
+    // The clipboard's reader goes through it.
+    EXPECT_THROW(ParseItemsJson(std::string(100000, '[') + std::string(100000, ']')), EditError);
 }
 
 }  // namespace

@@ -133,6 +133,33 @@ TEST_F(LevelDocumentTest, TheCleanMarkerFollowsSaveUndoAndRedo) {
     EXPECT_TRUE(Document.IsModified());
 }
 
+// An insertion cancelled in its dialog goes without a trace: no step to redo, the saved state
+// (when the step was the first after a save) clean again.
+TEST_F(LevelDocumentTest, DiscardLastStepLeavesNothingToRedo) {
+    Document.MoveItems(ItemKind::Object, {1}, 1, 0);
+    Document.Save();
+    const Level saved = Document.TheLevel();
+    const AddedItems added = Document.AddItems({{{5, 0, 1, 1, 1, 1}}, {}});
+    ASSERT_EQ(added.Objects.size(), 1U);
+    std::vector<DocumentChange::Kind> heard;
+    const int listener =
+        Document.Subscribe([&heard](const DocumentChange& change) { heard.push_back(change.What); });
+    Document.DiscardLastStep();
+    Document.Unsubscribe(listener);
+    EXPECT_EQ(Document.TheLevel(), saved);
+    EXPECT_EQ(Document.StepCount(), 1U);
+    EXPECT_FALSE(Document.CanRedo());
+    EXPECT_FALSE(Document.IsModified());
+    EXPECT_EQ(heard, (std::vector{DocumentChange::Kind::Edited, DocumentChange::Kind::History}));
+
+    // Discarding the saved step itself: the saved state is gone for good.
+    Document.DiscardLastStep();
+    EXPECT_EQ(Document.StepCount(), 0U);
+    EXPECT_TRUE(Document.IsModified());
+    Document.DiscardLastStep();  // nothing left: nothing happens
+    EXPECT_EQ(Document.StepCount(), 0U);
+}
+
 TEST_F(LevelDocumentTest, TheStepsOfOneDragMergeAndADragBackToItsStartLeavesNoStep) {
     const std::uint64_t drag = Document.NewMergeKey();
     for (int step = 0; step < 4; ++step) Document.MoveItems(ItemKind::Object, {1}, 1, 0, drag);

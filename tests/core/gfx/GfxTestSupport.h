@@ -37,11 +37,9 @@ inline Bytes PaletteFile(const std::vector<std::uint16_t>& colours) {
     return Lz77Literals(data);
 }
 
-// Adds a named file at the next index (index 0 stays unused) and returns its index; the graphics
-// files lie at 0x4000 unless told.
-inline std::int32_t AddFile(Rom& rom, const std::string& name, Bytes contents,
-                            std::int32_t startOffset = 0x4000) {
-    return AddRomFile(rom, name, std::move(contents), startOffset);
+// Adds a named file at the next index (index 0 stays unused) and returns its index.
+inline std::int32_t AddFile(Rom& rom, const std::string& name, Bytes contents) {
+    return AddRomFile(rom, name, std::move(contents));
 }
 
 }  // namespace tessary::testing

@@ -132,17 +132,20 @@ TEST(LoadBlockMapTest, ReadsOneBlockPerWholeRecord) {
     EXPECT_EQ(gfx.JyotyuBlocks[2], BlockDef{});
     EXPECT_TRUE(gfx.LevelBlocks.empty());
 
-    // A partial last record is left out; so are bytes beyond the size that the file table gives.
+    // A partial last record is left out; so are bytes beyond the size that the file table gives
+    // (the FAT entry's end patched in the image).
     const struct {
         std::size_t Bytes;
         std::int32_t StatedSize;
         std::size_t Blocks;
-    } cases[] = {{2051, 2051, 256}, {7, 7, 0}, {0, 0, 0}, {64, 20, 2}, {16, 400, 2}, {16, -8, 0}};
+    } cases[] = {{2051, 2051, 256}, {7, 7, 0}, {0, 0, 0}, {64, 20, 2}, {64, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.Bytes) + " bytes, stated size " + std::to_string(c.StatedSize));
         const std::int32_t index = AddFile(rom, "partial.bin", Bytes(c.Bytes, 0x21));
-        rom.RomFiles[static_cast<std::size_t>(index)].EndOffset =
-            rom.RomFiles[static_cast<std::size_t>(index)].StartOffset + c.StatedSize;
+        testing::PatchRomImageLong(
+            rom, RomFatEntryOffset(rom, index).value() + 4,
+            static_cast<std::uint32_t>(rom.RomFiles[static_cast<std::size_t>(index)].StartOffset +
+                                       c.StatedSize));
         LoadBlockMap(gfx, rom, index, false);
         EXPECT_EQ(gfx.LevelBlocks.size(), c.Blocks);
     }

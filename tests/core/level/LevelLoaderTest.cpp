@@ -24,8 +24,8 @@ protected:
 
     // An area A01_1 with the given files; returns the object file's index.
     std::int32_t AddArea(std::vector<std::uint8_t> objects, std::vector<std::uint8_t> header) {
-        const std::int32_t index = AddRomFile(TheRom, "A01_1_bgdat.bin", std::move(objects), 0x1000);
-        AddRomFile(TheRom, "A01_1.bin", std::move(header), 0x2000);
+        const std::int32_t index = AddRomFile(TheRom, "A01_1_bgdat.bin", std::move(objects));
+        AddRomFile(TheRom, "A01_1.bin", std::move(header));
         return index;
     }
 
@@ -189,12 +189,8 @@ TEST_F(LevelLoaderTest, DamagedFilesAreRefusedNamingTheFileAndLeaveLevelUntouche
         LoadLevel(TheLevel, TheRom, Defs, good, "World 1-1 area 1");
         const Level before = TheLevel;
 
-        TheRom.RomFiles[1].Contents = c.Objects;
-        TheRom.RomFiles[1].EndOffset =
-            TheRom.RomFiles[1].StartOffset + static_cast<std::int32_t>(c.Objects.size());
-        TheRom.RomFiles[2].Contents = c.Header;
-        TheRom.RomFiles[2].EndOffset =
-            TheRom.RomFiles[2].StartOffset + static_cast<std::int32_t>(c.Header.size());
+        TheRom = {};
+        AddArea(c.Objects, c.Header);
         try {
             LoadLevel(TheLevel, TheRom, Defs, good, "World 1-1 area 1");
             ADD_FAILURE() << "loaded";
@@ -220,9 +216,9 @@ TEST_F(LevelLoaderTest, BadIndexesAndOffsetsAreRefused) {
         }
     }
 
-    // A file whose bytes in memory are fewer than its offsets say, and one that ends before it starts.
+    // A file whose offsets were changed to end beyond the image, and one that ends before it starts.
     RomFileEntry& objects = TheRom.RomFiles[static_cast<std::size_t>(index)];
-    objects.EndOffset = objects.StartOffset + 22;
+    objects.EndOffset = static_cast<std::int32_t>(TheRom.Source->Size()) + 1;
     EXPECT_THROW(LoadLevel(TheLevel, TheRom, Defs, index, "x"), LevelLoadError);
     objects.EndOffset = objects.StartOffset - 1;
     EXPECT_THROW(LoadLevel(TheLevel, TheRom, Defs, index, "x"), LevelLoadError);
@@ -257,7 +253,7 @@ TEST_F(LevelLoaderTest, AnObjectFileNameListedTwiceIsRefusedNamingItsIndexes) {
 TEST_F(LevelLoaderTest, AHeaderFileNameListedTwiceIsRefusedNamingItsIndexes) {
     // One object file, but two header files of its name: either could be the one that belongs to it.
     const std::int32_t index = AddArea(ObjectFile({{5, 0, 1, 2, 3, 4}}), HeaderFile({{94, 1, 1, {}}}));
-    const std::int32_t other = AddRomFile(TheRom, "A01_1.bin", HeaderFile({}), 0x3000);
+    const std::int32_t other = AddRomFile(TheRom, "A01_1.bin", HeaderFile({}));
     try {
         LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1");
         ADD_FAILURE() << "loaded";

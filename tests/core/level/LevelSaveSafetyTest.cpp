@@ -219,15 +219,33 @@ TEST(LevelSaveFileTest, StaleTemporariesOfEndedProcessesAreRemovedOthersKept) {
     if (ended == 0) _exit(0);
     ASSERT_GT(ended, 0);
     waitpid(ended, nullptr, 0);
-    const fs::path stale = TemporaryFileFor(area.Path, ended);
-    const fs::path running = TemporaryFileFor(area.Path, 1);  // init always runs
+    const fs::path stale = TemporaryFileFor(area.Path, ended, 0x1234);
+    // What earlier versions named by the file and the process id only; one of this process's id
+    // (a reused one) no longer stands in the way of a save.
+    const fs::path olderStale = area.Dir / (".game.nds." + std::to_string(ended) + ".tessary-tmp");
+    const fs::path reused = area.Dir / (".game.nds." + std::to_string(::getpid()) + ".tessary-tmp");
+    const fs::path fresh = TemporaryFileFor(area.Path, ended, 0x5678);  // may be a save of a moment ago
+    const fs::path running = TemporaryFileFor(area.Path, 1, 0x9ABC);    // init always runs
     const fs::path foreign = area.Dir / ".game.nds.12.tmp";
-    for (const fs::path& path : {stale, running, foreign}) WriteFileBytes(path, {1});
+    const auto minutesAgo = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    for (const fs::path& path : {stale, olderStale, reused, fresh, running, foreign}) {
+        WriteFileBytes(path, {1});
+        if (path != fresh) fs::last_write_time(path, minutesAgo);
+    }
 
+    area.AddObject();
     SaveLevel(area.TheLevel, area.TheRom);
     EXPECT_FALSE(fs::exists(stale));
-    EXPECT_TRUE(fs::exists(running));
-    EXPECT_TRUE(fs::exists(foreign));
+    EXPECT_FALSE(fs::exists(olderStale));
+    for (const fs::path& kept : {reused, fresh, running, foreign}) {
+        SCOPED_TRACE(kept.filename().string());
+        EXPECT_TRUE(fs::exists(kept));
+    }
+    // Writers of other files clean up the same way.
+    WriteFileBytes(stale, {1});
+    fs::last_write_time(stale, minutesAgo);
+    WriteFileAtomically(area.Dir / "export.json", std::vector<std::uint8_t>{'{', '}'});
+    EXPECT_FALSE(fs::exists(stale));
 }
 
 // Runs `body` in a child process and returns its exit code (or 128 + the signal that ended it).
@@ -278,7 +296,9 @@ TEST(LevelSaveCrashTest, KilledSaveLeavesTheOldRomOrTheNewOneAndNoTemporaryAfter
     RecordProperty("KilledBeforeRename", sawOld);
     RecordProperty("KilledAfterRename", sawNew);
 
-    // The next save removes what a killed one left.
+    // The next save removes what a killed one left, once it is older than a minute.
+    for (const fs::path& left : area.Temporaries())
+        fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::minutes(2));
     WriteFileBytes(area.Path, old);
     SaveLevel(area.TheLevel, area.TheRom);
     EXPECT_TRUE(area.Temporaries().empty());

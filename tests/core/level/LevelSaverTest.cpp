@@ -21,41 +21,40 @@ namespace tessary {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::AddRomFile;
 using ::testing::HasSubstr;
 using testing::HeaderFile;
 using testing::ObjectFile;
 using tools::ReadFileBytes;
 using tools::WriteFileBytes;
 
-constexpr std::int32_t ObjectStart = 0x300;
-constexpr std::int32_t HeaderStart = 0x800;
-
-// A 4 KiB image of filler bytes holding one area: A01_1_bgdat.bin (3 objects) at 0x300 and
-// A01_1.bin (3 sprites) at 0x800, with a Rom that describes it as the ROM reader would.
+// A 4 KiB image built by the ROM builder holding one area: A01_1_bgdat.bin (3 objects) at
+// ObjectStart and A01_1.bin (3 sprites) at HeaderStart, opened from disk.
 class LevelSaverTest : public ::testing::Test {
 public:  // the refusal cases below break the fixture from outside
     LevelSaverTest() : Defs(testing::WriteDefinitions(Dir.Path(), "")) {
-        const std::vector<std::uint8_t> objects =
-            ObjectFile({{5, 0, 10, 20, 3, 4}, {6, 1, 0xFFFF, 7, 1, 1}, {7, 2, 100, 200, 16, 2}});
-        const std::vector<std::uint8_t> header =
-            HeaderFile({{94, 12, 5, {0, 0x0A, 0xFF, 0x10, 0, 1}}, {3, 11, 21, {}}, {0x00FF, 0x8000, 22, {}}});
-        Image.resize(0x1000);
-        for (std::size_t i = 0; i < Image.size(); ++i) Image[i] = static_cast<std::uint8_t>(i * 31 + 7);
-        Place(objects, ObjectStart);
-        Place(header, HeaderStart);
-        RomPath = Dir / "game.nds";
-        WriteFileBytes(RomPath, Image);
-
-        TheRom.RomPath = RomPath;
-        TheRom.RomLoaded = true;
-        AddRomFile(TheRom, "A01_1_bgdat.bin", objects, ObjectStart);
-        AddRomFile(TheRom, "A01_1.bin", header, HeaderStart);
+        Build(ObjectFile({{5, 0, 10, 20, 3, 4}, {6, 1, 0xFFFF, 7, 1, 1}, {7, 2, 100, 200, 16, 2}}),
+              HeaderFile(
+                  {{94, 12, 5, {0, 0x0A, 0xFF, 0x10, 0, 1}}, {3, 11, 21, {}}, {0x00FF, 0x8000, 22, {}}}));
         LoadLevel(TheLevel, TheRom, Defs, 1, "World 1-1 area 1");
     }
 
-    void Place(const std::vector<std::uint8_t>& bytes, std::int32_t at) {
-        std::copy(bytes.begin(), bytes.end(), Image.begin() + at);
+    // Builds the image of the two files, writes it to RomPath and opens the ROM from it.
+    void Build(std::vector<std::uint8_t> objects, std::vector<std::uint8_t> header) {
+        tools::RomBuildOptions options;
+        options.PadToSize = 0x1000;
+        const tools::BuiltRom built = testing::BuildRomOfFiles(
+            {{"A01_1_bgdat.bin", std::move(objects)}, {"A01_1.bin", std::move(header)}}, options);
+        Image = built.Image;
+        ObjectStart = static_cast<std::int32_t>(built.Find("A01_1_bgdat.bin").StartOffset);
+        HeaderStart = static_cast<std::int32_t>(built.Find("A01_1.bin").StartOffset);
+        RomPath = Dir / "game.nds";
+        WriteFileBytes(RomPath, Image);
+        LoadRomFileSystem(TheRom, RomPath);
+    }
+
+    std::vector<std::uint8_t> FileBytes(std::int32_t index) {
+        const std::span<const std::uint8_t> bytes = RomFileBytes(TheRom, index);
+        return {bytes.begin(), bytes.end()};
     }
 
     RomFileEntry& ObjectFileEntry() { return TheRom.RomFiles[1]; }
@@ -64,6 +63,8 @@ public:  // the refusal cases below break the fixture from outside
     testing::TempDir Dir;
     Definitions Defs;
     std::vector<std::uint8_t> Image;
+    std::int32_t ObjectStart = 0;
+    std::int32_t HeaderStart = 0;
     fs::path RomPath;
     Rom TheRom;
     Level TheLevel;
@@ -106,8 +107,8 @@ TEST_F(LevelSaverTest, EditsChangeExactlyTheirBytesAndRefreshContents) {
     const auto slice = [&](std::int32_t start, std::int32_t end) {
         return std::vector<std::uint8_t>(expected.begin() + start, expected.begin() + end);
     };
-    EXPECT_EQ(ObjectFileEntry().Contents, slice(ObjectStart, ObjectFileEntry().EndOffset));
-    EXPECT_EQ(HeaderFileEntry().Contents, slice(HeaderStart, HeaderFileEntry().EndOffset));
+    EXPECT_EQ(FileBytes(1), slice(ObjectStart, ObjectFileEntry().EndOffset));
+    EXPECT_EQ(FileBytes(2), slice(HeaderStart, HeaderFileEntry().EndOffset));
 
     // A reload reads the refreshed Contents and shows the saved level.
     const Level saved = TheLevel;
@@ -128,8 +129,9 @@ TEST_F(LevelSaverTest, RecordsFollowTheTableOrder) {
 
 TEST_F(LevelSaverTest, BytesAfterTheTableWithinTheObjectFileStay) {
     // 36 bytes round to 3 objects: the table and FF FF take 32, the last 4 are left alone.
-    ObjectFileEntry().EndOffset = ObjectStart + 36;
-    ObjectFileEntry().Contents.assign(Image.begin() + ObjectStart, Image.begin() + ObjectStart + 36);
+    std::vector<std::uint8_t> objects = FileBytes(1);
+    objects.insert(objects.end(), {0x11, 0x22, 0x33, 0x44});
+    Build(objects, FileBytes(2));
     LoadLevel(TheLevel, TheRom, Defs, 1, "World 1-1 area 1");
     ASSERT_EQ(TheLevel.ObjectCount(), 3);
     TheLevel.LevelObjects[2].Width = 0x0102;
@@ -139,7 +141,7 @@ TEST_F(LevelSaverTest, BytesAfterTheTableWithinTheObjectFileStay) {
     expected[ObjectStart + 26] = 0x02;
     expected[ObjectStart + 27] = 0x01;
     EXPECT_EQ(ReadFileBytes(RomPath), expected);
-    EXPECT_EQ(ObjectFileEntry().Contents,
+    EXPECT_EQ(FileBytes(1),
               std::vector<std::uint8_t>(expected.begin() + ObjectStart, expected.begin() + ObjectStart + 36));
 }
 
@@ -150,17 +152,9 @@ TEST_F(LevelSaverTest, RefusalsWriteNothing) {
         LevelSaveError::Kind Kind;
         const char* Reason;
     } cases[] = {
-        // A Rom put together in memory has no FAT that could follow a file changing size.
-        {"object table larger than the object file, tables unknown",
-         [](LevelSaverTest& t) { t.ObjectFileEntry().EndOffset = ObjectStart + 31; },
-         LevelSaveError::Kind::Refused, "A01_1_bgdat.bin cannot change its size"},
-        {"header bytes grown", [](LevelSaverTest& t) { t.TheLevel.HeaderBytes.RawBytes().push_back(0); },
-         LevelSaveError::Kind::Refused, "A01_1.bin"},
-        {"header bytes shrunk", [](LevelSaverTest& t) { t.TheLevel.HeaderBytes.RawBytes().pop_back(); },
-         LevelSaveError::Kind::Refused, "A01_1.bin"},
         {"object file changed on disk",
          [](LevelSaverTest& t) {
-             t.Image[ObjectStart + 5] ^= 1;
+             t.Image[static_cast<std::size_t>(t.ObjectStart) + 5] ^= 1;
              WriteFileBytes(t.RomPath, t.Image);
          },
          LevelSaveError::Kind::Refused, "changed by another program"},

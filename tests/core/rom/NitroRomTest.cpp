@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -195,9 +196,9 @@ TEST(NitroRomIndex, LaterNameWinsAndKeysAreExactBareNames) {
     }
 }
 
-// The name table of a Rom built in memory: thousands of names (the table grows, names collide),
-// files added after a lookup, a later file of a name already there, a rename made known by Forget,
-// and a copy of the Rom.
+// The name table over a file table filled in by hand (only names count here): thousands of names (the table
+// grows, names collide), files added after a lookup, a later file of a name already there, a rename made
+// known by Forget, and a copy of the Rom.
 TEST(NitroRomIndex, FindsEveryNameAndFollowsTheFileTable) {
     const auto name = [](int n) {
         return (n % 3 == 0 ? "ob_" : "a_longer_name_than_a_string_keeps_") + std::to_string(n) + ".bin";
@@ -384,7 +385,7 @@ TEST(NitroRomHeader, KeepsTheHeaderAndNamesItsRegions) {
     EXPECT_EQ(RomFatEntryOffset(rom, 7), std::nullopt);
     EXPECT_EQ(RomFatEntryOffset(rom, 0), std::nullopt);
 
-    // A Rom put together in memory has no header and so no regions; a failed parse leaves none.
+    // A Rom no image was parsed into has no header and so no regions; a failed parse leaves none.
     EXPECT_TRUE(RomHeaderRegions(Rom{}).empty());
     Rom failed = rom;
     Put16(built.Image, built.FntOffset + 6, 0);
@@ -667,6 +668,71 @@ TEST_F(NitroRomLazy, AFileCutShortOrReplacedIsNoticed) {
     }
     EXPECT_FALSE(OpenedRomFileIdentity(Parse(Built.Image)));
     EXPECT_FALSE(RomFileUnchanged(Parse(Built.Image)));
+}
+
+// The two byte sources behind one parse: an image opened from a file and the same image parsed
+// in memory give the same tables, header and bytes; only the file has an identity.
+TEST(NitroRomSources, FileAndMemoryGiveTheSameFilesAndBytes) {
+    RomBuildOptions gaps;
+    gaps.FirstFileId = 3;
+    gaps.UnusedIdsBeforeFolder = {{3, 5}, {5, 2}};
+    RomBuildOptions reversed;
+    reversed.ReverseSubtables = true;
+    reversed.DataAlignment = 1;
+    reversed.PadToSize = 0x30000;  // past one read window of the file
+    RomBuildOptions cutFat;
+    cutFat.TerminateFatAtFileId = 4;
+    cutFat.ZeroEndOffsetFileIds = {1};
+    const struct {
+        const char* What;
+        RomBuildOptions Options;
+    } cases[] = {{"ids from 0", {}},
+                 {"gaps between folders", gaps},
+                 {"reversed, unaligned, padded", reversed},
+                 {"FAT ended early", cutFat}};
+    testing::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const BuiltRom built = BuildRom(WalkTree(), c.Options);
+        const std::filesystem::path path = dir / "game.nds";
+        tools::WriteFileBytes(path, built.Image);
+        Rom fromFile;
+        LoadRomFileSystem(fromFile, path);
+        const Rom inMemory = Parse(built.Image);
+
+        ASSERT_EQ(fromFile.RomFiles.size(), inMemory.RomFiles.size());
+        for (std::size_t index = 0; index < inMemory.RomFiles.size(); ++index) {
+            SCOPED_TRACE(index);
+            EXPECT_EQ(fromFile.RomFiles[index].Name, inMemory.RomFiles[index].Name);
+            EXPECT_EQ(fromFile.RomFiles[index].StartOffset, inMemory.RomFiles[index].StartOffset);
+            EXPECT_EQ(fromFile.RomFiles[index].EndOffset, inMemory.RomFiles[index].EndOffset);
+            EXPECT_EQ(FileBytes(fromFile, index), FileBytes(inMemory, index));
+        }
+        EXPECT_EQ(fromFile.RomHeader, inMemory.RomHeader);
+        for (const Rom* rom : std::initializer_list<const Rom*>{&fromFile, &inMemory}) {
+            ASSERT_TRUE(rom->Source);
+            EXPECT_EQ(rom->Source->Size(), built.Image.size());
+            std::vector<std::uint8_t> tail(16);
+            rom->Source->Read(built.Image.size() - tail.size(), tail, "the last bytes");
+            EXPECT_TRUE(std::equal(tail.begin(), tail.end(), built.Image.end() - 16));
+        }
+        EXPECT_EQ(fromFile.Source->Identity(), fromFile.Source->IdentityNow());
+        EXPECT_EQ(fromFile.Source->Identity()->Size, static_cast<std::int64_t>(built.Image.size()));
+        EXPECT_TRUE(fromFile.Source->InMemory().empty());
+        EXPECT_FALSE(inMemory.Source->Identity());
+        EXPECT_EQ(inMemory.Source->InMemory().size(), built.Image.size());
+    }
+}
+
+// A Rom no image was parsed into is no ROM: no bytes, no identity, nothing unchanged.
+TEST(NitroRomSources, ARomWithoutASourceHasNoBytes) {
+    Rom rom;
+    rom.RomFiles.resize(2);
+    rom.RomFiles[1].Name = "orphan.bin";
+    rom.RomFiles[1].EndOffset = 8;
+    EXPECT_TRUE(RomFileBytes(rom, 1).empty());
+    EXPECT_FALSE(OpenedRomFileIdentity(rom));
+    EXPECT_FALSE(RomFileUnchanged(rom));
 }
 
 // A sparse 1 GiB image whose only file lies at its very end: opening it reads the tables alone.

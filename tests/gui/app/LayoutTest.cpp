@@ -67,7 +67,7 @@ protected:
         windows.emplace_back("frmEditTile", &program->EditTileWindow);
         Child<QPushButton>(program->EditTileWindow, "cmdPickTile")->click();
         windows.emplace_back("frmPickTile", program->EditTileWindow.TilePicker());
-        Editor().ChangeEditor(true);
+        Editor().ChangeEditor(ItemKind::Sprite);
         Editor().EditSprite(1);
         windows.emplace_back("frmEditEnemy", &program->EditEnemyWindow);
         Child<QPushButton>(program->EditEnemyWindow, "cmdPickTile")->click();

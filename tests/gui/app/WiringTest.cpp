@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <map>
 #include <string>
@@ -156,8 +157,54 @@ TEST_F(WiringTest, DoubleClickedObjectOpensEditTileFilledFromIt) {
     EXPECT_FALSE(program.EditTileWindow.isVisible());
 }
 
+// New Object opens its dialog on the new object; closing that dialog without OK takes the object
+// back without a step in the history, while OK (or any change in between) keeps it.
+TEST_F(WiringTest, CancellingTheNewObjectsDialogTakesTheObjectBack) {
+    enum class Close { Cancel, Escape, CloseBox, Ok, CancelAfterAMove };
+    const Level opened = program.TheSession.Document.TheLevel();
+    for (const Close close :
+         {Close::Cancel, Close::Escape, Close::CloseBox, Close::Ok, Close::CancelAfterAMove}) {
+        SCOPED_TRACE(static_cast<int>(close));
+        program.TheSession.Document.GoTo(0);
+        Child<QAction>(Editor(), "mnuNewItem")->trigger();
+        QApplication::processEvents();
+        ASSERT_EQ(program.TheSession.Document.TheLevel().ObjectCount(), 3U);
+        ASSERT_TRUE(program.EditTileWindow.isVisible());
+        ASSERT_EQ(program.TheSession.EditingObject, 3);
+        const bool isKept = close == Close::Ok || close == Close::CancelAfterAMove;
+        switch (close) {
+            case Close::Cancel:
+                Child<QPushButton>(program.EditTileWindow, "cmdCancel")->click();
+                break;
+            case Close::Escape:
+                QTest::keyClick(&program.EditTileWindow, Qt::Key_Escape);
+                break;
+            case Close::CloseBox:
+                program.EditTileWindow.close();
+                break;
+            case Close::Ok:
+                Child<QPushButton>(program.EditTileWindow, "cmdOK")->click();
+                break;
+            case Close::CancelAfterAMove:
+                Editor().MoveItemBy(ItemKind::Object, 3, 1, 0);
+                Child<QPushButton>(program.EditTileWindow, "cmdCancel")->click();
+                break;
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(program.EditTileWindow.isVisible());
+        EXPECT_EQ(program.TheSession.Document.TheLevel().ObjectCount(), isKept ? 3U : 2U);
+        EXPECT_EQ(Child<QListWidget>(Editor(), "lstObjects")->count(), isKept ? 3 : 2);
+        if (!isKept) {
+            EXPECT_EQ(program.TheSession.Document.TheLevel(), opened);
+            EXPECT_FALSE(program.TheSession.Document.CanUndo());
+            EXPECT_FALSE(program.TheSession.Document.CanRedo());
+            EXPECT_FALSE(Editor().HasModified());
+        }
+    }
+}
+
 TEST_F(WiringTest, DoubleClickedSpriteOpensEditEnemyFilledFromIt) {
-    Editor().ChangeEditor(true);
+    Editor().ChangeEditor(ItemKind::Sprite);
     DoubleClickLine(Child<QListWidget>(Editor(), "lstSprites"), 1);
     EXPECT_EQ(program.TheSession.EditingSprite, 2);
     EXPECT_TRUE(program.EditEnemyWindow.isVisible());
@@ -172,11 +219,11 @@ TEST_F(WiringTest, EditTileAndEditEnemyStayBesideTheEditorWithoutTakingItsKeyboa
     const struct {
         const char* Name;
         QWidget* Dialog;
-        bool IsSprite;  // the editor's ChangeEditor
+        ItemKind Mode;  // the editor's ChangeEditor
         const char* List;
     } cases[] = {
-        {"Edit Tile", &program.EditTileWindow, false, "lstObjects"},
-        {"Edit Enemy", &program.EditEnemyWindow, true, "lstSprites"},
+        {"Edit Tile", &program.EditTileWindow, ItemKind::Object, "lstObjects"},
+        {"Edit Enemy", &program.EditEnemyWindow, ItemKind::Sprite, "lstSprites"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -185,7 +232,7 @@ TEST_F(WiringTest, EditTileAndEditEnemyStayBesideTheEditorWithoutTakingItsKeyboa
         EXPECT_EQ(c.Dialog->parentWidget(), &Editor());
         EXPECT_FALSE(c.Dialog->isModal());
 
-        Editor().ChangeEditor(c.IsSprite);
+        Editor().ChangeEditor(c.Mode);
         // The view's Edit... on the selected item, as its double-click asks for it.
         Child<QListWidget>(Editor(), c.List)->setCurrentRow(1);
         view->setFocus();

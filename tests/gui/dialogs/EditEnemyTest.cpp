@@ -436,7 +436,7 @@ TEST_F(EditEnemyTest, OkWritesIntoTheSpriteThatEditingSpriteNamesThen) {
     Type(nullptr, "40", nullptr, nullptr);
     // Reordering while open: the dialog follows its sprite, the former 2, to number 3; the former 3
     // is now sprite 2.
-    Editor->SwapItems(true, 1, 2);
+    Editor->SwapItems(ItemKind::Sprite, 1, 2);
     EXPECT_EQ(TheSession.EditingSprite, 3);
     EXPECT_EQ(Text(Child<QLabel>(*Dialog, "lblObjNum")), "Sprite number 3");
     const LevelSprite moved = TheSession.Document.TheLevel().LevelSprites[1];

@@ -503,7 +503,7 @@ TEST_F(EditTileTest, OkActsOnTheObjectThatEditingObjectNamesAtThatMoment) {
     // number 3, and OK writes the boxes into it there.
     Open(2);
     const std::string unknownLine = Line(2);
-    Editor->SwapItems(false, 1, 2);
+    Editor->SwapItems(ItemKind::Object, 1, 2);
     EXPECT_EQ(TheSession.EditingObject, 3);
     EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjNum")), "Object number 3");
     const LevelObject movedUnknown = TheSession.Document.TheLevel().LevelObjects[1];

@@ -96,16 +96,16 @@ TEST_F(EditingOperationsTest, NumbersThatNameNoItemChangeNothing) {
     for (std::int16_t n : {-1, 0, 6}) {
         SCOPED_TRACE("object " + std::to_string(n));
         EXPECT_THROW(TheSession.Document.SetObject(n, {1, 1, 1, 1, 5, 0}), EditError);
-        Editor->MoveItemBy(false, n, 1, 1);
+        Editor->MoveItemBy(ItemKind::Object, n, 1, 1);
     }
     for (std::int16_t n : {-1, 0, 4}) {
         SCOPED_TRACE("sprite " + std::to_string(n));
         EXPECT_THROW(TheSession.Document.SetSprite(n, {1, 1, 1, {}}), EditError);
-        Editor->MoveItemBy(true, n, 1, 1);
+        Editor->MoveItemBy(ItemKind::Sprite, n, 1, 1);
     }
     for (const auto& [b, c] : {std::pair{-1, 0}, {4, 5}, {2, 2}}) {
-        Editor->SwapItems(false, b, c);
-        Editor->SwapItems(true, b, c);
+        Editor->SwapItems(ItemKind::Object, b, c);
+        Editor->SwapItems(ItemKind::Sprite, b, c);
     }
     EXPECT_EQ(TheLevel(), before);
     EXPECT_FALSE(Editor->HasModified());
@@ -113,12 +113,12 @@ TEST_F(EditingOperationsTest, NumbersThatNameNoItemChangeNothing) {
 }
 
 TEST_F(EditingOperationsTest, PositionsStopAtTheGridsEdges) {
-    Editor->MoveItemBy(false, 1, 40000, -40000);
+    Editor->MoveItemBy(ItemKind::Object, 1, 40000, -40000);
     EXPECT_EQ(TheLevel().LevelObjects[0].X, 511);
     EXPECT_EQ(TheLevel().LevelObjects[0].Y, 0);
     EXPECT_EQ(Line(Child<QListWidget>(*Editor, "lstObjects"), 0), "(511,0 5x1) Ground Block (5 0)");
 
-    Editor->MoveItemBy(true, 2, -70000, 1);
+    Editor->MoveItemBy(ItemKind::Sprite, 2, -70000, 1);
     EXPECT_EQ(TheLevel().LevelSprites[1].X, 0);
     EXPECT_EQ(TheLevel().LevelSprites[1].Y, 6);
     Level expected = TheLevel();
@@ -128,7 +128,7 @@ TEST_F(EditingOperationsTest, PositionsStopAtTheGridsEdges) {
     // Already at the end: nothing moves, nothing is marked.
     TheSession.Document.MarkClean();
     const Level atEnd = TheLevel();
-    Editor->MoveItemBy(false, 1, 1, -1);
+    Editor->MoveItemBy(ItemKind::Object, 1, 1, -1);
     EXPECT_EQ(TheLevel(), atEnd);
     EXPECT_FALSE(Editor->HasModified());
 }
@@ -145,9 +145,9 @@ TEST_F(EditingOperationsTest, HeaderThatCannotHoldTheSpriteRecordsRefusesSpriteE
     const Level before = TheLevel();
     const std::string line = Line(Child<QListWidget>(*Editor, "lstSprites"), 2);
 
-    Editor->MoveItemBy(true, 3, 1, 0);
+    Editor->MoveItemBy(ItemKind::Sprite, 3, 1, 0);
     EXPECT_THROW(TheSession.Document.SetSprite(3, {1, 1, 1, {}}), EditError);
-    Editor->SwapItems(true, 1, 2);
+    Editor->SwapItems(ItemKind::Sprite, 1, 2);
 
     EXPECT_EQ(TheLevel(), before);
     EXPECT_EQ(Line(Child<QListWidget>(*Editor, "lstSprites"), 2), line);

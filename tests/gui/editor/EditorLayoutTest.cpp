@@ -86,7 +86,7 @@ void ExpectLaidOut(const editor::frmLevelEdit& editor, int hValue, int vValue, i
     EXPECT_GT(viewport.height(), 0);
 
     const QListWidget* list =
-        Child<QListWidget>(editor, editor.CurrentEditor() ? "lstSprites" : "lstObjects");
+        Child<QListWidget>(editor, editor.CurrentEditor() == ItemKind::Sprite ? "lstSprites" : "lstObjects");
     const QPushButton* up = Child<QPushButton>(editor, "cmdMoveUp");
     const QPushButton* down = Child<QPushButton>(editor, "cmdMoveDown");
     EXPECT_TRUE(list->isVisible());
@@ -115,7 +115,8 @@ TEST_F(EditorLayoutTest, TheViewTakesWhatTheSidePanelLeavesAfterEachResize) {
         ExpectLaidOut(*Editor, 30, 7, 4);
         // A resize goes to the view: the panel keeps its width.
         EXPECT_EQ(PanelWidth(), panelWidth);
-        Editor->ChangeEditor(!Editor->CurrentEditor());
+        Editor->ChangeEditor(Editor->CurrentEditor() == ItemKind::Sprite ? ItemKind::Object
+                                                                         : ItemKind::Sprite);
         QApplication::processEvents();
         ExpectLaidOut(*Editor, 30, 7, 4);
     }

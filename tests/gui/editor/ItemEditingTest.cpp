@@ -109,7 +109,7 @@ TEST_F(ItemEditingTest, EachActionByItsShortcutAndItsMenuItemIsOneStepThatUndoes
     for (const bool viaMenu : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.What) + (viaMenu ? " by the menu" : " by the shortcut"));
-            Editor->SelectItems(false, c.Selected);
+            Editor->SelectItems(ItemKind::Object, c.Selected);
             if (viaMenu) {
                 Action(c.ActionName)->trigger();
             } else {
@@ -152,23 +152,23 @@ TEST_F(ItemEditingTest, NewPutsTheLastUsedTypeUnderThePointerAndOpensItsDialog) 
 }
 
 TEST_F(ItemEditingTest, ActionsThatNeedASelectionAreDisabledWithoutOne) {
-    Editor->SelectItems(false, {});
+    Editor->SelectItems(ItemKind::Object, {});
     for (const char* name : {"mnuCut", "mnuCopy", "mnuDuplicate", "mnuDelete"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(Action(name)->isEnabled());
     }
     for (const char* name : {"mnuPaste", "mnuNewItem", "mnuSelectAll"})
         EXPECT_TRUE(Action(name)->isEnabled());
-    Editor->SelectItems(false, {3});
+    Editor->SelectItems(ItemKind::Object, {3});
     for (const char* name : {"mnuCut", "mnuCopy", "mnuDuplicate", "mnuDelete"})
         EXPECT_TRUE(Action(name)->isEnabled());
     EXPECT_EQ(Action("mnuNewItem")->text().toStdString(), "&New Object");
-    Editor->ChangeEditor(true);
+    Editor->ChangeEditor(ItemKind::Sprite);
     EXPECT_EQ(Action("mnuNewItem")->text().toStdString(), "&New Sprite");
 }
 
 TEST_F(ItemEditingTest, CopyInOneLevelPastesIntoAnother) {
-    Editor->SelectItems(false, {2, 4});
+    Editor->SelectItems(ItemKind::Object, {2, 4});
     QTest::keySequence(Editor.get(), QKeySequence::Copy);
     EXPECT_EQ(ClipboardText(), ItemsJsonText(TheLevel(), Defs, ItemKind::Object, {2, 4}));
     EXPECT_FALSE(Editor->HasModified());
@@ -214,7 +214,7 @@ TEST_F(ItemEditingTest, SpritesComeAndGoInAHeaderWithABlockTable) {
     // Sprites pasted in the layout mode switch to the sprite mode, at their own places.
     SetClipboard(ItemsJsonText(TheLevel(), Defs, ItemKind::Sprite, {2, 3}));
     QTest::keySequence(Editor.get(), QKeySequence::Paste);
-    EXPECT_TRUE(Editor->CurrentEditor());
+    EXPECT_EQ(Editor->CurrentEditor(), ItemKind::Sprite);
     ASSERT_EQ(TheLevel().SpriteCount(), 5);
     EXPECT_EQ(Cell(TheLevel().LevelSprites[3].X, TheLevel().LevelSprites[3].Y), Cell(30, 5));
     EXPECT_EQ(Editor->SelectedItems(), (Numbers{4, 5}));
@@ -240,8 +240,8 @@ TEST_F(ItemEditingTest, SpritesComeAndGoInAHeaderWithABlockTable) {
 }
 
 TEST_F(ItemEditingTest, SpritesOfAHeaderWithoutABlockTableAreRefusedWithTheCoresMessage) {
-    Editor->ChangeEditor(true);
-    Editor->SelectItems(true, {2});
+    Editor->ChangeEditor(ItemKind::Sprite);
+    Editor->SelectItems(ItemKind::Sprite, {2});
     const Level before = TheLevel();
     ASSERT_TRUE(SpriteCountFixedReason(before).has_value());
     std::string message;
@@ -282,7 +282,7 @@ TEST_F(ItemEditingTest, ClipboardTextThatIsNoItemsGetsAMessageAndChangesNothing)
 }
 
 TEST_F(ItemEditingTest, ContextMenuOffersTheItemActionsOnAnItemAndNewAndPasteElsewhere) {
-    Editor->SelectItems(false, {1});
+    Editor->SelectItems(ItemKind::Object, {1});
     RightClick(85, 85);  // object 4
     EXPECT_EQ(Editor->SelectedItems(), Numbers{4});
     EXPECT_TRUE(Child<QMenu>(*Editor, "mnuContext")->isVisible());
@@ -293,7 +293,7 @@ TEST_F(ItemEditingTest, ContextMenuOffersTheItemActionsOnAnItemAndNewAndPasteEls
     Child<QMenu>(*Editor, "mnuContext")->hide();
 
     // On an item of a multiple selection, the selection stays.
-    Editor->SelectItems(false, {2, 4});
+    Editor->SelectItems(ItemKind::Object, {2, 4});
     RightClick(45, 21);
     EXPECT_EQ(Editor->SelectedItems(), (Numbers{2, 4}));
     Action("mnuDelete")->trigger();
@@ -315,20 +315,20 @@ TEST_F(ItemEditingTest, ContextMenuOffersTheItemActionsOnAnItemAndNewAndPasteEls
 }
 
 TEST_F(ItemEditingTest, UndoAndRedoOfAddsAndDeletesKeepASensibleSelection) {
-    Editor->SelectItems(false, {2, 5});
+    Editor->SelectItems(ItemKind::Object, {2, 5});
     Editor->DeleteSelection();
     EXPECT_TRUE(Editor->SelectedItems().empty());
-    Editor->SelectItems(false, {3});  // object 4 as it is now numbered
+    Editor->SelectItems(ItemKind::Object, {3});  // object 4 as it is now numbered
     TheSession.Document.Undo();
     // The deleted ones come back selected.
     EXPECT_EQ(Editor->SelectedItems(), (Numbers{2, 5}));
 
-    Editor->SelectItems(false, {4});
+    Editor->SelectItems(ItemKind::Object, {4});
     TheSession.Document.Redo();
     EXPECT_EQ(Editor->SelectedItems(), Numbers{3});  // object 4 follows to its new number
     TheSession.Document.Undo();
 
-    Editor->SelectItems(false, {1});
+    Editor->SelectItems(ItemKind::Object, {1});
     Editor->DuplicateSelection();
     EXPECT_EQ(Editor->SelectedItems(), Numbers{6});
     TheSession.Document.Undo();
@@ -356,6 +356,16 @@ TEST_F(ItemEditingTest, OpenBackupsFolderOpensItOrSaysThatThereAreNone) {
     ASSERT_EQ(recorder.Opened.size(), 1U);
     EXPECT_EQ(std::filesystem::path(recorder.Opened[0].toLocalFile().toStdString()),
               std::filesystem::canonical(folder));
+
+    // The offscreen platform, like a desktop without a file manager, opens no folder: the message
+    // says so and names it.
+    Prompts.Expect(
+        {"The backups folder " + std::filesystem::canonical(folder).string() +
+             " could not be shown: the desktop has no program that opens folders.",
+         widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt, widgets::PromptIcon::Information},
+        widgets::PromptButton::Ok);
+    Action("mnuOpenBackups")->trigger();
+    EXPECT_TRUE(Prompts.AllAnswered());
 }
 
 }  // namespace

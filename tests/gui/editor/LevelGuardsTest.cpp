@@ -29,6 +29,8 @@ using widgets::PromptIcon;
 
 const Prompt SavedPrompt{"Successfully saved level A01_1_bgdat.bin with 5 objects and 3 enemies/sprites!",
                          AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Information};
+const Prompt NothingToSavePrompt{NothingToSaveMessage, AppTitle, PromptButtons::Ok, std::nullopt,
+                                 PromptIcon::Information};
 const Prompt RomMissingPrompt{RomMissingAtSaveMessage, AppTitle, PromptButtons::Ok, std::nullopt,
                               PromptIcon::Error};
 
@@ -122,7 +124,7 @@ protected:
 TEST_F(LevelGuardsTest, SaveWritesExactlyTheEditedBytesEachTime) {
     DragObjectOneRight();
     Editor->ChangeZoomLevel(1);
-    Editor->ChangeEditor(true);
+    Editor->ChangeEditor(ItemKind::Sprite);
     Press(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 34, 9);  // sprite 2 at (30,5)
     Move(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 304, 9);
     Release(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 304, 9);
@@ -134,10 +136,11 @@ TEST_F(LevelGuardsTest, SaveWritesExactlyTheEditedBytesEachTime) {
         static_cast<std::size_t>(TheSession.Document.TheLevel().HeaderBytes.SpriteBlockOffset()) + 14;
     expected[spriteX] = 0x2C;
     expected[spriteX + 1] = 0x01;
-    // Saving twice without an edit writes the same bytes and reports success both times.
+    // Saving again without an edit writes nothing and says so.
     for (QAction* save : {Child<QAction>(*Editor, "mnuSaveLevel"), Child<QAction>(*Editor, "save")}) {
         SCOPED_TRACE(save->objectName().toStdString());
-        Prompts.Expect(SavedPrompt, PromptButton::Ok);
+        const bool isFirst = save->objectName() == "mnuSaveLevel";
+        Prompts.Expect(isFirst ? SavedPrompt : NothingToSavePrompt, PromptButton::Ok);
         save->trigger();
         EXPECT_TRUE(Prompts.AllAnswered());
         EXPECT_EQ(tools::ReadFileBytes(RomPath), expected);
@@ -181,6 +184,66 @@ TEST_F(LevelGuardsTest, FailedSaveReportsWhyAndKeepsTheEdits) {
     EXPECT_TRUE(Editor->HasModified());
     EXPECT_EQ(tools::ReadFileBytes(RomPath), changed);
     EXPECT_EQ(TheSession.Document.TheLevel(), edited);
+}
+
+// Another program changed the area's object file while the level was open: Reload shows its
+// values, and the next save is taken as the user's own again.
+TEST_F(LevelGuardsTest, ReloadReadsTheRomFileAgain) {
+    std::vector<std::uint8_t> changed = Built.Image;
+    changed[ObjectStart + 2] = 7;  // object 1's X
+    tools::WriteFileBytes(RomPath, changed);
+
+    Child<QAction>(*Editor, "reload")->trigger();
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[0].X, 7);
+    EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->item(0)->text().toStdString(),
+              "(7,3 5x1) Ground Block (5 0)");
+    Editor->MoveItemBy(ItemKind::Object, 1, 1, 0);
+    Prompts.Expect(SavedPrompt, PromptButton::Ok);
+    EXPECT_TRUE(Editor->SaveLevel());
+    changed[ObjectStart + 2] = 8;
+    EXPECT_EQ(tools::ReadFileBytes(RomPath), changed);
+}
+
+// A ROM file that is gone, or no longer a ROM, cannot be reloaded: the message names the file and
+// the fault, and the open level with its edits stays.
+TEST_F(LevelGuardsTest, AReloadThatCannotReadTheRomKeepsTheLevel) {
+    const std::string rom = RomPath.string();
+    const struct {
+        const char* What;
+        std::optional<std::vector<std::uint8_t>> Image;
+        std::string Fault;
+    } cases[] = {
+        {"gone", std::nullopt, "the file is no longer there"},
+        {"cut short", std::vector<std::uint8_t>(Built.Image.begin(), Built.Image.begin() + 0x20), ""},
+    };
+    DragObjectOneRight();
+    const Level edited = TheSession.Document.TheLevel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove(RomPath);
+        if (c.Image) tools::WriteFileBytes(RomPath, *c.Image);
+        std::string fault = c.Fault;
+        if (fault.empty()) {
+            Rom probe;
+            try {
+                LoadRomFileSystem(probe, RomPath);
+            } catch (const RomError& error) {
+                fault = error.what();
+            }
+            ASSERT_FALSE(fault.empty());
+        }
+        Prompts.Expect(ReloadGuardPrompt, PromptButton::Yes);
+        Prompts.Expect(
+            {"The level cannot be reloaded: the ROM " + rom + " cannot be read again (" + fault + ").",
+             AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Error},
+            PromptButton::Ok);
+        Editor->ReloadLevel();
+        EXPECT_TRUE(Prompts.AllAnswered());
+        EXPECT_EQ(TheSession.Document.TheLevel(), edited);
+        EXPECT_TRUE(Editor->HasModified());
+        EXPECT_TRUE(Editor->isVisible());
+        EXPECT_TRUE(AllItemWindowsVisible(true));
+    }
 }
 
 TEST_F(LevelGuardsTest, OpenAnotherLevelGoesBackToTheRomWindowUnlessCancelledOrTheSaveFails) {
@@ -251,7 +314,7 @@ TEST_F(LevelGuardsTest, ReloadAsksOnlyWithUnsavedChangesAndResetsTheWindow) {
         for (const auto& window : ItemWindows) window->show();
         if (c.IsEdited) DragObjectOneRight();
         const Level before = TheSession.Document.TheLevel();
-        Editor->ChangeEditor(true);
+        Editor->ChangeEditor(ItemKind::Sprite);
         Editor->ChangeZoomLevel(8);
         Child<QListWidget>(*Editor, "lstSprites")->setCurrentRow(1);
         if (c.Reply) Prompts.Expect(ReloadGuardPrompt, *c.Reply);
@@ -264,14 +327,14 @@ TEST_F(LevelGuardsTest, ReloadAsksOnlyWithUnsavedChangesAndResetsTheWindow) {
             EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->item(0)->text().toStdString(),
                       "(2,3 5x1) Ground Block (5 0)");
             EXPECT_FALSE(Editor->HasModified());
-            EXPECT_FALSE(Editor->CurrentEditor());
+            EXPECT_EQ(Editor->CurrentEditor(), ItemKind::Object);
             EXPECT_EQ(Editor->ZoomLevel(), 4);
             EXPECT_EQ(Child<QListWidget>(*Editor, "lstSprites")->currentRow(), -1);
             EXPECT_TRUE(AllItemWindowsVisible(false));
         } else {
             EXPECT_EQ(TheSession.Document.TheLevel(), before);
             EXPECT_TRUE(Editor->HasModified());
-            EXPECT_TRUE(Editor->CurrentEditor());
+            EXPECT_EQ(Editor->CurrentEditor(), ItemKind::Sprite);
             EXPECT_EQ(Editor->ZoomLevel(), 8);
             EXPECT_EQ(Editor->SelectedLine(), 1);
             EXPECT_TRUE(AllItemWindowsVisible(true));
@@ -348,9 +411,9 @@ TEST_F(LevelGuardsTest, HeaderWarningOpensTheHeaderEditorOnlyOnYesUnlessTheGames
 
 TEST_F(LevelGuardsTest, ToolbarKeysDispatchToTheirCommands) {
     Editor->ToolbarButtonClick("editsprites");
-    EXPECT_TRUE(Editor->CurrentEditor());
+    EXPECT_EQ(Editor->CurrentEditor(), ItemKind::Sprite);
     Editor->ToolbarButtonClick("editlayout");
-    EXPECT_FALSE(Editor->CurrentEditor());
+    EXPECT_EQ(Editor->CurrentEditor(), ItemKind::Object);
 
     DragObjectOneRight();
     const Level edited = TheSession.Document.TheLevel();

@@ -96,7 +96,7 @@ TEST_F(MouseEditingTest, PressSelectsTheLowestNumberedItemUnderThePointer) {
         SCOPED_TRACE(c.What);
         Editor->InitLevel();
         Editor->ChangeZoomLevel(c.Zoom);
-        Editor->ChangeEditor(c.SpriteMode);
+        Editor->ChangeEditor(c.SpriteMode ? ItemKind::Sprite : ItemKind::Object);
 
         Press(View(), c.X, c.Y, c.Button);
         const ViewState view = Editor->CurrentViewState();
@@ -177,10 +177,11 @@ TEST_F(MouseEditingTest, ObjectDragFollowsThePointerCellByCell) {
 
 TEST_F(MouseEditingTest, SpriteDragWritesItsRecordOnEveryStep) {
     Editor->ChangeZoomLevel(1);
-    Editor->ChangeEditor(true);
+    Editor->ChangeEditor(ItemKind::Sprite);
     const std::vector<std::uint8_t> header = TheSession.Document.TheLevel().HeaderBytes.RawBytes();
     const std::vector<LevelObject> objects = TheSession.Document.TheLevel().LevelObjects;
-    const std::size_t record = static_cast<std::size_t>(TheSession.Document.TheLevel().HeaderBytes.SpriteBlockOffset());
+    const std::size_t record =
+        static_cast<std::size_t>(TheSession.Document.TheLevel().HeaderBytes.SpriteBlockOffset());
     Press(View(), 14, 24);  // sprite 1 at (10,20)
     ASSERT_EQ(Editor->SelectedLine(), 0);
 
@@ -214,7 +215,7 @@ TEST_F(MouseEditingTest, SpriteDragWritesItsRecordOnEveryStep) {
 TEST_F(MouseEditingTest, DoubleClickOpensTheSelectedItemOfTheCurrentMode) {
     // Nothing selected: a double-click on empty space opens nothing, in either mode.
     DoubleClick(View(), 300, 300);
-    Editor->ChangeEditor(true);
+    Editor->ChangeEditor(ItemKind::Sprite);
     DoubleClick(View(), 300, 300);
     EXPECT_TRUE(OpenedObjects.empty());
     EXPECT_TRUE(OpenedSprites.empty());
@@ -228,7 +229,7 @@ TEST_F(MouseEditingTest, DoubleClickOpensTheSelectedItemOfTheCurrentMode) {
     EXPECT_EQ(TheSession.EditingSprite, 1);
 
     // On an object in layout mode, then on empty space, which opens the object selected before.
-    Editor->ChangeEditor(false);
+    Editor->ChangeEditor(ItemKind::Object);
     Editor->ChangeZoomLevel(4);
     DoubleClick(View(), 184, 184);
     DoubleClick(View(), 300, 300);
@@ -239,7 +240,8 @@ TEST_F(MouseEditingTest, DoubleClickOpensTheSelectedItemOfTheCurrentMode) {
     // On a line of each list.
     for (QListWidget* list :
          {Child<QListWidget>(*Editor, "lstObjects"), Child<QListWidget>(*Editor, "lstSprites")}) {
-        Editor->ChangeEditor(list == Child<QListWidget>(*Editor, "lstSprites"));
+        Editor->ChangeEditor(list == Child<QListWidget>(*Editor, "lstSprites") ? ItemKind::Sprite
+                                                                               : ItemKind::Object);
         QApplication::processEvents();
         const QPoint line = list->visualItemRect(list->item(2)).center();
         DoubleClick(list->viewport(), line.x(), line.y());
@@ -269,17 +271,18 @@ TEST_F(MouseEditingTest, OnlyTheLeftButtonsDoubleClickOpensADialog) {
         // On the view, over the selected item of each mode (a press of another button selects
         // nothing, so the item is selected beforehand).
         Editor->ChangeZoomLevel(4);
-        Editor->ChangeEditor(false);
+        Editor->ChangeEditor(ItemKind::Object);
         Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(0);
         DoubleClick(View(), 14, 14, c.Button);
-        Editor->ChangeEditor(true);
+        Editor->ChangeEditor(ItemKind::Sprite);
         Child<QListWidget>(*Editor, "lstSprites")->setCurrentRow(0);
         DoubleClick(View(), 44, 84, c.Button);
 
         // On a line of each list.
         for (QListWidget* list :
              {Child<QListWidget>(*Editor, "lstObjects"), Child<QListWidget>(*Editor, "lstSprites")}) {
-            Editor->ChangeEditor(list == Child<QListWidget>(*Editor, "lstSprites"));
+            Editor->ChangeEditor(list == Child<QListWidget>(*Editor, "lstSprites") ? ItemKind::Sprite
+                                                                                   : ItemKind::Object);
             QApplication::processEvents();
             list->setCurrentRow(2);
             const QPoint line = list->visualItemRect(list->item(2)).center();

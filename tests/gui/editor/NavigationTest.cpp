@@ -207,18 +207,18 @@ TEST_F(NavigationTest, StatusBarNamesTheCellAndTheItemUnderThePointer) {
     ScrollTo(0, 0);
 
     // In sprite mode the sprites count: sprite 2 at (30,5).
-    Editor->ChangeEditor(true);
+    Editor->ChangeEditor(ItemKind::Sprite);
     Move(View(), 125, 25, Qt::NoButton);
     EXPECT_EQ(PointerText(), "x 30, y 5 - " + Child<QListWidget>(*Editor, "lstSprites")->item(1)->text());
     // A move of the item under the pointer shows at once.
-    Editor->MoveItemBy(true, 2, 1, 0);
+    Editor->MoveItemBy(ItemKind::Sprite, 2, 1, 0);
     EXPECT_EQ(PointerText(), "x 30, y 5");
 
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(View(), &leave);
     EXPECT_EQ(PointerText(), "");
     // The status text itself stays in its place, as it was.
-    Editor->ChangeEditor(false);
+    Editor->ChangeEditor(ItemKind::Object);
     EXPECT_EQ(Child<QLabel>(*Editor, "stbStatusText")->text(), statusText);
 }
 
@@ -236,7 +236,7 @@ TEST_F(NavigationTest, ChoosingAnItemFarAwayInAListScrollsTheViewToIt) {
                r.Bottom <= seen.bottom() + 1;
     };
     // Made from code (the view's own clicks, pastes), a selection leaves the view where it is.
-    Editor->SelectItems(false, {6});
+    Editor->SelectItems(ItemKind::Object, {6});
     EXPECT_EQ(ScrollValues(), QPoint(0, 0));
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(5)).center());
@@ -259,7 +259,7 @@ TEST_F(NavigationTest, TitleNamesTheLevelAndTheRomWithTheModifiedMarker) {
     const std::string program = ProgramNameAndVersion;
     EXPECT_EQ(Editor->windowTitle().toStdString(), "World 1-1 area 1 - test.nds[*] - " + program);
     EXPECT_FALSE(Editor->isWindowModified());
-    Editor->MoveItemBy(false, 1, 1, 0);
+    Editor->MoveItemBy(ItemKind::Object, 1, 1, 0);
     EXPECT_TRUE(Editor->isWindowModified());
     EXPECT_EQ(Editor->windowTitle().toStdString(), "World 1-1 area 1 - test.nds[*] - " + program);
     TheSession.Document.Undo();

@@ -92,7 +92,7 @@ TEST_F(ReorderTest, FirstLastAndNoLineNeverMove) {
             SCOPED_TRACE(std::string(c.What) +
                          (button == Child<QPushButton>(*Editor, "cmdMoveUp") ? ", up" : ", down"));
             Editor->InitLevel();
-            Editor->ChangeEditor(c.SpriteMode);
+            Editor->ChangeEditor(c.SpriteMode ? ItemKind::Sprite : ItemKind::Object);
             QListWidget* list = c.SpriteMode ? Child<QListWidget>(*Editor, "lstSprites")
                                              : Child<QListWidget>(*Editor, "lstObjects");
             if (c.Line >= 0) list->setCurrentRow(c.Line);
@@ -114,7 +114,7 @@ TEST_F(ReorderTest, SpriteReorderKeepsTheHeaderRecordsInTableOrderThroughSaveAnd
     const std::vector<LevelObject> objects = TheSession.Document.TheLevel().LevelObjects;
     const std::vector<LevelSprite> sprites = TheSession.Document.TheLevel().LevelSprites;
     const std::vector<std::string> spriteLines = Lines(Child<QListWidget>(*Editor, "lstSprites"));
-    Editor->ChangeEditor(true);
+    Editor->ChangeEditor(ItemKind::Sprite);
     Child<QListWidget>(*Editor, "lstSprites")->setCurrentRow(1);
 
     Child<QPushButton>(*Editor, "cmdMoveDown")->click();  // sprites 2 and 3 exchange places

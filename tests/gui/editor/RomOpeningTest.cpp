@@ -35,7 +35,7 @@ protected:
     }
 
     void Modify() {
-        Editor->MoveItemBy(false, 1, 1, 0);
+        Editor->MoveItemBy(ItemKind::Object, 1, 1, 0);
         ASSERT_TRUE(Editor->HasModified());
     }
 

@@ -50,11 +50,14 @@ protected:
     // Selection as the view, the list and the drawing see it.
     void ExpectSelection(const Numbers& numbers) const {
         EXPECT_EQ(Editor->SelectedItems(), numbers);
-        EXPECT_EQ(ListSelection(Editor->CurrentEditor() ? "lstSprites" : "lstObjects"), numbers);
+        EXPECT_EQ(ListSelection(Editor->CurrentEditor() == ItemKind::Sprite ? "lstSprites" : "lstObjects"),
+                  numbers);
         std::vector<std::int32_t> lines;
         for (const std::int16_t n : numbers) lines.push_back(n - 1);
         const ViewState view = Editor->CurrentViewState();
-        EXPECT_EQ(Editor->CurrentEditor() ? view.SelectedSpriteLines : view.SelectedObjectLines, lines);
+        EXPECT_EQ(
+            Editor->CurrentEditor() == ItemKind::Sprite ? view.SelectedSpriteLines : view.SelectedObjectLines,
+            lines);
     }
 };
 
@@ -100,8 +103,8 @@ TEST_F(SelectionTest, RubberBandSelectsEveryItemItTouches) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        Editor->ChangeEditor(c.SpriteMode);
-        Editor->SelectItems(c.SpriteMode, c.Before);
+        Editor->ChangeEditor(c.SpriteMode ? ItemKind::Sprite : ItemKind::Object);
+        Editor->SelectItems(c.SpriteMode ? ItemKind::Sprite : ItemKind::Object, c.Before);
         Press(View(), c.FromX, c.FromY, Qt::LeftButton, c.Keys);
         Move(View(), (c.FromX + c.ToX) / 2, (c.FromY + c.ToY) / 2);
         Move(View(), c.ToX, c.ToY);
@@ -120,7 +123,7 @@ TEST_F(SelectionTest, CtrlASelectsEveryItemOfTheMode) {
     QTest::keyClick(View(), Qt::Key_A, Qt::ControlModifier);
     ExpectSelection({1, 2, 3, 4, 5});
 
-    Editor->ChangeEditor(true);
+    Editor->ChangeEditor(ItemKind::Sprite);
     QTest::keyClick(View(), Qt::Key_A, Qt::ControlModifier);
     ExpectSelection({1, 2, 3});
     // Each mode keeps its own selection.
@@ -172,7 +175,7 @@ TEST_F(SelectionTest, DragOfAMultipleSelectionMovesItAllAsOneStep) {
 }
 
 TEST_F(SelectionTest, PressOnASelectedItemWithoutADragSelectsOnlyIt) {
-    Editor->SelectItems(false, {1, 2, 4});
+    Editor->SelectItems(ItemKind::Object, {1, 2, 4});
     Press(View(), 45, 21);
     EXPECT_TRUE(Editor->DragObject());
     ExpectSelection({1, 2, 4});  // still all, for a drag that may follow
@@ -182,7 +185,7 @@ TEST_F(SelectionTest, PressOnASelectedItemWithoutADragSelectsOnlyIt) {
 }
 
 TEST_F(SelectionTest, ArrowKeysNudgeTheWholeSelectionAsOneStep) {
-    Editor->SelectItems(false, {2, 5});
+    Editor->SelectItems(ItemKind::Object, {2, 5});
     View()->setFocus();
     QTest::keyClick(View(), Qt::Key_Right);
     QTest::keyClick(View(), Qt::Key_Down, Qt::ShiftModifier);
@@ -191,7 +194,7 @@ TEST_F(SelectionTest, ArrowKeysNudgeTheWholeSelectionAsOneStep) {
     EXPECT_EQ(TheSession.Document.StepCount(), 1U);
 
     // Another selection starts another step.
-    Editor->SelectItems(false, {5});
+    Editor->SelectItems(ItemKind::Object, {5});
     QTest::keyClick(View(), Qt::Key_Left);
     EXPECT_EQ(Object(5).X, 12);
     EXPECT_EQ(TheSession.Document.StepCount(), 2U);

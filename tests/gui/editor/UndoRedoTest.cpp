@@ -80,7 +80,7 @@ TEST_F(UndoRedoTest, MenuTextsAndStatesNameTheStep) {
     EXPECT_EQ(Object(1).X, 4);
     EXPECT_EQ(Object(1).Y, 4);
 
-    Editor->ChangeEditor(true);
+    Editor->ChangeEditor(ItemKind::Sprite);
     Drag(30, 5, {{0, 2}});
     EXPECT_EQ(Action("mnuUndo")->text(), "&Undo Move Sprite");
 }

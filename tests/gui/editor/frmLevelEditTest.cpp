@@ -383,7 +383,7 @@ TEST_F(frmLevelEditTest, ModeSwitchShowsOneListAndMarksItsItemAndButton) {
     Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(2);
 
     Child<QAction>(*Editor, "mnuEditSprites")->trigger();
-    EXPECT_TRUE(Editor->CurrentEditor());
+    EXPECT_EQ(Editor->CurrentEditor(), ItemKind::Sprite);
     EXPECT_TRUE(Child<QListWidget>(*Editor, "lstSprites")->isVisible());
     EXPECT_FALSE(Child<QListWidget>(*Editor, "lstObjects")->isVisible());
     EXPECT_TRUE(Child<QAction>(*Editor, "mnuEditSprites")->isChecked());
@@ -400,7 +400,7 @@ TEST_F(frmLevelEditTest, ModeSwitchShowsOneListAndMarksItsItemAndButton) {
     for (int click = 0; click < 2; ++click) {
         SCOPED_TRACE(click);
         Child<QAction>(*Editor, "editlayout")->trigger();
-        EXPECT_FALSE(Editor->CurrentEditor());
+        EXPECT_EQ(Editor->CurrentEditor(), ItemKind::Object);
         EXPECT_TRUE(Child<QListWidget>(*Editor, "lstObjects")->isVisible());
         EXPECT_FALSE(Child<QListWidget>(*Editor, "lstSprites")->isVisible());
         EXPECT_TRUE(Child<QAction>(*Editor, "mnuEditLayout")->isChecked());
@@ -414,7 +414,7 @@ TEST_F(frmLevelEditTest, ModeSwitchShowsOneListAndMarksItsItemAndButton) {
     EXPECT_EQ(Editor->CurrentViewState().SelectedSpriteLine, 1);
 
     Child<QAction>(*Editor, "editsprites")->trigger();
-    EXPECT_TRUE(Editor->CurrentEditor());
+    EXPECT_EQ(Editor->CurrentEditor(), ItemKind::Sprite);
     EXPECT_TRUE(ButtonPressed("editsprites"));
     EXPECT_EQ(Editor->SelectedLine(), 1);
 }
@@ -444,7 +444,7 @@ TEST_F(frmLevelEditTest, At16xTheStatusTextNamesTheMissingGraphicsFiles) {
     EXPECT_EQ(text.rfind(BaseStatus("5 objects - The graphics file "), 0), 0U) << text;
     EXPECT_NE(text.find(JyotyuFileNames.Palette), std::string::npos) << text;
     EXPECT_NE(text.find(LevelFileNames.Palette), std::string::npos) << text;
-    Editor->ChangeEditor(true);
+    Editor->ChangeEditor(ItemKind::Sprite);
     EXPECT_EQ(StatusText().rfind(BaseStatus("3 enemies/sprites - The graphics file "), 0), 0U);
 
     Editor->ChangeZoomLevel(8);
@@ -464,7 +464,7 @@ TEST_F(frmLevelEditTest, InitLevelResetsEveryPartOfTheStateFromAChangedOne) {
     OpenArea();
     ResizeEditor(640, 480);
     Editor->ChangeZoomLevel(16);
-    Editor->ChangeEditor(true);
+    Editor->ChangeEditor(ItemKind::Sprite);
     Child<QAction>(*Editor, "mnuSeperators")->trigger();
     ASSERT_FALSE(Editor->DisplayLines());
     Child<QScrollBar>(*Editor, "hscScroller")->setValue(100);
@@ -491,7 +491,7 @@ TEST_F(frmLevelEditTest, InitLevelResetsEveryPartOfTheStateFromAChangedOne) {
     EXPECT_EQ(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay")->geometry(), QRect(0, 0, 2048, 2048));
     EXPECT_EQ(Editor->ZoomLevel(), 4);
     EXPECT_EQ(CheckedZooms(), std::vector<int>{4});
-    EXPECT_FALSE(Editor->CurrentEditor());
+    EXPECT_EQ(Editor->CurrentEditor(), ItemKind::Object);
     EXPECT_TRUE(Child<QListWidget>(*Editor, "lstObjects")->isVisible());
     EXPECT_FALSE(Child<QListWidget>(*Editor, "lstSprites")->isVisible());
     EXPECT_TRUE(ButtonPressed("editlayout"));
@@ -548,7 +548,7 @@ TEST_F(frmLevelEditViewTest, At4xWithoutSeparatorsAnObjectCoversItsUnitsExactly)
 TEST_F(frmLevelEditViewTest, InSpriteModeOnlyTheSelectedSpriteIsFramed) {
     OpenSmallArea();
     Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(0);
-    Editor->ChangeEditor(true);
+    Editor->ChangeEditor(ItemKind::Sprite);
     Child<QListWidget>(*Editor, "lstSprites")->setCurrentRow(0);
     // At 4× with separators: the sprite fills 84..86, its frame is the box (83,83)-(88,88); the
     // object's line is still selected but gets no frame in this mode.
@@ -628,7 +628,7 @@ TEST_F(frmLevelEditTest, WithNoSelectedLineTheFirstDownSelectsLineZero) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(spriteMode ? "lstSprites, " : "lstObjects, ") + c.What);
             Editor->InitLevel();
-            Editor->ChangeEditor(spriteMode);
+            Editor->ChangeEditor(spriteMode ? ItemKind::Sprite : ItemKind::Object);
             QListWidget* list = spriteMode ? Child<QListWidget>(*Editor, "lstSprites")
                                            : Child<QListWidget>(*Editor, "lstObjects");
             Child<QPushButton>(*Editor, "cmdMoveUp")->setFocus(Qt::OtherFocusReason);

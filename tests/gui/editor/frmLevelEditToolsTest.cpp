@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
@@ -128,7 +129,7 @@ TEST_F(frmLevelEditToolsTest, TheEmulatorGetsACopyWithTheUnsavedEditAndTheCopyGo
     const fs::path record = Dir / "record";
     const fs::path script = WriteStandIn(record);
     SetEmulatorCommand("\"" + ToQString(script) + "\" --fullscreen");
-    Editor->MoveItemBy(false, 1, 3, 0);  // object 1 from X 2 to 5, not saved
+    Editor->MoveItemBy(ItemKind::Object, 1, 3, 0);  // object 1 from X 2 to 5, not saved
     ASSERT_TRUE(Editor->HasModified());
 
     Child<QAction>(*Editor, "mnuTestEmulator")->trigger();
@@ -198,6 +199,50 @@ TEST_F(frmLevelEditToolsTest, WithoutACommandTestInEmulatorOpensPreferences) {
     EXPECT_EQ(Editor->findChild<QProcess*>("prcEmulator"), nullptr);
 }
 
+// F5 without a command opens Preferences; its OK with a command goes on with the test.
+TEST_F(frmLevelEditToolsTest, OkInThePreferencesThatF5OpenedStartsTheEmulator) {
+    OpenArea();
+    SetEmulatorCommand("");
+    QTest::keyClick(Editor.get(), Qt::Key_F5);
+    QApplication::processEvents();
+    auto* dialog = Child<editor::frmPreferences>(*Editor, "frmPreferences");
+    ASSERT_TRUE(dialog->isVisible());
+    const fs::path record = Dir / "record";
+    Child<QLineEdit>(*dialog, "txtEmulatorCommand")->setText("\"" + ToQString(WriteStandIn(record)) + "\"");
+    Child<QDialogButtonBox>(*dialog, "btnPreferences")->button(QDialogButtonBox::Ok)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(record), 10000);
+    EXPECT_EQ(Lines(record).size(), 1u);
+}
+
+// desmume is found on the PATH or else in the other folders (Debian's /usr/games), and the
+// Preferences offer it as their example only when it was found.
+TEST_F(frmLevelEditToolsTest, TheDefaultCommandNamesADesmumeFoundOutsideThePath) {
+    const QByteArray savedPath = qgetenv("PATH");
+    const fs::path empty = Dir / "empty";
+    const fs::path games = Dir / "games folder";
+    fs::create_directories(empty);
+    fs::create_directories(games);
+    qputenv("PATH", QByteArray::fromStdString(empty.string()));
+    EXPECT_EQ(editor::DefaultEmulatorCommand({}), "");
+    EXPECT_EQ(editor::DefaultEmulatorCommand({ToQString(games)}), "");
+    std::ofstream(games / "desmume") << "#!/bin/sh\n";
+    fs::permissions(games / "desmume", fs::perms::owner_all);
+    EXPECT_EQ(editor::DefaultEmulatorCommand({ToQString(games)}),
+              "\"" + ToQString(games / "desmume") + "\" {rom}");
+    EXPECT_EQ(editor::EmulatorArguments(editor::DefaultEmulatorCommand({ToQString(games)}), "a.nds"),
+              QStringList({ToQString(games / "desmume"), "a.nds"}));
+
+    const bool isInGames = QFileInfo(QStringLiteral("/usr/games/desmume")).isExecutable();
+    EXPECT_EQ(Child<QLineEdit>(editor::frmPreferences(), "txtEmulatorCommand")->placeholderText(),
+              isInGames ? "/usr/games/desmume {rom}" : "");
+    // On the PATH, the plain name.
+    qputenv("PATH", QByteArray::fromStdString(games.string()));
+    EXPECT_EQ(editor::DefaultEmulatorCommand({}), "desmume {rom}");
+    EXPECT_EQ(Child<QLineEdit>(editor::frmPreferences(), "txtEmulatorCommand")->placeholderText(),
+              "desmume {rom}");
+    qputenv("PATH", savedPath);
+}
+
 TEST_F(frmLevelEditToolsTest, PreferencesOkStoresTheSettingsCancelAndEscapeDoNot) {
     CreateEditor();
     enum class Close { Ok, Cancel, Escape };
@@ -265,22 +310,24 @@ TEST_F(frmLevelEditToolsTest, ExportImageWritesTheVisibleViewOrTheWholeLevelAsTh
     OpenArea();
     ResizeEditor(700, 500);
     Editor->ChangeZoomLevel(2);
-    Editor->ChangeEditor(true);
-    Editor->SelectItems(true, {2});
+    Editor->ChangeEditor(ItemKind::Sprite);
+    Editor->SelectItems(ItemKind::Sprite, {2});
     Child<QScrollBar>(*Editor, "hscScroller")->setValue(5);
     Child<QScrollBar>(*Editor, "vscScroller")->setValue(3);
     QApplication::processEvents();
     const QWidget* viewport = Child<QWidget>(*Editor, "pbxScroller");
 
     struct Case {
-        bool WholeLevel;
+        editor::frmLevelEdit::ImageArea Area;
         QRect Rect;  // in canvas pixels
     };
-    for (const Case& c : {Case{false, QRect(10, 6, viewport->width(), viewport->height())},
-                          Case{true, QRect(0, 0, 1024, 1024)}}) {
-        SCOPED_TRACE(c.WholeLevel);
-        const fs::path file = Dir / (c.WholeLevel ? "whole.png" : "visible.png");
-        ASSERT_TRUE(Editor->ExportImage(ToQString(file), c.WholeLevel));
+    using enum editor::frmLevelEdit::ImageArea;
+    for (const Case& c : {Case{Visible, QRect(10, 6, viewport->width(), viewport->height())},
+                          Case{WholeLevel, QRect(0, 0, 1024, 1024)}}) {
+        const bool isWhole = c.Area == WholeLevel;
+        SCOPED_TRACE(isWhole);
+        const fs::path file = Dir / (isWhole ? "whole.png" : "visible.png");
+        ASSERT_TRUE(Editor->ExportImage(ToQString(file), c.Area));
         const QImage image(ToQString(file), "PNG");
         ASSERT_FALSE(image.isNull());
         EXPECT_TRUE(ImageLike(image, CoreCanvas(c.Rect)));
@@ -308,7 +355,7 @@ TEST_F(frmLevelEditToolsTest, AnImageThatCannotBeWrittenGetsAMessageNamingIt) {
     }
     ASSERT_NE(message.find(file.string()), std::string::npos) << message;
     Prompts.Expect({message, AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Error}, PromptButton::Ok);
-    EXPECT_FALSE(Editor->ExportImage(ToQString(file), false));
+    EXPECT_FALSE(Editor->ExportImage(ToQString(file), editor::frmLevelEdit::ImageArea::Visible));
     EXPECT_FALSE(fs::exists(file));
 }
 

@@ -1,0 +1,231 @@
+// The view's interaction tools: select and move, the rubber band, panning.
+#include "gui/editor/EditorTools.h"
+
+#include <QKeyEvent>
+#include <QRubberBand>
+#include <algorithm>
+#include <cmath>
+
+#include "gui/editor/LevelViewWidget.h"
+#include "gui/editor/SelectionModel.h"
+
+namespace tessary::editor {
+
+namespace {
+
+QPoint Rounded(const QPointF& pixel) {
+    return {static_cast<int>(std::lround(pixel.x())), static_cast<int>(std::lround(pixel.y()))};
+}
+
+}  // namespace
+
+void TryMoveItems(LevelDocument& document, ItemKind kind, const std::vector<std::int16_t>& numbers,
+                  std::int32_t dx, std::int32_t dy, std::uint64_t mergeKey) {
+    try {
+        document.MoveItems(kind, numbers, dx, dy, mergeKey);
+    } catch (const EditError&) {
+        // Not followed; see the header.
+    }
+}
+
+void SelectTool::Press(const PointerEvent& event) {
+    const ItemKind kind = Host.Kind();
+    PressedSelectedItem = 0;
+    IsMoved = false;
+    const std::int16_t hit =
+        HitTest(Host.Document.TheLevel(), Host.State(), event.Pixel.x(), event.Pixel.y());
+    if (hit == 0) return;
+
+    // Selecting the line raises the list's selection handling, which repaints the view with the
+    // item framed.
+    std::vector<std::int16_t> selected = Host.Selection.Selected(kind);
+    const auto found = std::lower_bound(selected.begin(), selected.end(), hit);
+    const bool isSelected = found != selected.end() && *found == hit;
+    if ((event.Modifiers & Qt::ControlModifier) != 0) {
+        // Ctrl+click adds the item to the selection or takes it out; it moves nothing.
+        if (isSelected) {
+            selected.erase(found);
+        } else {
+            selected.insert(found, hit);
+        }
+        Host.Selection.Select(kind, selected);
+        return;
+    }
+    if (!isSelected) {
+        Host.Selection.Select(kind, {hit});
+    } else if (selected.size() > 1) {
+        // The whole selection follows a drag; a click without one selects only this item.
+        PressedSelectedItem = hit;
+    }
+    IsDragging = true;
+    DragStartX = static_cast<float>(event.Pixel.x());
+    DragStartY = static_cast<float>(event.Pixel.y());
+    // The steps of this drag, from press to release, make one history step.
+    DragKey = Host.Document.NewMergeKey();
+}
+
+void SelectTool::Move(const PointerEvent& event) {
+    const auto px = static_cast<float>(event.Pixel.x());
+    const auto py = static_cast<float>(event.Pixel.y());
+    constexpr float FirstLivePixel = 5.0F;
+    if (px < FirstLivePixel || py < FirstLivePixel || !IsDragging) return;
+    // Zoom factors other than the five of the menus can be set from code; none of them gives cells.
+    const std::int16_t zoom = Host.View.Zoom();
+    if (zoom <= 0) return;
+
+    const std::int64_t dx = PointerCell(px, zoom) - PointerCell(DragStartX, zoom);
+    const std::int64_t dy = PointerCell(py, zoom) - PointerCell(DragStartY, zoom);
+    DragStartX = px;
+    DragStartY = py;
+    if (dx == 0 && dy == 0) return;
+
+    const ItemKind kind = Host.Kind();
+    const std::vector<std::int16_t> items = Host.Selection.Selected(kind);
+    if (items.empty()) return;
+    IsMoved = true;
+    // The core's move stops each position at the edge of its range.
+    TryMoveItems(Host.Document, kind, items, static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy),
+                 DragKey);
+}
+
+void SelectTool::Release(const PointerEvent&) {
+    if (IsDragging) {
+        Host.Document.EndMerge();
+        if (!IsMoved && PressedSelectedItem != 0) Host.Selection.Select(Host.Kind(), {PressedSelectedItem});
+    }
+    IsDragging = false;
+    PressedSelectedItem = 0;
+}
+
+bool SelectTool::Key(const QKeyEvent& key) {
+    const bool isLong = (key.modifiers() & Qt::ShiftModifier) != 0;
+    const std::pair<int, int> directions[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    const int keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        if (key.key() == keys[i] && (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
+            Nudge(directions[i].first, directions[i].second, isLong);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SelectTool::Nudge(int dx, int dy, bool isLong) {
+    const ItemKind kind = Host.Kind();
+    std::vector<std::int16_t> items = Host.Selection.Selected(kind);
+    if (items.empty()) return;
+    const int step = isLong ? 8 : 1;
+    // Nudges of the same selection one after another are one history step.
+    std::pair<ItemKind, std::vector<std::int16_t>> target{kind, std::move(items)};
+    if (target != NudgeTarget || NudgeKey == 0) {
+        NudgeKey = Host.Document.NewMergeKey();
+        NudgeTarget = target;
+    }
+    TryMoveItems(Host.Document, kind, target.second, dx * step, dy * step, NudgeKey);
+}
+
+void BandTool::Press(const PointerEvent& event) {
+    // A click alone leaves the selection as it is.
+    Start = Rounded(event.Pixel);
+    Base = (event.Modifiers & Qt::ControlModifier) != 0 ? Host.Selection.Selected(Host.Kind())
+                                                        : std::vector<std::int16_t>{};
+}
+
+void BandTool::Move(const PointerEvent& event) {
+    const QRect band = QRect(Start, Rounded(event.Pixel)).normalized();
+    Band.setGeometry(band);
+    Band.show();
+    SelectInBand(band);
+}
+
+void BandTool::Release(const PointerEvent&) {
+    Band.hide();
+}
+
+void BandTool::Cancel() {
+    Band.hide();
+}
+
+void BandTool::SelectInBand(const QRect& band) {
+    // The band's pixels as a half-open rectangle, beside the items' own (frames included).
+    const std::int64_t left = band.left();
+    const std::int64_t top = band.top();
+    const std::int64_t right = std::int64_t{band.right()} + 1;
+    const std::int64_t bottom = std::int64_t{band.bottom()} + 1;
+    const ViewState view = Host.State();
+    const auto touches = [&](std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height) {
+        const PixelRect r = ItemPixels(x, y, width, height, view);
+        return r.Left < right && left < r.Right && r.Top < bottom && top < r.Bottom;
+    };
+    const Level& level = Host.Document.TheLevel();
+    const ItemKind kind = Host.Kind();
+    const bool isSprite = kind == ItemKind::Sprite;
+    std::vector<std::int16_t> numbers = Base;
+    const std::size_t count = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
+    for (std::size_t index = 0; index < count; ++index) {
+        const auto i = static_cast<std::int32_t>(index + 1);
+        const bool isTouched =
+            isSprite ? touches(level.LevelSprites[index].X, level.LevelSprites[index].Y, 1, 1)
+                     : touches(level.LevelObjects[index].X, level.LevelObjects[index].Y,
+                               level.LevelObjects[index].Width, level.LevelObjects[index].Height);
+        if (isTouched) numbers.push_back(static_cast<std::int16_t>(i));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    if (numbers != Host.Selection.Selected(kind)) Host.Selection.Select(kind, numbers);
+}
+
+void PanTool::Press(const PointerEvent& event) {
+    Host.View.BeginPan(event.Global);
+}
+
+void PanTool::Move(const PointerEvent& event) {
+    Host.View.PanTo(event.Global);
+}
+
+void PanTool::Release(const PointerEvent&) {
+    Host.View.EndPan();
+}
+
+EditorTools::EditorTools(ToolHost host, QRubberBand& band)
+    : Host(std::move(host)), Select(Host), Band(Host, band), Pan(Host) {}
+
+void EditorTools::Press(const PointerEvent& event) {
+    if (event.Button != Qt::LeftButton) return;
+    const bool isOnItem =
+        HitTest(Host.Document.TheLevel(), Host.State(), event.Pixel.x(), event.Pixel.y()) != 0;
+    Active = isOnItem ? static_cast<EditorTool*>(&Select) : &Band;
+    Active->Press(event);
+}
+
+void EditorTools::Move(const PointerEvent& event) {
+    if (Active != nullptr) Active->Move(event);
+}
+
+void EditorTools::Release(const PointerEvent& event) {
+    // Any button's release ends the gesture.
+    if (Active != nullptr) Active->Release(event);
+    Active = nullptr;
+}
+
+bool EditorTools::Middle(QEvent::Type type, const QPointF& global) {
+    const PointerEvent event{Qt::MiddleButton, {}, {}, global};
+    switch (type) {
+        case QEvent::MouseButtonPress:
+            IsPanning = true;
+            Pan.Press(event);
+            return true;
+        case QEvent::MouseMove:
+            if (IsPanning) Pan.Move(event);
+            return IsPanning;
+        case QEvent::MouseButtonRelease:
+            if (!IsPanning) return false;
+            IsPanning = false;
+            Pan.Release(event);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace tessary::editor

@@ -1,0 +1,154 @@
+// The editor view's interaction tools behind one interface: selecting and moving items (click,
+// Ctrl+click, drag, arrow-key nudges), the rubber band on empty space and middle-button panning;
+// and the set that hands each gesture to the tool it belongs to.
+#pragma once
+
+#include <QEvent>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "core/edit/LevelDocument.h"
+#include "core/view/LevelView.h"
+
+class QKeyEvent;
+class QRubberBand;
+
+namespace tessary::editor {
+
+class LevelViewWidget;
+class SelectionModel;
+
+// A pointer event on the view: the button that changed (none for a move), the keyboard's
+// modifiers, the place in canvas pixels and on the screen.
+struct PointerEvent {
+    Qt::MouseButton Button = Qt::NoButton;
+    Qt::KeyboardModifiers Modifiers;
+    QPointF Pixel;
+    QPointF Global;
+};
+
+// What the tools work on.
+struct ToolHost {
+    LevelDocument& Document;
+    SelectionModel& Selection;
+    LevelViewWidget& View;
+    // The kind of item the editor's mode edits, and the view state the core's geometry needs.
+    std::function<ItemKind()> Kind;
+    std::function<ViewState()> State;
+};
+
+// Moves `numbers` of `kind` by (dx, dy) as one step (or part of the step of `mergeKey`); a move the
+// core refuses (a sprite whose record the header bytes cannot hold) is simply not made: there is
+// nothing the user could do about it mid-drag.
+void TryMoveItems(LevelDocument& document, ItemKind kind, const std::vector<std::int16_t>& numbers,
+                  std::int32_t dx, std::int32_t dy, std::uint64_t mergeKey);
+
+class EditorTool {
+public:
+    virtual ~EditorTool() = default;
+    virtual void Press(const PointerEvent& event) = 0;
+    virtual void Move(const PointerEvent& event) = 0;
+    virtual void Release(const PointerEvent& event) = 0;
+    virtual void DoubleClick(const PointerEvent&) {}
+    // Whether the key was used.
+    virtual bool Key(const QKeyEvent&) { return false; }
+    // Ends the gesture under way where it stands.
+    virtual void Cancel() {}
+};
+
+// A press on an item selects it (Ctrl adds or removes it instead); a drag moves the selection cell
+// by cell as one history step; a click on one item of a multiple selection selects only it. The
+// arrow keys nudge the selection one cell (Shift: eight), consecutive nudges one step.
+class SelectTool : public EditorTool {
+public:
+    explicit SelectTool(ToolHost& host) : Host(host) {}
+    void Press(const PointerEvent& event) override;
+    void Move(const PointerEvent& event) override;
+    void Release(const PointerEvent& event) override;
+    bool Key(const QKeyEvent& key) override;
+    void Cancel() override { IsDragging = false; }
+
+    bool Dragging() const { return IsDragging; }
+    void Nudge(int dx, int dy, bool isLong);
+    // The numbers moved (a new level, an insertion): the next nudge starts a new step.
+    void ForgetNudges() { NudgeKey = 0; }
+
+private:
+    ToolHost& Host;
+    bool IsDragging = false;
+    float DragStartX = 0, DragStartY = 0;
+    std::uint64_t DragKey = 0;
+    // A press on an item that was already part of a multiple selection: without a drag, the
+    // release selects only it.
+    std::int16_t PressedSelectedItem = 0;
+    bool IsMoved = false;
+    std::uint64_t NudgeKey = 0;
+    std::pair<ItemKind, std::vector<std::int16_t>> NudgeTarget{ItemKind::Object, {}};
+};
+
+// A drag from empty space draws the band (bndSelect) and selects every item of the mode whose
+// pixels touch it, added to those selected at its start when Ctrl was held.
+class BandTool : public EditorTool {
+public:
+    BandTool(ToolHost& host, QRubberBand& band) : Host(host), Band(band) {}
+    void Press(const PointerEvent& event) override;
+    void Move(const PointerEvent& event) override;
+    void Release(const PointerEvent& event) override;
+    void Cancel() override;
+
+private:
+    ToolHost& Host;
+    QRubberBand& Band;
+    QPoint Start;
+    std::vector<std::int16_t> Base;
+    void SelectInBand(const QRect& band);
+};
+
+// The middle button drags the view: the cell grabbed stays under the pointer.
+class PanTool : public EditorTool {
+public:
+    explicit PanTool(ToolHost& host) : Host(host) {}
+    void Press(const PointerEvent& event) override;
+    void Move(const PointerEvent& event) override;
+    void Release(const PointerEvent& event) override;
+
+private:
+    ToolHost& Host;
+};
+
+// The tools of the view and which one has the gesture under way: a left press on an item goes to
+// the select tool, on empty space to the band; the middle button pans whatever else goes on.
+class EditorTools {
+public:
+    EditorTools(ToolHost host, QRubberBand& band);
+    EditorTools(const EditorTools&) = delete;
+    EditorTools& operator=(const EditorTools&) = delete;
+
+    void Press(const PointerEvent& event);
+    void Move(const PointerEvent& event);
+    void Release(const PointerEvent& event);
+    bool Key(const QKeyEvent& key) { return Select.Key(key); }
+    // The middle button's events; whether the event was used.
+    bool Middle(QEvent::Type type, const QPointF& global);
+    // A drag under way stops following the pointer (an undo, a new level).
+    void Cancel() { Select.Cancel(); }
+
+    bool IsDragging() const { return Select.Dragging(); }
+    void Nudge(int dx, int dy, bool isLong) { Select.Nudge(dx, dy, isLong); }
+    void ForgetNudges() { Select.ForgetNudges(); }
+
+private:
+    ToolHost Host;
+    SelectTool Select;
+    BandTool Band;
+    PanTool Pan;
+    EditorTool* Active = nullptr;
+    bool IsPanning = false;
+};
+
+}  // namespace tessary::editor

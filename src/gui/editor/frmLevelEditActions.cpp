@@ -1,0 +1,260 @@
+// The level editor window's table of actions and the places they take in the menus, the toolbar
+// and the view's context menu. A new command is a row here and an entry where it shows.
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStyle>
+
+#include "gui/editor/EditorActions.h"
+#include "gui/editor/EditorTools.h"
+#include "gui/editor/frmLevelEdit.h"
+#include "gui/widgets/PixelIcon.h"
+
+namespace tessary::editor {
+
+namespace {
+
+constexpr int ToolbarIconSize = 16;
+
+// The layout mode's button: a ground strip and two blocks in the view's colours.
+QIcon LayoutIcon() {
+    return widgets::PixelIcon(QSize(ToolbarIconSize, ToolbarIconSize), [](QPainter& painter) {
+        painter.fillRect(0, 11, 16, 5, QColor(0, 255, 0));
+        painter.fillRect(2, 5, 5, 5, QColor(0, 0, 255));
+        painter.fillRect(9, 1, 5, 9, QColor(255, 255, 0));
+    });
+}
+
+// The sprite mode's button: two sprite squares, one in its selection frame.
+QIcon SpritesIcon() {
+    return widgets::PixelIcon(QSize(ToolbarIconSize, ToolbarIconSize), [](QPainter& painter) {
+        painter.fillRect(1, 9, 6, 6, QColor(255, 0, 255));
+        // The frame as four strips: a pen would run along the pixels' edges at 2× and 3×.
+        const QColor red(255, 0, 0);
+        painter.fillRect(7, 1, 8, 1, red);
+        painter.fillRect(7, 8, 8, 1, red);
+        painter.fillRect(7, 1, 1, 8, red);
+        painter.fillRect(14, 1, 1, 8, red);
+        painter.fillRect(9, 3, 4, 4, QColor(255, 0, 255));
+    });
+}
+
+QList<QKeySequence> Keys(QKeySequence::StandardKey key) {
+    return QKeySequence::keyBindings(key);
+}
+
+QList<QKeySequence> Key(const QKeySequence& key) {
+    return {key};
+}
+
+// The standard bindings and the usual others where the platform lacks them.
+QList<QKeySequence> WithKeys(QKeySequence::StandardKey key, std::initializer_list<QKeySequence> others) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    for (const QKeySequence& other : others)
+        if (!keys.contains(other)) keys.push_back(other);
+    return keys;
+}
+
+}  // namespace
+
+std::vector<ActionRow> frmLevelEdit::ActionTable() {
+    using enum ActionId;
+    using enum CheckKind;
+    const QKeySequence duplicateKey(Qt::CTRL | Qt::Key_D);
+    // Desktops with emacs-like bindings add Ctrl+D to Delete, which here is Duplicate's key.
+    QList<QKeySequence> deleteKeys = Keys(QKeySequence::Delete);
+    deleteKeys.removeAll(duplicateKey);
+    const auto hasSelection = [this] { return !SelectedItems().empty(); };
+    const auto zoom = [this](std::int16_t factor) { return [this, factor] { ChangeZoomLevel(factor); }; };
+    const auto button = [](ActionId id, const char* key, QIcon icon, const char* tip, CheckKind check,
+                           std::function<void()> handler, ActionId standsFor) {
+        ActionRow row{id, key, QString::fromUtf8(tip), {}, check, std::move(handler)};
+        row.Icon = std::move(icon);
+        row.Data = QString::fromUtf8(key);
+        row.StandsFor = standsFor;
+        return row;
+    };
+    std::vector<ActionRow> rows = {
+        {OpenRom, "mnuOpenRom", "Open &ROM...", Keys(QKeySequence::Open), Plain, [this] { this->OpenRom(); }},
+        {OpenLevel, "mnuOpenLevel", "&Open Level...", {}, Plain, [this] { OpenAnotherLevel(); }},
+        {ReloadLevel, "mnuReloadLevel", "&Reload Level", {}, Plain, [this] { this->ReloadLevel(); }},
+        {SaveLevel, "mnuSaveLevel", "&Save Level", Keys(QKeySequence::Save), Plain,
+         [this] { this->SaveLevel(); }},
+        {OpenBackups, "mnuOpenBackups", "Open &Backups Folder", {}, Plain, [this] { OpenBackupsFolder(); }},
+        {TestEmulator, "mnuTestEmulator", "&Test in Emulator", Key(Qt::Key_F5), Plain,
+         [this] { TestInEmulator(); }},
+        {ExportImage,
+         "mnuExportImage",
+         "Export &Image...",
+         {},
+         Plain,
+         [this] { ExportImageClick(ImageArea::Visible); }},
+        {ExportLevelImage,
+         "mnuExportLevelImage",
+         "Export &Whole Level Image...",
+         {},
+         Plain,
+         [this] { ExportImageClick(ImageArea::WholeLevel); }},
+        {Exit, "mnuExit", "E&xit", {}, Plain, [this] { ConfirmExit(); }},
+        {Undo, "mnuUndo", "&Undo", Keys(QKeySequence::Undo), Plain,
+         [this] {
+             Tools->Cancel();
+             TheSession.Document.Undo();
+         },
+         [this] { return TheSession.Document.CanUndo(); }},
+        {Redo, "mnuRedo", "&Redo",
+         WithKeys(QKeySequence::Redo,
+                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}),
+         Plain,
+         [this] {
+             Tools->Cancel();
+             TheSession.Document.Redo();
+         },
+         [this] { return TheSession.Document.CanRedo(); }},
+        {Cut, "mnuCut", "Cu&t", Keys(QKeySequence::Cut), Plain, [this] { CutSelection(); }, hasSelection},
+        {Copy, "mnuCopy", "&Copy", Keys(QKeySequence::Copy), Plain, [this] { CopySelection(); },
+         hasSelection},
+        {Paste, "mnuPaste", "&Paste", Keys(QKeySequence::Paste), Plain,
+         [this] {
+             ContextPoint.reset();
+             this->Paste();
+         }},
+        {Duplicate, "mnuDuplicate", "D&uplicate", Key(duplicateKey), Plain, [this] { DuplicateSelection(); },
+         hasSelection},
+        {Delete, "mnuDelete", "&Delete", deleteKeys, Plain, [this] { DeleteSelection(); }, hasSelection},
+        {NewItem, "mnuNewItem", "&New Object", Key(Qt::Key_Insert), Plain,
+         [this] {
+             ContextPoint.reset();
+             this->NewItem();
+         }},
+        {SelectAll, "mnuSelectAll", "Select &All", Keys(QKeySequence::SelectAll), Plain,
+         [this] { this->SelectAll(); }},
+        {EditHeader, "mnuEditHeader", "Edit &Header...", {}, Plain, [this] { this->EditHeader(); }},
+        {EditLayout,
+         "mnuEditLayout",
+         "Edit &Layout",
+         {},
+         Checkable,
+         [this] { ChangeEditor(ItemKind::Object); }},
+        {EditSprites,
+         "mnuEditSprites",
+         "Edit &Sprites/Enemies",
+         {},
+         Checkable,
+         [this] { ChangeEditor(ItemKind::Sprite); }},
+        {Preferences,
+         "mnuPreferences",
+         "Pre&ferences...",
+         Keys(QKeySequence::Preferences),
+         Plain,
+         [this] { ShowPreferences(); },
+         {},
+         {},
+         {},
+         QAction::PreferencesRole},
+        {Zoom1x, "mnuZoom1x", "Zoom: &1x", {}, Checkable, zoom(1)},
+        {Zoom2x, "mnuZoom2x", "Zoom: &2x", {}, Checkable, zoom(2)},
+        {Zoom4x, "mnuZoom4x", "Zoom: &4x", {}, Checkable, zoom(4)},
+        {Zoom8x, "mnuZoom8x", "Zoom: &8x", {}, Checkable, zoom(8)},
+        {Zoom16x, "mnuZoom16x", "Zoom: 16x (&GFX)", {}, Checkable, [this] { Zoom16Click(); }},
+        // Ctrl+= is Ctrl++ without Shift on most keyboards.
+        {ZoomIn, "mnuZoomIn", "Zoom &In",
+         WithKeys(QKeySequence::ZoomIn, {QKeySequence(Qt::CTRL | Qt::Key_Equal)}), Plain,
+         [this] { this->ZoomIn(); }},
+        {ZoomOut, "mnuZoomOut", "Zoom &Out",
+         WithKeys(QKeySequence::ZoomOut, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}), Plain,
+         [this] { this->ZoomOut(); }},
+        {Separators, "mnuSeperators", "&Display Seperators", {}, Checkable, [this] { SeparatorsClick(); }},
+        // The viewers are other windows: the program attaches them to these signals.
+        {ViewTilesets,
+         "mnuViewTilesets",
+         "View &Tilesets",
+         {},
+         Plain,
+         [this] { emit ViewTilesetsRequested(); }},
+        {ViewTSAs, "mnuViewTSAs", "View T&SAs", {}, Plain, [this] { emit ViewTSAsRequested(); }},
+        {ViewObjConv,
+         "mnuViewObjConv",
+         "View Object &Conversions",
+         {},
+         Plain,
+         [this] { emit ViewObjConvRequested(); }},
+        {History, "mnuHistory", "&History", {}, Plain, [this] { ShowHistory(); }},
+        {About,
+         "mnuAbout",
+         "&About Tessary Editor",
+         {},
+         Plain,
+         [this] { QMessageBox::about(this, "About Tessary Editor", AboutText()); }},
+        {ContextEdit, "mnuContextEdit", "&Edit...", {}, Plain, [this] { EditSelectedItem(); }},
+        {ContextNew, "mnuContextNew", "&New Object", {}, Plain, [this] { this->NewItem(); }},
+        {ContextPaste, "mnuContextPaste", "&Paste", {}, Plain, [this] { this->Paste(); }},
+    };
+    const QStyle& look = *style();
+    rows.push_back(button(
+        ButtonOpen, "open", look.standardIcon(QStyle::SP_DialogOpenButton), "Open Level...", Plain,
+        [this] { ToolbarButtonClick("open"); }, OpenLevel));
+    rows.push_back(button(
+        ButtonReload, "reload", look.standardIcon(QStyle::SP_BrowserReload), "Reload Level", Plain,
+        [this] { ToolbarButtonClick("reload"); }, ReloadLevel));
+    rows.push_back(button(
+        ButtonSave, "save", look.standardIcon(QStyle::SP_DialogSaveButton), "Save Level...", Plain,
+        [this] { ToolbarButtonClick("save"); }, SaveLevel));
+    // Pressed shows the current mode.
+    rows.push_back(button(
+        ButtonEditLayout, "editlayout", LayoutIcon(), "Edit Layout", Checkable,
+        [this] { ToolbarButtonClick("editlayout"); }, EditLayout));
+    rows.push_back(button(
+        ButtonEditSprites, "editsprites", SpritesIcon(), "Edit Enemies/Sprites", Checkable,
+        [this] { ToolbarButtonClick("editsprites"); }, EditSprites));
+    return rows;
+}
+
+std::vector<MenuRow> frmLevelEdit::MenuTable() {
+    using enum ActionId;
+    return {
+        {"mnuFile",
+         "&File",
+         {Item(OpenRom),
+          {MenuEntry::Kind::RecentRoms},
+          Separator("mnuSepRom"),
+          Item(OpenLevel),
+          Item(ReloadLevel),
+          Item(SaveLevel),
+          Item(OpenBackups),
+          Item(TestEmulator),
+          Item(ExportImage),
+          Item(ExportLevelImage),
+          Separator("mnuSep1"),
+          Item(Exit)}},
+        {"mnuEditor",
+         "&Edit",
+         {Item(Undo), Item(Redo), Separator("mnuSepUndo"), Item(Cut), Item(Copy), Item(Paste),
+          Item(Duplicate), Item(Delete), Separator("mnuSepItems"), Item(NewItem), Item(SelectAll),
+          Separator("mnuSepSelect"), Item(EditHeader), Separator("mnuSep2"), Item(EditLayout),
+          Item(EditSprites), Separator("mnuSepPreferences"), Item(Preferences)}},
+        {"mnuView",
+         "&View",
+         {Item(Zoom1x), Item(Zoom2x), Item(Zoom4x), Item(Zoom8x), Item(Zoom16x), Item(ZoomIn), Item(ZoomOut),
+          Separator("mnuSep3"), Item(Separators), Separator("mnuSep4"), Item(ViewTilesets), Item(ViewTSAs),
+          Item(ViewObjConv), Separator("mnuSepHistory"), Item(History)}},
+        {"mnuHelp", "&Help", {Item(About)}},
+    };
+}
+
+std::vector<MenuEntry> frmLevelEdit::ToolbarTable() {
+    using enum ActionId;
+    return {Item(ButtonOpen),   Item(ButtonReload),     Item(ButtonSave),
+            Separator(nullptr), Item(ButtonEditLayout), Item(ButtonEditSprites)};
+}
+
+std::vector<MenuEntry> frmLevelEdit::ContextTable(std::int16_t hit) {
+    using enum ActionId;
+    // On an item: what acts on the selection; on empty space: what puts items there.
+    if (hit != 0)
+        return {Item(ContextEdit),  Separator(nullptr), Item(Cut),   Item(Copy),
+                Item(ContextPaste), Item(Duplicate),    Item(Delete)};
+    return {Item(ContextNew), Item(ContextPaste)};
+}
+
+}  // namespace tessary::editor
