@@ -53,25 +53,24 @@ using namespace tessary;
 // A level of 1,000 objects and 300 sprites, held in memory (no ROM file is needed to edit).
 Level BigLevel() {
     Level level;
-    level.LevelObjects.resize(1001);
-    for (std::size_t n = 1; n < level.LevelObjects.size(); ++n) {
-        LevelObject& object = level.LevelObjects[n];
+    level.LevelObjects.resize(1000);
+    for (std::size_t n = 1; n <= level.LevelObjects.size(); ++n) {
+        LevelObject& object = level.LevelObjects[n - 1];
         object.X = static_cast<std::int16_t>(n % 512);
         object.Y = static_cast<std::int16_t>((n * 7) % 512);
         object.Width = static_cast<std::int16_t>(1 + n % 8);
         object.Height = static_cast<std::int16_t>(1 + n % 3);
     }
-    level.ObjectCount = 1000;
     // The sprite block is entry 6 of the block table, its size counting the 4-byte end record, so
     // that sprites can be added and removed.
     constexpr std::size_t BlockSize = 300 * 12 + 4;
-    level.HeaderBytes.assign(244 + BlockSize, 0);
-    level.HeaderBytes[48] = 244;
-    level.HeaderBytes[52] = BlockSize & 0xFF;
-    level.HeaderBytes[53] = BlockSize >> 8;
-    level.LevelSprites.resize(301);
-    level.SpriteCount = 300;
-    std::fill(level.HeaderBytes.end() - 4, level.HeaderBytes.end(), 0xFF);
+    std::vector<std::uint8_t> header(244 + BlockSize, 0);
+    header[48] = 244;
+    header[52] = BlockSize & 0xFF;
+    header[53] = BlockSize >> 8;
+    std::fill(header.end() - 4, header.end(), 0xFF);
+    level.HeaderBytes = AreaHeader(std::move(header));
+    level.LevelSprites.resize(300);
     return level;
 }
 

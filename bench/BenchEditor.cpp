@@ -251,7 +251,7 @@ void BM_DragStep(benchmark::State& state) {
     widgets::CanvasWidget& pbxDisplay = Control<widgets::CanvasWidget>(editor, "pbxDisplay");
     editor.InitLevel();
     editor.ChangeZoomLevel(zoom);
-    const LevelObject& grabbed = bench.TheSession.Document.TheLevel().LevelObjects[BenchObjectCount / 2 + 1];
+    const LevelObject& grabbed = bench.TheSession.Document.TheLevel().LevelObjects[BenchObjectCount / 2];
     Control<QScrollBar>(editor, "hscScroller").setValue(std::max(0, grabbed.X - 8));
     Control<QScrollBar>(editor, "vscScroller").setValue(std::max(0, grabbed.Y - 8));
     QApplication::processEvents();
@@ -270,7 +270,7 @@ void BM_DragStep(benchmark::State& state) {
         return;
     }
     const LevelObject& dragged =
-        bench.TheSession.Document.TheLevel().LevelObjects[static_cast<std::size_t>(line) + 1];
+        bench.TheSession.Document.TheLevel().LevelObjects[static_cast<std::size_t>(line)];
     const std::int16_t startX = dragged.X;
     int step = 0;
     for (auto _ : state) {
@@ -298,7 +298,7 @@ void BM_UndoRedoStep(benchmark::State& state) {
     editor.ChangeZoomLevel(4);
     LevelDocument& document = bench.TheSession.Document;
     const auto middle = static_cast<std::int16_t>(BenchObjectCount / 2 + 1);
-    const LevelObject& moved = document.TheLevel().LevelObjects[static_cast<std::size_t>(middle)];
+    const LevelObject& moved = document.TheLevel().LevelObjects[static_cast<std::size_t>(middle - 1)];
     Control<QScrollBar>(editor, "hscScroller").setValue(std::max(0, moved.X - 8));
     Control<QScrollBar>(editor, "vscScroller").setValue(std::max(0, moved.Y - 8));
     editor.MoveItemBy(ItemKind::Object, middle, 1, 0);

@@ -72,8 +72,7 @@ void SaveMovingFile(benchmark::State& state, bool syncToDisk) {
     SaveOptions options;
     options.SyncToDisk = syncToDisk;
     for (auto _ : state) {
-        bench.TheLevel.LevelObjects.push_back(bench.TheLevel.LevelObjects[1]);
-        ++bench.TheLevel.ObjectCount;
+        bench.TheLevel.LevelObjects.push_back(bench.TheLevel.LevelObjects[0]);
         SaveLevel(bench.TheLevel, bench.TheRom, options);
     }
 }

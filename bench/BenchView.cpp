@@ -31,8 +31,6 @@ struct Random {
 Level BenchLevel() {
     Random random{2024};
     Level level;
-    level.LevelObjects.resize(1);
-    level.LevelSprites.resize(1);
     for (int i = 0; i < ObjectCount; ++i) {
         LevelObject object;
         object.X = random.Below(500);
@@ -67,8 +65,6 @@ Level BenchLevel() {
         sprite.Colour = SpriteColour;
         level.LevelSprites.push_back(sprite);
     }
-    level.ObjectCount = ObjectCount;
-    level.SpriteCount = SpriteCount;
     return level;
 }
 

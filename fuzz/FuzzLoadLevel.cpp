@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A refused level must leave the open one as it was.
     Level open;
     open.LevelName = "the level open before";
-    open.HeaderBytes = {1, 2, 3};
+    open.HeaderBytes = AreaHeader({1, 2, 3});
     Level level = open;
     try {
         LoadLevel(level, rom, defs, objectIndex, "World 1-1 area 1");
@@ -54,14 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    Check(level.ObjectCount >= 0 &&
-          level.LevelObjects.size() == static_cast<std::size_t>(level.ObjectCount) + 1);
-    Check(level.SpriteCount >= 0 &&
-          level.LevelSprites.size() == static_cast<std::size_t>(level.SpriteCount) + 1);
-    Check(level.HeaderBytes == std::vector<std::uint8_t>(header, header + headerSize));
-    for (std::size_t n = 1; n < level.LevelObjects.size(); ++n) {
+    Check(level.LevelObjects.size() * ObjectRecordSize <= objectSize);
+    Check(level.HeaderBytes.Bytes() == std::vector<std::uint8_t>(header, header + headerSize));
+    for (std::size_t n = 0; n < level.LevelObjects.size(); ++n) {
         const LevelObject& object = level.LevelObjects[n];
-        const std::uint8_t* record = objects + (n - 1) * ObjectRecordSize;
+        const std::uint8_t* record = objects + n * ObjectRecordSize;
         Check(object.Tile1 == record[0] && object.Tile2 == record[1]);
         Check(Int16Pattern(object.X) == (record[2] | (record[3] << 8)));
         Check(Int16Pattern(object.Height) == (record[8] | (record[9] << 8)));
@@ -71,8 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)GetItemCaptions(level, defs, true);
 
     // Storing an untouched sprite writes back the very bytes it was read from.
-    const std::vector<std::uint8_t> loaded = level.HeaderBytes;
-    for (std::int16_t s = 1; s <= level.SpriteCount; ++s) StoreSprite(level, s);
+    const AreaHeader loaded = level.HeaderBytes;
+    for (std::size_t s = 0; s < level.LevelSprites.size(); ++s) StoreSprite(level, s);
     Check(level.HeaderBytes == loaded);
+    // The block table's answers never read outside the header.
+    (void)level.HeaderBytes.TableFault();
+    (void)level.HeaderBytes.SpriteResizeFault(level.LevelSprites.size());
+    for (const HeaderFieldDef& def : HeaderFieldDefs) (void)ReadHeaderField(level.HeaderBytes, def.Field);
     return 0;
 }

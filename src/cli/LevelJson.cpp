@@ -97,7 +97,7 @@ ordered_json LevelToJson(const Level& level, const Rom& rom, const Definitions& 
     json["level"] = level.LevelName;
     json["objectFile"] = FileJson(rom, level.ObjectFileIndex);
     json["headerFile"] = FileJson(rom, level.HeaderFileIndex);
-    json["spriteBlockOffset"] = level.SpriteBlockOffset;
+    json["spriteBlockOffset"] = level.HeaderBytes.SpriteBlockOffset();
 
     ordered_json header = ordered_json::object();
     for (const HeaderFieldDef& def : HeaderFieldDefs) {
@@ -106,13 +106,13 @@ ordered_json LevelToJson(const Level& level, const Rom& rom, const Definitions& 
     }
     json["header"] = std::move(header);
 
-    const auto all = [](std::int16_t count) {
+    const auto all = [](std::size_t count) {
         std::vector<std::int16_t> numbers;
-        for (std::int16_t n = 1; n <= count; ++n) numbers.push_back(n);
+        for (std::size_t n = 1; n <= count; ++n) numbers.push_back(static_cast<std::int16_t>(n));
         return numbers;
     };
-    json["objects"] = ItemsJson(level, defs, ItemKind::Object, all(level.ObjectCount));
-    json["sprites"] = ItemsJson(level, defs, ItemKind::Sprite, all(level.SpriteCount));
+    json["objects"] = ItemsJson(level, defs, ItemKind::Object, all(level.LevelObjects.size()));
+    json["sprites"] = ItemsJson(level, defs, ItemKind::Sprite, all(level.LevelSprites.size()));
     return json;
 }
 
@@ -163,13 +163,14 @@ void ApplyLevelJson(LevelDocument& document, const ordered_json& json) {
     const ImportedValues values = ReadValues(current, json);
     std::vector<std::function<LevelEdit(const Level&)>> edits;
     const Definitions& defs = document.Defs();
-    AddTableEdits(edits, defs, ItemKind::Object, current.ObjectCount, values.Items.Objects,
+    AddTableEdits(edits, defs, ItemKind::Object, static_cast<std::int16_t>(current.LevelObjects.size()),
+                  values.Items.Objects,
                   [&defs](const Level& l, std::int16_t number, const ObjectValues& object) {
-                      return MakeObjectEdit(l, defs, number, object);
+                      return MakeObjectEdit(l, defs, number, object, PositionRange::Stored);
                   });
-    AddTableEdits(edits, defs, ItemKind::Sprite, current.SpriteCount, values.Items.Sprites,
-                  [](const Level& l, std::int16_t number, const SpriteValues& sprite) {
-                      return MakeSpriteEdit(l, number, sprite);
+    AddTableEdits(edits, defs, ItemKind::Sprite, static_cast<std::int16_t>(current.LevelSprites.size()),
+                  values.Items.Sprites, [](const Level& l, std::int16_t number, const SpriteValues& sprite) {
+                      return MakeSpriteEdit(l, number, sprite, PositionRange::Stored);
                   });
     edits.emplace_back([&values](const Level& level) { return MakeHeaderEdit(level, values.Header); });
     try {

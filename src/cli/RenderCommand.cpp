@@ -89,7 +89,8 @@ void RunRender(const RenderOptions& options) {
     LoadNamedLevel(level, rom, defs, gfx, options.LevelName);
 
     if (options.HasSelect) {
-        const std::int64_t count = options.Sprites ? level.SpriteCount : level.ObjectCount;
+        const std::int64_t count = static_cast<std::int64_t>(options.Sprites ? level.LevelSprites.size()
+                                                                             : level.LevelObjects.size());
         const std::string noun = options.Sprites ? "sprite" : "object";
         if (options.Select < 1 || options.Select > count) {
             throw CliError("The level has no " + noun + " " + DecimalText(options.Select) +

@@ -485,11 +485,13 @@ TEST_F(CliTest, ImportNamesNoBackupWhenTheBackupFails) {
 
 TEST_F(CliTest, ImportWritesExactlyTheChangedBytes) {
     ordered_json json = Exported("A01_1_bgdat.bin");
-    json["objects"][0]["x"] = -1;
+    json["objects"][0]["x"] = -1;  // positions off the grid: the import takes what the file can hold
+    json["objects"][1]["y"] = 9999;
     json["objects"][2]["tile1"] = 7;
     json["objects"][2]["caption"] = "ignored";
     json["objects"][2]["colour"] = "ignored";
     json["sprites"][0]["x"] = 300;
+    json["sprites"][0]["y"] = -5000;
     json["sprites"][1]["other"] = "01 02 03 04 05 FE";
     json["header"]["tileset"] = 9;     // two copies
     json["header"]["bgFar"] = 8;       // three copies, unequal before
@@ -508,8 +510,10 @@ TEST_F(CliTest, ImportWritesExactlyTheChangedBytes) {
     const std::size_t objects = Start("course/A01_1_bgdat.bin");
     const std::size_t header = Start("course/A01_1.bin");
     Put16(expected, objects + 2, 0xFFFF);
+    Put16(expected, objects + 10 + 4, 9999);
     expected[objects + 20] = 7;
     Put16(expected, header + SpriteBlock + 2, 300);
+    Put16(expected, header + SpriteBlock + 4, 0x10000 - 5000);
     for (std::size_t k = 0; k < 6; ++k) {
         expected[header + SpriteBlock + 12 + 6 + k] = static_cast<std::uint8_t>(k == 5 ? 0xFE : k + 1);
     }
@@ -517,6 +521,15 @@ TEST_F(CliTest, ImportWritesExactlyTheChangedBytes) {
     Put16(expected, header + 192, 9);
     for (const std::size_t offset : {118, 170, 172}) Put16(expected, header + offset, 8);
     Put16(expected, header + 230, 72);
+    EXPECT_EQ(ReadFileBytes(RomPath()), expected);
+
+    // Loaded again, the values off the grid are what the file holds, and an unchanged import of
+    // them changes no byte.
+    const ordered_json again = Exported("A01_1_bgdat.bin");
+    EXPECT_EQ(again["objects"][0]["x"], -1);
+    EXPECT_EQ(again["objects"][1]["y"], 9999);
+    EXPECT_EQ(again["sprites"][0]["y"], -5000);
+    ASSERT_EQ(Import("A01_1_bgdat.bin", again).ExitCode, 0);
     EXPECT_EQ(ReadFileBytes(RomPath()), expected);
 }
 
@@ -576,7 +589,7 @@ TEST_F(CliTest, ImportRefusesBadValuesAndWritesNothing) {
         std::string Message;
     };
     const std::string full = "A01_1_bgdat.bin";
-    const std::string hexPairs = "must be six upper-case hex pairs like \"00 0A FF 10 00 01\"";
+    const std::string hexPairs = "must be six hex pairs like \"00 0A FF 10 00 01\"";
     const std::vector<Case> cases = {
         // More items than the level has are added, within the limits and where the header file's
         // block table can follow.
@@ -625,9 +638,9 @@ TEST_F(CliTest, ImportRefusesBadValuesAndWritesNothing) {
          [](ordered_json& j) {
              j["objects"][0]["x"] = 50;
              j["header"]["sp"] = 9;
-             j["sprites"][1]["other"] = "00 0a ff 10 00 01";
+             j["sprites"][1]["other"] = "00 0g ff 10 00 01";
          },
-         "sprites[1]: other " + hexPairs + ", not \"00 0a ff 10 00 01\""},
+         "sprites[1]: other " + hexPairs + ", not \"00 0g ff 10 00 01\""},
         {full, [](ordered_json& j) { j["sprites"][0]["other"] = "00 0A FF 10 00"; },
          "sprites[0]: other " + hexPairs + ", not \"00 0A FF 10 00\""},
         {full, [](ordered_json& j) { j["sprites"][0]["other"] = "00  0A FF 10 00 01"; },

@@ -50,12 +50,12 @@ TEST_F(LevelJsonTest, ImportAddsAndRemovesItemsToMatchTheFile) {
     ApplyLevelJson(Document, json);
 
     const Level& level = Document.TheLevel();
-    ASSERT_EQ(level.ObjectCount, 3);
-    EXPECT_EQ(level.LevelObjects[1].X, 11);
-    EXPECT_EQ(level.LevelObjects[3].Tile1, 9);
-    EXPECT_EQ(level.LevelObjects[3].X, -1);
-    ASSERT_EQ(level.SpriteCount, 1);
-    EXPECT_EQ(level.LevelSprites[1], opened.LevelSprites[1]);
+    ASSERT_EQ(level.ObjectCount(), 3);
+    EXPECT_EQ(level.LevelObjects[0].X, 11);
+    EXPECT_EQ(level.LevelObjects[2].Tile1, 9);
+    EXPECT_EQ(level.LevelObjects[2].X, -1);
+    ASSERT_EQ(level.SpriteCount(), 1);
+    EXPECT_EQ(level.LevelSprites[0], opened.LevelSprites[0]);
     EXPECT_EQ(Document.StepCount(), 3u);
     EXPECT_EQ(Document.UndoText(), "Import Level");
 
@@ -72,8 +72,8 @@ TEST_F(LevelJsonTest, ImportAddsAndRemovesItemsToMatchTheFile) {
     json = Exported();
     json["sprites"].push_back(json["sprites"][0]);
     ApplyLevelJson(Document, json);
-    EXPECT_EQ(Document.TheLevel().SpriteCount, 4);
-    EXPECT_EQ(Document.TheLevel().LevelSprites[4], opened.LevelSprites[1]);
+    EXPECT_EQ(Document.TheLevel().SpriteCount(), 4);
+    EXPECT_EQ(Document.TheLevel().LevelSprites[3], opened.LevelSprites[0]);
 }
 
 TEST_F(LevelJsonTest, ABadAddedItemChangesNothing) {

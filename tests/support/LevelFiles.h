@@ -97,6 +97,50 @@ inline std::vector<std::uint8_t> TabledHeaderFile(const std::vector<SpriteRecord
     return bytes;
 }
 
+// A header file with the game's own layout: the block table, block 0 (one 0x20-byte record) at
+// 0x70, `cameras` 0x18-byte camera records, one 0x14-byte record in each of blocks 2-4, `entrances`
+// 0x14-byte entrances, the sprite records and their FF FF end record, one 0x10-byte view, one
+// 0x0C-byte zone, and blocks 9-13 empty at the end. With one camera and one entrance the header
+// editor's fields lie at the fixed offsets of the game's usual layout. Every byte outside the table
+// and the sprite records is a pattern of its offset, so that moved bytes show.
+inline std::vector<std::uint8_t> GameLayoutHeaderFile(const std::vector<SpriteRecord>& sprites,
+                                                      std::size_t cameras = 1, std::size_t entrances = 1) {
+    constexpr std::size_t TableSize = 14 * 8;
+    const std::size_t sizes[14] = {0x20,
+                                   cameras * 0x18,
+                                   0x14,
+                                   0x14,
+                                   0x14,
+                                   entrances * 0x14,
+                                   sprites.size() * 12 + 4,
+                                   0x10,
+                                   0x0C,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   0};
+    std::vector<std::uint8_t> bytes(TableSize);
+    const auto put32 = [&bytes](std::size_t at, std::size_t value) {
+        for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    for (std::size_t block = 0; block < 14; ++block) {
+        put32(block * 8, bytes.size());
+        put32(block * 8 + 4, sizes[block]);
+        if (block == 6) {
+            for (const SpriteRecord& s : sprites) {
+                for (std::uint16_t field : {s.ObjType, s.X, s.Y}) AppendWord(bytes, field);
+                bytes.insert(bytes.end(), s.Other.begin(), s.Other.end());
+            }
+            bytes.insert(bytes.end(), {0xFF, 0xFF, 0, 0});
+            continue;
+        }
+        for (std::size_t i = 0; i < sizes[block]; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(bytes.size() * 5 + 1));
+    }
+    return bytes;
+}
+
 // A file of a ROM image: its name and bytes.
 struct NamedRomFile {
     std::string Name;

@@ -119,14 +119,14 @@ TEST_F(SampleRomTest, EveryLevelLoadsWithEveryTypeNamedAndColoured) {
         Level level;
         Graphics gfx;
         ASSERT_NO_THROW(LoadLevel(level, TheRom, defs, entry.FileIndex, entry.DisplayName));
-        EXPECT_GE(level.ObjectCount, 20);
-        EXPECT_GE(level.SpriteCount, 5);
+        EXPECT_GE(level.ObjectCount(), 20);
+        EXPECT_GE(level.SpriteCount(), 5);
         for (const auto& caption : GetItemCaptions(level, defs, false))
             EXPECT_THAT(caption, Not(HasSubstr("Unknown")));
         for (const auto& caption : GetItemCaptions(level, defs, true))
             EXPECT_THAT(caption, Not(HasSubstr("Unknown")));
-        for (std::int16_t n = 1; n <= level.ObjectCount; ++n) {
-            const LevelObject& object = level.LevelObjects[static_cast<std::size_t>(n)];
+        for (std::int16_t n = 1; static_cast<std::size_t>(n) <= level.ObjectCount(); ++n) {
+            const LevelObject& object = level.LevelObjects[static_cast<std::size_t>(n) - 1];
             // White is the fallback for a type the file gives no colour; the sample colours all of them.
             EXPECT_NE(object.Colour, Palette16[15]) << "object " << n;
             EXPECT_GE(object.X, 0);
@@ -134,7 +134,7 @@ TEST_F(SampleRomTest, EveryLevelLoadsWithEveryTypeNamedAndColoured) {
             EXPECT_GE(object.Y, 0);
             EXPECT_LE(object.Y + object.Height, 512);
         }
-        EXPECT_GE(level.HeaderBytes.size(), 256u);
+        EXPECT_GE(level.HeaderBytes.RawBytes().size(), 256u);
         for (const HeaderFieldDef& def : HeaderFieldDefs) {
             EXPECT_TRUE(ReadHeaderField(level.HeaderBytes, def.Field).has_value()) << def.Key;
         }
@@ -293,8 +293,8 @@ TEST_F(SampleRomTest, EveryLevelObjectIsDrawnFromAnObjectOfItsSet) {
         LoadGraphics(gfx, TheRom);
         ASSERT_TRUE(gfx.Problems.empty()) << gfx.Problems.front();
         bool usesShared = false, usesLevelSet = false;
-        for (std::int16_t n = 1; n <= level.ObjectCount; ++n) {
-            const LevelObject& object = level.LevelObjects[static_cast<std::size_t>(n)];
+        for (std::int16_t n = 1; static_cast<std::size_t>(n) <= level.ObjectCount(); ++n) {
+            const LevelObject& object = level.LevelObjects[static_cast<std::size_t>(n) - 1];
             SCOPED_TRACE("object " + std::to_string(n));
             // objdef.ini's section [0] is the shared set (Tile2 0) and [1] the level set.
             ASSERT_LE(object.Tile2, 1);

@@ -64,18 +64,17 @@ std::string ColourText(Colour colour) {
 ordered_json ItemsJson(const Level& level, const Definitions& defs, ItemKind items,
                        const std::vector<std::int16_t>& numbers) {
     const bool isSprite = items == ItemKind::Sprite;
-    const std::int16_t count = isSprite ? level.SpriteCount : level.ObjectCount;
-    const std::size_t table = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
+    const std::size_t count = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
     for (const std::int16_t number : numbers) {
-        if (number < 1 || number > count || static_cast<std::size_t>(number) >= table) {
-            throw EditError((isSprite ? "Sprite " : "Object ") + DecimalText(number) +
-                            " does not exist: the level has " + DecimalText(count) +
-                            (isSprite ? " sprites." : " objects."));
+        if (number < 1 || static_cast<std::size_t>(number) > count) {
+            throw EditError(
+                (isSprite ? "Sprite " : "Object ") + DecimalText(number) + " does not exist: the level has " +
+                DecimalText(static_cast<std::int64_t>(count)) + (isSprite ? " sprites." : " objects."));
         }
     }
     ordered_json array = ordered_json::array();
     for (const std::int16_t number : numbers) {
-        const auto index = static_cast<std::size_t>(number);
+        const auto index = static_cast<std::size_t>(number - 1);
         ordered_json item;
         if (isSprite) {
             const LevelSprite& sprite = level.LevelSprites[index];
@@ -140,8 +139,7 @@ NewItems ItemsFromJson(const ordered_json& document) {
             if (other == json.end()) throw EditError(place + ": other is missing");
             const auto bytes = other->is_string() ? ParseOtherBytes(other->get<std::string>()) : std::nullopt;
             if (!bytes) {
-                throw EditError(place +
-                                ": other must be six upper-case hex pairs like \"00 0A FF 10 00 01\", not " +
+                throw EditError(place + ": other must be six hex pairs like \"00 0A FF 10 00 01\", not " +
                                 JsonValueText(*other));
             }
             sprite.OtherBytes = *bytes;

@@ -6,6 +6,83 @@
 
 namespace tessary {
 
+std::int16_t ItemChanges::NumberNow(std::int16_t old) const {
+    if (Renumbered.empty()) return old;
+    if (old < 1 || static_cast<std::size_t>(old) > Renumbered.size()) return 0;
+    return Renumbered[static_cast<std::size_t>(old - 1)];
+}
+
+namespace {
+
+template <typename Change, typename Slot>
+ItemChanges DescribeTable(const LevelEdit& edit, ItemKind items, bool isReverted, std::size_t countNow,
+                          const std::vector<Change>& changes, const std::vector<Slot>& removed,
+                          const std::vector<Slot>& inserted) {
+    ItemChanges described;
+    for (const Change& change : changes) {
+        if (change.Before != change.After) described.Changed.push_back(change.Number);
+    }
+    // Items that came in: the inserted ones, or, reverted, the removed ones put back.
+    for (const Slot& slot : isReverted ? removed : inserted) described.Changed.push_back(slot.Number);
+    std::sort(described.Changed.begin(), described.Changed.end());
+    described.Changed.erase(std::unique(described.Changed.begin(), described.Changed.end()),
+                            described.Changed.end());
+
+    const bool isReorder =
+        (edit.Kind == EditKind::MoveUp || edit.Kind == EditKind::MoveDown) && edit.Items == items;
+    const std::size_t cameIn = (isReverted ? removed : inserted).size();
+    const std::size_t left = (isReverted ? inserted : removed).size();
+    const std::size_t countBefore = countNow + left - cameIn;
+    if (cameIn > 0 || left > 0) {
+        // One pass over both tables: the items that left (numbers of the table before, ascending)
+        // get 0, the others in their order take the places of the table now that no item that
+        // came in (numbers of the table now, ascending) holds.
+        const std::vector<Slot>& gone = isReverted ? inserted : removed;
+        const std::vector<Slot>& come = isReverted ? removed : inserted;
+        described.Renumbered.assign(countBefore, 0);
+        auto nextGone = gone.begin();
+        auto nextCome = come.begin();
+        std::int32_t now = 0;
+        for (std::size_t old = 1; old <= countBefore; ++old) {
+            if (nextGone != gone.end() && static_cast<std::size_t>(nextGone->Number) == old) {
+                ++nextGone;
+                continue;
+            }
+            ++now;
+            while (nextCome != come.end() && nextCome->Number == now) {
+                ++nextCome;
+                ++now;
+            }
+            described.Renumbered[old - 1] = static_cast<std::int16_t>(now);
+        }
+    } else if (isReorder) {
+        described.Renumbered.reserve(countBefore);
+        for (std::size_t old = 1; old <= countBefore; ++old) {
+            described.Renumbered.push_back(
+                NumberAfter(edit, items, static_cast<std::int16_t>(old), isReverted));
+        }
+    }
+    return described;
+}
+
+}  // namespace
+
+DocumentChange DescribeEdit(const Level& level, const LevelEdit& edit, bool isReverted) {
+    DocumentChange change;
+    change.Edit = &edit;
+    change.IsReverted = isReverted;
+    change.Objects = DescribeTable(edit, ItemKind::Object, isReverted, level.LevelObjects.size(),
+                                   edit.Objects, edit.RemovedObjects, edit.InsertedObjects);
+    change.Sprites = DescribeTable(edit, ItemKind::Sprite, isReverted, level.LevelSprites.size(),
+                                   edit.Sprites, edit.RemovedSprites, edit.InsertedSprites);
+    change.IsHeaderChanged = !edit.Header.empty();
+    return change;
+}
+
+void LevelDocument::NotifyEdited(const LevelEdit& edit, bool isReverted) {
+    Notify(DescribeEdit(level_, edit, isReverted));
+}
+
 void LevelDocument::Open(std::int32_t objectFileIndex, const std::string& name) {
     Level loaded;
     LoadLevel(loaded, rom_, defs_, objectFileIndex, name);
@@ -27,7 +104,7 @@ void LevelDocument::Reset() {
     clean_ = 0;
     isCleanReachable_ = true;
     isMergeOpen_ = false;
-    Notify({DocumentChange::Kind::Opened});
+    Notify(DocumentChange::Of(DocumentChange::Kind::Opened));
 }
 
 void LevelDocument::Apply(const LevelEdit& edit) {
@@ -38,13 +115,13 @@ void LevelDocument::Apply(const LevelEdit& edit) {
     if (canMerge) {
         ApplyEdit(level_, edit);
         MergeEdit(history_.back(), edit);
-        Notify({DocumentChange::Kind::Edited, &edit, false});
+        NotifyEdited(edit, false);
         if (history_.back().IsNoOp()) {
             // Back where the step started: the step goes, and the level is as it was before it.
             history_.pop_back();
             --position_;
             isMergeOpen_ = false;
-            Notify({DocumentChange::Kind::History});
+            Notify(DocumentChange::Of(DocumentChange::Kind::History));
         }
         return;
     }
@@ -59,7 +136,7 @@ void LevelDocument::Apply(const LevelEdit& edit) {
     history_.push_back(edit);
     ++position_;
     isMergeOpen_ = edit.MergeKey != 0;
-    Notify({DocumentChange::Kind::Edited, &history_.back(), false});
+    NotifyEdited(history_.back(), false);
 }
 
 void LevelDocument::ApplyAll(const std::vector<std::function<LevelEdit(const Level&)>>& make) {
@@ -118,7 +195,7 @@ void LevelDocument::Undo() {
     isMergeOpen_ = false;
     --position_;
     RevertEdit(level_, history_[position_]);
-    Notify({DocumentChange::Kind::Edited, &history_[position_], true});
+    NotifyEdited(history_[position_], true);
 }
 
 void LevelDocument::Redo() {
@@ -126,7 +203,7 @@ void LevelDocument::Redo() {
     isMergeOpen_ = false;
     ApplyEdit(level_, history_[position_]);
     ++position_;
-    Notify({DocumentChange::Kind::Edited, &history_[position_ - 1], false});
+    NotifyEdited(history_[position_ - 1], false);
 }
 
 void LevelDocument::DiscardLastStep() {
@@ -181,7 +258,7 @@ void LevelDocument::MarkClean() {
     clean_ = position_;
     isCleanReachable_ = true;
     isMergeOpen_ = false;
-    Notify({DocumentChange::Kind::History});
+    Notify(DocumentChange::Of(DocumentChange::Kind::History));
 }
 
 int LevelDocument::Subscribe(Listener listener) {

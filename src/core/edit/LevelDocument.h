@@ -17,6 +17,20 @@
 
 namespace tessary {
 
+// What an applied or reverted edit did to one table. Numbers are 1-based.
+struct ItemChanges {
+    // The numbers, in the table as it is now, of the items whose values changed or that came in,
+    // ascending.
+    std::vector<std::int16_t> Changed;
+    // Empty unless items came in, left or changed places; then Renumbered[old - 1] is the number
+    // that item `old` of the table before the change has now, 0 for one that left.
+    std::vector<std::int16_t> Renumbered;
+    bool IsRenumbered() const { return !Renumbered.empty(); }
+    // The number item `old` has now (itself when nothing was renumbered; 0 when it left or was
+    // never there).
+    std::int16_t NumberNow(std::int16_t old) const;
+};
+
 // What a listener is told after the document changed.
 struct DocumentChange {
     enum class Kind {
@@ -29,7 +43,20 @@ struct DocumentChange {
     // Before values are now in the level) rather than applied.
     const LevelEdit* Edit = nullptr;
     bool IsReverted = false;
+    // For Edited: what changed in each table, and whether the header's bytes changed.
+    ItemChanges Objects, Sprites;
+    bool IsHeaderChanged = false;
+
+    // A change of kind `what` and nothing else (Opened, History).
+    static DocumentChange Of(Kind what) {
+        DocumentChange change;
+        change.What = what;
+        return change;
+    }
 };
+
+// What applying (or reverting) `edit` did, the tables now being `level`'s.
+DocumentChange DescribeEdit(const Level& level, const LevelEdit& edit, bool isReverted);
 
 // The numbers that AddItems gave the new items, in the order they were given.
 struct AddedItems {
@@ -124,6 +151,7 @@ public:
 
 private:
     void Notify(const DocumentChange& change);
+    void NotifyEdited(const LevelEdit& edit, bool isReverted);
     void Reset();
 
     Rom& rom_;

@@ -19,127 +19,142 @@ std::string ItemName(ItemKind items, std::int16_t number) {
     return (items == ItemKind::Object ? "Object " : "Sprite ") + DecimalText(number);
 }
 
-std::int16_t CountOf(const Level& level, ItemKind items) {
-    const std::size_t table =
-        items == ItemKind::Object ? level.LevelObjects.size() : level.LevelSprites.size();
-    const std::int16_t count = items == ItemKind::Object ? level.ObjectCount : level.SpriteCount;
-    // A count the table does not back is never trusted past the table.
-    return static_cast<std::int16_t>(
-        std::clamp<std::int64_t>(count, 0, static_cast<std::int64_t>(table) - 1));
+std::size_t CountOf(const Level& level, ItemKind items) {
+    return items == ItemKind::Object ? level.LevelObjects.size() : level.LevelSprites.size();
 }
 
-void CheckNumber(const Level& level, ItemKind items, std::int16_t number) {
-    const std::int16_t count = CountOf(level, items);
-    if (number < 1 || number > count) {
-        throw EditError(ItemName(items, number) + " does not exist: the level has " + DecimalText(count) +
+// The 0-based index of item `number` (1-based), or EditError when the level has no such item.
+std::size_t CheckNumber(const Level& level, ItemKind items, std::int16_t number) {
+    const std::size_t count = CountOf(level, items);
+    if (number < 1 || static_cast<std::size_t>(number) > count) {
+        throw EditError(ItemName(items, number) + " does not exist: the level has " +
+                        DecimalText(static_cast<std::int64_t>(count)) +
                         (items == ItemKind::Object ? " objects." : " sprites."));
     }
+    return static_cast<std::size_t>(number - 1);
 }
 
 // A whole number within [low, high], or EditError naming the item and the field.
-double CheckedWhole(double value, double low, double high, const std::string& item, const char* field,
+double CheckedWhole(double value, double low, double high, const std::string& item, EditField field,
                     const char* besides = "") {
     // Written so that NaN fails the test as well.
     if (!(std::trunc(value) == value && value >= low && value <= high)) {
-        throw EditError(item + ": " + field + " must be a whole number from " + DecimalText(low) + " to " +
-                            DecimalText(high) + besides + ", not " + DecimalText(value) + ".",
+        throw EditError(item + ": " + std::string(EditFieldLabel(field)) + " must be a whole number from " +
+                            DecimalText(low) + " to " + DecimalText(high) + besides + ", not " +
+                            DecimalText(value) + ".",
                         field);
     }
     return value;
 }
 
+// The range a position may be given in: the grid's, or anything the file format stores.
+std::pair<double, double> PositionLimits(PositionRange range) {
+    if (range == PositionRange::Grid) return {0, MaxGridPosition};
+    return {Int16Min, Int16Max};
+}
+
+// A position checked against `range`. On the grid a value outside it is still taken when it is the
+// one the item holds already (a file may hold such): only a position the user changes must lie on
+// the grid, so that an item loaded off it can still have its other fields edited.
+std::int16_t CheckedPosition(double value, std::optional<std::int16_t> held, PositionRange range,
+                             const std::string& item, EditField field) {
+    if (range == PositionRange::Grid && held && value == double{*held}) return *held;
+    const auto [low, high] = PositionLimits(range);
+    return static_cast<std::int16_t>(CheckedWhole(value, low, high, item, field));
+}
+
+// A position moved by `delta`, stopping at the grid's edges: one inside the grid stays inside, one
+// outside it (a file may hold such) never moves further out.
 std::int16_t MovedPosition(std::int16_t position, std::int32_t delta) {
-    return static_cast<std::int16_t>(std::clamp<std::int64_t>(std::int64_t{position} + delta,
-                                                              static_cast<std::int64_t>(Int16Min),
-                                                              static_cast<std::int64_t>(Int16Max)));
+    const std::int64_t low = std::min<std::int64_t>(position, 0);
+    const std::int64_t high = std::max<std::int64_t>(position, MaxGridPosition);
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(std::int64_t{position} + delta, low, high));
 }
 
-// The difference of two equally long byte strings as one change covering the changed bytes, or
-// nothing when they are equal.
-void AddHeaderDifference(LevelEdit& edit, const std::vector<std::uint8_t>& before,
-                         const std::vector<std::uint8_t>& after) {
-    std::size_t first = 0;
-    while (first < before.size() && before[first] == after[first]) ++first;
-    if (first == before.size()) return;
-    std::size_t end = before.size();
-    while (end > first && before[end - 1] == after[end - 1]) --end;
-    HeaderBytesChange change;
-    change.Offset = static_cast<std::uint32_t>(first);
-    change.Before.assign(before.begin() + static_cast<std::ptrdiff_t>(first),
-                         before.begin() + static_cast<std::ptrdiff_t>(end));
-    change.After.assign(after.begin() + static_cast<std::ptrdiff_t>(first),
-                        after.begin() + static_cast<std::ptrdiff_t>(end));
-    edit.Header.push_back(std::move(change));
-}
-
-// Writes the changed sprites' records into a copy of the header bytes, one change per record, so
-// that the steps of a drag touch the same bytes and merge. StoreSprite needs a level; a scratch one
-// holding only the tables keeps the caller's untouched.
+// The changed sprites' records in the header bytes, one change per record, so that the steps of a
+// drag touch the same bytes and merge. The records are distinct, so each is made against the
+// header as it stands.
 void AddSpriteRecords(LevelEdit& edit, const Level& level) {
-    if (edit.Sprites.empty()) return;
-    Level scratch;
-    scratch.HeaderBytes = level.HeaderBytes;
-    scratch.LevelSprites = level.LevelSprites;
-    scratch.SpriteCount = level.SpriteCount;
-    std::vector<std::uint8_t>& header = scratch.HeaderBytes;
     for (const SpriteChange& change : edit.Sprites) {
-        scratch.LevelSprites[static_cast<std::size_t>(change.Number)] = change.After;
-        const std::vector<std::uint8_t> before = header;
+        std::optional<HeaderBytesChange> record;
         try {
-            StoreSprite(scratch, change.Number);
+            record =
+                level.HeaderBytes.SpriteChange(static_cast<std::size_t>(change.Number - 1), change.After);
         } catch (const std::out_of_range&) {
             throw EditError(ItemName(ItemKind::Sprite, change.Number) +
                             ": its record lies beyond the end of the level's header file, so it cannot be "
                             "changed.");
         }
-        // Where StoreSprite wrote: the block offset as it stood before this record was written.
-        const std::size_t offset =
-            static_cast<std::size_t>(BytesToInt(std::span(before).subspan(SpriteBlockOffsetPosition, 2))) +
-            static_cast<std::size_t>(change.Number - 1) * SpriteRecordSize;
-        const auto first = before.begin() + static_cast<std::ptrdiff_t>(offset);
-        const auto last = first + static_cast<std::ptrdiff_t>(SpriteRecordSize);
-        if (std::equal(first, last, header.begin() + static_cast<std::ptrdiff_t>(offset))) continue;
-        HeaderBytesChange record;
-        record.Offset = static_cast<std::uint32_t>(offset);
-        record.Before.assign(first, last);
-        record.After.assign(header.begin() + static_cast<std::ptrdiff_t>(offset),
-                            header.begin() + static_cast<std::ptrdiff_t>(offset + SpriteRecordSize));
-        edit.Header.push_back(std::move(record));
+        if (record) edit.Header.push_back(std::move(*record));
     }
 }
 
 // The object that `values` give, checked field by field, named as object `number`.
-LevelObject CheckedObject(const Definitions& defs, std::int16_t number, const ObjectValues& values) {
+// `held` is the object it replaces, if any (CheckedPosition).
+LevelObject CheckedObject(const Definitions& defs, std::int16_t number, const ObjectValues& values,
+                          PositionRange range, const LevelObject* held = nullptr) {
     const std::string item = ItemName(ItemKind::Object, number);
     LevelObject object;
-    object.Tile1 = static_cast<std::uint8_t>(CheckedWhole(values.Tile1, 0, 255, item, "Tile type 1"));
-    object.Tile2 = static_cast<std::uint8_t>(CheckedWhole(values.Tile2, 0, 255, item, "Tile type 2"));
-    object.X = static_cast<std::int16_t>(CheckedWhole(values.X, Int16Min, Int16Max, item, "X position"));
-    object.Y = static_cast<std::int16_t>(CheckedWhole(values.Y, Int16Min, Int16Max, item, "Y position"));
-    object.Width = static_cast<std::int16_t>(CheckedWhole(values.Width, Int16Min, Int16Max, item, "Width"));
+    object.Tile1 = static_cast<std::uint8_t>(CheckedWhole(values.Tile1, 0, 255, item, EditField::Tile1));
+    object.Tile2 = static_cast<std::uint8_t>(CheckedWhole(values.Tile2, 0, 255, item, EditField::Tile2));
+    object.X =
+        CheckedPosition(values.X, held ? std::optional(held->X) : std::nullopt, range, item, EditField::X);
+    object.Y =
+        CheckedPosition(values.Y, held ? std::optional(held->Y) : std::nullopt, range, item, EditField::Y);
+    object.Width =
+        static_cast<std::int16_t>(CheckedWhole(values.Width, Int16Min, Int16Max, item, EditField::Width));
     object.Height =
-        static_cast<std::int16_t>(CheckedWhole(values.Height, Int16Min, Int16Max, item, "Height"));
+        static_cast<std::int16_t>(CheckedWhole(values.Height, Int16Min, Int16Max, item, EditField::Height));
     // Looked up under the stored numbers, so that the colour always matches the type.
     object.Colour = LookUpObjectColour(defs, object.Tile1, object.Tile2);
     return object;
 }
 
-// `base` with the values put in, checked field by field, named as sprite `number`.
-LevelSprite CheckedSprite(const LevelSprite& base, std::int16_t number, const SpriteValues& values) {
+// `base` with the values put in, checked field by field, named as sprite `number`; `isHeld` says
+// whether base is the sprite they replace, whose positions stay acceptable (CheckedPosition).
+LevelSprite CheckedSprite(const LevelSprite& base, std::int16_t number, const SpriteValues& values,
+                          PositionRange range, bool isHeld) {
     const std::string item = ItemName(ItemKind::Sprite, number);
     LevelSprite sprite = base;
     const char* typeBesides = " except -1 (FFFF), which would end the level's sprite list";
     sprite.ObjType = static_cast<std::int16_t>(
-        CheckedWhole(values.ObjType, Int16Min, Int16Max, item, "Type", typeBesides));
+        CheckedWhole(values.ObjType, Int16Min, Int16Max, item, EditField::Type, typeBesides));
     if (sprite.ObjType == -1) {
-        throw EditError(item + ": Type must be a whole number from -32768 to 32767" + typeBesides +
-                        ", not -1.");
+        throw EditError(
+            item + ": Type must be a whole number from -32768 to 32767" + typeBesides + ", not -1.",
+            EditField::Type);
     }
-    sprite.X = static_cast<std::int16_t>(CheckedWhole(values.X, Int16Min, Int16Max, item, "X position"));
-    sprite.Y = static_cast<std::int16_t>(CheckedWhole(values.Y, Int16Min, Int16Max, item, "Y position"));
+    sprite.X =
+        CheckedPosition(values.X, isHeld ? std::optional(base.X) : std::nullopt, range, item, EditField::X);
+    sprite.Y =
+        CheckedPosition(values.Y, isHeld ? std::optional(base.Y) : std::nullopt, range, item, EditField::Y);
     sprite.OtherBytes = values.OtherBytes;
     return sprite;
 }
+
+}  // namespace
+
+EditField EditFieldOfHeader(HeaderField field) {
+    switch (field) {
+        case HeaderField::TimeLimit:
+            return EditField::TimeLimit;
+        case HeaderField::StartX:
+            return EditField::StartX;
+        case HeaderField::StartY:
+            return EditField::StartY;
+        case HeaderField::Tileset:
+            return EditField::Tileset;
+        case HeaderField::BGFar:
+            return EditField::BGFar;
+        case HeaderField::BGNear:
+            return EditField::BGNear;
+        case HeaderField::SP:
+            return EditField::SP;
+    }
+    return EditField::None;
+}
+
+namespace {
 
 // A count with thousands grouped, as the limits' messages show it: "3,276".
 std::string Grouped(std::size_t value) {
@@ -152,173 +167,29 @@ std::string Grouped(std::size_t value) {
     return text;
 }
 
-std::string HexText(std::size_t offset) {
-    return "0x" + ZeroPadHex(static_cast<std::int32_t>(offset), offset > 0xFFFF ? 8 : 4);
-}
-
-// The header file's block table: 14 entries of a 32-bit offset and a 32-bit size, little-endian;
-// entry 6 is the sprite block, whose records end with a 4-byte end record.
-constexpr std::size_t BlockCount = 14;
-constexpr std::size_t BlockEntrySize = 8;
-constexpr std::size_t BlockTableSize = BlockCount * BlockEntrySize;
-constexpr std::size_t SpriteBlockEntry = 6;
-constexpr std::size_t EndRecordSize = 4;
-
-std::uint32_t Read32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return BytesToLong(std::span(bytes).subspan(at, 4));
-}
-
-void Write32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
-    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-struct Block {
-    std::uint64_t Offset = 0, Size = 0;
-};
-
-std::array<Block, BlockCount> ReadBlocks(const std::vector<std::uint8_t>& header) {
-    std::array<Block, BlockCount> blocks{};
-    for (std::size_t k = 0; k < BlockCount; ++k) {
-        blocks[k] = {Read32(header, k * BlockEntrySize), Read32(header, k * BlockEntrySize + 4)};
-    }
-    return blocks;
-}
-
 std::string HeaderFileText(const Level& level) {
     return level.HeaderName.empty() ? "The level's header file" : "The header file " + level.HeaderName;
-}
-
-// Why the header bytes' block table cannot follow a change of the sprite count, or nothing.
-std::optional<std::string> BlockTableFault(const Level& level) {
-    const std::vector<std::uint8_t>& header = level.HeaderBytes;
-    if (header.size() < BlockTableSize) {
-        return "it holds " + Grouped(header.size()) + " bytes, fewer than the " + Grouped(BlockTableSize) +
-               " of a block table";
-    }
-    const std::array<Block, BlockCount> blocks = ReadBlocks(header);
-    const auto blockOffset =
-        static_cast<std::size_t>(BytesToInt(std::span(header).subspan(SpriteBlockOffsetPosition, 2)));
-    const Block& sprites = blocks[SpriteBlockEntry];
-    if (sprites.Offset != blockOffset) {
-        return "entry 6 starts at " + HexText(sprites.Offset) + ", not at the sprite block (" +
-               HexText(blockOffset) + ")";
-    }
-    for (std::size_t k = 0; k < BlockCount; ++k) {
-        if (blocks[k].Offset + blocks[k].Size > header.size()) {
-            return "entry " + Grouped(k) + " (" + Grouped(blocks[k].Size) + " bytes at " +
-                   HexText(blocks[k].Offset) + ") runs past the end of the file (" + HexText(header.size()) +
-                   ")";
-        }
-    }
-    const std::size_t records = static_cast<std::size_t>(CountOf(level, ItemKind::Sprite)) * SpriteRecordSize;
-    if (sprites.Size != records && sprites.Size != records + EndRecordSize) {
-        return "entry 6 holds " + Grouped(sprites.Size) + " bytes, not the " + Grouped(records) +
-               " of the sprite records or " + Grouped(records + EndRecordSize) + " with their end record";
-    }
-    const std::size_t blockEnd = blockOffset + records + EndRecordSize;
-    if (blockEnd > header.size()) {
-        return "the sprite block's end record at " + HexText(blockOffset + records) +
-               " runs past the end of the file (" + HexText(header.size()) + ")";
-    }
-    for (std::size_t k = 0; k < BlockCount; ++k) {
-        if (k == SpriteBlockEntry) continue;
-        const Block& other = blocks[k];
-        // An empty entry overlaps nothing, unless it points into the block's middle.
-        const bool overlaps = other.Size > 0
-                                  ? other.Offset < blockEnd && blockOffset < other.Offset + other.Size
-                                  : other.Offset > blockOffset && other.Offset < blockEnd;
-        if (overlaps) {
-            return "entry " + Grouped(k) + " (" + Grouped(other.Size) + " bytes at " + HexText(other.Offset) +
-                   ") overlaps the sprite block (" + HexText(blockOffset) + " to " + HexText(blockEnd) + ")";
-        }
-    }
-    for (const HeaderFieldDef& def : HeaderFieldDefs) {
-        for (std::size_t copy = 0; copy < def.WriteCount; ++copy) {
-            if (def.WriteOffsets[copy] + 2 > blockOffset) {
-                return "the header field " + std::string(def.Key) + " at " + HexText(def.WriteOffsets[copy]) +
-                       " lies in or after the sprite block (" + HexText(blockOffset) + ")";
-            }
-        }
-    }
-    return std::nullopt;
 }
 
 void RefuseFixedSpriteCount(const Level& level) {
     if (auto reason = SpriteCountFixedReason(level)) throw EditError(*reason);
 }
 
-// Adds `delta` bytes to the sprite block's size in the block table of `header`, moves the blocks
-// behind it by as much, and records each changed entry in `edit` (four bytes each), before the
-// records are spliced.
-void ResizeSpriteBlock(LevelEdit& edit, const std::vector<std::uint8_t>& header, std::int64_t delta) {
-    const std::array<Block, BlockCount> blocks = ReadBlocks(header);
-    const std::uint64_t blockOffset = blocks[SpriteBlockEntry].Offset;
-    const auto change = [&](std::size_t at, std::uint64_t before, std::uint64_t after) {
-        HeaderBytesChange entry;
-        entry.Offset = static_cast<std::uint32_t>(at);
-        entry.Before.assign(header.begin() + static_cast<std::ptrdiff_t>(at),
-                            header.begin() + static_cast<std::ptrdiff_t>(at + 4));
-        std::vector<std::uint8_t> written(4);
-        Write32(written, 0, static_cast<std::uint32_t>(after));
-        entry.After = std::move(written);
-        if (before != after) edit.Header.push_back(std::move(entry));
-    };
-    for (std::size_t k = 0; k < BlockCount; ++k) {
-        const Block& block = blocks[k];
-        if (k == SpriteBlockEntry) {
-            change(k * BlockEntrySize + 4, block.Size,
-                   static_cast<std::uint64_t>(static_cast<std::int64_t>(block.Size) + delta));
-        } else if (block.Offset > blockOffset) {
-            change(k * BlockEntrySize, block.Offset,
-                   static_cast<std::uint64_t>(static_cast<std::int64_t>(block.Offset) + delta));
-        }
-    }
-}
-
-std::vector<std::uint8_t> SpriteRecord(const LevelSprite& sprite) {
-    std::vector<std::uint8_t> record;
-    record.reserve(SpriteRecordSize);
-    for (const std::int16_t field : {sprite.ObjType, sprite.X, sprite.Y}) {
-        const auto bytes = IntToBytes(Int16Pattern(field));
-        record.insert(record.end(), bytes.begin(), bytes.end());
-    }
-    record.insert(record.end(), sprite.OtherBytes.begin(), sprite.OtherBytes.end());
-    return record;
-}
-
-std::size_t SpriteBlockStart(const Level& level) {
-    return static_cast<std::size_t>(
-        BytesToInt(std::span(level.HeaderBytes).subspan(SpriteBlockOffsetPosition, 2)));
-}
-
+// Item `number` (1-based) of the table put in, so that it becomes that number.
 template <typename Table>
 void InsertAt(Table& table, std::int16_t number, const typename Table::value_type& item) {
-    if (number < 1 || static_cast<std::size_t>(number) > table.size()) {
+    if (number < 1 || static_cast<std::size_t>(number) > table.size() + 1) {
         throw std::out_of_range("An item cannot be inserted at " + DecimalText(number));
     }
-    table.insert(table.begin() + number, item);
+    table.insert(table.begin() + (number - 1), item);
 }
 
 template <typename Table>
 void EraseAt(Table& table, std::int16_t number) {
-    if (number < 1 || static_cast<std::size_t>(number) >= table.size()) {
+    if (number < 1 || static_cast<std::size_t>(number) > table.size()) {
         throw std::out_of_range("No item to remove at " + DecimalText(number));
     }
-    table.erase(table.begin() + number);
-}
-
-void ApplyHeaderChange(std::vector<std::uint8_t>& header, std::uint32_t offset,
-                       const std::vector<std::uint8_t>& from, const std::vector<std::uint8_t>& to) {
-    if (offset > header.size() || header.size() - offset < from.size()) {
-        throw std::out_of_range("A header change lies beyond the header bytes");
-    }
-    const auto at = header.begin() + static_cast<std::ptrdiff_t>(offset);
-    if (from.size() == to.size()) {
-        std::copy(to.begin(), to.end(), at);
-    } else {
-        const auto rest = header.erase(at, at + static_cast<std::ptrdiff_t>(from.size()));
-        header.insert(rest, to.begin(), to.end());
-    }
+    table.erase(table.begin() + (number - 1));
 }
 
 template <typename Change>
@@ -339,6 +210,35 @@ bool Overlaps(const HeaderBytesChange& a, const HeaderBytesChange& b) {
 }
 
 }  // namespace
+
+std::string_view EditFieldLabel(EditField field) {
+    switch (field) {
+        case EditField::None:
+            return "";
+        case EditField::Tile1:
+            return "Tile type 1";
+        case EditField::Tile2:
+            return "Tile type 2";
+        case EditField::X:
+            return "X position";
+        case EditField::Y:
+            return "Y position";
+        case EditField::Width:
+            return "Width";
+        case EditField::Height:
+            return "Height";
+        case EditField::Type:
+            return "Type";
+        case EditField::OtherBytes:
+            return "Other bytes";
+        default:
+            break;
+    }
+    for (const HeaderFieldDef& def : HeaderFieldDefs) {
+        if (EditFieldOfHeader(def.Field) == field) return def.Key;
+    }
+    return "";
+}
 
 std::string LevelEdit::Text() const {
     const char* noun = Items == ItemKind::Object ? "Object" : "Sprite";
@@ -393,7 +293,7 @@ bool LevelEdit::ChangesCounts() const {
 }
 
 std::optional<std::string> SpriteCountFixedReason(const Level& level) {
-    const std::optional<std::string> fault = BlockTableFault(level);
+    const std::optional<std::string> fault = level.HeaderBytes.SpriteResizeFault(level.LevelSprites.size());
     if (!fault) return std::nullopt;
     return HeaderFileText(level) + " has no block table that can be resized: " + *fault +
            "; its sprites can be moved and edited but not added or removed.";
@@ -404,46 +304,42 @@ LevelEdit MakeAddEdit(const Level& level, const Definitions& defs, const NewItem
     edit.Kind = kind;
     edit.Items = items.Objects.empty() && !items.Sprites.empty() ? ItemKind::Sprite : ItemKind::Object;
 
-    const std::int16_t objectCount = CountOf(level, ItemKind::Object);
-    if (items.Objects.size() > static_cast<std::size_t>(MaxObjectCount - objectCount)) {
+    const std::size_t objectCount = CountOf(level, ItemKind::Object);
+    // A level loaded with more than the limit keeps its objects but takes no more.
+    if (!items.Objects.empty() &&
+        objectCount + items.Objects.size() > static_cast<std::size_t>(MaxObjectCount)) {
         throw EditError("A level holds at most " + Grouped(static_cast<std::size_t>(MaxObjectCount)) +
                         " objects; adding " + Grouped(items.Objects.size()) + " to its " +
-                        Grouped(static_cast<std::size_t>(objectCount)) + " would make " +
-                        Grouped(static_cast<std::size_t>(objectCount) + items.Objects.size()) + ".");
+                        Grouped(objectCount) + " would make " + Grouped(objectCount + items.Objects.size()) +
+                        ".");
     }
     for (std::size_t n = 0; n < items.Objects.size(); ++n) {
-        const auto number = static_cast<std::int16_t>(objectCount + 1 + static_cast<std::int64_t>(n));
-        edit.InsertedObjects.push_back({number, CheckedObject(defs, number, items.Objects[n])});
+        const auto number = static_cast<std::int16_t>(objectCount + 1 + n);
+        edit.InsertedObjects.push_back(
+            {number, CheckedObject(defs, number, items.Objects[n], PositionRange::Stored)});
     }
     if (items.Sprites.empty()) return edit;
 
     RefuseFixedSpriteCount(level);
-    const std::int16_t spriteCount = CountOf(level, ItemKind::Sprite);
-    const std::size_t blockOffset = SpriteBlockStart(level);
+    const std::size_t spriteCount = CountOf(level, ItemKind::Sprite);
+    const std::size_t blockOffset = level.HeaderBytes.SpriteBlockOffset();
     const std::size_t newEnd =
-        blockOffset + (static_cast<std::size_t>(spriteCount) + items.Sprites.size()) * SpriteRecordSize +
-        EndRecordSize;
+        blockOffset + (spriteCount + items.Sprites.size()) * SpriteRecordSize + SpriteEndRecordSize;
     if (newEnd > MaxSpriteBlockEnd) {
         throw EditError("A level's sprites and their end record lie within the first " +
                         Grouped(MaxSpriteBlockEnd) + " bytes of its header file; adding " +
-                        Grouped(items.Sprites.size()) + " to its " +
-                        Grouped(static_cast<std::size_t>(spriteCount)) + " would end them at byte " +
-                        Grouped(newEnd) + ".");
+                        Grouped(items.Sprites.size()) + " to its " + Grouped(spriteCount) +
+                        " would end them at byte " + Grouped(newEnd) + ".");
     }
-    HeaderBytesChange records;
-    records.Offset =
-        static_cast<std::uint32_t>(blockOffset + static_cast<std::size_t>(spriteCount) * SpriteRecordSize);
+    std::vector<LevelSprite> sprites;
     for (std::size_t s = 0; s < items.Sprites.size(); ++s) {
-        const auto number = static_cast<std::int16_t>(spriteCount + 1 + static_cast<std::int64_t>(s));
+        const auto number = static_cast<std::int16_t>(spriteCount + 1 + s);
         LevelSprite blank;
         blank.Colour = SpriteColour;
-        const LevelSprite sprite = CheckedSprite(blank, number, items.Sprites[s]);
-        const std::vector<std::uint8_t> record = SpriteRecord(sprite);
-        records.After.insert(records.After.end(), record.begin(), record.end());
-        edit.InsertedSprites.push_back({number, sprite});
+        sprites.push_back(CheckedSprite(blank, number, items.Sprites[s], PositionRange::Stored, false));
+        edit.InsertedSprites.push_back({number, sprites.back()});
     }
-    ResizeSpriteBlock(edit, level.HeaderBytes, static_cast<std::int64_t>(records.After.size()));
-    edit.Header.push_back(std::move(records));
+    edit.Header = level.HeaderBytes.InsertSprites(spriteCount, sprites);
     return edit;
 }
 
@@ -455,30 +351,20 @@ LevelEdit MakeDeleteEdit(const Level& level, ItemKind items, const std::vector<s
     std::vector<std::int16_t> unique = numbers;
     std::sort(unique.begin(), unique.end());
     unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
-    for (const std::int16_t number : unique) CheckNumber(level, items, number);
+    std::vector<std::size_t> indexes;
+    for (const std::int16_t number : unique) indexes.push_back(CheckNumber(level, items, number));
     if (items == ItemKind::Object) {
-        for (const std::int16_t number : unique) {
-            edit.RemovedObjects.push_back({number, level.LevelObjects[static_cast<std::size_t>(number)]});
+        for (std::size_t k = 0; k < unique.size(); ++k) {
+            edit.RemovedObjects.push_back({unique[k], level.LevelObjects[indexes[k]]});
         }
         return edit;
     }
     if (unique.empty()) return edit;
     RefuseFixedSpriteCount(level);
-    ResizeSpriteBlock(edit, level.HeaderBytes, -static_cast<std::int64_t>(unique.size() * SpriteRecordSize));
-    const std::size_t blockOffset = SpriteBlockStart(level);
-    for (const std::int16_t number : unique) {
-        edit.RemovedSprites.push_back({number, level.LevelSprites[static_cast<std::size_t>(number)]});
+    for (std::size_t k = 0; k < unique.size(); ++k) {
+        edit.RemovedSprites.push_back({unique[k], level.LevelSprites[indexes[k]]});
     }
-    // From the last record up, so that each offset is the record's own when it goes.
-    for (auto number = unique.rbegin(); number != unique.rend(); ++number) {
-        HeaderBytesChange record;
-        const std::size_t offset = blockOffset + static_cast<std::size_t>(*number - 1) * SpriteRecordSize;
-        record.Offset = static_cast<std::uint32_t>(offset);
-        record.Before.assign(
-            level.HeaderBytes.begin() + static_cast<std::ptrdiff_t>(offset),
-            level.HeaderBytes.begin() + static_cast<std::ptrdiff_t>(offset + SpriteRecordSize));
-        edit.Header.push_back(std::move(record));
-    }
+    edit.Header = level.HeaderBytes.RemoveSprites(indexes);
     return edit;
 }
 
@@ -491,8 +377,7 @@ LevelEdit MakeMoveEdit(const Level& level, ItemKind items, const std::vector<std
     std::sort(unique.begin(), unique.end());
     unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
     for (const std::int16_t number : unique) {
-        CheckNumber(level, items, number);
-        const auto index = static_cast<std::size_t>(number);
+        const std::size_t index = CheckNumber(level, items, number);
         if (items == ItemKind::Object) {
             ObjectChange change{number, level.LevelObjects[index], level.LevelObjects[index]};
             change.After.X = MovedPosition(change.Before.X, dx);
@@ -510,36 +395,31 @@ LevelEdit MakeMoveEdit(const Level& level, ItemKind items, const std::vector<std
 }
 
 LevelEdit MakeObjectEdit(const Level& level, const Definitions& defs, std::int16_t number,
-                         const ObjectValues& values) {
-    CheckNumber(level, ItemKind::Object, number);
+                         const ObjectValues& values, PositionRange range) {
+    const std::size_t index = CheckNumber(level, ItemKind::Object, number);
     LevelEdit edit;
     edit.Kind = EditKind::EditItem;
     edit.Items = ItemKind::Object;
-    edit.Objects.push_back(
-        {number, level.LevelObjects[static_cast<std::size_t>(number)], CheckedObject(defs, number, values)});
+    edit.Objects.push_back({number, level.LevelObjects[index],
+                            CheckedObject(defs, number, values, range, &level.LevelObjects[index])});
     return edit;
 }
 
-LevelEdit MakeSpriteEdit(const Level& level, std::int16_t number, const SpriteValues& values) {
-    CheckNumber(level, ItemKind::Sprite, number);
-    const LevelSprite& before = level.LevelSprites[static_cast<std::size_t>(number)];
+LevelEdit MakeSpriteEdit(const Level& level, std::int16_t number, const SpriteValues& values,
+                         PositionRange range) {
+    const LevelSprite& before = level.LevelSprites[CheckNumber(level, ItemKind::Sprite, number)];
     LevelEdit edit;
     edit.Kind = EditKind::EditItem;
     edit.Items = ItemKind::Sprite;
-    edit.Sprites.push_back({number, before, CheckedSprite(before, number, values)});
+    edit.Sprites.push_back({number, before, CheckedSprite(before, number, values, range, true)});
     AddSpriteRecords(edit, level);
     return edit;
 }
 
 LevelEdit MakeHeaderEdit(const Level& level, const HeaderValues& values, HeaderFieldWrite write) {
-    std::vector<std::uint8_t> header = level.HeaderBytes;
-    // What the header stores before anything is written: a copy shared by two fields must not make
-    // an unchanged one look changed.
-    std::array<std::optional<std::int32_t>, HeaderFieldDefs.size()> storedBefore;
-    for (std::size_t i = 0; i < HeaderFieldDefs.size(); ++i) {
-        const auto shown = ReadHeaderField(header, HeaderFieldDefs[i].Field);
-        if (shown) storedBefore[i] = StoredHeaderValue(HeaderFieldDefs[i].Field, *shown);
-    }
+    const AreaHeader& header = level.HeaderBytes;
+    LevelEdit edit;
+    edit.Kind = EditKind::EditHeader;
     for (std::size_t i = 0; i < HeaderFieldDefs.size(); ++i) {
         if (!values[i]) continue;
         const HeaderFieldDef& def = HeaderFieldDefs[i];
@@ -547,30 +427,33 @@ LevelEdit MakeHeaderEdit(const Level& level, const HeaderValues& values, HeaderF
         try {
             stored = StoredHeaderValue(def.Field, *values[i]);
         } catch (const HeaderValueError& error) {
-            throw EditError(std::string("Header: ") + error.what() + ".", std::string(def.Key));
+            throw EditError(std::string("Header: ") + error.what() + ".", EditFieldOfHeader(def.Field));
         }
-        if (!storedBefore[i]) {
+        // What the header stores before anything is written: the fields' copies are distinct, so
+        // every field's changes are made against the header as it stands.
+        const std::optional<std::int32_t> before = header.StoredField(def.Field);
+        if (!before) {
             throw EditError("Header: the level's header is too short to hold the field " +
                             std::string(def.Key) + ".");
         }
-        if (write == HeaderFieldWrite::Every || stored != *storedBefore[i])
-            WriteHeaderField(header, def.Field, *values[i]);
+        if (write == HeaderFieldWrite::Every || stored != *before) {
+            for (HeaderBytesChange& change : header.FieldChanges(def.Field, stored)) {
+                edit.Header.push_back(std::move(change));
+            }
+        }
     }
-    LevelEdit edit;
-    edit.Kind = EditKind::EditHeader;
-    AddHeaderDifference(edit, level.HeaderBytes, header);
     return edit;
 }
 
 LevelEdit MakeReorderEdit(const Level& level, ItemKind items, std::int16_t number, std::int16_t offset) {
-    CheckNumber(level, items, number);
+    const std::size_t a = CheckNumber(level, items, number);
     const std::int32_t other = std::int32_t{number} + offset;
-    if ((offset != -1 && offset != 1) || other < 1 || other > CountOf(level, items)) {
+    if ((offset != -1 && offset != 1) || other < 1 ||
+        static_cast<std::size_t>(other) > CountOf(level, items)) {
         throw EditError(ItemName(items, number) + " cannot move " + (offset < 0 ? "up" : "down") +
                         ": it is at the " + (offset < 0 ? "top" : "bottom") + " of its list.");
     }
-    const auto a = static_cast<std::size_t>(number);
-    const auto b = static_cast<std::size_t>(other);
+    const auto b = static_cast<std::size_t>(other - 1);
     LevelEdit edit;
     edit.Kind = offset < 0 ? EditKind::MoveUp : EditKind::MoveDown;
     edit.Items = items;
@@ -591,10 +474,10 @@ LevelEdit MakeReorderEdit(const Level& level, ItemKind items, std::int16_t numbe
 
 void ApplyEdit(Level& level, const LevelEdit& edit) {
     for (const ObjectChange& change : edit.Objects) {
-        level.LevelObjects.at(static_cast<std::size_t>(change.Number)) = change.After;
+        level.LevelObjects.at(static_cast<std::size_t>(change.Number - 1)) = change.After;
     }
     for (const SpriteChange& change : edit.Sprites) {
-        level.LevelSprites.at(static_cast<std::size_t>(change.Number)) = change.After;
+        level.LevelSprites.at(static_cast<std::size_t>(change.Number - 1)) = change.After;
     }
     for (auto slot = edit.RemovedObjects.rbegin(); slot != edit.RemovedObjects.rend(); ++slot) {
         EraseAt(level.LevelObjects, slot->Number);
@@ -604,18 +487,12 @@ void ApplyEdit(Level& level, const LevelEdit& edit) {
     }
     for (const ObjectSlot& slot : edit.InsertedObjects) InsertAt(level.LevelObjects, slot.Number, slot.Item);
     for (const SpriteSlot& slot : edit.InsertedSprites) InsertAt(level.LevelSprites, slot.Number, slot.Item);
-    level.ObjectCount = static_cast<std::int16_t>(level.ObjectCount + std::ssize(edit.InsertedObjects) -
-                                                  std::ssize(edit.RemovedObjects));
-    level.SpriteCount = static_cast<std::int16_t>(level.SpriteCount + std::ssize(edit.InsertedSprites) -
-                                                  std::ssize(edit.RemovedSprites));
-    for (const HeaderBytesChange& change : edit.Header) {
-        ApplyHeaderChange(level.HeaderBytes, change.Offset, change.Before, change.After);
-    }
+    level.HeaderBytes.Apply(edit.Header);
 }
 
 void RevertEdit(Level& level, const LevelEdit& edit) {
     for (auto change = edit.Header.rbegin(); change != edit.Header.rend(); ++change) {
-        ApplyHeaderChange(level.HeaderBytes, change->Offset, change->After, change->Before);
+        level.HeaderBytes.Revert(*change);
     }
     for (auto slot = edit.InsertedSprites.rbegin(); slot != edit.InsertedSprites.rend(); ++slot) {
         EraseAt(level.LevelSprites, slot->Number);
@@ -625,15 +502,11 @@ void RevertEdit(Level& level, const LevelEdit& edit) {
     }
     for (const SpriteSlot& slot : edit.RemovedSprites) InsertAt(level.LevelSprites, slot.Number, slot.Item);
     for (const ObjectSlot& slot : edit.RemovedObjects) InsertAt(level.LevelObjects, slot.Number, slot.Item);
-    level.ObjectCount = static_cast<std::int16_t>(level.ObjectCount - std::ssize(edit.InsertedObjects) +
-                                                  std::ssize(edit.RemovedObjects));
-    level.SpriteCount = static_cast<std::int16_t>(level.SpriteCount - std::ssize(edit.InsertedSprites) +
-                                                  std::ssize(edit.RemovedSprites));
     for (auto change = edit.Sprites.rbegin(); change != edit.Sprites.rend(); ++change) {
-        level.LevelSprites.at(static_cast<std::size_t>(change->Number)) = change->Before;
+        level.LevelSprites.at(static_cast<std::size_t>(change->Number - 1)) = change->Before;
     }
     for (auto change = edit.Objects.rbegin(); change != edit.Objects.rend(); ++change) {
-        level.LevelObjects.at(static_cast<std::size_t>(change->Number)) = change->Before;
+        level.LevelObjects.at(static_cast<std::size_t>(change->Number - 1)) = change->Before;
     }
 }
 
@@ -726,6 +599,7 @@ std::optional<std::array<std::uint8_t, 6>> ParseOtherBytes(std::string_view text
     const auto digit = [](char c) {
         if (c >= '0' && c <= '9') return c - '0';
         if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
         return -1;
     };
     // Six pairs of digits and five single blanks between them: 17 characters.

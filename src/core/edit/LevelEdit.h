@@ -20,19 +20,54 @@ namespace tessary {
 
 enum class ItemKind : std::uint8_t { Object, Sprite };
 
+// Numbers and indexes: every `number` and `Number` of this API is an item's 1-based number, as users
+// see it ("Object 3", the list lines); it names LevelObjects[number - 1] or LevelSprites[number - 1].
+// The tables themselves are 0-based.
+
+// The field an EditError blames: an object's or a sprite's, or one of the header editor's.
+enum class EditField : std::uint8_t {
+    None,
+    Tile1,
+    Tile2,
+    X,
+    Y,
+    Width,
+    Height,
+    Type,
+    OtherBytes,
+    TimeLimit,
+    StartX,
+    StartY,
+    Tileset,
+    BGFar,
+    BGNear,
+    SP,
+};
+
+// The field as messages name it: "Tile type 1", "X position", "Type"; a header field by its key.
+std::string_view EditFieldLabel(EditField field);
+// The EditField of a header field: EditField::TimeLimit for HeaderField::TimeLimit...
+EditField EditFieldOfHeader(HeaderField field);
+
 // An edit that cannot be made: the message names the item and the field ("Object 3: Tile type 1
 // must be a whole number from 0 to 255, not 300."). Nothing changed.
 class EditError : public std::runtime_error {
 public:
-    explicit EditError(const std::string& message, std::string field = {})
-        : std::runtime_error(message), field_(std::move(field)) {}
-    // The field at fault as the message names it ("Tile type 1", "X position", "Type"), or the
-    // header field's key ("timeLimit"); empty when the fault is not one field's.
-    const std::string& Field() const { return field_; }
+    explicit EditError(const std::string& message, EditField field = EditField::None)
+        : std::runtime_error(message), field_(field) {}
+    // The field at fault; None when the fault is not one field's.
+    EditField Field() const { return field_; }
 
 private:
-    std::string field_;
+    EditField field_;
 };
+
+// The level's grid: positions 0..511 in both directions.
+inline constexpr std::int16_t MaxGridPosition = 511;
+
+// Which positions an edit takes: those on the grid (0..511), as the dialogs do, or every one the
+// file format stores (-32768..32767), as the import and pasted items do.
+enum class PositionRange : std::uint8_t { Grid, Stored };
 
 // What the user asks to store in an object or a sprite, before it is checked: numbers as typed
 // (already rounded by a dialog, possibly fractional or far out of range from a JSON file).
@@ -55,13 +90,6 @@ struct ObjectChange {
 struct SpriteChange {
     std::int16_t Number = 0;  // 1-based
     LevelSprite Before, After;
-};
-// Bytes of the header file before and after an edit, at Offset. Before and After differ in length
-// where sprite records are inserted or removed: applying replaces Before by After, reverting After
-// by Before, so that the bytes behind them move.
-struct HeaderBytesChange {
-    std::uint32_t Offset = 0;  // into HeaderBytes
-    std::vector<std::uint8_t> Before, After;
 };
 // An item put into its table or taken out of it. Number (1-based) is where it stands in the
 // table that holds it: for an insert the table after the insert, for a removal the table before.
@@ -96,7 +124,8 @@ struct LevelEdit {
     ItemKind Items = ItemKind::Object;
     std::vector<ObjectChange> Objects;
     std::vector<SpriteChange> Sprites;
-    std::vector<HeaderBytesChange> Header;
+    // The header's changes as AreaHeader made them, applied in order (reverted in reverse).
+    HeaderChanges Header;
     // Items taken out of their tables, in ascending numbers (applying removes them from the last
     // one up), then items put in, in ascending numbers of the table after (applying inserts them
     // from the first one down). The header bytes of sprites are in Header.
@@ -128,18 +157,23 @@ struct NewItems {
 };
 
 // Moves the items `numbers` (1-based) of one table by (dx, dy) units, each position stopping at
-// the end of its signed 16-bit range; a sprite's record in the header bytes follows it. Throws
+// the grid's edges (0..511): a position inside the grid stays inside, one outside it (as a file may
+// hold) never moves further out; a sprite's record in the header bytes follows it. Throws
 // EditError for a number that names no item, or a sprite whose record the header bytes cannot hold.
 LevelEdit MakeMoveEdit(const Level& level, ItemKind items, const std::vector<std::int16_t>& numbers,
                        std::int32_t dx, std::int32_t dy);
 
-// Replaces object `number` with `values`, its colour looked up in the definitions file.
+// Replaces object `number` with `values`, its colour looked up in the definitions file. X and Y
+// must lie within `range`, except that on the grid a position the object holds already (a file may
+// hold one off the grid) is kept; the width and height anywhere in the signed 16-bit range.
 LevelEdit MakeObjectEdit(const Level& level, const Definitions& defs, std::int16_t number,
-                         const ObjectValues& values);
+                         const ObjectValues& values, PositionRange range = PositionRange::Grid);
 
 // Replaces sprite `number` with `values` and writes its record into the header bytes. The type -1
-// is refused: its stored pattern FF FF is the record that ends the sprite block.
-LevelEdit MakeSpriteEdit(const Level& level, std::int16_t number, const SpriteValues& values);
+// is refused: its stored pattern FF FF is the record that ends the sprite block. X and Y as
+// MakeObjectEdit checks them.
+LevelEdit MakeSpriteEdit(const Level& level, std::int16_t number, const SpriteValues& values,
+                         PositionRange range = PositionRange::Grid);
 
 // Which of the given header fields an edit writes: those whose value differs from what the header
 // stores (other copies of an unchanged field stay as they are, so that an unchanged import changes
@@ -156,8 +190,9 @@ LevelEdit MakeHeaderEdit(const Level& level, const HeaderValues& values,
 LevelEdit MakeReorderEdit(const Level& level, ItemKind items, std::int16_t number, std::int16_t offset);
 
 // Appends the objects at the end of the object table and the sprites at the end of the sprite
-// table (drawn on top of the others), each checked as MakeObjectEdit and MakeSpriteEdit check it,
-// its message naming the item by its new number; objects' colours are looked up in the definitions
+// table (drawn on top of the others), each checked as MakeObjectEdit and MakeSpriteEdit check it
+// with PositionRange::Stored (pasted and imported items keep what a file may hold), its message
+// naming the item by its new number; objects' colours are looked up in the definitions
 // file. The sprites' records go in front of the sprite block's end record, the block table's
 // entries following (see SpriteCountFixedReason). Throws EditError for a value that does not fit,
 // for more objects than MaxObjectCount, for sprites that would end beyond MaxSpriteBlockEnd, and for
@@ -196,8 +231,8 @@ void MergeEdit(LevelEdit& edit, const LevelEdit& next);
 // The six other bytes of a sprite as the Edit Enemy dialog and the JSON show them: "00 0A FF 10 00 01".
 std::string OtherBytesText(const std::array<std::uint8_t, 6>& bytes);
 
-// The six bytes of an other-bytes text, or nothing unless it is exactly six pairs of upper-case
-// hexadecimal digits separated by single blanks.
+// The six bytes of an other-bytes text, or nothing unless it is exactly six pairs of hexadecimal
+// digits (either case) separated by single blanks.
 std::optional<std::array<std::uint8_t, 6>> ParseOtherBytes(std::string_view text);
 
 }  // namespace tessary

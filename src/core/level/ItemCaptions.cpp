@@ -2,7 +2,6 @@
 // file's name for the type, and the type numbers.
 #include "core/level/ItemCaptions.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "core/rom/Codecs.h"
@@ -24,33 +23,25 @@ std::string SpriteCaption(const LevelSprite& sprite, const Definitions& defs) {
            DecimalText(sprite.ObjType) + ")";
 }
 
-// Items 1..count that the table really holds (a hand-made Level may have fewer entries).
-std::size_t UsableCount(std::int16_t count, std::size_t tableSize) {
-    if (count <= 0 || tableSize == 0) return 0;
-    return std::min(static_cast<std::size_t>(count), tableSize - 1);
-}
-
 }  // namespace
 
-std::string GetItemCaption(const Level& level, const Definitions& defs, std::int16_t index, bool isSprite) {
-    const std::size_t count = isSprite ? UsableCount(level.SpriteCount, level.LevelSprites.size())
-                                       : UsableCount(level.ObjectCount, level.LevelObjects.size());
-    if (index < 1 || static_cast<std::size_t>(index) > count) {
-        throw std::out_of_range(std::string(isSprite ? "Sprite " : "Object ") + DecimalText(index) +
+std::string GetItemCaption(const Level& level, const Definitions& defs, std::int16_t number, bool isSprite) {
+    const std::size_t count = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
+    if (number < 1 || static_cast<std::size_t>(number) > count) {
+        throw std::out_of_range(std::string(isSprite ? "Sprite " : "Object ") + DecimalText(number) +
                                 " does not exist: the level has " +
                                 DecimalText(static_cast<std::int64_t>(count)) +
                                 (isSprite ? " sprites" : " objects"));
     }
-    const auto n = static_cast<std::size_t>(index);
+    const auto n = static_cast<std::size_t>(number - 1);
     return isSprite ? SpriteCaption(level.LevelSprites[n], defs) : ObjectCaption(level.LevelObjects[n], defs);
 }
 
 std::vector<std::string> GetItemCaptions(const Level& level, const Definitions& defs, bool isSprite) {
-    const std::size_t count = isSprite ? UsableCount(level.SpriteCount, level.LevelSprites.size())
-                                       : UsableCount(level.ObjectCount, level.LevelObjects.size());
+    const std::size_t count = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
     std::vector<std::string> captions;
     captions.reserve(count);
-    for (std::size_t n = 1; n <= count; ++n) {
+    for (std::size_t n = 0; n < count; ++n) {
         captions.push_back(isSprite ? SpriteCaption(level.LevelSprites[n], defs)
                                     : ObjectCaption(level.LevelObjects[n], defs));
     }

@@ -11,42 +11,29 @@
 
 #include "core/defs/Definitions.h"
 #include "core/gfx/Graphics.h"
+#include "core/level/AreaHeader.h"
+#include "core/level/LevelItems.h"
 #include "core/rom/NitroRom.h"
 #include "core/rom/SafeSave.h"
 
 namespace tessary {
 
-struct LevelObject {
-    std::int16_t X = 0, Y = 0, Width = 0, Height = 0;  // level units, stored 16 bits as two's complement
-    std::uint8_t Tile1 = 0, Tile2 = 0;
-    tessary::Colour Colour = 0;
-    bool operator==(const LevelObject&) const = default;
-};
-
-struct LevelSprite {
-    std::int16_t ObjType = 0, X = 0, Y = 0;  // stored 16 bits as two's complement
-    std::array<std::uint8_t, 6> OtherBytes{};
-    tessary::Colour Colour = 0;
-    bool operator==(const LevelSprite&) const = default;
-};
-
-// Object and sprite records and the header's sprite block offset.
-inline constexpr std::size_t ObjectRecordSize = 10;
-inline constexpr std::size_t SpriteRecordSize = 12;
-inline constexpr std::size_t SpriteBlockOffsetPosition = 48;  // bytes 48-49 of the header file
-
+// The open area. The tables are 0-based and their sizes are the counts; the numbers users see
+// ("Object 3", the list captions) are 1-based, index + 1. The header file's bytes are HeaderBytes,
+// which alone knows their layout; LevelSprites is its sprite block decoded (and coloured), kept in
+// step with it by every edit.
 struct Level {
-    std::vector<LevelObject> LevelObjects;  // 1-based: index 0 exists and is never used
-    std::vector<LevelSprite> LevelSprites;  // 1-based: index 0 exists and is never used
-    std::vector<std::uint8_t> HeaderBytes;  // the header file's bytes, edited in place
-    std::int16_t ObjectCount = 0;
-    std::int16_t SpriteCount = 0;
-    std::int32_t SpriteBlockOffset = 0;
+    std::vector<LevelObject> LevelObjects;
+    std::vector<LevelSprite> LevelSprites;
+    AreaHeader HeaderBytes;
     std::string LevelName;
     std::int32_t ObjectFileIndex = 0;
     std::int32_t HeaderFileIndex = 0;
     std::string HeaderName;  // the header file's name, for messages ("A01_1.bin"); set by LoadLevel
     bool operator==(const Level&) const = default;
+
+    std::size_t ObjectCount() const { return LevelObjects.size(); }
+    std::size_t SpriteCount() const { return LevelSprites.size(); }
 };
 
 // Why a level could not be loaded.
@@ -83,17 +70,17 @@ void LoadLevel(Level& level, const Rom& rom, const Definitions& defs, std::int32
                const std::string& name);
 
 // Reads the bytes of a level's two files as LoadLevel does: the objects (their count derived from
-// the object file's size), HeaderBytes, the sprites and SpriteBlockOffset. Nothing else is set:
+// the object file's size), HeaderBytes and the sprites. Nothing else is set:
 // no colours, names or file indexes. Throws LevelLoadError (Damaged) naming the file and the fault,
 // as LoadLevel does. Never reads outside the two spans.
 Level ParseLevel(std::span<const std::uint8_t> objectFile, const std::string& objectFileName,
                  std::span<const std::uint8_t> headerFile, const std::string& headerFileName);
 
-// Writes LevelSprites(index) (1-based) back into HeaderBytes at the sprite block offset stored
-// in HeaderBytes[48..49], read afresh: ObjType, X and Y as their 16-bit patterns, then the six
-// OtherBytes. Throws std::out_of_range, writing nothing, when the index lies outside
-// 1..SpriteCount or the record outside HeaderBytes.
-void StoreSprite(Level& level, std::int16_t index);
+// Writes LevelSprites[index] (0-based) back into HeaderBytes at the sprite block offset stored
+// in bytes 48-49, read afresh: ObjType, X and Y as their 16-bit patterns, then the six
+// OtherBytes (EncodeSprite). Throws std::out_of_range, writing nothing, when the index lies
+// outside the table or the record outside HeaderBytes.
+void StoreSprite(Level& level, std::size_t index);
 
 // Why a save was refused or failed. Nothing was written for RomMissing and Refused; for
 // WriteFailed writing the new image failed part-way, the message says so, and the ROM and the Rom
@@ -115,8 +102,8 @@ inline constexpr const char* RomMissingAtSaveMessage =
     "The level cannot be saved.";
 
 // Saves the level into the ROM file at rom.RomPath. The object file's new bytes: the object table
-// (ObjectCount records in table order, then FF FF) over the old file's first bytes when the table
-// fits the old file and ObjectCount is the count the old file loads as (the rest of the file
+// (its records in table order, then FF FF) over the old file's first bytes when the table
+// fits the old file and its count is the count the old file loads as (the rest of the file
 // stays), otherwise exactly the table; the header file's new bytes are HeaderBytes. The ROM
 // writer (PlanRomRewrite) keeps each file in its place while it fits and moves it past everything
 // else otherwise; the new image goes to disk through SaveRomFile (a temporary copy renamed over

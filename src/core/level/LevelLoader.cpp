@@ -99,7 +99,7 @@ std::span<const std::uint8_t> ObjectFileContents(const Rom& rom, std::int32_t in
     return bytes.first(fileSize);
 }
 
-// Objects 1..count of the object file's bytes, not yet coloured.
+// The objects of the object file's bytes, not yet coloured.
 void ReadObjects(Level& level, const std::string& fileName, std::span<const std::uint8_t> bytes) {
     const std::size_t fileSize = bytes.size();
     // The record count is not stored: it is derived from the size (n records and FF FF make
@@ -115,9 +115,9 @@ void ReadObjects(Level& level, const std::string& fileName, std::span<const std:
                               " objects its size implies (" + Count(count * ObjectRecordSize) + " bytes)");
     }
 
-    level.LevelObjects.assign(count + 1, LevelObject{});
-    for (std::size_t n = 1; n <= count; ++n) {
-        const std::size_t p = (n - 1) * ObjectRecordSize;
+    level.LevelObjects.assign(count, LevelObject{});
+    for (std::size_t n = 0; n < count; ++n) {
+        const std::size_t p = n * ObjectRecordSize;
         LevelObject& object = level.LevelObjects[n];
         object.Tile1 = bytes[p];
         object.Tile2 = bytes[p + 1];
@@ -126,13 +126,12 @@ void ReadObjects(Level& level, const std::string& fileName, std::span<const std:
         object.Width = SignedField(bytes, p + 6);
         object.Height = SignedField(bytes, p + 8);
     }
-    level.ObjectCount = static_cast<std::int16_t>(count);
 }
 
 // The sprite block: 12-byte records from the offset stored at bytes 48-49, ended by a record
 // that begins FF FF.
 void ReadSprites(Level& level, const std::string& fileName) {
-    const std::span<const std::uint8_t> header(level.HeaderBytes);
+    const std::span<const std::uint8_t> header(level.HeaderBytes.Bytes());
     if (header.size() < SpriteBlockOffsetPosition + 2) {
         Damaged(fileName, "it holds " + Count(header.size()) +
                               " bytes, too few for a level header (at least " +
@@ -164,18 +163,9 @@ void ReadSprites(Level& level, const std::string& fileName) {
         }
     }
 
-    level.LevelSprites.assign(count + 1, LevelSprite{});
-    for (std::size_t s = 1; s <= count; ++s) {
-        const std::size_t q = blockOffset + (s - 1) * SpriteRecordSize;
-        LevelSprite& sprite = level.LevelSprites[s];
-        sprite.ObjType = SignedField(header, q);
-        sprite.X = SignedField(header, q + 2);
-        sprite.Y = SignedField(header, q + 4);
-        for (std::size_t i = 0; i < sprite.OtherBytes.size(); ++i) sprite.OtherBytes[i] = header[q + 6 + i];
-        sprite.Colour = SpriteColour;
-    }
-    level.SpriteCount = static_cast<std::int16_t>(count);
-    level.SpriteBlockOffset = static_cast<std::int32_t>(blockOffset);
+    level.LevelSprites.clear();
+    level.LevelSprites.reserve(count);
+    for (std::size_t s = 0; s < count; ++s) level.LevelSprites.push_back(level.HeaderBytes.Sprite(s));
 }
 
 }  // namespace
@@ -221,11 +211,10 @@ void LoadLevel(Level& level, const Rom& rom, const Definitions& defs, std::int32
     loaded.HeaderFileIndex = *headerIndex;
     loaded.HeaderName = headerName;
     const std::span<const std::uint8_t> headerBytes = FileBytes(rom, *headerIndex, headerName);
-    loaded.HeaderBytes.assign(headerBytes.begin(), headerBytes.end());
+    loaded.HeaderBytes = AreaHeader({headerBytes.begin(), headerBytes.end()});
     ReadSprites(loaded, headerName);
     ReadObjects(loaded, objectFile.Name, ObjectFileContents(rom, objectFileIndex));
-    for (std::size_t n = 1; n < loaded.LevelObjects.size(); ++n) {
-        LevelObject& object = loaded.LevelObjects[n];
+    for (LevelObject& object : loaded.LevelObjects) {
         object.Colour = LookUpObjectColour(defs, object.Tile1, object.Tile2);
     }
     level = std::move(loaded);
@@ -234,40 +223,21 @@ void LoadLevel(Level& level, const Rom& rom, const Definitions& defs, std::int32
 Level ParseLevel(std::span<const std::uint8_t> objectFile, const std::string& objectFileName,
                  std::span<const std::uint8_t> headerFile, const std::string& headerFileName) {
     Level parsed;
-    parsed.HeaderBytes.assign(headerFile.begin(), headerFile.end());
+    parsed.HeaderBytes = AreaHeader({headerFile.begin(), headerFile.end()});
     ReadSprites(parsed, headerFileName);
     ReadObjects(parsed, objectFileName, objectFile);
     return parsed;
 }
 
-void StoreSprite(Level& level, std::int16_t index) {
-    if (index < 1 || index > level.SpriteCount ||
-        static_cast<std::size_t>(index) >= level.LevelSprites.size()) {
-        throw std::out_of_range("Sprite " + DecimalText(index) + " does not exist: the level has " +
-                                DecimalText(level.SpriteCount) + " sprites");
-    }
-    std::vector<std::uint8_t>& header = level.HeaderBytes;
-    if (header.size() < SpriteBlockOffsetPosition + 2) {
-        throw std::out_of_range("The header bytes are too short to hold the sprite block offset");
+void StoreSprite(Level& level, std::size_t index) {
+    if (index >= level.LevelSprites.size()) {
+        throw std::out_of_range("Sprite " + Count(index + 1) + " does not exist: the level has " +
+                                Count(level.LevelSprites.size()) + " sprites");
     }
     // The block offset is read afresh, as the header bytes are what gets saved.
-    const std::size_t off =
-        static_cast<std::size_t>(BytesToInt(std::span(header).subspan(SpriteBlockOffsetPosition, 2))) +
-        static_cast<std::size_t>(index - 1) * SpriteRecordSize;
-    if (off > header.size() || header.size() - off < SpriteRecordSize) {
-        throw std::out_of_range("Sprite " + DecimalText(index) + " at " + Hex(off) +
-                                " lies beyond the end of the header bytes (" + Hex(header.size()) + ")");
+    if (auto change = level.HeaderBytes.SpriteChange(index, level.LevelSprites[index])) {
+        level.HeaderBytes.Apply(*change);
     }
-
-    const LevelSprite& sprite = level.LevelSprites[static_cast<std::size_t>(index)];
-    const std::array<std::array<std::uint8_t, 2>, 3> fields = {IntToBytes(Int16Pattern(sprite.ObjType)),
-                                                               IntToBytes(Int16Pattern(sprite.X)),
-                                                               IntToBytes(Int16Pattern(sprite.Y))};
-    for (std::size_t f = 0; f < fields.size(); ++f) {
-        header[off + 2 * f] = fields[f][0];
-        header[off + 2 * f + 1] = fields[f][1];
-    }
-    for (std::size_t i = 0; i < sprite.OtherBytes.size(); ++i) header[off + 6 + i] = sprite.OtherBytes[i];
 }
 
 }  // namespace tessary

@@ -65,9 +65,8 @@ std::int64_t FileSize(const RomFileEntry& file) {
 // The object file as saving writes it: the records in table order, then FF FF.
 std::vector<std::uint8_t> ObjectFileBytes(const Level& level) {
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(level.ObjectCount) * ObjectRecordSize + 2);
-    for (std::int16_t n = 1; n <= level.ObjectCount; ++n) {
-        const LevelObject& object = level.LevelObjects[static_cast<std::size_t>(n)];
+    bytes.reserve(level.LevelObjects.size() * ObjectRecordSize + 2);
+    for (const LevelObject& object : level.LevelObjects) {
         bytes.push_back(object.Tile1);
         bytes.push_back(object.Tile2);
         for (std::int16_t field : {object.X, object.Y, object.Width, object.Height}) {
@@ -94,7 +93,7 @@ std::vector<std::uint8_t> NewObjectFile(const Level& level, const Rom& rom, cons
                                         std::vector<std::uint8_t> table) {
     const std::int64_t oldSize = FileSize(objectFile);
     if (static_cast<std::int64_t>(table.size()) > oldSize ||
-        level.ObjectCount != LoadedObjectCount(oldSize)) {
+        static_cast<std::int64_t>(level.LevelObjects.size()) != LoadedObjectCount(oldSize)) {
         return table;
     }
     const std::span<const std::uint8_t> old = RomFileBytes(rom, level.ObjectFileIndex);
@@ -190,19 +189,25 @@ std::string FieldLabel(const HeaderFieldDef& def) {
 }
 
 // Why the header's sprite records and its other bytes can clash, when they can: " (its sprite
-// block, 0x0028-0x0036, overlaps the sprite block offset at bytes 48-49)".
-std::string SpriteBlockClash(const Level& level) {
-    const auto start = static_cast<std::size_t>(std::max<std::int32_t>(level.SpriteBlockOffset, 0));
-    const std::size_t end =
-        start + static_cast<std::size_t>(std::max<std::int16_t>(level.SpriteCount, 0)) * SpriteRecordSize + 2;
+// block, 0x0028-0x0036, overlaps the sprite block offset at bytes 48-49)". The block is where the
+// level's sprites were read from, as the ROM's header file holds it: a sprite record written over
+// bytes 48-49 has moved the offset the edited bytes hold.
+std::string SpriteBlockClash(const Level& level, const RomFileEntry& headerFile) {
+    const bool loadedKnown = headerFile.Contents.size() >= SpriteBlockOffsetPosition + 2;
+    const std::size_t start =
+        loadedKnown ? static_cast<std::size_t>(
+                          BytesToInt(std::span(headerFile.Contents).subspan(SpriteBlockOffsetPosition, 2)))
+                    : level.HeaderBytes.SpriteBlockOffset();
+    const std::size_t end = start + level.LevelSprites.size() * SpriteRecordSize + 2;
     const auto within = [&](std::size_t offset) { return offset + 2 > start && offset < end; };
     const std::string block = " (its sprite block, " + Range(start, end) + ", overlaps ";
     if (within(SpriteBlockOffsetPosition)) return block + "the sprite block offset at bytes 48-49)";
     for (const HeaderFieldDef& def : HeaderFieldDefs) {
-        for (std::size_t copy = 0; copy < def.WriteCount; ++copy) {
-            if (within(def.WriteOffsets[copy])) {
+        const FieldPlaces places = level.HeaderBytes.FieldCopies(def.Field);
+        for (std::size_t copy = 0; copy < places.WriteCount; ++copy) {
+            if (within(places.Writes[copy])) {
                 return block + "the header field " + FieldLabel(def) + " at byte " +
-                       Count(static_cast<std::int64_t>(def.WriteOffsets[copy])) + ")";
+                       Count(static_cast<std::int64_t>(places.Writes[copy])) + ")";
             }
         }
     }
@@ -218,29 +223,32 @@ void RefuseUnfaithfulReadBack(const Level& level, const RomFileEntry& objectFile
     const std::string notSaved = "The level is not saved: ";
     Level readBack;
     try {
-        readBack = ParseLevel(objectFileAfter, objectFile.Name, level.HeaderBytes, headerFile.Name);
+        readBack = ParseLevel(objectFileAfter, objectFile.Name, level.HeaderBytes.Bytes(), headerFile.Name);
     } catch (const LevelLoadError& error) {
         throw LevelSaveError(Kind::Refused, notSaved + "saved like this, it would no longer load" +
-                                                SpriteBlockClash(level) + ". " + error.what());
+                                                SpriteBlockClash(level, headerFile) + ". " + error.what());
     }
     const auto differs = [&](const std::string& file, const std::string& what, bool isSprite) {
         return LevelSaveError(Kind::Refused, notSaved + file + " would read back " + what +
-                                                 (isSprite ? SpriteBlockClash(level) : "") + ".");
+                                                 (isSprite ? SpriteBlockClash(level, headerFile) : "") + ".");
     };
 
-    if (readBack.SpriteCount != level.SpriteCount) {
+    const auto spriteCount = static_cast<std::int64_t>(level.LevelSprites.size());
+    const auto objectCount = static_cast<std::int64_t>(level.LevelObjects.size());
+    if (readBack.LevelSprites.size() != level.LevelSprites.size()) {
         throw differs(headerFile.Name,
-                      Counted(readBack.SpriteCount, "sprite") + " instead of the " +
-                          Count(level.SpriteCount) + " edited",
+                      Counted(static_cast<std::int64_t>(readBack.LevelSprites.size()), "sprite") +
+                          " instead of the " + Count(spriteCount) + " edited",
                       true);
     }
-    for (std::int16_t n = 1; n <= level.SpriteCount; ++n) {
-        const LevelSprite& edited = level.LevelSprites[static_cast<std::size_t>(n)];
-        const LevelSprite& read = readBack.LevelSprites[static_cast<std::size_t>(n)];
+    for (std::size_t n = 0; n < level.LevelSprites.size(); ++n) {
+        const LevelSprite& edited = level.LevelSprites[n];
+        const LevelSprite& read = readBack.LevelSprites[n];
         if (!SameSprite(edited, read)) {
-            throw differs(
-                headerFile.Name,
-                "sprite " + Count(n) + " as " + SpriteText(read) + " instead of " + SpriteText(edited), true);
+            throw differs(headerFile.Name,
+                          "sprite " + Count(static_cast<std::int64_t>(n) + 1) + " as " + SpriteText(read) +
+                              " instead of " + SpriteText(edited),
+                          true);
         }
     }
     for (const HeaderFieldDef& def : HeaderFieldDefs) {
@@ -256,20 +264,20 @@ void RefuseUnfaithfulReadBack(const Level& level, const RomFileEntry& objectFile
                 false);
         }
     }
-    if (readBack.ObjectCount != level.ObjectCount) {
+    if (readBack.LevelObjects.size() != level.LevelObjects.size()) {
         throw differs(objectFile.Name,
-                      Counted(readBack.ObjectCount, "object") + " instead of the " +
-                          Count(level.ObjectCount) + " edited",
+                      Counted(static_cast<std::int64_t>(readBack.LevelObjects.size()), "object") +
+                          " instead of the " + Count(objectCount) + " edited",
                       false);
     }
-    for (std::int16_t n = 1; n <= level.ObjectCount; ++n) {
-        const LevelObject& edited = level.LevelObjects[static_cast<std::size_t>(n)];
-        const LevelObject& read = readBack.LevelObjects[static_cast<std::size_t>(n)];
+    for (std::size_t n = 0; n < level.LevelObjects.size(); ++n) {
+        const LevelObject& edited = level.LevelObjects[n];
+        const LevelObject& read = readBack.LevelObjects[n];
         if (!SameObject(edited, read)) {
-            throw differs(
-                objectFile.Name,
-                "object " + Count(n) + " as " + ObjectText(read) + " instead of " + ObjectText(edited),
-                false);
+            throw differs(objectFile.Name,
+                          "object " + Count(static_cast<std::int64_t>(n) + 1) + " as " + ObjectText(read) +
+                              " instead of " + ObjectText(edited),
+                          false);
         }
     }
 }
@@ -297,17 +305,7 @@ SaveOutcome SaveLevel(const Level& level, Rom& rom, const SaveOptions& options) 
     }
 
     const RomFileEntry& objectFile = FileOfLevel(rom, level.ObjectFileIndex, "object file");
-    if (level.ObjectCount < 0 || static_cast<std::size_t>(level.ObjectCount) >= level.LevelObjects.size()) {
-        throw LevelSaveError(Kind::Refused, "The level's object table holds fewer than its " +
-                                                Count(level.ObjectCount) +
-                                                " objects; the level cannot be saved.");
-    }
     const RomFileEntry& headerFile = FileOfLevel(rom, level.HeaderFileIndex, "header file");
-    if (level.SpriteCount < 0 || static_cast<std::size_t>(level.SpriteCount) >= level.LevelSprites.size()) {
-        throw LevelSaveError(Kind::Refused, "The level's sprite table holds fewer than its " +
-                                                Count(level.SpriteCount) +
-                                                " sprites; the level cannot be saved.");
-    }
     if (level.ObjectFileIndex == level.HeaderFileIndex) {
         throw LevelSaveError(Kind::Refused, "The level's object file and header file are the same file (" +
                                                 objectFile.Name + "); the level cannot be saved.");
@@ -318,7 +316,7 @@ SaveOutcome SaveLevel(const Level& level, Rom& rom, const SaveOptions& options) 
 
     const std::vector<RomFileChange> changes = {
         {level.ObjectFileIndex, std::move(objectBytes), "the level file " + objectFile.Name},
-        {level.HeaderFileIndex, level.HeaderBytes, "the level file " + headerFile.Name}};
+        {level.HeaderFileIndex, level.HeaderBytes.Bytes(), "the level file " + headerFile.Name}};
     try {
         return ReplaceRomFiles(rom, changes, options);
     } catch (const SafeSaveError& error) {
@@ -382,8 +380,8 @@ std::string SaveSuccessMessage(const Level& level, const Rom& rom) {
         throw std::out_of_range("The level's object file is not a file of this ROM");
     }
     return "Successfully saved level " + rom.RomFiles[static_cast<std::size_t>(level.ObjectFileIndex)].Name +
-           " with " + DecimalText(level.ObjectCount) + " objects and " + DecimalText(level.SpriteCount) +
-           " enemies/sprites!";
+           " with " + DecimalText(static_cast<std::int64_t>(level.LevelObjects.size())) + " objects and " +
+           DecimalText(static_cast<std::int64_t>(level.LevelSprites.size())) + " enemies/sprites!";
 }
 
 }  // namespace tessary

@@ -58,18 +58,15 @@ void ForEachSelected(std::int32_t line, const std::vector<std::int32_t>& lines, 
     }
 }
 
-// Item ObjNum of the 1-based tables, or nullptr outside 1..ObjectCount (or 1..SpriteCount) and
-// outside the table itself.
+// Item number ObjNum (1-based, LevelObjects[ObjNum - 1]), or nullptr for a number the level lacks.
 const LevelObject* FindObject(const Level& level, std::int16_t ObjNum) {
-    if (ObjNum < 1 || ObjNum > level.ObjectCount) return nullptr;
-    if (static_cast<std::size_t>(ObjNum) >= level.LevelObjects.size()) return nullptr;
-    return &level.LevelObjects[static_cast<std::size_t>(ObjNum)];
+    if (ObjNum < 1 || static_cast<std::size_t>(ObjNum) > level.LevelObjects.size()) return nullptr;
+    return &level.LevelObjects[static_cast<std::size_t>(ObjNum - 1)];
 }
 
 const LevelSprite* FindSprite(const Level& level, std::int16_t ObjNum) {
-    if (ObjNum < 1 || ObjNum > level.SpriteCount) return nullptr;
-    if (static_cast<std::size_t>(ObjNum) >= level.LevelSprites.size()) return nullptr;
-    return &level.LevelSprites[static_cast<std::size_t>(ObjNum)];
+    if (ObjNum < 1 || static_cast<std::size_t>(ObjNum) > level.LevelSprites.size()) return nullptr;
+    return &level.LevelSprites[static_cast<std::size_t>(ObjNum - 1)];
 }
 
 }  // namespace
@@ -86,14 +83,14 @@ std::int16_t HitTest(const Level& level, const ViewState& view, double px, doubl
                py <= static_cast<double>(ToPixel(y + height, z) - 1);
     };
     if (view.CurrentEditor) {
-        for (std::int32_t i = 1; i <= level.SpriteCount; ++i) {
+        for (std::int32_t i = 1; i <= std::ssize(level.LevelSprites); ++i) {
             const LevelSprite* sprite = FindSprite(level, static_cast<std::int16_t>(i));
             if (sprite == nullptr) break;
             if (sprite->X == NeverHit || sprite->Y == NeverHit) continue;
             if (contains(sprite->X, sprite->Y, 1, 1)) return static_cast<std::int16_t>(i);
         }
     } else {
-        for (std::int32_t i = 1; i <= level.ObjectCount; ++i) {
+        for (std::int32_t i = 1; i <= std::ssize(level.LevelObjects); ++i) {
             const LevelObject* object = FindObject(level, static_cast<std::int16_t>(i));
             if (object == nullptr) break;
             if (object->X == NeverHit || object->Y == NeverHit) continue;
@@ -196,7 +193,7 @@ void RedrawLevel(const Level& level, const Graphics& gfx, const ViewState& view,
     LevelPainter painter(level, gfx, view, canvas);
     canvas.Clear();
     const bool withBlocks = view.ZoomLevel == 16;
-    for (std::int32_t item = 1; item <= level.ObjectCount; ++item) {
+    for (std::int32_t item = 1; item <= std::ssize(level.LevelObjects); ++item) {
         const auto number = static_cast<std::int16_t>(item);
         if (withBlocks) {
             painter.DrawObjectTile(number);
@@ -205,14 +202,16 @@ void RedrawLevel(const Level& level, const Graphics& gfx, const ViewState& view,
         }
     }
     if (!view.CurrentEditor) {
-        ForEachSelected(view.SelectedObjectLine, view.SelectedObjectLines, level.ObjectCount,
+        ForEachSelected(view.SelectedObjectLine, view.SelectedObjectLines,
+                        static_cast<std::int16_t>(level.LevelObjects.size()),
                         [&](std::int16_t number) { painter.DrawSelObject(number); });
     }
-    for (std::int32_t item = 1; item <= level.SpriteCount; ++item) {
+    for (std::int32_t item = 1; item <= std::ssize(level.LevelSprites); ++item) {
         painter.DrawSprite(static_cast<std::int16_t>(item), false, 0);
     }
     if (view.CurrentEditor) {
-        ForEachSelected(view.SelectedSpriteLine, view.SelectedSpriteLines, level.SpriteCount,
+        ForEachSelected(view.SelectedSpriteLine, view.SelectedSpriteLines,
+                        static_cast<std::int16_t>(level.LevelSprites.size()),
                         [&](std::int16_t number) { painter.DrawSelSprite(number); });
     }
 }

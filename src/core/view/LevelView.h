@@ -50,7 +50,7 @@ PixelRect ItemPixels(std::int16_t x, std::int16_t y, std::int16_t width, std::in
                      const ViewState& view);
 
 // The level editor's drawing methods, on one canvas. Item numbers are 1-based; numbers outside
-// 1..ObjectCount or 1..SpriteCount draw nothing.
+// 1..the table's size draw nothing.
 class LevelPainter {
 public:
     LevelPainter(const Level& level, const Graphics& gfx, const ViewState& view, Canvas& canvas)

@@ -44,14 +44,11 @@ struct FollowedItem {
 inline FollowedItem FollowItem(const DocumentChange& change, ItemKind items, std::int16_t number) {
     using Kind = FollowedItem::Kind;
     if (change.What != DocumentChange::Kind::Edited) return {};
-    const LevelEdit& edit = *change.Edit;
-    const std::int16_t after = NumberAfter(edit, items, number, change.IsReverted);
+    const ItemChanges& table = items == ItemKind::Object ? change.Objects : change.Sprites;
+    const std::int16_t after = table.NumberNow(number);
     if (after == 0) return {Kind::Gone, 0};
     if (after != number) return {Kind::Renumbered, after};
-    const auto isItem = [number](const auto& item) { return item.Number == number; };
-    const bool isChanged = items == ItemKind::Object
-                               ? std::any_of(edit.Objects.begin(), edit.Objects.end(), isItem)
-                               : std::any_of(edit.Sprites.begin(), edit.Sprites.end(), isItem);
+    const bool isChanged = std::binary_search(table.Changed.begin(), table.Changed.end(), number);
     return {isChanged ? Kind::Changed : Kind::Untouched, number};
 }
 

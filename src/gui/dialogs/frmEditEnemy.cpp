@@ -169,7 +169,7 @@ void frmEditEnemy::DocumentChanged(const DocumentChange& change) {
 
 void frmEditEnemy::ShowSprite(bool isFollowing) {
     const LevelSprite& sprite =
-        TheSession.Document.TheLevel().LevelSprites[static_cast<std::size_t>(TheSession.EditingSprite)];
+        TheSession.Document.TheLevel().LevelSprites[static_cast<std::size_t>(TheSession.EditingSprite - 1)];
     const std::pair<QLineEdit*, std::string> boxes[] = {{txtObjType, DecimalText(sprite.ObjType)},
                                                         {txtXPos, DecimalText(sprite.X)},
                                                         {txtYPos, DecimalText(sprite.Y)},
@@ -185,8 +185,7 @@ void frmEditEnemy::ShowSprite(bool isFollowing) {
 
 bool frmEditEnemy::NamesASprite(std::int16_t number) const {
     const Level& level = TheSession.Document.TheLevel();
-    return number >= 1 && number <= level.SpriteCount &&
-           static_cast<std::size_t>(number) < level.LevelSprites.size();
+    return number >= 1 && static_cast<std::size_t>(number) <= level.LevelSprites.size();
 }
 
 void frmEditEnemy::GetReady() {

@@ -28,7 +28,8 @@ namespace tessary::dialogs {
 
 class frmPickEnemy;
 
-// The message of OK when the other-bytes text is not six upper-case hexadecimal pairs.
+// The message of OK when the other-bytes text is not six hexadecimal pairs (either case; the box
+// shows capitals) separated by single blanks.
 inline constexpr const char* OtherBytesFormatMessage =
     "Your 'other bytes' text is in an improper format! It should be six hex 1-byte values, seperated by "
     "spaces, using capital letters. <_<";

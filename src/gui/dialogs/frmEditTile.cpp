@@ -190,7 +190,7 @@ void frmEditTile::DocumentChanged(const DocumentChange& change) {
 
 void frmEditTile::ShowObject(bool isFollowing) {
     const LevelObject values =
-        TheSession.Document.TheLevel().LevelObjects[static_cast<std::size_t>(TheSession.EditingObject)];
+        TheSession.Document.TheLevel().LevelObjects[static_cast<std::size_t>(TheSession.EditingObject - 1)];
     const std::pair<QLineEdit*, std::int64_t> boxes[] = {
         {txtTile1, values.Tile1}, {txtTile2, values.Tile2}, {txtXPos, values.X},
         {txtYPos, values.Y},      {txtWidth, values.Width}, {txtHeight, values.Height}};
@@ -205,8 +205,7 @@ void frmEditTile::ShowObject(bool isFollowing) {
 
 bool frmEditTile::NamesAnObject(std::int16_t number) const {
     const Level& level = TheSession.Document.TheLevel();
-    return number >= 1 && number <= level.ObjectCount &&
-           static_cast<std::size_t>(number) < level.LevelObjects.size();
+    return number >= 1 && static_cast<std::size_t>(number) <= level.LevelObjects.size();
 }
 
 void frmEditTile::GetReady() {
@@ -246,9 +245,9 @@ void frmEditTile::OKClick() {
         // The field cannot hold it: the message says which and how far it goes; what was typed stays.
         TheSession.Prompts.Ask({error.what(), widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt,
                                 widgets::PromptIcon::Warning});
-        const std::pair<const char*, QLineEdit*> fields[] = {
-            {"Tile type 1", txtTile1}, {"Tile type 2", txtTile2}, {"X position", txtXPos},
-            {"Y position", txtYPos},   {"Width", txtWidth},       {"Height", txtHeight}};
+        const std::pair<EditField, QLineEdit*> fields[] = {
+            {EditField::Tile1, txtTile1}, {EditField::Tile2, txtTile2}, {EditField::X, txtXPos},
+            {EditField::Y, txtYPos},      {EditField::Width, txtWidth}, {EditField::Height, txtHeight}};
         for (const auto& [field, box] : fields) {
             if (error.Field() == field) {
                 box->setFocus();

@@ -159,7 +159,7 @@ widgets::UpDown* frmHeaderEdit::FieldArrows(HeaderField field) const {
 }
 
 void frmHeaderEdit::InitEditor() {
-    const std::vector<std::uint8_t>& header = TheSession.Document.TheLevel().HeaderBytes;
+    const AreaHeader& header = TheSession.Document.TheLevel().HeaderBytes;
     for (const HeaderFieldDef& def : HeaderFieldDefs) {
         const std::optional<double> shown = ReadHeaderField(header, def.Field);
         QLineEdit* box = FieldBox(def.Field);
@@ -186,7 +186,7 @@ void frmHeaderEdit::OKClick() {
         TheSession.Prompts.Ask({error.what(), widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt,
                                 widgets::PromptIcon::Warning});
         for (const HeaderFieldDef& def : HeaderFieldDefs) {
-            if (error.Field() != def.Key) continue;
+            if (error.Field() != EditFieldOfHeader(def.Field)) continue;
             QLineEdit* box = FieldBox(def.Field);
             box->setFocus();
             box->selectAll();

@@ -161,10 +161,9 @@ void BandTool::SelectInBand(const QRect& band) {
     const ItemKind kind = Host.Kind();
     const bool isSprite = kind == ItemKind::Sprite;
     std::vector<std::int16_t> numbers = Base;
-    const std::int32_t count = isSprite ? level.SpriteCount : level.ObjectCount;
-    const std::size_t tableSize = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
-    for (std::int32_t i = 1; i <= count && static_cast<std::size_t>(i) < tableSize; ++i) {
-        const auto index = static_cast<std::size_t>(i);
+    const std::size_t count = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
+    for (std::size_t index = 0; index < count; ++index) {
+        const auto i = static_cast<std::int32_t>(index + 1);
         const bool isTouched =
             isSprite ? touches(level.LevelSprites[index].X, level.LevelSprites[index].Y, 1, 1)
                      : touches(level.LevelObjects[index].X, level.LevelObjects[index].Y,

@@ -215,6 +215,12 @@ void frmLevelEdit::ToolbarButtonClick(const std::string& key) {
 }
 
 void frmLevelEdit::EditHeader() {
+    // A header laid out as the game's has its fields read and written where its blocks put them:
+    // nothing to warn about. Any other keeps the fixed offsets, which may miss.
+    if (TheSession.Document.TheLevel().HeaderBytes.HasGameLayout()) {
+        emit EditHeaderRequested();
+        return;
+    }
     const PromptButton answer = TheSession.Prompts.Ask(
         MessageBox(HeaderWarningText, PromptButtons::YesNo, PromptIcon::Warning, PromptButton::No));
     if (answer == PromptButton::Yes) emit EditHeaderRequested();

@@ -10,7 +10,7 @@ namespace tessary::editor {
 
 std::int16_t RenumberedItem(const DocumentChange& change, ItemKind kind, std::int16_t number) {
     if (change.What != DocumentChange::Kind::Edited || change.Edit == nullptr) return number;
-    return NumberAfter(*change.Edit, kind, number, change.IsReverted);
+    return (kind == ItemKind::Sprite ? change.Sprites : change.Objects).NumberNow(number);
 }
 
 SelectionModel::SelectionModel(QListWidget& objects, QListWidget& sprites, QObject* parent)

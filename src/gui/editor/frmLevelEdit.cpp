@@ -363,8 +363,8 @@ void frmLevelEdit::UpdateStatusText() {
         startOffset = files[static_cast<std::size_t>(level.ObjectFileIndex)].StartOffset;
     std::string text =
         level.LevelName + " at offset 0x" + UpperHex(static_cast<std::uint32_t>(startOffset)) + " - " +
-        (CurrentMode == ItemKind::Sprite ? std::to_string(level.SpriteCount) + " enemies/sprites"
-                                         : std::to_string(level.ObjectCount) + " objects");
+        (CurrentMode == ItemKind::Sprite ? std::to_string(level.LevelSprites.size()) + " enemies/sprites"
+                                         : std::to_string(level.LevelObjects.size()) + " objects");
     if (View->Zoom() == 16)
         for (const std::string& problem : TheSession.Document.Gfx().Problems) text += " - " + problem;
     StatusLabel->setText(QString::fromStdString(text));

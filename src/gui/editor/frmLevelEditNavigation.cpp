@@ -90,13 +90,14 @@ void frmLevelEdit::ScrollViewBy(double dx, double dy) {
 
 void frmLevelEdit::ScrollToItem(ItemKind kind, std::int16_t number) {
     const Level& level = TheSession.Document.TheLevel();
-    const auto index = static_cast<std::size_t>(number);
+    if (number < 1) return;
+    const auto index = static_cast<std::size_t>(number - 1);
     if (kind == ItemKind::Sprite) {
-        if (number < 1 || number > level.SpriteCount || index >= level.LevelSprites.size()) return;
+        if (index >= level.LevelSprites.size()) return;
         const LevelSprite& sprite = level.LevelSprites[index];
         View->ScrollToShow(ItemPixels(sprite.X, sprite.Y, 1, 1, CurrentViewState()));
     } else {
-        if (number < 1 || number > level.ObjectCount || index >= level.LevelObjects.size()) return;
+        if (index >= level.LevelObjects.size()) return;
         const LevelObject& object = level.LevelObjects[index];
         View->ScrollToShow(ItemPixels(object.X, object.Y, object.Width, object.Height, CurrentViewState()));
     }

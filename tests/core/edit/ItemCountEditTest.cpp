@@ -39,8 +39,8 @@ void PutEntry(std::vector<std::uint8_t>& header, std::size_t block, std::size_t 
 // The object file that saving the level would write: its records, then FF FF.
 std::vector<std::uint8_t> ObjectFileOf(const Level& level) {
     std::vector<testing::ObjectRecord> records;
-    for (std::int16_t n = 1; n <= level.ObjectCount; ++n) {
-        const LevelObject& o = level.LevelObjects[static_cast<std::size_t>(n)];
+    for (std::int16_t n = 1; static_cast<std::size_t>(n) <= level.ObjectCount(); ++n) {
+        const LevelObject& o = level.LevelObjects[static_cast<std::size_t>(n) - 1];
         records.push_back({o.Tile1, o.Tile2, static_cast<std::uint16_t>(o.X), static_cast<std::uint16_t>(o.Y),
                            static_cast<std::uint16_t>(o.Width), static_cast<std::uint16_t>(o.Height)});
     }
@@ -49,18 +49,19 @@ std::vector<std::uint8_t> ObjectFileOf(const Level& level) {
 
 // The level's two files, as a save would write them, read back give the same items and header.
 void ExpectReadsBack(const Level& level) {
-    const Level parsed = ParseLevel(ObjectFileOf(level), "A01_1_bgdat.bin", level.HeaderBytes, "A01_1.bin");
-    EXPECT_EQ(parsed.ObjectCount, level.ObjectCount);
-    EXPECT_EQ(parsed.SpriteCount, level.SpriteCount);
-    EXPECT_EQ(parsed.HeaderBytes, level.HeaderBytes);
-    for (std::int16_t n = 1; n <= level.ObjectCount; ++n) {
-        LevelObject object = parsed.LevelObjects[static_cast<std::size_t>(n)];
-        object.Colour = level.LevelObjects[static_cast<std::size_t>(n)].Colour;
-        EXPECT_EQ(object, level.LevelObjects[static_cast<std::size_t>(n)]) << "object " << n;
+    const Level parsed =
+        ParseLevel(ObjectFileOf(level), "A01_1_bgdat.bin", level.HeaderBytes.RawBytes(), "A01_1.bin");
+    EXPECT_EQ(parsed.ObjectCount(), level.ObjectCount());
+    EXPECT_EQ(parsed.SpriteCount(), level.SpriteCount());
+    EXPECT_EQ(parsed.HeaderBytes.RawBytes(), level.HeaderBytes.RawBytes());
+    for (std::int16_t n = 1; static_cast<std::size_t>(n) <= level.ObjectCount(); ++n) {
+        LevelObject object = parsed.LevelObjects[static_cast<std::size_t>(n) - 1];
+        object.Colour = level.LevelObjects[static_cast<std::size_t>(n) - 1].Colour;
+        EXPECT_EQ(object, level.LevelObjects[static_cast<std::size_t>(n) - 1]) << "object " << n;
     }
-    for (std::int16_t s = 1; s <= level.SpriteCount; ++s) {
-        EXPECT_EQ(parsed.LevelSprites[static_cast<std::size_t>(s)],
-                  level.LevelSprites[static_cast<std::size_t>(s)])
+    for (std::int16_t s = 1; static_cast<std::size_t>(s) <= level.SpriteCount(); ++s) {
+        EXPECT_EQ(parsed.LevelSprites[static_cast<std::size_t>(s) - 1],
+                  level.LevelSprites[static_cast<std::size_t>(s) - 1])
             << "sprite " << s;
     }
 }
@@ -142,10 +143,8 @@ TEST_F(ItemCountEditTest, EveryKindAppliesAndRevertsExactly) {
         EXPECT_TRUE(edit.ChangesCounts());
         EXPECT_FALSE(edit.IsNoOp());
         ApplyEdit(level, edit);
-        EXPECT_EQ(level.ObjectCount, c.Objects);
-        EXPECT_EQ(level.SpriteCount, c.Sprites);
-        EXPECT_EQ(level.LevelObjects.size(), static_cast<std::size_t>(c.Objects) + 1);
-        EXPECT_EQ(level.LevelSprites.size(), static_cast<std::size_t>(c.Sprites) + 1);
+        EXPECT_EQ(level.ObjectCount(), c.Objects);
+        EXPECT_EQ(level.SpriteCount(), c.Sprites);
         ExpectReadsBack(level);
         const Level after = level;
         RevertEdit(level, edit);
@@ -158,15 +157,15 @@ TEST_F(ItemCountEditTest, EveryKindAppliesAndRevertsExactly) {
 TEST_F(ItemCountEditTest, AddedItemsGoAtTheEndsOfTheirTablesAndDeletedOnesLetTheRestMoveUp) {
     Level level = Load(TabledHeaderFile(ThreeSprites));
     ApplyEdit(level, MakeAddEdit(level, Defs, {{{5, 0, 1, 2, 3, 4}}, {{40, -3, 7, {1, 2, 3, 4, 5, 6}}}}));
-    EXPECT_EQ(level.LevelObjects[4], (LevelObject{1, 2, 3, 4, 5, 0, LookUpObjectColour(Defs, 5, 0)}));
-    EXPECT_EQ(level.LevelSprites[4], (LevelSprite{40, -3, 7, {1, 2, 3, 4, 5, 6}, SpriteColour}));
+    EXPECT_EQ(level.LevelObjects[3], (LevelObject{1, 2, 3, 4, 5, 0, LookUpObjectColour(Defs, 5, 0)}));
+    EXPECT_EQ(level.LevelSprites[3], (LevelSprite{40, -3, 7, {1, 2, 3, 4, 5, 6}, SpriteColour}));
 
-    const LevelObject third = level.LevelObjects[3];
-    const LevelSprite second = level.LevelSprites[2];
+    const LevelObject third = level.LevelObjects[2];
+    const LevelSprite second = level.LevelSprites[1];
     ApplyEdit(level, MakeDeleteEdit(level, ItemKind::Object, {2, 1}));
     ApplyEdit(level, MakeDeleteEdit(level, ItemKind::Sprite, {1}));
-    EXPECT_EQ(level.LevelObjects[1], third);
-    EXPECT_EQ(level.LevelSprites[1], second);
+    EXPECT_EQ(level.LevelObjects[0], third);
+    EXPECT_EQ(level.LevelSprites[0], second);
     ExpectReadsBack(level);
 }
 
@@ -174,9 +173,9 @@ TEST_F(ItemCountEditTest, TheSpriteBlockAndTheBlocksBehindItFollowTheRecords) {
     for (const bool sizeCountsEnd : {true, false}) {
         SCOPED_TRACE(sizeCountsEnd ? "size with the end record" : "size without the end record");
         Level level = Load(TabledHeaderFile(ThreeSprites, sizeCountsEnd));
-        const std::vector<std::uint8_t> before = level.HeaderBytes;
+        const std::vector<std::uint8_t> before = level.HeaderBytes.RawBytes();
         ApplyEdit(level, MakeAddEdit(level, Defs, {{}, {{40, 1, 2, {}}, {41, 3, 4, {}}}}));
-        const std::vector<std::uint8_t>& after = level.HeaderBytes;
+        const std::vector<std::uint8_t>& after = level.HeaderBytes.RawBytes();
         ASSERT_EQ(after.size(), before.size() + 24);
         EXPECT_EQ(Entry(after, 6, 0), Entry(before, 6, 0));
         EXPECT_EQ(Entry(after, 6, 1), Entry(before, 6, 1) + 24);
@@ -193,20 +192,21 @@ TEST_F(ItemCountEditTest, TheSpriteBlockAndTheBlocksBehindItFollowTheRecords) {
         EXPECT_TRUE(std::equal(before.begin() + records, before.end(), after.begin() + records + 24));
 
         ApplyEdit(level, MakeDeleteEdit(level, ItemKind::Sprite, {1, 2, 3, 4, 5}));
-        EXPECT_EQ(level.SpriteCount, 0);
-        EXPECT_EQ(Entry(level.HeaderBytes, 6, 1), sizeCountsEnd ? 4u : 0u);
-        EXPECT_EQ(Entry(level.HeaderBytes, 7, 0), Entry(before, 7, 0) - 36);
+        EXPECT_EQ(level.SpriteCount(), 0);
+        EXPECT_EQ(Entry(level.HeaderBytes.RawBytes(), 6, 1), sizeCountsEnd ? 4u : 0u);
+        EXPECT_EQ(Entry(level.HeaderBytes.RawBytes(), 7, 0), Entry(before, 7, 0) - 36);
         ExpectReadsBack(level);
     }
 }
 
 TEST_F(ItemCountEditTest, TheFirstSpriteOfAnEmptyBlockGoesAtTheBlocksStart) {
     Level level = Load(TabledHeaderFile({}));
-    ASSERT_EQ(level.SpriteCount, 0);
+    ASSERT_EQ(level.SpriteCount(), 0);
     ApplyEdit(level, MakeAddEdit(level, Defs, {{}, {{94, 12, 5, {}}}}));
-    EXPECT_EQ(std::vector(level.HeaderBytes.begin() + 256, level.HeaderBytes.begin() + 272),
-              (std::vector<std::uint8_t>{94, 0, 12, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(Entry(level.HeaderBytes, 6, 1), 16u);
+    EXPECT_EQ(
+        std::vector(level.HeaderBytes.RawBytes().begin() + 256, level.HeaderBytes.RawBytes().begin() + 272),
+        (std::vector<std::uint8_t>{94, 0, 12, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Entry(level.HeaderBytes.RawBytes(), 6, 1), 16u);
     ExpectReadsBack(level);
 }
 
@@ -282,11 +282,36 @@ TEST_F(ItemCountEditTest, AHeaderFileWithoutAConsistentBlockTableKeepsItsSpriteC
     EXPECT_EQ(SpriteCountFixedReason(Load(TabledHeaderFile(ThreeSprites))), std::nullopt);
 }
 
+// A file may hold more objects than the limit: the level loads with them all, takes no more, and
+// still lets them go.
+TEST_F(ItemCountEditTest, ALevelLoadedBeyondTheObjectLimitTakesNoMore) {
+    const std::vector<testing::ObjectRecord> records(3300, testing::ObjectRecord{5, 0, 1, 2, 3, 4});
+    Level level =
+        ParseLevel(ObjectFile(records), "A01_1_bgdat.bin", TabledHeaderFile(ThreeSprites), "A01_1.bin");
+    ASSERT_EQ(level.ObjectCount(), 3300U);
+    for (const std::size_t adding : {std::size_t{500}, std::size_t{1}}) {
+        SCOPED_TRACE(adding);
+        try {
+            (void)MakeAddEdit(level, Defs,
+                              {std::vector<ObjectValues>(adding, ObjectValues{5, 0, 1, 2, 3, 4}), {}});
+            ADD_FAILURE() << "no refusal";
+        } catch (const EditError& error) {
+            EXPECT_EQ(std::string(error.what()), "A level holds at most 3,276 objects; adding " +
+                                                     std::string(adding == 500 ? "500" : "1") +
+                                                     " to its 3,300 would make " +
+                                                     (adding == 500 ? "3,800" : "3,301") + ".");
+        }
+    }
+    EXPECT_NO_THROW((void)MakeAddEdit(level, Defs, {{}, {{1, 2, 3, {}}}})) << "sprites are not objects";
+    ApplyEdit(level, MakeDeleteEdit(level, ItemKind::Object, {1, 2}));
+    EXPECT_EQ(level.ObjectCount(), 3298U);
+}
+
 TEST_F(ItemCountEditTest, AnEditThatWouldCrossALimitIsRefused) {
     Level level = Load(TabledHeaderFile(ThreeSprites));
     const NewItems objects{std::vector<ObjectValues>(3271, ObjectValues{5, 0, 1, 2, 3, 4}), {}};
     ApplyEdit(level, MakeAddEdit(level, Defs, objects));
-    ASSERT_EQ(level.ObjectCount, 3274);
+    ASSERT_EQ(level.ObjectCount(), 3274);
     try {
         (void)MakeAddEdit(level, Defs, {std::vector<ObjectValues>(5), {}});
         ADD_FAILURE() << "no refusal";
@@ -302,7 +327,7 @@ TEST_F(ItemCountEditTest, AnEditThatWouldCrossALimitIsRefused) {
     // end them at 32,768.
     const NewItems sprites{{}, std::vector<SpriteValues>(2705, SpriteValues{1, 2, 3, {}})};
     ApplyEdit(level, MakeAddEdit(level, Defs, sprites));
-    ASSERT_EQ(level.SpriteCount, 2708);
+    ASSERT_EQ(level.SpriteCount(), 2708);
     try {
         (void)MakeAddEdit(level, Defs, {{}, {SpriteValues{1, 2, 3, {}}}});
         ADD_FAILURE() << "no refusal";
@@ -386,7 +411,7 @@ TEST_F(ItemCountDocumentTest, AddingAndDeletingAreStepsOfTheHistory) {
     EXPECT_EQ(added.Objects, (std::vector<std::int16_t>{3}));
     EXPECT_EQ(added.Sprites, (std::vector<std::int16_t>{4, 5}));
     Document.DeleteItems(ItemKind::Sprite, {1, 5});
-    EXPECT_EQ(Document.TheLevel().SpriteCount, 3);
+    EXPECT_EQ(Document.TheLevel().SpriteCount(), 3);
     const Level edited = Document.TheLevel();
     EXPECT_EQ(Document.UndoText(), "Delete Sprites");
     Document.Undo();
@@ -410,7 +435,7 @@ TEST_F(ItemCountDocumentTest, ADragOfASelectionIsOneStep) {
     for (int step = 0; step < 4; ++step) Document.MoveItems(ItemKind::Sprite, {3, 1, 2}, 1, step % 2, key);
     Document.EndMerge();
     EXPECT_EQ(Document.StepCount(), 1u);
-    EXPECT_EQ(Document.TheLevel().LevelSprites[2].X, opened.LevelSprites[2].X + 4);
+    EXPECT_EQ(Document.TheLevel().LevelSprites[1].X, opened.LevelSprites[1].X + 4);
     // The next drag is a step of its own.
     Document.MoveItems(ItemKind::Sprite, {1, 2}, 1, 0, Document.NewMergeKey());
     EXPECT_EQ(Document.StepCount(), 2u);

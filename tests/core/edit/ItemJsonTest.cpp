@@ -61,7 +61,7 @@ TEST_F(ItemJsonTest, WritesTheItemsAsExportDoes) {
     EXPECT_EQ(ItemsJsonText(TheLevel, Defs, ItemKind::Sprite, {2, 1}), expected);
     const auto objects = ItemsJson(TheLevel, Defs, ItemKind::Object, {1});
     EXPECT_EQ(objects.dump(), R"([{"tile1":5,"tile2":0,"x":10,"y":20,"width":3,"height":4,"colour":")" +
-                                  ColourText(TheLevel.LevelObjects[1].Colour) + R"(","caption":")" +
+                                  ColourText(TheLevel.LevelObjects[0].Colour) + R"(","caption":")" +
                                   GetItemCaption(TheLevel, Defs, 1, false) + R"("}])");
     EXPECT_THROW((void)ItemsJsonText(TheLevel, Defs, ItemKind::Object, {3}), EditError);
 }
@@ -81,10 +81,10 @@ TEST_F(ItemJsonTest, WhatIsWrittenReadsBackAsTheSameValues) {
     Level level = TheLevel;
     ApplyEdit(level, MakeAddEdit(level, Defs, objects));
     ApplyEdit(level, MakeAddEdit(level, Defs, sprites));
+    EXPECT_EQ(level.LevelObjects[2], TheLevel.LevelObjects[0]);
     EXPECT_EQ(level.LevelObjects[3], TheLevel.LevelObjects[1]);
-    EXPECT_EQ(level.LevelObjects[4], TheLevel.LevelObjects[2]);
+    EXPECT_EQ(level.LevelSprites[2], TheLevel.LevelSprites[0]);
     EXPECT_EQ(level.LevelSprites[3], TheLevel.LevelSprites[1]);
-    EXPECT_EQ(level.LevelSprites[4], TheLevel.LevelSprites[2]);
 
     // A whole exported level is items too; the other keys are no business of the items'.
     const NewItems both = ParseItemsJson(
@@ -125,7 +125,7 @@ TEST(ParseItemsJson, RefusesTextThatIsNotItemsJson) {
          "objects[0]: height is missing"},
         {R"({"sprites": [{"type": 1, "x": 2, "y": 3}]})", "sprites[0]: other is missing"},
         {R"({"sprites": [{"type": 1, "x": 2, "y": 3, "other": "00 00"}]})",
-         "sprites[0]: other must be six upper-case hex pairs like \"00 0A FF 10 00 01\", not \"00 00\""},
+         "sprites[0]: other must be six hex pairs like \"00 0A FF 10 00 01\", not \"00 00\""},
         {R"({"sprites": [{"type": null, "x": 2, "y": 3, "other": "00 00 00 00 00 00"}]})",
          "sprites[0]: type must be a number, not null"},
     };

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/edit/LevelDocument.h"
 #include "core/level/Level.h"
 #include "rombuilder/RomBuilder.h"
@@ -30,7 +32,7 @@ protected:
         Document.Open(FindRomFile(TheRom, "A01_1_bgdat.bin").value(), "World 1-1 area 1");
     }
 
-    const LevelObject& Object(std::size_t n) const { return Document.TheLevel().LevelObjects.at(n); }
+    const LevelObject& Object(std::size_t n) const { return Document.TheLevel().LevelObjects.at(n - 1); }
 
     tessary::testing::TempDir Dir;
     tools::BuiltRom Built;
@@ -189,7 +191,7 @@ TEST_F(LevelDocumentTest, NudgesMergeButNotAcrossTheCleanMarkerOrAnotherKey) {
     EXPECT_EQ(Document.StepCount(), 3U);
     Document.GoTo(1);
     EXPECT_FALSE(Document.IsModified());
-    EXPECT_EQ(Document.TheLevel().LevelSprites[1].X, 14);
+    EXPECT_EQ(Document.TheLevel().LevelSprites[0].X, 14);
 }
 
 TEST_F(LevelDocumentTest, ARefusedEditOrBatchChangesNothing) {
@@ -244,6 +246,80 @@ TEST_F(LevelDocumentTest, ARefusedOpenKeepsTheLevelAndItsHistory) {
     EXPECT_THROW(Document.Open(FindRomFile(TheRom, "A01_1.bin").value(), "x"), LevelLoadError);
     EXPECT_EQ(Document.TheLevel(), before);
     EXPECT_EQ(Document.StepCount(), 1U);
+}
+
+}  // namespace
+}  // namespace tessary
+
+namespace tessary {
+namespace {
+
+// What a listener is told of each table: the numbers of the items changed or come in, and, when
+// items came, went or changed places, the number each item of the table before has now.
+TEST_F(LevelDocumentTest, TheChangeNamesTheChangedItemsAndTheirNewNumbers) {
+    DocumentChange heard;
+    Document.Subscribe([&](const DocumentChange& change) {
+        if (change.What == DocumentChange::Kind::Edited) heard = change;
+    });
+    using Numbers = std::vector<std::int16_t>;
+    const struct {
+        const char* What;
+        std::function<void()> Do;
+        Numbers ObjectsChanged, ObjectsRenumbered, SpritesChanged, SpritesRenumbered;
+        bool IsHeaderChanged;
+    } steps[] = {
+        {"object 1 down",
+         [&] { Document.Reorder(ItemKind::Object, 1, 1); },
+         {1, 2},
+         {2, 1, 3},
+         {},
+         {},
+         false},
+        {"undone", [&] { Document.Undo(); }, {1, 2}, {2, 1, 3}, {}, {}, false},
+        {"sprite 3 up", [&] { Document.Reorder(ItemKind::Sprite, 3, -1); }, {}, {}, {2, 3}, {1, 3, 2}, true},
+        {"undone", [&] { Document.Undo(); }, {}, {}, {2, 3}, {1, 3, 2}, true},
+        {"two objects added",
+         [&] {
+             Document.AddItems({{{5, 0, 1, 1, 1, 1}, {5, 0, 2, 2, 1, 1}}, {}});
+         },
+         {4, 5},
+         {1, 2, 3},
+         {},
+         {},
+         false},
+        {"undone", [&] { Document.Undo(); }, {}, {1, 2, 3, 0, 0}, {}, {}, false},
+        {"objects 1 and 3 deleted",
+         [&] {
+             Document.DeleteItems(ItemKind::Object, {3, 1});
+         },
+         {},
+         {0, 1, 0},
+         {},
+         {},
+         false},
+        {"undone", [&] { Document.Undo(); }, {1, 3}, {2}, {}, {}, false},
+        {"object 2 moved", [&] { Document.MoveItems(ItemKind::Object, {2}, 1, 0); }, {2}, {}, {}, {}, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.What);
+        heard = {};
+        step.Do();
+        ASSERT_EQ(heard.What, DocumentChange::Kind::Edited);
+        EXPECT_EQ(heard.Objects.Changed, step.ObjectsChanged);
+        EXPECT_EQ(heard.Objects.Renumbered, step.ObjectsRenumbered);
+        EXPECT_EQ(heard.Sprites.Changed, step.SpritesChanged);
+        EXPECT_EQ(heard.Sprites.Renumbered, step.SpritesRenumbered);
+        EXPECT_EQ(heard.Objects.IsRenumbered(), !step.ObjectsRenumbered.empty());
+        EXPECT_EQ(heard.IsHeaderChanged, step.IsHeaderChanged);
+    }
+    // NumberNow reads the map: unchanged numbers without one, 0 for a number the table never had.
+    EXPECT_EQ(heard.Objects.NumberNow(3), 3);
+    Document.Undo();
+    Document.Redo();
+    Document.DeleteItems(ItemKind::Object, {1});
+    EXPECT_EQ(heard.Objects.NumberNow(1), 0);
+    EXPECT_EQ(heard.Objects.NumberNow(3), 2);
+    EXPECT_EQ(heard.Objects.NumberNow(4), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/level/AreaHeader.h"
 #include "core/level/HeaderFields.h"
 
 namespace tessary {
@@ -16,6 +17,22 @@ std::vector<std::uint8_t> PatternHeader(std::size_t size) {
     std::vector<std::uint8_t> header(size);
     for (std::size_t i = 0; i < size; ++i) header[i] = static_cast<std::uint8_t>(i * 5 + 1);
     return header;
+}
+
+// The field functions over plain bytes: the header these tests build has no block table, so the
+// fields lie at their fixed offsets.
+std::optional<double> ReadField(const std::vector<std::uint8_t>& bytes, HeaderField field) {
+    return ReadHeaderField(AreaHeader(bytes), field);
+}
+void WriteField(std::vector<std::uint8_t>& bytes, HeaderField field, double shown) {
+    AreaHeader header(bytes);
+    WriteHeaderField(header, field, shown);
+    bytes = header.Bytes();
+}
+void WriteFields(std::vector<std::uint8_t>& bytes, const std::array<double, 7>& shown) {
+    AreaHeader header(bytes);
+    WriteHeaderFields(header, shown);
+    bytes = header.Bytes();
 }
 
 void SetWord(std::vector<std::uint8_t>& header, std::size_t offset, std::uint16_t value) {
@@ -44,7 +61,7 @@ TEST(HeaderFieldsTest, ReadsTheFirstCopyOfEveryField) {
     SetWord(header, 170, 99);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(GetHeaderFieldDef(c.Field).Key));
-        EXPECT_EQ(ReadHeaderField(header, c.Field), c.Shown);
+        EXPECT_EQ(ReadField(header, c.Field), c.Shown);
     }
 }
 
@@ -70,7 +87,7 @@ TEST(HeaderFieldsTest, WritesEveryCopyOfAField) {
         std::vector<std::uint8_t> expected = header;
         for (std::size_t offset : c.Offsets) SetWord(expected, offset, c.Stored);
         EXPECT_EQ(StoredHeaderValue(c.Field, c.Shown), c.Stored);
-        WriteHeaderField(header, c.Field, c.Shown);
+        WriteField(header, c.Field, c.Shown);
         EXPECT_EQ(header, expected);
     }
 }
@@ -79,21 +96,21 @@ TEST(HeaderFieldsTest, ShortHeaderHasOnlyTheFieldsItHolds) {
     // 211 bytes: the near background's first copy at 130 and its copy at 210 are cut off at
     // 211, so only 130 is written; the start position and S.P. are absent altogether.
     std::vector<std::uint8_t> header = PatternHeader(211);
-    EXPECT_EQ(ReadHeaderField(header, HeaderField::StartX), std::nullopt);
-    EXPECT_EQ(ReadHeaderField(header, HeaderField::SP), std::nullopt);
-    EXPECT_TRUE(ReadHeaderField(header, HeaderField::BGNear).has_value());
+    EXPECT_EQ(ReadField(header, HeaderField::StartX), std::nullopt);
+    EXPECT_EQ(ReadField(header, HeaderField::SP), std::nullopt);
+    EXPECT_TRUE(ReadField(header, HeaderField::BGNear).has_value());
 
     std::vector<std::uint8_t> expected = header;
     SetWord(expected, 130, 5);
-    WriteHeaderField(header, HeaderField::BGNear, 5);
-    WriteHeaderField(header, HeaderField::StartX, 1);
-    WriteHeaderField(header, HeaderField::SP, 1);
+    WriteField(header, HeaderField::BGNear, 5);
+    WriteField(header, HeaderField::StartX, 1);
+    WriteField(header, HeaderField::SP, 1);
     EXPECT_EQ(header, expected);
 
     std::vector<std::uint8_t> tiny = PatternHeader(117);  // half of the time limit
-    EXPECT_EQ(ReadHeaderField(tiny, HeaderField::TimeLimit), std::nullopt);
+    EXPECT_EQ(ReadField(tiny, HeaderField::TimeLimit), std::nullopt);
     const std::vector<std::uint8_t> tinyBefore = tiny;
-    WriteHeaderFields(tiny, {1, 2, 3, 4, 5, 6, 7});
+    WriteFields(tiny, {1, 2, 3, 4, 5, 6, 7});
     EXPECT_EQ(tiny, tinyBefore);
 }
 
@@ -116,7 +133,7 @@ TEST(HeaderFieldsTest, ValuesThatDoNotFitAreRefusedAndWriteNothing) {
         std::vector<std::uint8_t> header = PatternHeader(244);
         const std::vector<std::uint8_t> before = header;
         try {
-            WriteHeaderField(header, c.Field, c.Shown);
+            WriteField(header, c.Field, c.Shown);
             ADD_FAILURE() << "written";
         } catch (const HeaderValueError& error) {
             EXPECT_THAT(error.what(), HasSubstr(c.Label));
@@ -129,10 +146,10 @@ TEST(HeaderFieldsTest, ValuesThatDoNotFitAreRefusedAndWriteNothing) {
 TEST(HeaderFieldsTest, WritingAllFieldsChecksEveryValueFirst) {
     std::vector<std::uint8_t> header = PatternHeader(244);
     const std::vector<std::uint8_t> before = header;
-    EXPECT_THROW(WriteHeaderFields(header, {300, 1, 2, 3, 4, 5, 70000}), HeaderValueError);
+    EXPECT_THROW(WriteFields(header, {300, 1, 2, 3, 4, 5, 70000}), HeaderValueError);
     EXPECT_EQ(header, before);
 
-    WriteHeaderFields(header, {300, 12.5, 0.5, 3, 4, 5, 6});
+    WriteFields(header, {300, 12.5, 0.5, 3, 4, 5, 6});
     std::vector<std::uint8_t> expected = before;
     for (const auto& [offset, value] :
          std::initializer_list<std::pair<std::size_t, std::uint16_t>>{{116, 300},

@@ -14,10 +14,8 @@ protected:
     ItemCaptionsTest()
         : Defs(testing::WriteDefinitions(Dir.Path(),
                                          "[0]\n5=Ground\n[1]\n5=Pipe = green ; big\n[sprites]\n7=Goomba\n")) {
-        TheLevel.LevelObjects = {{}, {10, 20, 3, 4, 5, 0}, {10, 20, 3, 4, 6, 0}, {-1, 0, 1, 1, 5, 1}};
-        TheLevel.ObjectCount = 3;
-        TheLevel.LevelSprites = {{}, {94, 12, 5}, {7, -3, -32768}};
-        TheLevel.SpriteCount = 2;
+        TheLevel.LevelObjects = {{10, 20, 3, 4, 5, 0}, {10, 20, 3, 4, 6, 0}, {-1, 0, 1, 1, 5, 1}};
+        TheLevel.LevelSprites = {{94, 12, 5}, {7, -3, -32768}};
     }
 
     testing::TempDir Dir;
@@ -53,7 +51,6 @@ TEST_F(ItemCaptionsTest, IndexesOutsideTheTablesAreRefused) {
             EXPECT_THROW(GetItemCaption(TheLevel, Defs, index, isSprite), std::out_of_range);
         }
     }
-    TheLevel.ObjectCount = 5;  // a count the table does not back
     EXPECT_THROW(GetItemCaption(TheLevel, Defs, 4, false), std::out_of_range);
 }
 

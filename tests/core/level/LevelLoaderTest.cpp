@@ -65,8 +65,8 @@ TEST_F(LevelLoaderTest, ObjectCountFollowsFileSizeRoundedHalfToEven) {
             continue;
         }
         LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1");
-        EXPECT_EQ(TheLevel.ObjectCount, c.Count);
-        EXPECT_EQ(TheLevel.LevelObjects.size(), static_cast<std::size_t>(c.Count) + 1);
+        EXPECT_EQ(TheLevel.ObjectCount(), c.Count);
+        EXPECT_EQ(TheLevel.LevelObjects.size(), static_cast<std::size_t>(c.Count));
     }
 }
 
@@ -78,7 +78,7 @@ TEST_F(LevelLoaderTest, ReadsObjectsWithSignedFieldsAndDefinitionColours) {
                                        HeaderFile({}));
     LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1");
 
-    ASSERT_EQ(TheLevel.ObjectCount, 4);
+    ASSERT_EQ(TheLevel.ObjectCount(), 4);
     const LevelObject expected[] = {
         {10, 20, 3, 4, 5, 0, Palette16[10]},
         {-1, -32768, 32767, 1, 7, 0, Palette16[2]},
@@ -87,12 +87,12 @@ TEST_F(LevelLoaderTest, ReadsObjectsWithSignedFieldsAndDefinitionColours) {
     };
     for (std::size_t n = 1; n <= 4; ++n) {
         SCOPED_TRACE("object " + std::to_string(n));
-        EXPECT_EQ(TheLevel.LevelObjects[n], expected[n - 1]);
+        EXPECT_EQ(TheLevel.LevelObjects[n - 1], expected[n - 1]);
     }
     EXPECT_EQ(TheLevel.LevelName, "World 1-1 area 1");
     EXPECT_EQ(TheLevel.ObjectFileIndex, index);
     EXPECT_EQ(TheLevel.HeaderFileIndex, FindRomFile(TheRom, "A01_1.bin").value());
-    EXPECT_EQ(TheLevel.HeaderBytes, TheRom.RomFiles[TheLevel.HeaderFileIndex].Contents);
+    EXPECT_EQ(TheLevel.HeaderBytes.Bytes(), TheRom.RomFiles[TheLevel.HeaderFileIndex].Contents);
 }
 
 TEST_F(LevelLoaderTest, ReadsSpriteBlockUpToFFFFAndColoursEverySpriteMagenta) {
@@ -103,8 +103,8 @@ TEST_F(LevelLoaderTest, ReadsSpriteBlockUpToFFFFAndColoursEverySpriteMagenta) {
                                            300));
     LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1");
 
-    EXPECT_EQ(TheLevel.SpriteBlockOffset, 300);
-    ASSERT_EQ(TheLevel.SpriteCount, 3);
+    EXPECT_EQ(TheLevel.HeaderBytes.SpriteBlockOffset(), 300);
+    ASSERT_EQ(TheLevel.SpriteCount(), 3);
     const LevelSprite expected[] = {
         {94, 12, 5, {0x00, 0x0A, 0xFF, 0x10, 0x00, 0x01}, SpriteColour},
         {255, -2, 3, {}, SpriteColour},
@@ -112,7 +112,7 @@ TEST_F(LevelLoaderTest, ReadsSpriteBlockUpToFFFFAndColoursEverySpriteMagenta) {
     };
     for (std::size_t s = 1; s <= 3; ++s) {
         SCOPED_TRACE("sprite " + std::to_string(s));
-        EXPECT_EQ(TheLevel.LevelSprites[s], expected[s - 1]);
+        EXPECT_EQ(TheLevel.LevelSprites[s - 1], expected[s - 1]);
     }
     EXPECT_EQ(SpriteColour, Rgb(255, 0, 255));
 }
@@ -120,9 +120,9 @@ TEST_F(LevelLoaderTest, ReadsSpriteBlockUpToFFFFAndColoursEverySpriteMagenta) {
 TEST_F(LevelLoaderTest, EmptySpriteBlockGivesNoSprites) {
     const std::int32_t index = AddArea(ObjectFile({}), HeaderFile({}, 50, 0));  // FF FF at bytes 50-51
     LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1");
-    EXPECT_EQ(TheLevel.SpriteCount, 0);
-    EXPECT_EQ(TheLevel.LevelSprites.size(), 1u);
-    EXPECT_EQ(TheLevel.ObjectCount, 0);
+    EXPECT_EQ(TheLevel.SpriteCount(), 0);
+    EXPECT_EQ(TheLevel.LevelSprites.size(), 0u);
+    EXPECT_EQ(TheLevel.ObjectCount(), 0);
 }
 
 TEST(HeaderFileNameTest, RemovesEveryBgdatExactly) {
@@ -274,67 +274,67 @@ protected:
                                                 {2, 11, 21, {}},
                                                 {3, 0x0011, 22, {0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF}}}));
         LoadLevel(TheLevel, TheRom, Defs, index, "World 1-1 area 1");
-        Before = TheLevel.HeaderBytes;
+        Before = TheLevel.HeaderBytes.RawBytes();
     }
     std::vector<std::uint8_t> Before;
 };
 
 TEST_F(StoreSpriteTest, WritesOnlyTheChangedBytesOfTheSprite) {
-    for (std::int16_t s = 1; s <= 3; ++s) StoreSprite(TheLevel, s);
-    EXPECT_EQ(TheLevel.HeaderBytes, Before) << "storing untouched sprites changed the header";
+    for (std::size_t s = 0; s < 3; ++s) StoreSprite(TheLevel, s);
+    EXPECT_EQ(TheLevel.HeaderBytes.RawBytes(), Before) << "storing untouched sprites changed the header";
 
-    TheLevel.LevelSprites[3].X = 300;
-    StoreSprite(TheLevel, 3);
+    TheLevel.LevelSprites[2].X = 300;
+    StoreSprite(TheLevel, 2);
     std::vector<std::uint8_t> expected = Before;
-    expected[static_cast<std::size_t>(TheLevel.SpriteBlockOffset) + 26] = 0x2C;
-    expected[static_cast<std::size_t>(TheLevel.SpriteBlockOffset) + 27] = 0x01;
-    EXPECT_EQ(TheLevel.HeaderBytes, expected);
+    expected[static_cast<std::size_t>(TheLevel.HeaderBytes.SpriteBlockOffset()) + 26] = 0x2C;
+    expected[static_cast<std::size_t>(TheLevel.HeaderBytes.SpriteBlockOffset()) + 27] = 0x01;
+    EXPECT_EQ(TheLevel.HeaderBytes.RawBytes(), expected);
 }
 
 TEST_F(StoreSpriteTest, WritesNegativeValuesAsTheirPatternsAndAllOtherBytes) {
-    LevelSprite& sprite = TheLevel.LevelSprites[2];
+    LevelSprite& sprite = TheLevel.LevelSprites[1];
     sprite.ObjType = -1;
     sprite.X = -2;
     sprite.Y = -32768;
     sprite.OtherBytes = {9, 8, 7, 6, 5, 4};
-    StoreSprite(TheLevel, 2);
+    StoreSprite(TheLevel, 1);
 
     std::vector<std::uint8_t> expected = Before;
     const std::uint8_t record[] = {0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x80, 9, 8, 7, 6, 5, 4};
-    std::copy(std::begin(record), std::end(record), expected.begin() + TheLevel.SpriteBlockOffset + 12);
-    EXPECT_EQ(TheLevel.HeaderBytes, expected);
+    std::copy(std::begin(record), std::end(record), expected.begin() + TheLevel.HeaderBytes.SpriteBlockOffset() + 12);
+    EXPECT_EQ(TheLevel.HeaderBytes.RawBytes(), expected);
 }
 
 TEST_F(StoreSpriteTest, ReadsTheBlockOffsetAfreshFromTheHeaderBytes) {
-    TheLevel.HeaderBytes[48] = 100;
-    TheLevel.HeaderBytes[49] = 0;
-    Before = TheLevel.HeaderBytes;
-    StoreSprite(TheLevel, 1);
+    TheLevel.HeaderBytes.RawBytes()[48] = 100;
+    TheLevel.HeaderBytes.RawBytes()[49] = 0;
+    Before = TheLevel.HeaderBytes.RawBytes();
+    StoreSprite(TheLevel, 0);
 
     std::vector<std::uint8_t> expected = Before;
     const std::uint8_t record[] = {1, 0, 10, 0, 20, 0, 1, 2, 3, 4, 5, 6};
     std::copy(std::begin(record), std::end(record), expected.begin() + 100);
-    EXPECT_EQ(TheLevel.HeaderBytes, expected);
+    EXPECT_EQ(TheLevel.HeaderBytes.RawBytes(), expected);
 }
 
 TEST_F(StoreSpriteTest, RefusesSpritesOutsideTheLevelOrTheHeader) {
-    for (std::int16_t bad : {0, -1, 4}) {
-        SCOPED_TRACE("sprite " + std::to_string(bad));
+    for (std::size_t bad : {std::size_t{3}, std::size_t{4}, static_cast<std::size_t>(-1)}) {
+        SCOPED_TRACE("sprite index " + std::to_string(bad));
         EXPECT_THROW(StoreSprite(TheLevel, bad), std::out_of_range);
     }
     // A block offset that puts sprite 3 across the end of the header bytes.
-    const std::size_t offset = TheLevel.HeaderBytes.size() - 2 * 12 - 11;
-    TheLevel.HeaderBytes[48] = static_cast<std::uint8_t>(offset & 0xFF);
-    TheLevel.HeaderBytes[49] = static_cast<std::uint8_t>(offset >> 8);
-    StoreSprite(TheLevel, 2);  // still inside
-    const std::vector<std::uint8_t> shifted = TheLevel.HeaderBytes;
-    EXPECT_THROW(StoreSprite(TheLevel, 3), std::out_of_range);
-    EXPECT_EQ(TheLevel.HeaderBytes, shifted);
+    const std::size_t offset = TheLevel.HeaderBytes.RawBytes().size() - 2 * 12 - 11;
+    TheLevel.HeaderBytes.RawBytes()[48] = static_cast<std::uint8_t>(offset & 0xFF);
+    TheLevel.HeaderBytes.RawBytes()[49] = static_cast<std::uint8_t>(offset >> 8);
+    StoreSprite(TheLevel, 1);  // still inside
+    const std::vector<std::uint8_t> shifted = TheLevel.HeaderBytes.RawBytes();
+    EXPECT_THROW(StoreSprite(TheLevel, 2), std::out_of_range);
+    EXPECT_EQ(TheLevel.HeaderBytes.RawBytes(), shifted);
 
-    TheLevel.HeaderBytes[48] = TheLevel.HeaderBytes[49] = 0xFF;
-    EXPECT_THROW(StoreSprite(TheLevel, 1), std::out_of_range);
-    TheLevel.HeaderBytes.resize(49);
-    EXPECT_THROW(StoreSprite(TheLevel, 1), std::out_of_range);
+    TheLevel.HeaderBytes.RawBytes()[48] = TheLevel.HeaderBytes.RawBytes()[49] = 0xFF;
+    EXPECT_THROW(StoreSprite(TheLevel, 0), std::out_of_range);
+    TheLevel.HeaderBytes.RawBytes().resize(49);
+    EXPECT_THROW(StoreSprite(TheLevel, 0), std::out_of_range);
 }
 
 }  // namespace

@@ -63,15 +63,14 @@ struct SavedArea {
     // One more object, so that the object file outgrows its place.
     void AddObject() {
         // Coloured as the loader colours it (no definitions: every object alike).
-        TheLevel.LevelObjects.push_back({1, 2, 3, 4, 0x11, 0, TheLevel.LevelObjects[1].Colour});
-        ++TheLevel.ObjectCount;
+        TheLevel.LevelObjects.push_back({1, 2, 3, 4, 0x11, 0, TheLevel.LevelObjects[0].Colour});
     }
 
     // The image saving the current level must give, by the ROM writer's rules.
     std::vector<std::uint8_t> ExpectedImage() const {
         std::vector<std::uint8_t> table;
-        for (std::int16_t n = 1; n <= TheLevel.ObjectCount; ++n) {
-            const LevelObject& o = TheLevel.LevelObjects[static_cast<std::size_t>(n)];
+        for (std::int16_t n = 1; static_cast<std::size_t>(n) <= TheLevel.ObjectCount(); ++n) {
+            const LevelObject& o = TheLevel.LevelObjects[static_cast<std::size_t>(n) - 1];
             table.insert(table.end(), {o.Tile1, o.Tile2});
             for (const std::int16_t field : {o.X, o.Y, o.Width, o.Height}) {
                 table.push_back(static_cast<std::uint8_t>(field & 0xFF));
@@ -79,8 +78,8 @@ struct SavedArea {
             }
         }
         table.insert(table.end(), {0xFF, 0xFF});
-        const std::vector<RomReplacement> replaced{{TheLevel.ObjectFileIndex, table},
-                                                   {TheLevel.HeaderFileIndex, TheLevel.HeaderBytes}};
+        const std::vector<RomReplacement> replaced{
+            {TheLevel.ObjectFileIndex, table}, {TheLevel.HeaderFileIndex, TheLevel.HeaderBytes.RawBytes()}};
         return RewriteRomImage(ReadFileBytes(Path), replaced);
     }
 
@@ -117,8 +116,7 @@ TEST(LevelSaveMovingTest, GrownObjectFileMovesAndTheRomIsReadAgain) {
     EXPECT_EQ(area.TheLevel, edited);
 
     // Every object removed: the file becomes FF FF in place.
-    area.TheLevel.LevelObjects.resize(1);
-    area.TheLevel.ObjectCount = 0;
+    area.TheLevel.LevelObjects.clear();
     const std::vector<std::uint8_t> emptied = area.ExpectedImage();
     SaveLevel(area.TheLevel, area.TheRom);
     EXPECT_EQ(ReadFileBytes(area.Path), emptied);
@@ -132,7 +130,7 @@ TEST(LevelSaveMovingTest, ObjectFileOfAnOddSizeSavesAsExactlyTheTable) {
     std::vector<std::uint8_t> objects = ObjectFile(records);
     objects.pop_back();
     SavedArea area(100, objects);
-    ASSERT_EQ(area.TheLevel.ObjectCount, 75);
+    ASSERT_EQ(area.TheLevel.ObjectCount(), 75);
     const std::vector<std::uint8_t> expected = area.ExpectedImage();
     SaveLevel(area.TheLevel, area.TheRom);
     EXPECT_EQ(ReadFileBytes(area.Path), expected);

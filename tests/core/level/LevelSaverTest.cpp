@@ -85,11 +85,11 @@ TEST_F(LevelSaverTest, UntouchedLevelSavesByteIdenticalAndTwice) {
 }
 
 TEST_F(LevelSaverTest, EditsChangeExactlyTheirBytesAndRefreshContents) {
-    TheLevel.LevelObjects[2].X = 300;      // bytes 2-3 of record 2
-    TheLevel.LevelObjects[3].Height = -1;  // bytes 8-9 of record 3
-    TheLevel.LevelObjects[1].Tile2 = 9;
-    TheLevel.LevelSprites[2].X = 300;
-    StoreSprite(TheLevel, 2);
+    TheLevel.LevelObjects[1].X = 300;      // bytes 2-3 of record 2
+    TheLevel.LevelObjects[2].Height = -1;  // bytes 8-9 of record 3
+    TheLevel.LevelObjects[0].Tile2 = 9;
+    TheLevel.LevelSprites[1].X = 300;
+    StoreSprite(TheLevel, 1);
     WriteHeaderField(TheLevel.HeaderBytes, HeaderField::TimeLimit, 300);
     SaveLevel(TheLevel, TheRom);
 
@@ -100,7 +100,7 @@ TEST_F(LevelSaverTest, EditsChangeExactlyTheirBytesAndRefreshContents) {
     set(ObjectStart + 10 + 2, {0x2C, 0x01});
     set(ObjectStart + 20 + 8, {0xFF, 0xFF});
     set(ObjectStart + 1, {9});
-    set(HeaderStart + static_cast<std::size_t>(TheLevel.SpriteBlockOffset) + 14, {0x2C, 0x01});
+    set(HeaderStart + static_cast<std::size_t>(TheLevel.HeaderBytes.SpriteBlockOffset()) + 14, {0x2C, 0x01});
     set(HeaderStart + 116, {0x2C, 0x01});
     EXPECT_EQ(ReadFileBytes(RomPath), expected);
 
@@ -117,7 +117,7 @@ TEST_F(LevelSaverTest, EditsChangeExactlyTheirBytesAndRefreshContents) {
 }
 
 TEST_F(LevelSaverTest, RecordsFollowTheTableOrder) {
-    std::swap(TheLevel.LevelObjects[1], TheLevel.LevelObjects[3]);
+    std::swap(TheLevel.LevelObjects[0], TheLevel.LevelObjects[2]);
     SaveLevel(TheLevel, TheRom);
 
     std::vector<std::uint8_t> expected = Image;
@@ -133,8 +133,8 @@ TEST_F(LevelSaverTest, BytesAfterTheTableWithinTheObjectFileStay) {
     objects.insert(objects.end(), {0x11, 0x22, 0x33, 0x44});
     Build(objects, FileBytes(2));
     LoadLevel(TheLevel, TheRom, Defs, 1, "World 1-1 area 1");
-    ASSERT_EQ(TheLevel.ObjectCount, 3);
-    TheLevel.LevelObjects[3].Width = 0x0102;
+    ASSERT_EQ(TheLevel.ObjectCount(), 3);
+    TheLevel.LevelObjects[2].Width = 0x0102;
     SaveLevel(TheLevel, TheRom);
 
     std::vector<std::uint8_t> expected = Image;
@@ -184,7 +184,7 @@ TEST_F(LevelSaverTest, RefusalsWriteNothing) {
         const std::vector<std::uint8_t> onDisk = ReadFileBytes(RomPath);
         const std::vector<std::uint8_t> objectsBefore = ObjectFileEntry().Contents;
         const std::vector<std::uint8_t> headerBefore = HeaderFileEntry().Contents;
-        TheLevel.LevelObjects[1].X = 999;  // an edit that must not reach the file
+        TheLevel.LevelObjects[0].X = 999;  // an edit that must not reach the file
         try {
             SaveLevel(TheLevel, TheRom);
             ADD_FAILURE() << "saved";
@@ -244,7 +244,7 @@ int RunWithoutRoot(const std::function<int()>& body) {
 TEST_F(LevelSaverTest, ReadOnlyRomIsRefusedAndLeftWhole) {
     fs::permissions(Dir.Path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(RomPath, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    TheLevel.LevelObjects[1].X = 999;
+    TheLevel.LevelObjects[0].X = 999;
 
     const int result = RunWithoutRoot([&] {
         try {
@@ -288,7 +288,7 @@ TEST(LevelSaverBuiltRomTest, LoadedFromBuiltRomSavesInPlace) {
     SaveLevel(level, rom);
     EXPECT_EQ(ReadFileBytes(path), built.Image);
 
-    level.LevelObjects[2].Y = -2;
+    level.LevelObjects[1].Y = -2;
     SaveLevel(level, rom);
     std::vector<std::uint8_t> expected = built.Image;
     const std::uint32_t start = built.Find("BG_DAT/course/A01_1_bgdat.bin").StartOffset;
@@ -317,7 +317,7 @@ TEST(LevelSaverBuiltRomTest, WriteLevelCopyWritesTheEditedLevelToTheCopyOnly) {
     const std::int32_t index = FindRomFile(rom, "A01_1_bgdat.bin").value();
     Level level;
     LoadLevel(level, rom, defs, index, "World 1-1 area 1");
-    level.LevelObjects[1].X = 77;
+    level.LevelObjects[0].X = 77;
     const fs::path copy = dir / "copy" / "game.nds";
     fs::create_directory(copy.parent_path());
     WriteFileBytes(copy, {1, 2, 3});
@@ -536,7 +536,7 @@ TEST(LevelSaverOverlapTest, TouchingAndEmptyNeighboursDoNotStopTheSave) {
         BuiltArea area;
         c.Patch(area);
         area.Open();
-        area.TheLevel.LevelObjects[2].X = 0x0123;
+        area.TheLevel.LevelObjects[1].X = 0x0123;
         SaveLevel(area.TheLevel, area.TheRom);
         std::vector<std::uint8_t> expected = area.Image;
         expected[area.Objects().StartOffset + 12] = 0x23;
@@ -579,7 +579,7 @@ TEST(LevelSaverChangedTablesTest, MovedFilesAndChangedTableFieldsAreNoticed) {
         SCOPED_TRACE(c.What);
         BuiltArea area;
         area.Open();
-        area.TheLevel.LevelObjects[1].X = 999;
+        area.TheLevel.LevelObjects[0].X = 999;
         c.Change(area);
         WriteFileBytes(area.Path, area.Image);
         EXPECT_THAT(area.ExpectRefused(c.Reason), HasSubstr("was changed by another program"));
@@ -603,21 +603,21 @@ TEST(LevelSaverReadBackTest, EditsThatWouldNotReadBackAreRefused) {
     } cases[] = {
         {"sprite moves the block onto sprite 2", overOffset,
          [](Level& l) {
-             l.LevelSprites[1].OtherBytes[2] = 52;
-             StoreSprite(l, 1);
+             l.LevelSprites[0].OtherBytes[2] = 52;
+             StoreSprite(l, 0);
          },
          "A01_1.bin would read back 1 sprite instead of the 2 edited (its sprite block, 0x0028-0x0042, "
          "overlaps the sprite block offset at bytes 48-49)."},
         {"sprite moves the block past the header's end", overOffset,
          [](Level& l) {
-             l.LevelSprites[1].OtherBytes[3] = 1;
-             StoreSprite(l, 1);
+             l.LevelSprites[0].OtherBytes[3] = 1;
+             StoreSprite(l, 0);
          },
          "saved like this, it would no longer load"},
         {"sprite moves the block onto other bytes", overOffset,
          [](Level& l) {
-             l.LevelSprites[1].OtherBytes[2] = 28;
-             StoreSprite(l, 1);
+             l.LevelSprites[0].OtherBytes[2] = 28;
+             StoreSprite(l, 0);
          },
          "A01_1.bin would read back"},
         {"time limit written over sprite 1", overField,
@@ -649,16 +649,16 @@ TEST(LevelSaverReadBackTest, OverlappingBlocksSaveWhatReadsBack) {
         {"sprite over the block offset moved",
          HeaderFile({{94, 12, 5, {0, 0, 40, 0, 0, 0}}, {3, 11, 21, {}}}, 40),
          [](Level& l) {
-             l.LevelSprites[1].X = 300;
-             StoreSprite(l, 1);
+             l.LevelSprites[0].X = 300;
+             StoreSprite(l, 0);
          },
          42,
          {0x2C, 0x01}},
         {"sprite over the time limit changes it",
          HeaderFile({{94, 12, 5, {7, 0, 0, 0, 0, 0}}, {3, 11, 21, {}}}, 110),
          [](Level& l) {
-             l.LevelSprites[1].OtherBytes[0] = 9;
-             StoreSprite(l, 1);
+             l.LevelSprites[0].OtherBytes[0] = 9;
+             StoreSprite(l, 0);
          },
          116,
          {9}},

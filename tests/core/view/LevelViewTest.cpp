@@ -41,12 +41,10 @@ LevelSprite Sprite(std::int16_t x, std::int16_t y) {
 
 Level MakeLevel(const std::vector<LevelObject>& objects, const std::vector<LevelSprite>& sprites = {}) {
     Level level;
-    level.LevelObjects.resize(1);
+    level.LevelObjects.clear();
     level.LevelObjects.insert(level.LevelObjects.end(), objects.begin(), objects.end());
-    level.LevelSprites.resize(1);
+    level.LevelSprites.clear();
     level.LevelSprites.insert(level.LevelSprites.end(), sprites.begin(), sprites.end());
-    level.ObjectCount = static_cast<std::int16_t>(objects.size());
-    level.SpriteCount = static_cast<std::int16_t>(sprites.size());
     return level;
 }
 
@@ -287,9 +285,7 @@ TEST(LevelViewTest, NegativeAndHugePositionsAreClippedWithoutOverflow) {
 }
 
 TEST(LevelViewTest, ItemNumbersOutsideTheTablesDrawNothing) {
-    Level level = MakeLevel({Object(0, 0, 4, 4, Green)}, {Sprite(1, 1)});
-    // A table longer than its count: items past the count are not drawn either.
-    level.LevelObjects.push_back(Object(5, 5, 4, 4, Blue));
+    const Level level = MakeLevel({Object(0, 0, 4, 4, Green)}, {Sprite(1, 1)});
     const Graphics gfx;
     const ViewState view = View(4, false);
     Canvas canvas(60, 60);
@@ -461,14 +457,11 @@ namespace {
 
 TEST(LevelViewHitTest, TheLowestNumberUnderThePixelOfTheCurrentModeWins) {
     Level level;
-    level.LevelObjects = {
-        {}, Object(0, 0, 2, 2, Green), Object(1, 1, 1, 1, Blue), Object(32767, 0, 5, 5, Blue)};
-    level.ObjectCount = 3;
+    level.LevelObjects = {Object(0, 0, 2, 2, Green), Object(1, 1, 1, 1, Blue), Object(32767, 0, 5, 5, Blue)};
     LevelSprite sprite;
     sprite.X = 3;
     sprite.Y = 3;
-    level.LevelSprites = {{}, sprite};
-    level.SpriteCount = 1;
+    level.LevelSprites = {sprite};
     ViewState layout;
     layout.ZoomLevel = 4;
     ViewState sprites = layout;

@@ -168,7 +168,7 @@ TEST_F(WiringTest, CancellingTheNewObjectsDialogTakesTheObjectBack) {
         program.TheSession.Document.GoTo(0);
         Child<QAction>(Editor(), "mnuNewItem")->trigger();
         QApplication::processEvents();
-        ASSERT_EQ(program.TheSession.Document.TheLevel().ObjectCount, 3);
+        ASSERT_EQ(program.TheSession.Document.TheLevel().ObjectCount(), 3U);
         ASSERT_TRUE(program.EditTileWindow.isVisible());
         ASSERT_EQ(program.TheSession.EditingObject, 3);
         const bool isKept = close == Close::Ok || close == Close::CancelAfterAMove;
@@ -192,7 +192,7 @@ TEST_F(WiringTest, CancellingTheNewObjectsDialogTakesTheObjectBack) {
         }
         QApplication::processEvents();
         EXPECT_FALSE(program.EditTileWindow.isVisible());
-        EXPECT_EQ(program.TheSession.Document.TheLevel().ObjectCount, isKept ? 3 : 2);
+        EXPECT_EQ(program.TheSession.Document.TheLevel().ObjectCount(), isKept ? 3U : 2U);
         EXPECT_EQ(Child<QListWidget>(Editor(), "lstObjects")->count(), isKept ? 3 : 2);
         if (!isKept) {
             EXPECT_EQ(program.TheSession.Document.TheLevel(), opened);
@@ -267,8 +267,8 @@ TEST_F(WiringTest, HeaderWarningYesOpensTheHeaderEditorFilledAndNoOpensNothing) 
 
     // A level whose time limit is 400 (90 01).
     Level level = program.TheSession.Document.TheLevel();
-    level.HeaderBytes[116] = 0x90;
-    level.HeaderBytes[117] = 0x01;
+    level.HeaderBytes.RawBytes()[116] = 0x90;
+    level.HeaderBytes.RawBytes()[117] = 0x01;
     program.TheSession.Document.Adopt(std::move(level));
     prompts.Expect(HeaderWarningPrompt, PromptButton::Yes);
     Child<QAction>(Editor(), "mnuEditHeader")->trigger();
@@ -340,7 +340,7 @@ TEST_F(WiringTest, AChangedDefinitionsFileRenamesRecoloursAndRelabelsTheOpenWind
     EXPECT_EQ(line(objects, 0), "(2,3 5x1) Ground Block (5 0)");
     LevelDocument& document = program.TheSession.Document;
     document.MoveItems(ItemKind::Object, {1}, 1, 0);
-    EXPECT_EQ(document.TheLevel().LevelObjects[1].Colour, Palette16[15]);
+    EXPECT_EQ(document.TheLevel().LevelObjects[0].Colour, Palette16[15]);
 
     const std::filesystem::path file = dir / "objdef.ini";
     std::filesystem::create_directory(dir / "new");
@@ -353,17 +353,17 @@ TEST_F(WiringTest, AChangedDefinitionsFileRenamesRecoloursAndRelabelsTheOpenWind
     EXPECT_TRUE(objects->item(0)->isSelected());
     EXPECT_EQ(Child<QLabel>(program.EditTileWindow, "lblObjName")->text(), "Grass Block");
     EXPECT_EQ(Child<QPlainTextEdit>(program.EditTileWindow, "txtDesc")->toPlainText(), "Soft.");
-    EXPECT_EQ(document.TheLevel().LevelObjects[1].Colour, Palette16[12]);
+    EXPECT_EQ(document.TheLevel().LevelObjects[0].Colour, Palette16[12]);
     // The history holds the new colour too: undoing the move does not bring the old one back.
     document.Undo();
-    EXPECT_EQ(document.TheLevel().LevelObjects[1].Colour, Palette16[12]);
+    EXPECT_EQ(document.TheLevel().LevelObjects[0].Colour, Palette16[12]);
     EXPECT_FALSE(document.IsModified());
 
     testing::WriteDefinitions(dir.Path(), "[0]\n5=Dirt\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return line(objects, 0) == "(2,3 5x1) Dirt (5 0)"; }, 5000))
         << line(objects, 0);
     EXPECT_EQ(line(sprites, 0), "(30,5) Unknown Enemy (1)");
-    EXPECT_EQ(document.TheLevel().LevelObjects[1].Colour, Palette16[15]);
+    EXPECT_EQ(document.TheLevel().LevelObjects[0].Colour, Palette16[15]);
 
     // A removed file is not made again behind the user's back: the names are unknown until it returns.
     std::filesystem::remove(file);

@@ -356,8 +356,8 @@ TEST_F(LoadRomWindowTest, DoubleClickOpensTheLevelInTheEditor) {
     EXPECT_EQ(session.Document.TheLevel().LevelName, "World 1-1 area 1");
     EXPECT_EQ(session.Document.TheLevel().ObjectFileIndex, IndexOf(built, "course/A01_1_bgdat.bin"));
     EXPECT_EQ(session.Document.TheLevel().HeaderFileIndex, IndexOf(built, "course/A01_1.bin"));
-    EXPECT_EQ(session.Document.TheLevel().ObjectCount, 2);
-    EXPECT_EQ(session.Document.TheLevel().SpriteCount, 1);
+    EXPECT_EQ(session.Document.TheLevel().ObjectCount(), 2);
+    EXPECT_EQ(session.Document.TheLevel().SpriteCount(), 1);
     EXPECT_EQ(Child<QListWidget>(levelEdit, "lstObjects")->count(), 2);
     EXPECT_EQ(Child<QListWidget>(levelEdit, "lstSprites")->count(), 1);
     EXPECT_EQ(levelEdit.ZoomLevel(), 4);

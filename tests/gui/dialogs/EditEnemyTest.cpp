@@ -268,25 +268,25 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
         ++paints;
         paint(canvas);
     };
-    const std::vector<std::uint8_t> headerBefore = TheSession.Document.TheLevel().HeaderBytes;
-    const LevelSprite others[] = {TheSession.Document.TheLevel().LevelSprites[1],
-                                  TheSession.Document.TheLevel().LevelSprites[3]};
+    const std::vector<std::uint8_t> headerBefore = TheSession.Document.TheLevel().HeaderBytes.RawBytes();
+    const LevelSprite others[] = {TheSession.Document.TheLevel().LevelSprites[0],
+                                  TheSession.Document.TheLevel().LevelSprites[2]};
 
     OpenSprite(2);
     Dialog->EnemyPicker()->show();
-    Type("2", "12abc", "3.5", "01 23 45 67 89 AB");
+    Type("2", "12abc", "3.5", "01 23 45 67 89 ab");  // lower-case hexadecimal is taken too
     QApplication::processEvents();
     paints = 0;
     Child<QPushButton>(*Dialog, "cmdOK")->click();
 
-    const LevelSprite& sprite = TheSession.Document.TheLevel().LevelSprites[2];
+    const LevelSprite& sprite = TheSession.Document.TheLevel().LevelSprites[1];
     EXPECT_EQ(sprite.ObjType, 2);
     EXPECT_EQ(sprite.X, 12);
     EXPECT_EQ(sprite.Y, 4);
     EXPECT_EQ(sprite.OtherBytes, (std::array<std::uint8_t, 6>{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB}));
     EXPECT_EQ(sprite.Colour, Palette16[13]);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1], others[0]);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3], others[1]);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[0], others[0]);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2], others[1]);
     EXPECT_EQ(SpriteLine(1), "(12,4) Flyer (2)");
     EXPECT_TRUE(Editor->HasModified());
     EXPECT_FALSE(Dialog->isVisible());
@@ -295,11 +295,14 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
     std::vector<std::uint8_t> expected = headerBefore;
     const std::vector<std::uint8_t> record = {2, 0, 12, 0, 4, 0, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB};
     std::copy(record.begin(), record.end(),
-              expected.begin() + TheSession.Document.TheLevel().SpriteBlockOffset +
+              expected.begin() + TheSession.Document.TheLevel().HeaderBytes.SpriteBlockOffset() +
                   static_cast<int>(SpriteRecordSize));
-    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, expected);
+    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes.RawBytes(), expected);
     QApplication::processEvents();
     EXPECT_GT(paints, 0) << "the view was not repainted";
+    OpenSprite(2);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"2", "12", "4", "01 23 45 67 89 AB"}))
+        << "shown in capitals";
 
     const struct {
         const char* ObjType;
@@ -308,10 +311,10 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
         std::int16_t WantType, WantX, WantY;
         std::vector<std::uint8_t> WantWords;
     } cases[] = {
-        {"2.5", "-3", "1.5E1", 2, -3, 15, {2, 0, 0xFD, 0xFF, 15, 0}},
-        {"3.5", "-2.5", "", 4, -2, 0, {4, 0, 0xFE, 0xFF, 0, 0}},
-        {"-2", "-32768", "32766.5", -2, -32768, 32766, {0xFE, 0xFF, 0x00, 0x80, 0xFE, 0x7F}},
-        {"32767", "32767", "x12", 32767, 32767, 0, {0xFF, 0x7F, 0xFF, 0x7F, 0, 0}},
+        {"2.5", "3", "1.5E1", 2, 3, 15, {2, 0, 3, 0, 15, 0}},
+        {"3.5", "2.5", "", 4, 2, 0, {4, 0, 2, 0, 0, 0}},
+        {"-2", "0", "510.5", -2, 0, 510, {0xFE, 0xFF, 0, 0, 0xFE, 0x01}},
+        {"32767", "511", "x12", 32767, 511, 0, {0xFF, 0x7F, 0xFF, 0x01, 0, 0}},
         {"&H10", "1 2", "+7", 16, 12, 7, {16, 0, 12, 0, 7, 0}},
     };
     for (const auto& c : cases) {
@@ -319,7 +322,7 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
         OpenSprite(3);
         Type(c.ObjType, c.X, c.Y, nullptr);
         Child<QPushButton>(*Dialog, "cmdOK")->click();
-        const LevelSprite& stored = TheSession.Document.TheLevel().LevelSprites[3];
+        const LevelSprite& stored = TheSession.Document.TheLevel().LevelSprites[2];
         EXPECT_EQ(stored.ObjType, c.WantType);
         EXPECT_EQ(stored.X, c.WantX);
         EXPECT_EQ(stored.Y, c.WantY);
@@ -331,12 +334,12 @@ TEST_F(EditEnemyTest, OkStoresTheRoundedValuesAndTheBytesThroughTheEditor) {
 }
 
 TEST_F(EditEnemyTest, OkWithoutChangesWritesTheSameBytesBack) {
-    const std::vector<std::uint8_t> headerBefore = TheSession.Document.TheLevel().HeaderBytes;
-    const LevelSprite before = TheSession.Document.TheLevel().LevelSprites[2];
+    const std::vector<std::uint8_t> headerBefore = TheSession.Document.TheLevel().HeaderBytes.RawBytes();
+    const LevelSprite before = TheSession.Document.TheLevel().LevelSprites[1];
     OpenSprite(2);
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2], before);
-    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, headerBefore);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1], before);
+    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes.RawBytes(), headerBefore);
     EXPECT_EQ(SpriteRecordBytes(2), (std::vector<std::uint8_t>{1, 0, 30, 0, 5, 0, 0, 10, 255, 16, 0, 1}));
     EXPECT_EQ(SpriteLine(1), "(30,5) Walker (1)");
     EXPECT_FALSE(Dialog->isVisible());
@@ -347,8 +350,8 @@ TEST_F(EditEnemyTest, RefusedInputChangesNothingAndKeepsTheDialogOpen) {
     const std::string type =
         "Sprite 2: Type must be a whole number from -32768 to 32767 except -1 (FFFF), which would end the "
         "level's sprite list, not ";
-    const std::string x = "Sprite 2: X position must be a whole number from -32768 to 32767, not ";
-    const std::string y = "Sprite 2: Y position must be a whole number from -32768 to 32767, not ";
+    const std::string x = "Sprite 2: X position must be a whole number from 0 to 511, not ";
+    const std::string y = "Sprite 2: Y position must be a whole number from 0 to 511, not ";
     const struct {
         const char* ObjType;
         const char* X;
@@ -357,7 +360,6 @@ TEST_F(EditEnemyTest, RefusedInputChangesNothingAndKeepsTheDialogOpen) {
         std::string Message;
         PromptIcon Icon;
     } cases[] = {
-        {nullptr, nullptr, nullptr, "00 0a FF 10 00 01", format, PromptIcon::None},
         {nullptr, nullptr, nullptr, "00 0A FF 10 00", format, PromptIcon::None},
         {nullptr, nullptr, nullptr, "00  0A FF 10 00 01", format, PromptIcon::None},
         {nullptr, nullptr, nullptr, " 00 0A FF 10 00 01", format, PromptIcon::None},
@@ -368,7 +370,7 @@ TEST_F(EditEnemyTest, RefusedInputChangesNothingAndKeepsTheDialogOpen) {
         {nullptr, nullptr, nullptr, "00 0A FF 10 00 01 02", format, PromptIcon::None},
         {nullptr, nullptr, nullptr, "", format, PromptIcon::None},
         // The format is checked first, whatever the number boxes hold.
-        {"70000", nullptr, nullptr, "00 0a FF 10 00 01", format, PromptIcon::None},
+        {"70000", nullptr, nullptr, "00 0A FF 10 0 01", format, PromptIcon::None},
         // The numbers are named as rounded, half to even.
         {"32768", nullptr, nullptr, nullptr, type + "32768.", PromptIcon::Warning},
         {"-32769", nullptr, nullptr, nullptr, type + "-32769.", PromptIcon::Warning},
@@ -377,9 +379,12 @@ TEST_F(EditEnemyTest, RefusedInputChangesNothingAndKeepsTheDialogOpen) {
         {"-0.6", nullptr, nullptr, nullptr, type + "-1.", PromptIcon::Warning},
         {"1e999", nullptr, nullptr, nullptr, type + "inf.", PromptIcon::Warning},
         {nullptr, "40000", nullptr, nullptr, x + "40000.", PromptIcon::Warning},
+        {nullptr, "-5000", nullptr, nullptr, x + "-5000.", PromptIcon::Warning},
+        {nullptr, "511.6", nullptr, nullptr, x + "512.", PromptIcon::Warning},
         {nullptr, "-32768.6", nullptr, nullptr, x + "-32769.", PromptIcon::Warning},
         {nullptr, "-1e999", nullptr, nullptr, x + "-inf.", PromptIcon::Warning},
         {nullptr, nullptr, "32767.5", nullptr, y + "32768.", PromptIcon::Warning},
+        {nullptr, nullptr, "9999", nullptr, y + "9999.", PromptIcon::Warning},
         {nullptr, "3", "99999", nullptr, y + "99999.", PromptIcon::Warning},
     };
     const Level levelBefore = TheSession.Document.TheLevel();
@@ -434,13 +439,13 @@ TEST_F(EditEnemyTest, OkWritesIntoTheSpriteThatEditingSpriteNamesThen) {
     Editor->SwapItems(ItemKind::Sprite, 1, 2);
     EXPECT_EQ(TheSession.EditingSprite, 3);
     EXPECT_EQ(Text(Child<QLabel>(*Dialog, "lblObjNum")), "Sprite number 3");
-    const LevelSprite moved = TheSession.Document.TheLevel().LevelSprites[2];
+    const LevelSprite moved = TheSession.Document.TheLevel().LevelSprites[1];
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3].ObjType, 1);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3].X, 40);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3].OtherBytes,
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2].ObjType, 1);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2].X, 40);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2].OtherBytes,
               (std::array<std::uint8_t, 6>{0, 10, 255, 16, 0, 1}));
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2], moved);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1], moved);
     EXPECT_EQ(SpriteLine(2), "(40,5) Walker (1)");
     EXPECT_EQ(SpriteRecordBytes(3), (std::vector<std::uint8_t>{1, 0, 40, 0, 5, 0, 0, 10, 255, 16, 0, 1}));
 
@@ -449,8 +454,8 @@ TEST_F(EditEnemyTest, OkWritesIntoTheSpriteThatEditingSpriteNamesThen) {
     Type(nullptr, nullptr, "9", nullptr);
     TheSession.EditingSprite = 1;
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1].ObjType, 1);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1].Y, 9);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[0].ObjType, 1);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[0].Y, 9);
     EXPECT_EQ(SpriteLine(0), "(40,9) Walker (1)");
     EXPECT_EQ(SpriteLine(2), "(40,5) Walker (1)");
 }
@@ -479,8 +484,8 @@ TEST_F(EditEnemyTest, NumbersThatNameNoSpriteWriteNothing) {
 TEST_F(EditEnemyTest, ASpriteTheHeaderBytesCannotHoldKeepsWhatWasTyped) {
     // A sprite block offset that puts sprite 2's record past the end of the header bytes.
     AdoptChangedLevel([](Level& level) {
-        level.HeaderBytes[48] = 0xF0;
-        level.HeaderBytes[49] = 0xFF;
+        level.HeaderBytes.RawBytes()[48] = 0xF0;
+        level.HeaderBytes.RawBytes()[49] = 0xFF;
     });
     const Level levelBefore = TheSession.Document.TheLevel();
     OpenSprite(2);

@@ -281,7 +281,7 @@ TEST_F(EditTileTest, TypeBoxChangesShowNameDescriptionAndPreviewAsTyped) {
     QTest::keyClicks(Child<QLineEdit>(*Dialog, "txtTile1"), "5");
     EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjName")), "Unknown tile");
     EXPECT_TRUE(ShowsNoPreview());
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2].Tile1,
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].Tile1,
               1);  // nothing reaches the object before OK
 }
 
@@ -351,7 +351,7 @@ TEST_F(EditTileTest, OkStoresTheRoundedValuesWithColourCaptionAndFlag) {
     Child<QLineEdit>(*Dialog, "txtHeight")->setText("-0.5");
     Child<QPushButton>(*Dialog, "cmdOK")->click();
 
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2],
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1],
               (LevelObject{12, 4, 2, 0, 2, 0, Palette16[11]}));
     EXPECT_EQ(Line(1), "(12,4 2x0) Coin (2 0)");
     std::vector<std::string> after = before;
@@ -366,7 +366,7 @@ TEST_F(EditTileTest, OkStoresTheRoundedValuesWithColourCaptionAndFlag) {
     EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjName")), "Unknown tile");
     EXPECT_TRUE(ShowsNoPreview());
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[6],
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[5],
               (LevelObject{30, 1, 1, 6, 5, 0, Palette16[10]}));
     EXPECT_EQ(Line(5), "(30,1 1x6) Ground Block (5 0)");
 
@@ -374,7 +374,7 @@ TEST_F(EditTileTest, OkStoresTheRoundedValuesWithColourCaptionAndFlag) {
     Open(1);
     Child<QLineEdit>(*Dialog, "txtTile1")->setText("4");
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].Colour, Palette16[15]);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[0].Colour, Palette16[15]);
     EXPECT_EQ(Line(0), "(2,3 5x1) Vine (4 0)");
 }
 
@@ -384,10 +384,10 @@ TEST_F(EditTileTest, OkReadsEachBoxLenientlyUpToTheEndsOfItsField) {
         const char* Text;
         int Stored;
     } cases[] = {
-        {"txtTile1", "254.5", 254},    {"txtTile1", "255.4", 255},       {"txtTile1", "&HFF", 255},
-        {"txtTile1", "", 0},           {"txtTile2", "abc", 0},           {"txtTile2", "1 1", 11},
-        {"txtXPos", "-32768", -32768}, {"txtXPos", "1.5E3", 1500},       {"txtYPos", "32767", 32767},
-        {"txtYPos", "-3.5", -4},       {"txtWidth", "-32768.5", -32768}, {"txtHeight", "32766.5", 32766},
+        {"txtTile1", "254.5", 254}, {"txtTile1", "255.4", 255},       {"txtTile1", "&HFF", 255},
+        {"txtTile1", "", 0},        {"txtTile2", "abc", 0},           {"txtTile2", "1 1", 11},
+        {"txtXPos", "0", 0},        {"txtXPos", "5.11E2", 511},       {"txtYPos", "511.4", 511},
+        {"txtYPos", "3.5", 4},      {"txtWidth", "-32768.5", -32768}, {"txtHeight", "32766.5", 32766},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Box) + " " + c.Text);
@@ -395,7 +395,7 @@ TEST_F(EditTileTest, OkReadsEachBoxLenientlyUpToTheEndsOfItsField) {
         Box(c.Box)->setText(c.Text);
         Child<QPushButton>(*Dialog, "cmdOK")->click();
         EXPECT_FALSE(Dialog->isVisible());
-        const LevelObject& object = TheSession.Document.TheLevel().LevelObjects[4];
+        const LevelObject& object = TheSession.Document.TheLevel().LevelObjects[3];
         const std::string box = c.Box;
         const int stored = box == "txtTile1"   ? object.Tile1
                            : box == "txtTile2" ? object.Tile2
@@ -411,6 +411,7 @@ TEST_F(EditTileTest, OkReadsEachBoxLenientlyUpToTheEndsOfItsField) {
 TEST_F(EditTileTest, ValuesTheFieldsCannotHoldAreRefusedAndNothingIsWritten) {
     const std::string bytes = " must be a whole number from 0 to 255, not ";
     const std::string words = " must be a whole number from -32768 to 32767, not ";
+    const std::string grid = " must be a whole number from 0 to 511, not ";
     const struct {
         const char* Box;
         const char* Text;
@@ -421,8 +422,11 @@ TEST_F(EditTileTest, ValuesTheFieldsCannotHoldAreRefusedAndNothingIsWritten) {
         {"txtTile1", "255.5", "Object 2: Tile type 1" + bytes + "256."},  // rounded first
         {"txtTile2", "300", "Object 2: Tile type 2" + bytes + "300."},
         {"txtTile2", "-0.6", "Object 2: Tile type 2" + bytes + "-1."},
-        {"txtXPos", "32768", "Object 2: X position" + words + "32768."},
-        {"txtYPos", "-32769", "Object 2: Y position" + words + "-32769."},
+        {"txtXPos", "-5000", "Object 2: X position" + grid + "-5000."},
+        {"txtXPos", "512", "Object 2: X position" + grid + "512."},
+        {"txtXPos", "32768", "Object 2: X position" + grid + "32768."},
+        {"txtYPos", "9999", "Object 2: Y position" + grid + "9999."},
+        {"txtYPos", "-0.6", "Object 2: Y position" + grid + "-1."},
         {"txtWidth", "1e999", "Object 2: Width" + words + "inf."},
         {"txtHeight", "-1e999", "Object 2: Height" + words + "-inf."},
         {"txtHeight", "32767.5", "Object 2: Height" + words + "32768."},
@@ -502,11 +506,11 @@ TEST_F(EditTileTest, OkActsOnTheObjectThatEditingObjectNamesAtThatMoment) {
     Editor->SwapItems(ItemKind::Object, 1, 2);
     EXPECT_EQ(TheSession.EditingObject, 3);
     EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjNum")), "Object number 3");
-    const LevelObject movedUnknown = TheSession.Document.TheLevel().LevelObjects[2];
+    const LevelObject movedUnknown = TheSession.Document.TheLevel().LevelObjects[1];
     Child<QLineEdit>(*Dialog, "txtXPos")->setText("40");
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[3], (LevelObject{40, 4, 3, 2, 1, 1, Palette16[9]}));
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2], movedUnknown);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2], (LevelObject{40, 4, 3, 2, 1, 1, Palette16[9]}));
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1], movedUnknown);
     EXPECT_EQ(Line(1), unknownLine);
     EXPECT_EQ(Line(2), "(40,4 3x2) Pipe (1 1)");
 
@@ -515,8 +519,8 @@ TEST_F(EditTileTest, OkActsOnTheObjectThatEditingObjectNamesAtThatMoment) {
     Child<QLineEdit>(*Dialog, "txtYPos")->setText("9");
     TheSession.EditingObject = 1;
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1], (LevelObject{40, 9, 3, 2, 1, 1, Palette16[9]}));
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[3].Y, 4);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[0], (LevelObject{40, 9, 3, 2, 1, 1, Palette16[9]}));
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2].Y, 4);
 
     // Another edit request while it is open refills it; what was typed is lost.
     Open(5);
@@ -525,7 +529,7 @@ TEST_F(EditTileTest, OkActsOnTheObjectThatEditingObjectNamesAtThatMoment) {
     EXPECT_EQ(Boxes(), (std::array<std::string, 6>{"3", "0", "20", "20", "4", "4"}));
     EXPECT_EQ(TextOf(Child<QLabel>(*Dialog, "lblObjNum")), "Object number 4");
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[5].X, 12);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[4].X, 12);
 }
 
 TEST_F(EditTileTest, ANumberThatNamesNoObjectWritesNothing) {

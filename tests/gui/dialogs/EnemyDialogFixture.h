@@ -101,8 +101,8 @@ protected:
     }
     // The 12 bytes of sprite `n`'s record in the header bytes.
     std::vector<std::uint8_t> SpriteRecordBytes(int n) const {
-        const std::vector<std::uint8_t>& header = TheSession.Document.TheLevel().HeaderBytes;
-        const auto begin = header.begin() + TheSession.Document.TheLevel().SpriteBlockOffset +
+        const std::vector<std::uint8_t>& header = TheSession.Document.TheLevel().HeaderBytes.RawBytes();
+        const auto begin = header.begin() + TheSession.Document.TheLevel().HeaderBytes.SpriteBlockOffset() +
                            (n - 1) * static_cast<int>(SpriteRecordSize);
         return {begin, begin + static_cast<int>(SpriteRecordSize)};
     }

@@ -15,7 +15,7 @@ namespace {
 class FollowTileTest : public TileDialogFixture {
 protected:
     const LevelObject& Object(std::size_t n) const {
-        return TheSession.Document.TheLevel().LevelObjects.at(n);
+        return TheSession.Document.TheLevel().LevelObjects.at(n - 1);
     }
 };
 
@@ -97,7 +97,7 @@ TEST_F(FollowEnemyTest, ANudgeElsewhereReachesTheBoxesAndOkKeepsIt) {
     TheSession.Document.MoveItems(ItemKind::Sprite, {2}, 0, 2);
     EXPECT_EQ(Child<QLineEdit>(*Dialog, "txtYPos")->text().toStdString(), "7");
     QTest::mouseClick(Child<QPushButton>(*Dialog, "cmdOK"), Qt::LeftButton);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites.at(2).Y, 7);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites.at(1).Y, 7);
     EXPECT_EQ(TheSession.Document.StepCount(), 1U);  // OK changed nothing more
 }
 

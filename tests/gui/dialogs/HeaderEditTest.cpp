@@ -70,14 +70,14 @@ protected:
 
     std::string Text(const QLineEdit* box) const { return box->text().toStdString(); }
 
-    const std::vector<std::uint8_t>& Header() const { return TheSession.Document.TheLevel().HeaderBytes; }
+    const std::vector<std::uint8_t>& Header() const { return TheSession.Document.TheLevel().HeaderBytes.RawBytes(); }
 
     std::unique_ptr<dialogs::frmHeaderEdit> Dialog;
 };
 
 TEST_F(HeaderEditTest, InitEditorShowsEachFieldFromItsFirstCopy) {
     AdoptChangedLevel([](Level& level) {
-        std::vector<std::uint8_t>& header = level.HeaderBytes;
+        std::vector<std::uint8_t>& header = level.HeaderBytes.RawBytes();
         PutWord(header, 116, 400);
         PutWord(header, 228, 200);  // 12.5 units
         PutWord(header, 230, 8);    // half a unit
@@ -292,8 +292,8 @@ TEST_F(HeaderEditTest, FieldsAShortHeaderLacksAreDisabledAndLeftOut) {
     // 172 bytes: the far background's third copy (172-173), the tileset's second (192-193), the near
     // background's second and third, the start position and S.P. lie beyond the end.
     AdoptChangedLevel([](Level& level) {
-        level.HeaderBytes.resize(172);
-        PutWord(level.HeaderBytes, 116, 400);
+        level.HeaderBytes.RawBytes().resize(172);
+        PutWord(level.HeaderBytes.RawBytes(), 116, 400);
     });
     std::vector<std::uint8_t> expected = Header();
     ShowDialog();
@@ -323,7 +323,7 @@ TEST_F(HeaderEditTest, FieldsAShortHeaderLacksAreDisabledAndLeftOut) {
     EXPECT_TRUE(Editor->HasModified());
 
     // A level with the whole header enables every box again.
-    AdoptChangedLevel([](Level& level) { level.HeaderBytes.resize(300); });
+    AdoptChangedLevel([](Level& level) { level.HeaderBytes.RawBytes().resize(300); });
     ShowDialog();
     for (const HeaderFieldDef& def : HeaderFieldDefs) EXPECT_TRUE(FieldBox(def.Field)->isEnabled());
 }

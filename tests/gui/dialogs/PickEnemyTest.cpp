@@ -258,7 +258,7 @@ TEST_F(PickEnemyTest, OkHandsTheTypeToTheDialogsTypeBox) {
     EXPECT_FALSE(Editor->HasModified());
 
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2].ObjType, 2);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1].ObjType, 2);
     EXPECT_EQ(SpriteLine(1), "(30,5) Flyer (2)");
 }
 

@@ -239,10 +239,10 @@ TEST_F(PickTileTest, OkHandsTheTypeToTheEditTileDialog) {
     EXPECT_EQ(Child<QPlainTextEdit>(*Dialog, "txtDesc")->toPlainText(), "Cannot be broken.");
     EXPECT_EQ(PictureSize(Child<QLabel>(*Dialog, "imgPreview")), QSize(12, 5));
     // Nothing reaches the level before the dialog's own OK.
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2].Tile1, 1);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].Tile1, 1);
     EXPECT_FALSE(Editor->HasModified());
     Child<QPushButton>(*Dialog, "cmdOK")->click();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[2],
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1],
               (LevelObject{10, 4, 3, 2, 3, 0, Palette16[14]}));
     EXPECT_EQ(Line(1), "(10,4 3x2) Hard Block (3 0)");
 

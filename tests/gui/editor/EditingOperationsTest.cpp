@@ -56,7 +56,7 @@ TEST_F(EditingOperationsTest, EditsChangeTheModelTheLineTheViewAndTheModifiedSta
     Painted = QRegion();
     // Object 2, the pipe at (10,4) 3x2, becomes a ground block at (7,8) 2x2, coloured as its type.
     TheSession.Document.SetObject(2, {5, 0, 7, 8, 2, 2});
-    EXPECT_EQ(TheLevel().LevelObjects[2], (LevelObject{7, 8, 2, 2, 5, 0, Palette16[10]}));
+    EXPECT_EQ(TheLevel().LevelObjects[1], (LevelObject{7, 8, 2, 2, 5, 0, Palette16[10]}));
     EXPECT_EQ(Line(Child<QListWidget>(*Editor, "lstObjects"), 1), "(7,8 2x2) Ground Block (5 0)");
     EXPECT_TRUE(Editor->HasModified());
     EXPECT_TRUE(Editor->isWindowModified());
@@ -66,15 +66,16 @@ TEST_F(EditingOperationsTest, EditsChangeTheModelTheLineTheViewAndTheModifiedSta
     TheSession.Document.MarkClean();
     EXPECT_FALSE(Editor->isWindowModified());
     Painted = QRegion();
-    std::vector<std::uint8_t> header = TheLevel().HeaderBytes;
+    std::vector<std::uint8_t> header = TheLevel().HeaderBytes.RawBytes();
     // Sprite 3, the flyer at (6,3), keeps its colour and gets its record written.
-    TheSession.Document.SetSprite(3, {1, 300, -2, {1, 2, 3, 4, 5, 6}});
-    EXPECT_EQ(TheLevel().LevelSprites[3], (LevelSprite{1, 300, -2, {1, 2, 3, 4, 5, 6}, Palette16[13]}));
-    EXPECT_EQ(Line(Child<QListWidget>(*Editor, "lstSprites"), 2), "(300,-2) Walker (1)");
-    const std::vector<std::uint8_t> record = {1, 0, 0x2C, 0x01, 0xFE, 0xFF, 1, 2, 3, 4, 5, 6};
-    std::copy(record.begin(), record.end(),
-              header.begin() + TheLevel().SpriteBlockOffset + 2 * static_cast<int>(SpriteRecordSize));
-    EXPECT_EQ(TheLevel().HeaderBytes, header);
+    TheSession.Document.SetSprite(3, {1, 300, 400, {1, 2, 3, 4, 5, 6}});
+    EXPECT_EQ(TheLevel().LevelSprites[2], (LevelSprite{1, 300, 400, {1, 2, 3, 4, 5, 6}, Palette16[13]}));
+    EXPECT_EQ(Line(Child<QListWidget>(*Editor, "lstSprites"), 2), "(300,400) Walker (1)");
+    const std::vector<std::uint8_t> record = {1, 0, 0x2C, 0x01, 0x90, 0x01, 1, 2, 3, 4, 5, 6};
+    std::copy(
+        record.begin(), record.end(),
+        header.begin() + TheLevel().HeaderBytes.SpriteBlockOffset() + 2 * static_cast<int>(SpriteRecordSize));
+    EXPECT_EQ(TheLevel().HeaderBytes.RawBytes(), header);
     EXPECT_TRUE(Editor->HasModified());
     EXPECT_TRUE(RepaintedItemAt(6, 3, 1, 1)) << "where the sprite was";
 
@@ -85,7 +86,7 @@ TEST_F(EditingOperationsTest, EditsChangeTheModelTheLineTheViewAndTheModifiedSta
     TheSession.Document.SetHeader(values);
     header[116] = 0x2C;
     header[117] = 0x01;
-    EXPECT_EQ(TheLevel().HeaderBytes, header);
+    EXPECT_EQ(TheLevel().HeaderBytes.RawBytes(), header);
     EXPECT_TRUE(Editor->HasModified());
     EXPECT_TRUE(Editor->isWindowModified());
 }
@@ -111,18 +112,18 @@ TEST_F(EditingOperationsTest, NumbersThatNameNoItemChangeNothing) {
     EXPECT_FALSE(TheSession.Document.CanUndo());
 }
 
-TEST_F(EditingOperationsTest, PositionsStopAtTheEndsOfTheirField) {
+TEST_F(EditingOperationsTest, PositionsStopAtTheGridsEdges) {
     Editor->MoveItemBy(ItemKind::Object, 1, 40000, -40000);
-    EXPECT_EQ(TheLevel().LevelObjects[1].X, 32767);
-    EXPECT_EQ(TheLevel().LevelObjects[1].Y, -32768);
-    EXPECT_EQ(Line(Child<QListWidget>(*Editor, "lstObjects"), 0), "(32767,-32768 5x1) Ground Block (5 0)");
+    EXPECT_EQ(TheLevel().LevelObjects[0].X, 511);
+    EXPECT_EQ(TheLevel().LevelObjects[0].Y, 0);
+    EXPECT_EQ(Line(Child<QListWidget>(*Editor, "lstObjects"), 0), "(511,0 5x1) Ground Block (5 0)");
 
     Editor->MoveItemBy(ItemKind::Sprite, 2, -70000, 1);
-    EXPECT_EQ(TheLevel().LevelSprites[2].X, -32768);
-    EXPECT_EQ(TheLevel().LevelSprites[2].Y, 6);
+    EXPECT_EQ(TheLevel().LevelSprites[1].X, 0);
+    EXPECT_EQ(TheLevel().LevelSprites[1].Y, 6);
     Level expected = TheLevel();
-    StoreSprite(expected, 2);
-    EXPECT_EQ(TheLevel().HeaderBytes, expected.HeaderBytes);
+    StoreSprite(expected, 1);
+    EXPECT_EQ(TheLevel().HeaderBytes.RawBytes(), expected.HeaderBytes.RawBytes());
 
     // Already at the end: nothing moves, nothing is marked.
     TheSession.Document.MarkClean();
@@ -135,7 +136,7 @@ TEST_F(EditingOperationsTest, PositionsStopAtTheEndsOfTheirField) {
 TEST_F(EditingOperationsTest, HeaderThatCannotHoldTheSpriteRecordsRefusesSpriteEdits) {
     // A sprite block offset that puts the third record past the end of the header bytes.
     AdoptChangedLevel([](Level& level) {
-        std::vector<std::uint8_t>& header = level.HeaderBytes;
+        std::vector<std::uint8_t>& header = level.HeaderBytes.RawBytes();
         const std::size_t offset = header.size() - 2 * SpriteRecordSize - 4;
         header[SpriteBlockOffsetPosition] = static_cast<std::uint8_t>(offset & 0xFF);
         header[SpriteBlockOffsetPosition + 1] = static_cast<std::uint8_t>(offset >> 8);

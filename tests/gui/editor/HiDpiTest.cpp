@@ -89,8 +89,8 @@ TEST_F(HiDpiTest, TheMouseHitsTheItemUnderItInDeviceIndependentPixels) {
     QTest::mouseMove(window, middle + QPoint(4, 0));
     QTest::mouseMove(window, middle + QPoint(8, 0));
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, middle + QPoint(8, 0));
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[4].X, 22);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[4].Y, 20);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[3].X, 22);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[3].Y, 20);
 }
 
 TEST_F(HiDpiTest, TheFirstShowingTakesThreeQuartersOfTheScreenInDeviceIndependentPixels) {

@@ -56,7 +56,7 @@ protected:
     QWidget* View() const { return Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"); }
     QAction* Action(const char* name) const { return Child<QAction>(*Editor, name); }
     const Level& TheLevel() const { return TheSession.Document.TheLevel(); }
-    const LevelObject& Object(std::size_t number) const { return TheLevel().LevelObjects.at(number); }
+    const LevelObject& Object(std::size_t number) const { return TheLevel().LevelObjects.at(number - 1); }
     Cell At(std::size_t number) const { return {Object(number).X, Object(number).Y}; }
     // The pointer over view pixel (x, y), or away from the view.
     void PointAt(int x, int y) const { QCursor::setPos(View()->mapToGlobal(QPoint(x, y))); }
@@ -115,7 +115,7 @@ TEST_F(ItemEditingTest, EachActionByItsShortcutAndItsMenuItemIsOneStepThatUndoes
             } else {
                 QTest::keySequence(Editor.get(), c.Keys);
             }
-            EXPECT_EQ(TheLevel().ObjectCount, c.ObjectsAfter);
+            EXPECT_EQ(TheLevel().ObjectCount(), c.ObjectsAfter);
             EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->count(), c.ObjectsAfter);
             EXPECT_EQ(Editor->SelectedItems(), c.SelectedAfter);
             EXPECT_NE(StatusText().find(" - " + std::to_string(c.ObjectsAfter) + " objects"),
@@ -187,7 +187,7 @@ TEST_F(ItemEditingTest, CopyInOneLevelPastesIntoAnother) {
 
     // Away from the view: at their own places.
     QTest::keySequence(Editor.get(), QKeySequence::Paste);
-    ASSERT_EQ(TheLevel().ObjectCount, 3);
+    ASSERT_EQ(TheLevel().ObjectCount(), 3);
     EXPECT_EQ(At(2), Cell(10, 4));
     EXPECT_EQ(At(3), Cell(20, 20));
     EXPECT_EQ(Object(2).Width, 3);
@@ -198,7 +198,7 @@ TEST_F(ItemEditingTest, CopyInOneLevelPastesIntoAnother) {
     // Under the pointer: the top-left item (object 2's copy) at its cell, the other beside it.
     PointAt(4 * 30 + 4, 4 * 30 + 4);
     QTest::keySequence(Editor.get(), QKeySequence::Paste);
-    ASSERT_EQ(TheLevel().ObjectCount, 5);
+    ASSERT_EQ(TheLevel().ObjectCount(), 5);
     EXPECT_EQ(At(4), Cell(30, 30));
     EXPECT_EQ(At(5), Cell(40, 46));
     EXPECT_EQ(Editor->SelectedItems(), (Numbers{4, 5}));
@@ -215,8 +215,8 @@ TEST_F(ItemEditingTest, SpritesComeAndGoInAHeaderWithABlockTable) {
     SetClipboard(ItemsJsonText(TheLevel(), Defs, ItemKind::Sprite, {2, 3}));
     QTest::keySequence(Editor.get(), QKeySequence::Paste);
     EXPECT_EQ(Editor->CurrentEditor(), ItemKind::Sprite);
-    ASSERT_EQ(TheLevel().SpriteCount, 5);
-    EXPECT_EQ(Cell(TheLevel().LevelSprites[4].X, TheLevel().LevelSprites[4].Y), Cell(30, 5));
+    ASSERT_EQ(TheLevel().SpriteCount(), 5);
+    EXPECT_EQ(Cell(TheLevel().LevelSprites[3].X, TheLevel().LevelSprites[3].Y), Cell(30, 5));
     EXPECT_EQ(Editor->SelectedItems(), (Numbers{4, 5}));
     EXPECT_NE(StatusText().find(" - 5 enemies/sprites"), std::string::npos) << StatusText();
     EXPECT_EQ(TheSession.Document.UndoText(), "Paste Sprites");
@@ -224,16 +224,16 @@ TEST_F(ItemEditingTest, SpritesComeAndGoInAHeaderWithABlockTable) {
     // New Sprite: type 0 under the pointer, then the type last set through the dialog.
     PointAt(4 * 15 + 4, 4 * 25 + 4);
     QTest::keyClick(Editor.get(), Qt::Key_Insert);
-    ASSERT_EQ(TheLevel().SpriteCount, 6);
-    EXPECT_EQ(TheLevel().LevelSprites[6].ObjType, 0);
-    EXPECT_EQ(Cell(TheLevel().LevelSprites[6].X, TheLevel().LevelSprites[6].Y), Cell(15, 25));
+    ASSERT_EQ(TheLevel().SpriteCount(), 6);
+    EXPECT_EQ(TheLevel().LevelSprites[5].ObjType, 0);
+    EXPECT_EQ(Cell(TheLevel().LevelSprites[5].X, TheLevel().LevelSprites[5].Y), Cell(15, 25));
     TheSession.Document.SetSprite(6, {2, 15, 25, {}});
     QTest::keyClick(Editor.get(), Qt::Key_Insert);
-    EXPECT_EQ(TheLevel().LevelSprites.at(7).ObjType, 2);
+    EXPECT_EQ(TheLevel().LevelSprites.at(6).ObjType, 2);
 
     QTest::keySequence(Editor.get(), QKeySequence::SelectAll);
     QTest::keySequence(Editor.get(), QKeySequence::Delete);
-    EXPECT_EQ(TheLevel().SpriteCount, 0);
+    EXPECT_EQ(TheLevel().SpriteCount(), 0);
     EXPECT_NE(StatusText().find(" - 0 enemies/sprites"), std::string::npos) << StatusText();
     TheSession.Document.GoTo(0);
     EXPECT_EQ(TheLevel(), before);
@@ -297,7 +297,7 @@ TEST_F(ItemEditingTest, ContextMenuOffersTheItemActionsOnAnItemAndNewAndPasteEls
     RightClick(45, 21);
     EXPECT_EQ(Editor->SelectedItems(), (Numbers{2, 4}));
     Action("mnuDelete")->trigger();
-    EXPECT_EQ(TheLevel().ObjectCount, 3);
+    EXPECT_EQ(TheLevel().ObjectCount(), 3);
     Child<QMenu>(*Editor, "mnuContext")->hide();
 
     // Empty space: New and Paste, at the cell of the click.

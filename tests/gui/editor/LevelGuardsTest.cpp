@@ -13,6 +13,7 @@
 #include "core/level/Level.h"
 #include "support/EditorFixture.h"
 #include "support/ExpectedPrompts.h"
+#include "support/LevelFiles.h"
 #include "support/MouseInput.h"
 #include "support/WindowChildren.h"
 
@@ -75,7 +76,7 @@ protected:
         Press(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 13, 17);
         Move(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 17, 17);
         Release(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 17, 17);
-        ASSERT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, 3);
+        ASSERT_EQ(TheSession.Document.TheLevel().LevelObjects[0].X, 3);
         ASSERT_TRUE(Editor->HasModified());
     }
 
@@ -127,11 +128,12 @@ TEST_F(LevelGuardsTest, SaveWritesExactlyTheEditedBytesEachTime) {
     Press(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 34, 9);  // sprite 2 at (30,5)
     Move(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 304, 9);
     Release(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 304, 9);
-    ASSERT_EQ(TheSession.Document.TheLevel().LevelSprites[2].X, 300);
+    ASSERT_EQ(TheSession.Document.TheLevel().LevelSprites[1].X, 300);
 
     std::vector<std::uint8_t> expected = ImageWithObjectMoved();
     const std::size_t spriteX =
-        HeaderStart + static_cast<std::size_t>(TheSession.Document.TheLevel().SpriteBlockOffset) + 14;
+        HeaderStart +
+        static_cast<std::size_t>(TheSession.Document.TheLevel().HeaderBytes.SpriteBlockOffset()) + 14;
     expected[spriteX] = 0x2C;
     expected[spriteX + 1] = 0x01;
     // Saving again without an edit writes nothing and says so.
@@ -192,7 +194,7 @@ TEST_F(LevelGuardsTest, ReloadReadsTheRomFileAgain) {
     tools::WriteFileBytes(RomPath, changed);
 
     Child<QAction>(*Editor, "reload")->trigger();
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, 7);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[0].X, 7);
     EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->item(0)->text().toStdString(),
               "(7,3 5x1) Ground Block (5 0)");
     Editor->MoveItemBy(ItemKind::Object, 1, 1, 0);
@@ -287,7 +289,7 @@ TEST_F(LevelGuardsTest, OpenAnotherLevelGoesBackToTheRomWindowUnlessCancelledOrT
             EXPECT_TRUE(AllItemWindowsVisible(true));
         }
         // The unsaved level stays in memory either way.
-        EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, c.IsEdited ? 3 : 2);
+        EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[0].X, c.IsEdited ? 3 : 2);
         EXPECT_EQ(Editor->HasModified(), c.IsEdited && !c.IsSaved);
         if (c.Reply != Answer::YesSaveFails) {
             EXPECT_EQ(tools::ReadFileBytes(RomPath), c.IsSaved ? ImageWithObjectMoved() : Built.Image);
@@ -321,7 +323,7 @@ TEST_F(LevelGuardsTest, ReloadAsksOnlyWithUnsavedChangesAndResetsTheWindow) {
 
         EXPECT_TRUE(Prompts.AllAnswered());
         if (c.IsReloaded) {
-            EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, 2);
+            EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[0].X, 2);
             EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->item(0)->text().toStdString(),
                       "(2,3 5x1) Ground Block (5 0)");
             EXPECT_FALSE(Editor->HasModified());
@@ -386,7 +388,7 @@ TEST_F(LevelGuardsTest, ExitEndsTheProgramUnlessCancelledOrTheSaveFails) {
     }
 }
 
-TEST_F(LevelGuardsTest, HeaderWarningOpensTheHeaderEditorOnlyOnYes) {
+TEST_F(LevelGuardsTest, HeaderWarningOpensTheHeaderEditorOnlyOnYesUnlessTheGamesLayout) {
     int opened = 0;
     QObject::connect(Editor.get(), &editor::frmLevelEdit::EditHeaderRequested, [&opened] { ++opened; });
     Prompts.Expect(HeaderWarningPrompt, PromptButton::No);
@@ -396,6 +398,15 @@ TEST_F(LevelGuardsTest, HeaderWarningOpensTheHeaderEditorOnlyOnYes) {
     Child<QAction>(*Editor, "mnuEditHeader")->trigger();
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(Editor->HasModified());
+
+    // A header laid out as the game's opens the header editor without the warning.
+    AdoptChangedLevel([](Level& level) {
+        level.HeaderBytes = AreaHeader(GameLayoutHeaderFile({{94, 8, 8, {}}, {1, 30, 5, {}}, {2, 6, 3, {}}}));
+    });
+    ASSERT_TRUE(TheSession.Document.TheLevel().HeaderBytes.HasGameLayout());
+    Child<QAction>(*Editor, "mnuEditHeader")->trigger();
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(Prompts.AllAnswered());
 }
 
 TEST_F(LevelGuardsTest, ToolbarKeysDispatchToTheirCommands) {

@@ -129,7 +129,7 @@ TEST_F(MouseEditingTest, PressOnEmptySpaceKeepsTheSelectionAndMovesNothing) {
 }
 
 TEST_F(MouseEditingTest, ObjectDragFollowsThePointerCellByCell) {
-    const std::vector<std::uint8_t> header = TheSession.Document.TheLevel().HeaderBytes;
+    const std::vector<std::uint8_t> header = TheSession.Document.TheLevel().HeaderBytes.RawBytes();
     const Level before = TheSession.Document.TheLevel();
     Press(View(), 13, 13);  // object 1 at (2,2), grabbed one pixel into its first cell
     ASSERT_TRUE(Editor->DragObject());
@@ -154,7 +154,7 @@ TEST_F(MouseEditingTest, ObjectDragFollowsThePointerCellByCell) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.What);
         Move(View(), step.X, step.Y);
-        const LevelObject& object = TheSession.Document.TheLevel().LevelObjects[1];
+        const LevelObject& object = TheSession.Document.TheLevel().LevelObjects[0];
         EXPECT_EQ(object.X, step.ObjectX);
         EXPECT_EQ(object.Y, step.ObjectY);
         EXPECT_EQ(Editor->HasModified(), step.IsModified);
@@ -164,23 +164,24 @@ TEST_F(MouseEditingTest, ObjectDragFollowsThePointerCellByCell) {
     }
     // Only the object's position changed: no other object, no sprite, no header byte.
     Level expected = before;
-    expected.LevelObjects[1].X = 2;
-    expected.LevelObjects[1].Y = 2;
+    expected.LevelObjects[0].X = 2;
+    expected.LevelObjects[0].Y = 2;
     EXPECT_EQ(TheSession.Document.TheLevel(), expected);
-    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, header);
+    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes.RawBytes(), header);
 
     Release(View(), 200, 200, Qt::RightButton);  // any button ends the drag
     EXPECT_FALSE(Editor->DragObject());
     Move(View(), 60, 60);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[1].X, 2);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects[0].X, 2);
 }
 
 TEST_F(MouseEditingTest, SpriteDragWritesItsRecordOnEveryStep) {
     Editor->ChangeZoomLevel(1);
     Editor->ChangeEditor(ItemKind::Sprite);
-    const std::vector<std::uint8_t> header = TheSession.Document.TheLevel().HeaderBytes;
+    const std::vector<std::uint8_t> header = TheSession.Document.TheLevel().HeaderBytes.RawBytes();
     const std::vector<LevelObject> objects = TheSession.Document.TheLevel().LevelObjects;
-    const std::size_t record = static_cast<std::size_t>(TheSession.Document.TheLevel().SpriteBlockOffset);
+    const std::size_t record =
+        static_cast<std::size_t>(TheSession.Document.TheLevel().HeaderBytes.SpriteBlockOffset());
     Press(View(), 14, 24);  // sprite 1 at (10,20)
     ASSERT_EQ(Editor->SelectedLine(), 0);
 
@@ -202,13 +203,13 @@ TEST_F(MouseEditingTest, SpriteDragWritesItsRecordOnEveryStep) {
         expected[record + 3] = static_cast<std::uint8_t>(step.SpriteX >> 8);
         expected[record + 4] = static_cast<std::uint8_t>(step.SpriteY & 0xFF);
         expected[record + 5] = static_cast<std::uint8_t>(step.SpriteY >> 8);
-        EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, expected);
+        EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes.RawBytes(), expected);
         EXPECT_EQ(SpriteLine(0), "(" + std::to_string(step.SpriteX) + "," + std::to_string(step.SpriteY) +
                                      ") Unknown Enemy (94)");
     }
     EXPECT_TRUE(Editor->HasModified());
     EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects, objects);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2].X, 41);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1].X, 41);
 }
 
 TEST_F(MouseEditingTest, DoubleClickOpensTheSelectedItemOfTheCurrentMode) {

@@ -26,8 +26,8 @@ protected:
     // The header bytes as they should be: every sprite of the table written back at its place.
     std::vector<std::uint8_t> HeaderOfEverySprite() const {
         Level level = TheSession.Document.TheLevel();
-        for (std::int16_t s = 1; s <= level.SpriteCount; ++s) StoreSprite(level, s);
-        return level.HeaderBytes;
+        for (std::size_t s = 0; s < level.LevelSprites.size(); ++s) StoreSprite(level, s);
+        return level.HeaderBytes.RawBytes();
     }
 };
 
@@ -55,8 +55,9 @@ TEST_F(ReorderTest, ArrowButtonsExchangeTheSelectedObjectWithItsNeighbour) {
         Child<QPushButton>(*Editor, c.Button)->click();
 
         Level expected = before;
-        std::swap(expected.LevelObjects[static_cast<std::size_t>(c.Line) + 1],
-                  expected.LevelObjects[static_cast<std::size_t>(c.NewLine) + 1]);
+        // Line L is object L + 1, LevelObjects[L].
+        std::swap(expected.LevelObjects[static_cast<std::size_t>(c.Line)],
+                  expected.LevelObjects[static_cast<std::size_t>(c.NewLine)]);
         EXPECT_EQ(TheSession.Document.TheLevel(), expected);
         std::vector<std::string> expectedLines = lines;
         std::swap(expectedLines[static_cast<std::size_t>(c.Line)],
@@ -118,12 +119,12 @@ TEST_F(ReorderTest, SpriteReorderKeepsTheHeaderRecordsInTableOrderThroughSaveAnd
 
     Child<QPushButton>(*Editor, "cmdMoveDown")->click();  // sprites 2 and 3 exchange places
 
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2], sprites[3]);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3], sprites[2]);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[1], sprites[2]);
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2], sprites[1]);
     EXPECT_EQ(Lines(Child<QListWidget>(*Editor, "lstSprites")),
               (std::vector<std::string>{spriteLines[0], spriteLines[2], spriteLines[1]}));
     EXPECT_EQ(Editor->SelectedLine(), 2);
-    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, HeaderOfEverySprite());
+    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes.RawBytes(), HeaderOfEverySprite());
     EXPECT_EQ(Lines(Child<QListWidget>(*Editor, "lstObjects")), objectLines);
     EXPECT_EQ(TheSession.Document.TheLevel().LevelObjects, objects);
     EXPECT_TRUE(Editor->HasModified());
@@ -134,8 +135,8 @@ TEST_F(ReorderTest, SpriteReorderKeepsTheHeaderRecordsInTableOrderThroughSaveAnd
     ASSERT_EQ(Editor->SelectedLine(), 2);
     Move(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 31 * 4 + 5, 5 * 4 + 5);
     Release(Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"), 31 * 4 + 5, 5 * 4 + 5);
-    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[3].X, 31);
-    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes, HeaderOfEverySprite());
+    EXPECT_EQ(TheSession.Document.TheLevel().LevelSprites[2].X, 31);
+    EXPECT_EQ(TheSession.Document.TheLevel().HeaderBytes.RawBytes(), HeaderOfEverySprite());
 
     // Saved and loaded again, the level has the new order.
     const std::vector<LevelSprite> edited = TheSession.Document.TheLevel().LevelSprites;

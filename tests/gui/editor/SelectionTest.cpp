@@ -44,7 +44,7 @@ protected:
         return numbers;
     }
     const LevelObject& Object(std::size_t number) const {
-        return TheSession.Document.TheLevel().LevelObjects.at(number);
+        return TheSession.Document.TheLevel().LevelObjects.at(number - 1);
     }
     Cell At(std::size_t number) const { return {Object(number).X, Object(number).Y}; }
     // Selection as the view, the list and the drawing see it.

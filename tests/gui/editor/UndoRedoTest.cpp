@@ -28,7 +28,7 @@ protected:
 
     QAction* Action(const char* name) const { return Editor->findChild<QAction*>(name); }
     const LevelObject& Object(std::size_t n) const {
-        return TheSession.Document.TheLevel().LevelObjects.at(n);
+        return TheSession.Document.TheLevel().LevelObjects.at(n - 1);
     }
     // Pixel of the middle of level unit (x, y) at 4x.
     static double At(int unit) { return unit * 4 + 4 + 1; }

@@ -665,7 +665,7 @@ TEST_F(frmLevelEditTest, LoadLevelFillsBothListsWithTheItemsCaptionsInTableOrder
     };
     EXPECT_EQ(lines(Child<QListWidget>(*Editor, "lstObjects")), objects);
     EXPECT_EQ(lines(Child<QListWidget>(*Editor, "lstSprites")), sprites);
-    EXPECT_EQ(TheSession.Document.TheLevel().ObjectCount, 5);
+    EXPECT_EQ(TheSession.Document.TheLevel().ObjectCount(), 5);
 
     // Another area replaces the lines.
     Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(4);

@@ -147,8 +147,8 @@ TEST_F(frmLevelEditToolsTest, TheEmulatorGetsACopyWithTheUnsavedEditAndTheCopyGo
     LoadRomFileSystem(copied, fs::path(record.string() + ".nds"));
     Level level;
     LoadLevel(level, copied, Defs, ObjectFileIndex, AreaLevelName);
-    EXPECT_EQ(level.LevelObjects[1].X, 5);
-    EXPECT_EQ(level.ObjectCount, 5);
+    EXPECT_EQ(level.LevelObjects[0].X, 5);
+    EXPECT_EQ(level.ObjectCount(), 5);
     // The ROM, its backups and the editor's state are as they were.
     EXPECT_EQ(tools::ReadFileBytes(RomPath), Built.Image);
     EXPECT_FALSE(fs::exists(editor::RomBackupFolder(RomPath)));

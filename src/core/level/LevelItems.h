@@ -1,0 +1,33 @@
+// The items of a level area as the editor holds them: layout objects and sprites, and the sizes of
+// their records in the area's two files.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/defs/Palette16.h"
+
+namespace tessary {
+
+struct LevelObject {
+    std::int16_t X = 0, Y = 0, Width = 0, Height = 0;  // level units, stored 16 bits as two's complement
+    std::uint8_t Tile1 = 0, Tile2 = 0;
+    tessary::Colour Colour = 0;
+    bool operator==(const LevelObject&) const = default;
+};
+
+struct LevelSprite {
+    std::int16_t ObjType = 0, X = 0, Y = 0;  // stored 16 bits as two's complement
+    std::array<std::uint8_t, 6> OtherBytes{};
+    tessary::Colour Colour = 0;
+    bool operator==(const LevelSprite&) const = default;
+};
+
+// Object and sprite records and the header's sprite block offset (the low half of the block
+// table's entry 6 offset).
+inline constexpr std::size_t ObjectRecordSize = 10;
+inline constexpr std::size_t SpriteRecordSize = 12;
+inline constexpr std::size_t SpriteBlockOffsetPosition = 48;  // bytes 48-49 of the header file
+
+}  // namespace tessary
