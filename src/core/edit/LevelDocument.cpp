@@ -211,7 +211,7 @@ void LevelDocument::DiscardLastStep() {
     Undo();
     if (isCleanReachable_ && clean_ > position_) isCleanReachable_ = false;
     history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(position_), history_.end());
-    Notify({DocumentChange::Kind::History});
+    Notify(DocumentChange::Of(DocumentChange::Kind::History));
 }
 
 void LevelDocument::GoTo(std::size_t position) {

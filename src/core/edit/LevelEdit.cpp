@@ -58,7 +58,7 @@ std::pair<double, double> PositionLimits(PositionRange range) {
 // the grid, so that an item loaded off it can still have its other fields edited.
 std::int16_t CheckedPosition(double value, std::optional<std::int16_t> held, PositionRange range,
                              const std::string& item, EditField field) {
-    if (range == PositionRange::Grid && held && value == double{*held}) return *held;
+    if (range == PositionRange::Grid && held && value == static_cast<double>(*held)) return *held;
     const auto [low, high] = PositionLimits(range);
     return static_cast<std::int16_t>(CheckedWhole(value, low, high, item, field));
 }
