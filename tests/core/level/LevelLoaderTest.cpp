@@ -301,7 +301,8 @@ TEST_F(StoreSpriteTest, WritesNegativeValuesAsTheirPatternsAndAllOtherBytes) {
 
     std::vector<std::uint8_t> expected = Before;
     const std::uint8_t record[] = {0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x80, 9, 8, 7, 6, 5, 4};
-    std::copy(std::begin(record), std::end(record), expected.begin() + TheLevel.HeaderBytes.SpriteBlockOffset() + 12);
+    std::copy(std::begin(record), std::end(record),
+              expected.begin() + TheLevel.HeaderBytes.SpriteBlockOffset() + 12);
     EXPECT_EQ(TheLevel.HeaderBytes.RawBytes(), expected);
 }
 

@@ -70,7 +70,9 @@ protected:
 
     std::string Text(const QLineEdit* box) const { return box->text().toStdString(); }
 
-    const std::vector<std::uint8_t>& Header() const { return TheSession.Document.TheLevel().HeaderBytes.RawBytes(); }
+    const std::vector<std::uint8_t>& Header() const {
+        return TheSession.Document.TheLevel().HeaderBytes.RawBytes();
+    }
 
     std::unique_ptr<dialogs::frmHeaderEdit> Dialog;
 };
