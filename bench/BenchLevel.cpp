@@ -122,8 +122,8 @@ void BM_LoadLevelWithCaptions(benchmark::State& state) {
     Graphics gfx;
     for (auto _ : state) {
         LoadLevel(level, bench.TheRom, *bench.Defs, bench.ObjectFileIndex, "World 1-1 area 1");
-        benchmark::DoNotOptimize(GetItemCaptions(level, *bench.Defs, false));
-        benchmark::DoNotOptimize(GetItemCaptions(level, *bench.Defs, true));
+        benchmark::DoNotOptimize(GetItemCaptions(level, *bench.Defs, ItemKind::Object));
+        benchmark::DoNotOptimize(GetItemCaptions(level, *bench.Defs, ItemKind::Sprite));
     }
 }
 BENCHMARK(BM_LoadLevelWithCaptions)->Unit(benchmark::kMillisecond);

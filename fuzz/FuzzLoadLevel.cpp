@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(Int16Pattern(object.Height) == (record[8] | (record[9] << 8)));
     }
 
-    (void)GetItemCaptions(level, defs, false);
-    (void)GetItemCaptions(level, defs, true);
+    (void)GetItemCaptions(level, defs, ItemKind::Object);
+    (void)GetItemCaptions(level, defs, ItemKind::Sprite);
 
     // Storing an untouched sprite writes back the very bytes it was read from.
     const AreaHeader loaded = level.HeaderBytes;

@@ -74,7 +74,7 @@ std::string Counted(std::int64_t count, const std::string& noun) {
 void RunRender(const RenderOptions& options) {
     ViewState view;
     view.ZoomLevel = options.Zoom;
-    view.CurrentEditor = options.Sprites;
+    view.CurrentEditor = options.Sprites ? ItemKind::Sprite : ItemKind::Object;
     view.DisplayLines = !options.NoSeparators;
     const std::int64_t viewSize = ViewSize(view);
     const Region region = options.Region.empty() ? Region{0, 0, viewSize, viewSize}

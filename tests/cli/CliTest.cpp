@@ -839,7 +839,7 @@ TEST_F(CliTest, RenderWritesTheLevelViewAsAnRgbPng) {
          1024,
          1024},
         {{"--zoom", "8", "--sprites", "--select", "1", "--region", "0,0,600,300"},
-         [](ViewState& v) { v.ZoomLevel = 8, v.CurrentEditor = true, v.SelectedSpriteLine = 0; },
+         [](ViewState& v) { v.ZoomLevel = 8, v.CurrentEditor = ItemKind::Sprite, v.SelectedSpriteLine = 0; },
          0,
          0,
          600,

@@ -121,9 +121,9 @@ TEST_F(SampleRomTest, EveryLevelLoadsWithEveryTypeNamedAndColoured) {
         ASSERT_NO_THROW(LoadLevel(level, TheRom, defs, entry.FileIndex, entry.DisplayName));
         EXPECT_GE(level.ObjectCount(), 20);
         EXPECT_GE(level.SpriteCount(), 5);
-        for (const auto& caption : GetItemCaptions(level, defs, false))
+        for (const auto& caption : GetItemCaptions(level, defs, ItemKind::Object))
             EXPECT_THAT(caption, Not(HasSubstr("Unknown")));
-        for (const auto& caption : GetItemCaptions(level, defs, true))
+        for (const auto& caption : GetItemCaptions(level, defs, ItemKind::Sprite))
             EXPECT_THAT(caption, Not(HasSubstr("Unknown")));
         for (std::int16_t n = 1; static_cast<std::size_t>(n) <= level.ObjectCount(); ++n) {
             const LevelObject& object = level.LevelObjects[static_cast<std::size_t>(n) - 1];

@@ -92,7 +92,7 @@ ordered_json ItemsJson(const Level& level, const Definitions& defs, ItemKind ite
             item["height"] = object.Height;
             item["colour"] = ColourText(object.Colour);
         }
-        item["caption"] = GetItemCaption(level, defs, number, isSprite);
+        item["caption"] = GetItemCaption(level, defs, number, items);
         array.push_back(std::move(item));
     }
     return array;

@@ -18,8 +18,6 @@
 
 namespace tessary {
 
-enum class ItemKind : std::uint8_t { Object, Sprite };
-
 // Numbers and indexes: every `number` and `Number` of this API is an item's 1-based number, as users
 // see it ("Object 3", the list lines); it names LevelObjects[number - 1] or LevelSprites[number - 1].
 // The tables themselves are 0-based.

@@ -25,7 +25,8 @@ std::string SpriteCaption(const LevelSprite& sprite, const Definitions& defs) {
 
 }  // namespace
 
-std::string GetItemCaption(const Level& level, const Definitions& defs, std::int16_t number, bool isSprite) {
+std::string GetItemCaption(const Level& level, const Definitions& defs, std::int16_t number, ItemKind kind) {
+    const bool isSprite = kind == ItemKind::Sprite;
     const std::size_t count = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
     if (number < 1 || static_cast<std::size_t>(number) > count) {
         throw std::out_of_range(std::string(isSprite ? "Sprite " : "Object ") + DecimalText(number) +
@@ -37,7 +38,8 @@ std::string GetItemCaption(const Level& level, const Definitions& defs, std::int
     return isSprite ? SpriteCaption(level.LevelSprites[n], defs) : ObjectCaption(level.LevelObjects[n], defs);
 }
 
-std::vector<std::string> GetItemCaptions(const Level& level, const Definitions& defs, bool isSprite) {
+std::vector<std::string> GetItemCaptions(const Level& level, const Definitions& defs, ItemKind kind) {
+    const bool isSprite = kind == ItemKind::Sprite;
     const std::size_t count = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
     std::vector<std::string> captions;
     captions.reserve(count);

@@ -10,6 +10,9 @@
 
 namespace tessary {
 
+// The kinds of item an area holds, each in a table of its own.
+enum class ItemKind : std::uint8_t { Object, Sprite };
+
 struct LevelObject {
     std::int16_t X = 0, Y = 0, Width = 0, Height = 0;  // level units, stored 16 bits as two's complement
     std::uint8_t Tile1 = 0, Tile2 = 0;

@@ -82,7 +82,7 @@ std::int16_t HitTest(const Level& level, const ViewState& view, double px, doubl
                static_cast<double>(ToPixel(y, z)) <= py &&
                py <= static_cast<double>(ToPixel(y + height, z) - 1);
     };
-    if (view.CurrentEditor) {
+    if (view.CurrentEditor == ItemKind::Sprite) {
         for (std::int32_t i = 1; i <= std::ssize(level.LevelSprites); ++i) {
             const LevelSprite* sprite = FindSprite(level, static_cast<std::int16_t>(i));
             if (sprite == nullptr) break;
@@ -201,7 +201,7 @@ void RedrawLevel(const Level& level, const Graphics& gfx, const ViewState& view,
             painter.DrawObject(number, false, 0);
         }
     }
-    if (!view.CurrentEditor) {
+    if (view.CurrentEditor == ItemKind::Object) {
         ForEachSelected(view.SelectedObjectLine, view.SelectedObjectLines,
                         static_cast<std::int16_t>(level.LevelObjects.size()),
                         [&](std::int16_t number) { painter.DrawSelObject(number); });
@@ -209,7 +209,7 @@ void RedrawLevel(const Level& level, const Graphics& gfx, const ViewState& view,
     for (std::int32_t item = 1; item <= std::ssize(level.LevelSprites); ++item) {
         painter.DrawSprite(static_cast<std::int16_t>(item), false, 0);
     }
-    if (view.CurrentEditor) {
+    if (view.CurrentEditor == ItemKind::Sprite) {
         ForEachSelected(view.SelectedSpriteLine, view.SelectedSpriteLines,
                         static_cast<std::int16_t>(level.LevelSprites.size()),
                         [&](std::int16_t number) { painter.DrawSelSprite(number); });

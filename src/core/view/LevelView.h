@@ -15,11 +15,11 @@ namespace tessary {
 
 // What the editor window's state says about the picture.
 struct ViewState {
-    std::int16_t ZoomLevel = 1;            // 1, 2, 4, 8 or 16
-    bool CurrentEditor = false;            // false: layout mode, true: sprite mode
-    bool DisplayLines = true;              // separators on
-    std::int32_t SelectedObjectLine = -1;  // selected line of lstObjects (item line + 1), -1 for none
-    std::int32_t SelectedSpriteLine = -1;  // selected line of lstSprites, -1 for none
+    std::int16_t ZoomLevel = 1;                 // 1, 2, 4, 8 or 16
+    ItemKind CurrentEditor = ItemKind::Object;  // the mode: layout (objects) or sprites
+    bool DisplayLines = true;                   // separators on
+    std::int32_t SelectedObjectLine = -1;       // selected line of lstObjects (item line + 1), -1 for none
+    std::int32_t SelectedSpriteLine = -1;       // selected line of lstSprites, -1 for none
     // A multiple selection: every selected line of each list, ascending. Each is framed like the
     // selected line above (which, when set, is framed whether or not it is among them).
     std::vector<std::int32_t> SelectedObjectLines;

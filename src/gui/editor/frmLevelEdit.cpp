@@ -377,7 +377,7 @@ void frmLevelEdit::RedrawLevel() {
 ViewState frmLevelEdit::CurrentViewState() const {
     ViewState view;
     view.ZoomLevel = View->Zoom();
-    view.CurrentEditor = CurrentMode == ItemKind::Sprite;
+    view.CurrentEditor = CurrentMode;
     view.DisplayLines = IsSeparatorsShown;
     view.SelectedObjectLines = Selection->SelectedLines(ItemKind::Object);
     view.SelectedSpriteLines = Selection->SelectedLines(ItemKind::Sprite);

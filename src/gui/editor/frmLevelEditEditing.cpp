@@ -124,8 +124,8 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
     PendingInsertion.reset();
     switch (change.What) {
         case DocumentChange::Kind::Opened:
-            FillLines(lstObjects, GetItemCaptions(level, TheSession.Defs, false));
-            FillLines(lstSprites, GetItemCaptions(level, TheSession.Defs, true));
+            FillLines(lstObjects, GetItemCaptions(level, TheSession.Defs, ItemKind::Object));
+            FillLines(lstSprites, GetItemCaptions(level, TheSession.Defs, ItemKind::Sprite));
             Tools->ForgetNudges();
             RedrawLevel();
             break;
@@ -142,13 +142,13 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
             }
             for (const ObjectChange& item : edit.Objects) {
                 SetLineText(lstObjects, item.Number - 1,
-                            GetItemCaption(level, TheSession.Defs, item.Number, false));
+                            GetItemCaption(level, TheSession.Defs, item.Number, ItemKind::Object));
                 RepaintItem(item.Before);
                 RepaintItem(item.After);
             }
             for (const SpriteChange& item : edit.Sprites) {
                 SetLineText(lstSprites, item.Number - 1,
-                            GetItemCaption(level, TheSession.Defs, item.Number, true));
+                            GetItemCaption(level, TheSession.Defs, item.Number, ItemKind::Sprite));
                 RepaintItem(item.Before);
                 RepaintItem(item.After);
             }
@@ -176,10 +176,11 @@ void frmLevelEdit::DefinitionsChanged() {
     TheSession.Document.Recolour();
     // Line by line, so that the selection and the scroll position stay.
     const Level& level = TheSession.Document.TheLevel();
-    for (const bool isSprite : {false, true}) {
-        const std::vector<std::string> captions = GetItemCaptions(level, TheSession.Defs, isSprite);
+    for (const ItemKind kind : {ItemKind::Object, ItemKind::Sprite}) {
+        const std::vector<std::string> captions = GetItemCaptions(level, TheSession.Defs, kind);
         for (std::size_t line = 0; line < captions.size(); ++line)
-            SetLineText(isSprite ? lstSprites : lstObjects, static_cast<int>(line), captions[line]);
+            SetLineText(kind == ItemKind::Sprite ? lstSprites : lstObjects, static_cast<int>(line),
+                        captions[line]);
     }
     RedrawLevel();
 }
@@ -195,7 +196,7 @@ void frmLevelEdit::ItemsCameOrWent(const DocumentChange& change) {
         // The items that came back or came in become the selection; otherwise each selected item
         // stays selected at its new number, and one that left is dropped.
         const std::vector<std::int16_t> selection = Selection->SelectionAfter(change, kind);
-        FillLines(&Selection->List(kind), GetItemCaptions(level, TheSession.Defs, kind == ItemKind::Sprite));
+        FillLines(&Selection->List(kind), GetItemCaptions(level, TheSession.Defs, kind));
         Selection->Select(kind, selection);
     }
     // The numbers behind the change moved: a nudge that follows starts a new step.

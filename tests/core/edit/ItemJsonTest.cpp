@@ -35,7 +35,9 @@ protected:
 };
 
 TEST_F(ItemJsonTest, WritesTheItemsAsExportDoes) {
-    const auto caption = [this](std::int16_t n) { return GetItemCaption(TheLevel, Defs, n, true); };
+    const auto caption = [this](std::int16_t n) {
+        return GetItemCaption(TheLevel, Defs, n, ItemKind::Sprite);
+    };
     const std::string expected = std::string("{\n") +
                                  "  \"sprites\": [\n"
                                  "    {\n"
@@ -62,7 +64,7 @@ TEST_F(ItemJsonTest, WritesTheItemsAsExportDoes) {
     const auto objects = ItemsJson(TheLevel, Defs, ItemKind::Object, {1});
     EXPECT_EQ(objects.dump(), R"([{"tile1":5,"tile2":0,"x":10,"y":20,"width":3,"height":4,"colour":")" +
                                   ColourText(TheLevel.LevelObjects[0].Colour) + R"(","caption":")" +
-                                  GetItemCaption(TheLevel, Defs, 1, false) + R"("}])");
+                                  GetItemCaption(TheLevel, Defs, 1, ItemKind::Object) + R"("}])");
     EXPECT_THROW((void)ItemsJsonText(TheLevel, Defs, ItemKind::Object, {3}), EditError);
 }
 

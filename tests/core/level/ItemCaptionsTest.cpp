@@ -24,34 +24,35 @@ protected:
 };
 
 TEST_F(ItemCaptionsTest, ObjectLinesShowPositionSizeNameAndTypeNumbers) {
-    EXPECT_EQ(GetItemCaption(TheLevel, Defs, 1, false), "(10,20 3x4) Ground (5 0)");
-    EXPECT_EQ(GetItemCaption(TheLevel, Defs, 2, false), "(10,20 3x4) Unknown Tile (6 0)");
-    EXPECT_EQ(GetItemCaption(TheLevel, Defs, 3, false), "(-1,0 1x1) Pipe = green ; big (5 1)");
+    EXPECT_EQ(GetItemCaption(TheLevel, Defs, 1, ItemKind::Object), "(10,20 3x4) Ground (5 0)");
+    EXPECT_EQ(GetItemCaption(TheLevel, Defs, 2, ItemKind::Object), "(10,20 3x4) Unknown Tile (6 0)");
+    EXPECT_EQ(GetItemCaption(TheLevel, Defs, 3, ItemKind::Object), "(-1,0 1x1) Pipe = green ; big (5 1)");
 }
 
 TEST_F(ItemCaptionsTest, SpriteLinesShowPositionNameAndType) {
-    EXPECT_EQ(GetItemCaption(TheLevel, Defs, 1, true), "(12,5) Unknown Enemy (94)");
-    EXPECT_EQ(GetItemCaption(TheLevel, Defs, 2, true), "(-3,-32768) Goomba (7)");
+    EXPECT_EQ(GetItemCaption(TheLevel, Defs, 1, ItemKind::Sprite), "(12,5) Unknown Enemy (94)");
+    EXPECT_EQ(GetItemCaption(TheLevel, Defs, 2, ItemKind::Sprite), "(-3,-32768) Goomba (7)");
 }
 
 TEST_F(ItemCaptionsTest, CaptionsListEveryItemInTableOrder) {
-    EXPECT_EQ(GetItemCaptions(TheLevel, Defs, false),
+    EXPECT_EQ(GetItemCaptions(TheLevel, Defs, ItemKind::Object),
               (std::vector<std::string>{"(10,20 3x4) Ground (5 0)", "(10,20 3x4) Unknown Tile (6 0)",
                                         "(-1,0 1x1) Pipe = green ; big (5 1)"}));
-    EXPECT_EQ(GetItemCaptions(TheLevel, Defs, true),
+    EXPECT_EQ(GetItemCaptions(TheLevel, Defs, ItemKind::Sprite),
               (std::vector<std::string>{"(12,5) Unknown Enemy (94)", "(-3,-32768) Goomba (7)"}));
-    EXPECT_TRUE(GetItemCaptions(Level{}, Defs, false).empty());
+    EXPECT_TRUE(GetItemCaptions(Level{}, Defs, ItemKind::Object).empty());
 }
 
 TEST_F(ItemCaptionsTest, IndexesOutsideTheTablesAreRefused) {
-    for (const bool isSprite : {false, true}) {
+    for (const ItemKind kind : {ItemKind::Object, ItemKind::Sprite}) {
+        const bool isSprite = kind == ItemKind::Sprite;
         for (const std::int16_t index :
              {std::int16_t{0}, std::int16_t{-1}, static_cast<std::int16_t>(isSprite ? 3 : 4)}) {
             SCOPED_TRACE((isSprite ? "sprite " : "object ") + std::to_string(index));
-            EXPECT_THROW(GetItemCaption(TheLevel, Defs, index, isSprite), std::out_of_range);
+            EXPECT_THROW(GetItemCaption(TheLevel, Defs, index, kind), std::out_of_range);
         }
     }
-    EXPECT_THROW(GetItemCaption(TheLevel, Defs, 4, false), std::out_of_range);
+    EXPECT_THROW(GetItemCaption(TheLevel, Defs, 4, ItemKind::Object), std::out_of_range);
 }
 
 }  // namespace

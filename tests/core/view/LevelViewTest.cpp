@@ -53,7 +53,7 @@ ViewState View(std::int16_t zoom, bool lines, bool spriteMode = false, std::int3
     ViewState view;
     view.ZoomLevel = zoom;
     view.DisplayLines = lines;
-    view.CurrentEditor = spriteMode;
+    view.CurrentEditor = spriteMode ? ItemKind::Sprite : ItemKind::Object;
     view.SelectedObjectLine = objectLine;
     view.SelectedSpriteLine = spriteLine;
     return view;
@@ -465,7 +465,7 @@ TEST(LevelViewHitTest, TheLowestNumberUnderThePixelOfTheCurrentModeWins) {
     ViewState layout;
     layout.ZoomLevel = 4;
     ViewState sprites = layout;
-    sprites.CurrentEditor = true;
+    sprites.CurrentEditor = ItemKind::Sprite;
     const struct Case {
         const ViewState& View;
         double X, Y;
