@@ -15,7 +15,7 @@ for field in Package Version Maintainer Description Depends; do
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tessary ] || fail "the package is not named tessary"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libpng; do
+for library in libqt6widgets6 zlib1g; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
