@@ -32,13 +32,16 @@ void ShowModeless(QWidget& window) {
     window.activateWindow();
 }
 
-// Shows a window owned by the editor beside it, or raises it when it is already shown, without
-// taking the keyboard from the editor: the user goes on in the view or the list (arrows nudge,
-// Delete deletes) and clicks into the window to type.
-void ShowBesideEditor(QWidget& window) {
-    window.setAttribute(Qt::WA_ShowWithoutActivating);
+// Shows a window owned by the editor beside it, or raises it when it is already shown. With the
+// view's focus it leaves the keyboard to the editor: the user goes on in the view or the list
+// (arrows nudge, Delete deletes) and clicks into the window to type. With the dialog's (a new
+// item's values come next) the window takes the keyboard, so that typing and Escape reach it.
+void ShowBesideEditor(QWidget& window, editor::DialogFocus focus) {
+    const bool takesKeyboard = focus == editor::DialogFocus::Dialog;
+    window.setAttribute(Qt::WA_ShowWithoutActivating, !takesKeyboard);
     window.show();
     window.raise();
+    if (takesKeyboard) window.activateWindow();
 }
 
 }  // namespace
@@ -67,14 +70,16 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
         &HeaderEditWindow, &TilesetHolderWindow,        nullptr,          &ObjConvWindow};
     TheSession.ItemWindows.assign(itemWindows.begin(), itemWindows.end());
 
-    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::EditObjectRequested, &EditTileWindow, [this] {
-        ShowBesideEditor(EditTileWindow);
-        EditTileWindow.GetReady();
-    });
-    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::EditSpriteRequested, &EditEnemyWindow, [this] {
-        ShowBesideEditor(EditEnemyWindow);
-        EditEnemyWindow.GetReady();
-    });
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::EditObjectRequested, &EditTileWindow,
+                     [this](std::int16_t, editor::DialogFocus focus) {
+                         ShowBesideEditor(EditTileWindow, focus);
+                         EditTileWindow.GetReady();
+                     });
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::EditSpriteRequested, &EditEnemyWindow,
+                     [this](std::int16_t, editor::DialogFocus focus) {
+                         ShowBesideEditor(EditEnemyWindow, focus);
+                         EditEnemyWindow.GetReady();
+                     });
     QObject::connect(&EditTileWindow, &dialogs::frmEditTile::Cancelled, &LevelEditWindow,
                      [this] { LevelEditWindow.ItemDialogCancelled(ItemKind::Object); });
     QObject::connect(&EditEnemyWindow, &dialogs::frmEditEnemy::Cancelled, &LevelEditWindow,

@@ -37,6 +37,9 @@ class CanvasWidget;
 
 namespace tessary::editor {
 
+// Who has the keyboard when an item's dialog opens beside the editor.
+enum class DialogFocus : std::uint8_t { View, Dialog };
+
 class frmPreferences;
 class EditorTools;
 class LevelViewWidget;
@@ -93,8 +96,9 @@ public:
     // item, or a sprite whose record the header bytes cannot hold, changes nothing.
     // The move buttons: the selected line one up (-1) or down (1).
     void MoveObject(std::int16_t offset);
-    void EditObject(std::int16_t number);
-    void EditSprite(std::int16_t number);
+    // Opens the item's dialog (EditObjectRequested / EditSpriteRequested) with `focus`.
+    void EditObject(std::int16_t number, DialogFocus focus = DialogFocus::View);
+    void EditSprite(std::int16_t number, DialogFocus focus = DialogFocus::View);
     // Moves item `number` of `kind` by (dx, dy) units, each position stopping at the edge of its
     // range; steps with the same non-zero merge key form one history step.
     void MoveItemBy(ItemKind kind, std::int16_t number, std::int32_t dx, std::int32_t dy,
@@ -194,9 +198,11 @@ public:
 signals:
     // Where the item dialogs and the header editor attach: EditObject and EditSprite raise these
     // after setting EditingObject / EditingSprite to the number; EditHeader after its warning was
-    // answered Yes.
-    void EditObjectRequested(std::int16_t number);
-    void EditSpriteRequested(std::int16_t number);
+    // answered Yes. `focus` says who takes the keyboard: the view (an item chosen in the view or
+    // the list, whose dialog the user clicks into to type) or the dialog (a new item, whose values
+    // the user sets next, and whose Escape takes the item back).
+    void EditObjectRequested(std::int16_t number, tessary::editor::DialogFocus focus);
+    void EditSpriteRequested(std::int16_t number, tessary::editor::DialogFocus focus);
     void EditHeaderRequested();
     // The View menu's viewer items (mnuViewTilesets, mnuViewTSAs, mnuViewObjConv) were chosen.
     void ViewTilesetsRequested();

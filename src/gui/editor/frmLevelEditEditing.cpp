@@ -61,16 +61,16 @@ void frmLevelEdit::EditSelectedItem() {
     }
 }
 
-void frmLevelEdit::EditObject(std::int16_t ObjNum) {
+void frmLevelEdit::EditObject(std::int16_t ObjNum, DialogFocus focus) {
     PendingInsertion.reset();
     TheSession.EditingObject = ObjNum;
-    emit EditObjectRequested(ObjNum);
+    emit EditObjectRequested(ObjNum, focus);
 }
 
-void frmLevelEdit::EditSprite(std::int16_t ObjNum) {
+void frmLevelEdit::EditSprite(std::int16_t ObjNum, DialogFocus focus) {
     PendingInsertion.reset();
     TheSession.EditingSprite = ObjNum;
-    emit EditSpriteRequested(ObjNum);
+    emit EditSpriteRequested(ObjNum, focus);
 }
 
 void frmLevelEdit::MoveObject(std::int16_t offset) {

@@ -90,9 +90,9 @@ void frmLevelEdit::NewItem() {
     const std::vector<std::int16_t>& numbers = kind == ItemKind::Sprite ? added->Sprites : added->Objects;
     if (numbers.empty()) return;
     if (kind == ItemKind::Sprite) {
-        EditSprite(numbers.front());
+        EditSprite(numbers.front(), DialogFocus::Dialog);
     } else {
-        EditObject(numbers.front());
+        EditObject(numbers.front(), DialogFocus::Dialog);
     }
     // Until the document changes again, the dialog's Cancel takes the new item back.
     PendingInsertion = Insertion{kind, TheSession.Document.Position()};

@@ -257,6 +257,21 @@ TEST_F(WiringTest, EditTileAndEditEnemyStayBesideTheEditorWithoutTakingItsKeyboa
         EXPECT_EQ(program.TheSession.Document.TheLevel(), before);
         QTest::keyClick(box, Qt::Key_Escape);
         EXPECT_FALSE(c.Dialog->isVisible());
+
+        // A new item's dialog takes the keyboard: its values come next, and Escape, pressed
+        // wherever the focus then is, takes the item back.
+        const std::size_t steps = program.TheSession.Document.StepCount();
+        view->setFocus();
+        Child<QAction>(Editor(), "mnuNewItem")->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(c.Dialog->isVisible());
+        EXPECT_FALSE(c.Dialog->testAttribute(Qt::WA_ShowWithoutActivating));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->window(), c.Dialog);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(c.Dialog->isVisible());
+        EXPECT_EQ(program.TheSession.Document.TheLevel(), before);
+        EXPECT_EQ(program.TheSession.Document.StepCount(), steps);
     }
 }
 
