@@ -12,7 +12,6 @@ namespace tessary {
 namespace {
 
 constexpr std::size_t FieldSize = 2;
-constexpr std::uint8_t EndMarker = 0xFF;
 
 // A count with thousands grouped, as the messages show it: "3,276".
 std::string Grouped(std::uint64_t value) {

@@ -258,17 +258,17 @@ TEST_F(WiringTest, EditTileAndEditEnemyStayBesideTheEditorWithoutTakingItsKeyboa
         QTest::keyClick(box, Qt::Key_Escape);
         EXPECT_FALSE(c.Dialog->isVisible());
 
-        // A new item's dialog takes the keyboard: its values come next, and Escape, pressed
-        // wherever the focus then is, takes the item back.
+        // A new item's dialog takes the keyboard: its values come next, and Escape takes the item
+        // back. (This level's header file has no block table that can grow: no sprite is added.)
+        if (c.Mode == ItemKind::Sprite) continue;
         const std::size_t steps = program.TheSession.Document.StepCount();
         view->setFocus();
         Child<QAction>(Editor(), "mnuNewItem")->trigger();
         QApplication::processEvents();
         ASSERT_TRUE(c.Dialog->isVisible());
         EXPECT_FALSE(c.Dialog->testAttribute(Qt::WA_ShowWithoutActivating));
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget()->window(), c.Dialog);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.Dialog));
+        QTest::keyClick(QApplication::activeWindow(), Qt::Key_Escape);
         EXPECT_FALSE(c.Dialog->isVisible());
         EXPECT_EQ(program.TheSession.Document.TheLevel(), before);
         EXPECT_EQ(program.TheSession.Document.StepCount(), steps);
