@@ -32,6 +32,7 @@ namespace {
 
 using nlohmann::ordered_json;
 using ::testing::HasSubstr;
+using testing::KeptContents;
 using testing::PngPicture;
 using testing::ReadPng;
 using ::testing::StartsWith;
@@ -574,7 +575,7 @@ TEST_F(CliTest, ImportThatAddsObjectsMovesTheObjectFileAndKeepsEveryOtherFile) {
             SCOPED_TRACE(before.RomFiles[n].Name);
             EXPECT_EQ(now.RomFiles[n].StartOffset, before.RomFiles[n].StartOffset);
             EXPECT_EQ(now.RomFiles[n].EndOffset, before.RomFiles[n].EndOffset);
-            EXPECT_EQ(now.RomFiles[n].Contents, before.RomFiles[n].Contents);
+            EXPECT_EQ(KeptContents(now, n), KeptContents(before, n));
         }
         const bool hasBackup = std::filesystem::exists(RomPath() + ".backups") &&
                                !std::filesystem::is_empty(RomPath() + ".backups");

@@ -163,6 +163,13 @@ inline Rom RomOfFiles(const std::vector<NamedRomFile>& files) {
     return rom;
 }
 
+// The bytes of file `index` that RomFileBytes has read and the Rom keeps, none when it has not read
+// them: what a check that nothing was read or re-read afresh compares.
+inline std::vector<std::uint8_t> KeptContents(const Rom& rom, std::size_t index) {
+    const auto kept = rom.FileContents.find(static_cast<std::int32_t>(index));
+    return kept == rom.FileContents.end() ? std::vector<std::uint8_t>{} : kept->second;
+}
+
 // The files of a Rom made by RomOfFiles or AddRomFile, with their bytes, in index order.
 inline std::vector<NamedRomFile> RomFilesOf(const Rom& rom) {
     std::vector<NamedRomFile> files;

@@ -192,11 +192,14 @@ std::string FieldLabel(const HeaderFieldDef& def) {
 // block, 0x0028-0x0036, overlaps the sprite block offset at bytes 48-49)". The block is where the
 // level's sprites were read from, as the ROM's header file holds it: a sprite record written over
 // bytes 48-49 has moved the offset the edited bytes hold.
-std::string SpriteBlockClash(const Level& level, const RomFileEntry& headerFile) {
-    const bool loadedKnown = headerFile.Contents.size() >= SpriteBlockOffsetPosition + 2;
+std::string SpriteBlockClash(const Level& level, const Rom& rom) {
+    // The header file's bytes as the level was loaded from them, when they were read.
+    const auto loaded = rom.FileContents.find(level.HeaderFileIndex);
+    const bool loadedKnown =
+        loaded != rom.FileContents.end() && loaded->second.size() >= SpriteBlockOffsetPosition + 2;
     const std::size_t start =
         loadedKnown ? static_cast<std::size_t>(
-                          BytesToInt(std::span(headerFile.Contents).subspan(SpriteBlockOffsetPosition, 2)))
+                          BytesToInt(std::span(loaded->second).subspan(SpriteBlockOffsetPosition, 2)))
                     : level.HeaderBytes.SpriteBlockOffset();
     const std::size_t end = start + level.LevelSprites.size() * SpriteRecordSize + 2;
     const auto within = [&](std::size_t offset) { return offset + 2 > start && offset < end; };
@@ -217,7 +220,7 @@ std::string SpriteBlockClash(const Level& level, const RomFileEntry& headerFile)
 // What is written must load back as the level that was edited: a sprite record that overlaps the
 // sprite block offset or a header field, or a header field written over a sprite, would otherwise
 // save a level that no longer loads, or loads other sprites or settings than the ones shown.
-void RefuseUnfaithfulReadBack(const Level& level, const RomFileEntry& objectFile,
+void RefuseUnfaithfulReadBack(const Level& level, const Rom& rom, const RomFileEntry& objectFile,
                               const RomFileEntry& headerFile,
                               const std::vector<std::uint8_t>& objectFileAfter) {
     const std::string notSaved = "The level is not saved: ";
@@ -226,11 +229,11 @@ void RefuseUnfaithfulReadBack(const Level& level, const RomFileEntry& objectFile
         readBack = ParseLevel(objectFileAfter, objectFile.Name, level.HeaderBytes.Bytes(), headerFile.Name);
     } catch (const LevelLoadError& error) {
         throw LevelSaveError(Kind::Refused, notSaved + "saved like this, it would no longer load" +
-                                                SpriteBlockClash(level, headerFile) + ". " + error.what());
+                                                SpriteBlockClash(level, rom) + ". " + error.what());
     }
     const auto differs = [&](const std::string& file, const std::string& what, bool isSprite) {
         return LevelSaveError(Kind::Refused, notSaved + file + " would read back " + what +
-                                                 (isSprite ? SpriteBlockClash(level, headerFile) : "") + ".");
+                                                 (isSprite ? SpriteBlockClash(level, rom) : "") + ".");
     };
 
     const auto spriteCount = static_cast<std::int64_t>(level.LevelSprites.size());
@@ -312,7 +315,7 @@ SaveOutcome SaveLevel(const Level& level, Rom& rom, const SaveOptions& options) 
     }
     RefuseOverlapsInPlace(level, rom, objectFile, headerFile);
     std::vector<std::uint8_t> objectBytes = NewObjectFile(level, rom, objectFile, ObjectFileBytes(level));
-    RefuseUnfaithfulReadBack(level, objectFile, headerFile, objectBytes);
+    RefuseUnfaithfulReadBack(level, rom, objectFile, headerFile, objectBytes);
 
     const std::vector<RomFileChange> changes = {
         {level.ObjectFileIndex, std::move(objectBytes), "the level file " + objectFile.Name},

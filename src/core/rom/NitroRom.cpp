@@ -337,11 +337,13 @@ void ParseTables(Rom& rom, Image& image) {
     CheckFileOffsets(image, files);
 
     rom.RomFiles = std::move(files);
+    rom.FileContents.clear();
     rom.RomHeader = std::move(header);
 }
 
 void EmptyTables(Rom& rom) {
     rom.RomFiles = {};
+    rom.FileContents.clear();
     rom.RomFileIndex.Forget();
     rom.RomHeader = {};
     rom.Source = {};
@@ -559,7 +561,7 @@ std::optional<std::uint64_t> RomFatEntryOffset(const Rom& rom, std::int32_t inde
 std::span<const std::uint8_t> RomFileBytes(const Rom& rom, std::int32_t index) {
     if (index < 0 || static_cast<std::size_t>(index) >= rom.RomFiles.size()) return {};
     const RomFileEntry& file = rom.RomFiles[static_cast<std::size_t>(index)];
-    if (file.ContentsRead) return file.Contents;
+    if (const auto kept = rom.FileContents.find(index); kept != rom.FileContents.end()) return kept->second;
     if (!HasContents(file) || !rom.Source) return {};
     const RomByteSource& source = *rom.Source;
     const auto start = static_cast<std::uint64_t>(file.StartOffset);
@@ -572,9 +574,7 @@ std::span<const std::uint8_t> RomFileBytes(const Rom& rom, std::int32_t index) {
     }
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end - start));
     source.Read(start, bytes, which());
-    file.Contents = std::move(bytes);
-    file.ContentsRead = true;
-    return file.Contents;
+    return rom.FileContents.insert_or_assign(index, std::move(bytes)).first->second;
 }
 
 std::optional<RomFileIdentity> OpenedRomFileIdentity(const Rom& rom) {

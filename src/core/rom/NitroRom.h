@@ -10,18 +10,17 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tessary {
 
+// One file of the ROM's tables. Its bytes are read through RomFileBytes; an entry holds no more
+// than this, so that a ROM of tens of thousands of files costs little memory to open.
 struct RomFileEntry {
-    // The file's bytes once RomFileBytes has read them from the Rom's source (ContentsRead),
-    // EndOffset - StartOffset of them. Read through RomFileBytes, which fills it on first use.
-    mutable std::vector<std::uint8_t> Contents;
-    std::string Name;                   // as stored in the FNT, without any folder part
-    std::int32_t StartOffset = 0;       // byte offset of the file's first byte in the image
-    std::int32_t EndOffset = 0;         // one past the file's last byte
-    mutable bool ContentsRead = false;  // Contents holds what RomFileBytes read from the image
+    std::string Name;              // as stored in the FNT, without any folder part
+    std::int32_t StartOffset = 0;  // byte offset of the file's first byte in the image
+    std::int32_t EndOffset = 0;    // one past the file's last byte
 };
 
 // What a ROM file was when it was opened: the file itself (device and inode) and its size and
@@ -109,6 +108,9 @@ struct Rom {
     // The image the tables were read from, and the files' bytes are read from; none while no
     // image is parsed (no ROM is open, or its tables were malformed), when RomFiles is empty.
     std::shared_ptr<const RomByteSource> Source;
+    // The bytes RomFileBytes has read, by RomFiles index (EndOffset - StartOffset of them as the
+    // entry stood then); forgotten whenever the tables are read again.
+    mutable std::unordered_map<std::int32_t, std::vector<std::uint8_t>> FileContents;
 };
 
 // A part of the image that the ROM header points at: Offset up to (not including) End.
@@ -204,12 +206,12 @@ void ParseRomFileSystem(Rom& rom, std::span<const std::uint8_t> image);
 
 // The bytes of the file at RomFiles index `index`: EndOffset - StartOffset of them; none for an
 // index out of range, an unnamed file or one with EndOffset 0. Readers of file bytes go through
-// here. The first call reads the file's bytes through rom.Source into Contents (and sets
-// ContentsRead); later calls return Contents. Throws RomError RomErrorFileOffsets when the offsets
-// were changed to lie outside the image, and what the source's Read throws (from a ROM file:
-// RomErrorChanged when the file changed since it was opened, RomErrorRead when it ends early or
-// the read fails). The span stays valid until Contents changes or the Rom is re-opened. Not to
-// be called on one Rom from two threads at once.
+// here. The first call reads the file's bytes through rom.Source into rom.FileContents; later
+// calls return what it keeps. Throws RomError RomErrorFileOffsets when the offsets were changed to
+// lie outside the image, and what the source's Read throws (from a ROM file: RomErrorChanged when
+// the file changed since it was opened, RomErrorRead when it ends early or the read fails). The
+// span stays valid until the Rom is re-opened. Not to be called on one Rom from two threads at
+// once.
 std::span<const std::uint8_t> RomFileBytes(const Rom& rom, std::int32_t index);
 
 // The identity the ROM file had when rom was opened from it; nothing for a Rom not opened from a

@@ -15,6 +15,7 @@ namespace {
 
 using testing::AddRomFile;
 using testing::HeaderFile;
+using testing::KeptContents;
 using testing::ObjectFile;
 
 class LevelEditTest : public ::testing::Test {
@@ -299,7 +300,7 @@ TEST_F(LevelEditTest, SpriteEditsKeepTheRecordsInStep) {
     ApplyEdit(TheLevel, MakeMoveEdit(TheLevel, ItemKind::Sprite, {1}, 1, 1));
     // The header bytes read back as a level give the sprites the tables hold.
     Rom rom;
-    AddRomFile(rom, "A01_1_bgdat.bin", TheRom.RomFiles[1].Contents);
+    AddRomFile(rom, "A01_1_bgdat.bin", KeptContents(TheRom, 1));
     AddRomFile(rom, "A01_1.bin", TheLevel.HeaderBytes.RawBytes());
     Level reread;
     LoadLevel(reread, rom, Defs, 1, "World 1-1 area 1");

@@ -12,6 +12,7 @@ namespace {
 using testing::AddRomFile;
 using ::testing::HasSubstr;
 using testing::HeaderFile;
+using testing::KeptContents;
 using testing::ObjectFile;
 using testing::ObjectRecord;
 using testing::SpriteRecord;
@@ -92,7 +93,7 @@ TEST_F(LevelLoaderTest, ReadsObjectsWithSignedFieldsAndDefinitionColours) {
     EXPECT_EQ(TheLevel.LevelName, "World 1-1 area 1");
     EXPECT_EQ(TheLevel.ObjectFileIndex, index);
     EXPECT_EQ(TheLevel.HeaderFileIndex, FindRomFile(TheRom, "A01_1.bin").value());
-    EXPECT_EQ(TheLevel.HeaderBytes.Bytes(), TheRom.RomFiles[TheLevel.HeaderFileIndex].Contents);
+    EXPECT_EQ(TheLevel.HeaderBytes.Bytes(), KeptContents(TheRom, TheLevel.HeaderFileIndex));
 }
 
 TEST_F(LevelLoaderTest, ReadsSpriteBlockUpToFFFFAndColoursEverySpriteMagenta) {

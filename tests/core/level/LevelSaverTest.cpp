@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using testing::HeaderFile;
+using testing::KeptContents;
 using testing::ObjectFile;
 using tools::ReadFileBytes;
 using tools::WriteFileBytes;
@@ -77,8 +78,8 @@ TEST_F(LevelSaverTest, UntouchedLevelSavesByteIdenticalAndTwice) {
         SCOPED_TRACE("save " + std::to_string(save));
         SaveLevel(TheLevel, TheRom);
         EXPECT_EQ(ReadFileBytes(RomPath), Image);
-        EXPECT_EQ(TheRom.RomFiles[1].Contents, before.RomFiles[1].Contents);
-        EXPECT_EQ(TheRom.RomFiles[2].Contents, before.RomFiles[2].Contents);
+        EXPECT_EQ(KeptContents(TheRom, 1), KeptContents(before, 1));
+        EXPECT_EQ(KeptContents(TheRom, 2), KeptContents(before, 2));
     }
     EXPECT_EQ(SaveSuccessMessage(TheLevel, TheRom),
               "Successfully saved level A01_1_bgdat.bin with 3 objects and 3 enemies/sprites!");
@@ -182,8 +183,8 @@ TEST_F(LevelSaverTest, RefusalsWriteNothing) {
 
         c.Break(*this);
         const std::vector<std::uint8_t> onDisk = ReadFileBytes(RomPath);
-        const std::vector<std::uint8_t> objectsBefore = ObjectFileEntry().Contents;
-        const std::vector<std::uint8_t> headerBefore = HeaderFileEntry().Contents;
+        const std::vector<std::uint8_t> objectsBefore = KeptContents(TheRom, 1);
+        const std::vector<std::uint8_t> headerBefore = KeptContents(TheRom, 2);
         TheLevel.LevelObjects[0].X = 999;  // an edit that must not reach the file
         try {
             SaveLevel(TheLevel, TheRom);
@@ -193,8 +194,8 @@ TEST_F(LevelSaverTest, RefusalsWriteNothing) {
             EXPECT_THAT(error.what(), HasSubstr(c.Reason));
         }
         EXPECT_EQ(ReadFileBytes(RomPath), onDisk);
-        EXPECT_EQ(ObjectFileEntry().Contents, objectsBefore);
-        EXPECT_EQ(HeaderFileEntry().Contents, headerBefore);
+        EXPECT_EQ(KeptContents(TheRom, 1), objectsBefore);
+        EXPECT_EQ(KeptContents(TheRom, 2), headerBefore);
 
         TheRom = romBefore;
         TheLevel = levelBefore;
@@ -398,8 +399,8 @@ struct BuiltArea {
     // files' Contents untouched; returns the message.
     std::string ExpectRefused(const std::string& reason) {
         const std::vector<std::uint8_t> onDisk = ReadFileBytes(Path);
-        const std::vector<std::uint8_t> objectsBefore = TheRom.RomFiles[TheLevel.ObjectFileIndex].Contents;
-        const std::vector<std::uint8_t> headerBefore = TheRom.RomFiles[TheLevel.HeaderFileIndex].Contents;
+        const std::vector<std::uint8_t> objectsBefore = KeptContents(TheRom, TheLevel.ObjectFileIndex);
+        const std::vector<std::uint8_t> headerBefore = KeptContents(TheRom, TheLevel.HeaderFileIndex);
         std::string message;
         try {
             SaveLevel(TheLevel, TheRom);
@@ -410,8 +411,8 @@ struct BuiltArea {
             EXPECT_THAT(message, HasSubstr(reason));
         }
         EXPECT_EQ(ReadFileBytes(Path), onDisk);
-        EXPECT_EQ(TheRom.RomFiles[TheLevel.ObjectFileIndex].Contents, objectsBefore);
-        EXPECT_EQ(TheRom.RomFiles[TheLevel.HeaderFileIndex].Contents, headerBefore);
+        EXPECT_EQ(KeptContents(TheRom, TheLevel.ObjectFileIndex), objectsBefore);
+        EXPECT_EQ(KeptContents(TheRom, TheLevel.HeaderFileIndex), headerBefore);
         return message;
     }
 

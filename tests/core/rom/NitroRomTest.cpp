@@ -589,7 +589,7 @@ TEST_F(NitroRomLazy, ReadsEachFileWhenFirstAskedForAsTheParseOfTheImageDoes) {
     Overwrite(Placed("course/sub/deep.bin").StartOffset, Bytes("DEEP"));
     SetModified(opened);
     ASSERT_TRUE(RomFileUnchanged(TheRom));
-    for (const RomFileEntry& file : TheRom.RomFiles) EXPECT_FALSE(file.ContentsRead) << file.Name;
+    EXPECT_TRUE(TheRom.FileContents.empty());
     EXPECT_EQ(FileBytes(TheRom, static_cast<std::size_t>(Index("deep.bin"))), Bytes("DEEP down"));
     std::vector<std::uint8_t> image = Built.Image;
     std::copy_n(Bytes("DEEP").begin(), 4, image.begin() + Placed("course/sub/deep.bin").StartOffset);

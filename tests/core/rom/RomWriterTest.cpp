@@ -75,7 +75,12 @@ void ExpectOnlyReplacedChanged(const std::vector<std::uint8_t>& before,
         if (indexes.count(static_cast<std::int32_t>(n)) != 0) continue;
         EXPECT_EQ(now.RomFiles[n].StartOffset, old.RomFiles[n].StartOffset) << old.RomFiles[n].Name;
         EXPECT_EQ(now.RomFiles[n].EndOffset, old.RomFiles[n].EndOffset) << old.RomFiles[n].Name;
-        EXPECT_EQ(now.RomFiles[n].Contents, old.RomFiles[n].Contents) << old.RomFiles[n].Name;
+        // What each Rom read of the file and keeps (nothing, unless it was read).
+        const auto kept = [n](const Rom& rom) {
+            const auto found = rom.FileContents.find(static_cast<std::int32_t>(n));
+            return found == rom.FileContents.end() ? std::vector<std::uint8_t>{} : found->second;
+        };
+        EXPECT_EQ(kept(now), kept(old)) << old.RomFiles[n].Name;
     }
     const std::uint32_t fnt = Long(before, 0x40), fntSize = Long(before, 0x44);
     EXPECT_TRUE(std::equal(before.begin() + fnt, before.begin() + fnt + fntSize, after.begin() + fnt));
