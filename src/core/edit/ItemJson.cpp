@@ -151,17 +151,6 @@ NewItems ItemsFromJson(const ordered_json& document) {
 
 namespace {
 
-// "3,276": the way the edits' messages write counts.
-std::string Grouped(std::size_t value) {
-    const std::string digits = DecimalText(static_cast<std::int64_t>(value));
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
-        text.push_back(digits[i]);
-    }
-    return text;
-}
-
 // Builds the document from the parser's events, with the checks ParseCheckedJson promises. Values
 // are appended to the innermost open array or object only, so the pointers to the open ones stay
 // valid; an object's keys are kept in a hash set, so that the check for a key given twice never
@@ -242,7 +231,7 @@ private:
         if (top.Value->is_array()) {
             auto& items = top.Value->get_ref<ordered_json::array_t&>();
             if (items.size() >= top.Limit) {
-                const std::string limit = Grouped(top.Limit);
+                const std::string limit = GroupedDecimalText(top.Limit);
                 const bool isItems =
                     Open_.size() == 2 && (LastArrayKey == "objects" || LastArrayKey == "sprites");
                 throw JsonTextError(

@@ -156,17 +156,6 @@ EditField EditFieldOfHeader(HeaderField field) {
 
 namespace {
 
-// A count with thousands grouped, as the limits' messages show it: "3,276".
-std::string Grouped(std::size_t value) {
-    const std::string digits = DecimalText(static_cast<std::int64_t>(value));
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
-        text.push_back(digits[i]);
-    }
-    return text;
-}
-
 std::string HeaderFileText(const Level& level) {
     return level.HeaderName.empty() ? "The level's header file" : "The header file " + level.HeaderName;
 }
@@ -308,10 +297,11 @@ LevelEdit MakeAddEdit(const Level& level, const Definitions& defs, const NewItem
     // A level loaded with more than the limit keeps its objects but takes no more.
     if (!items.Objects.empty() &&
         objectCount + items.Objects.size() > static_cast<std::size_t>(MaxObjectCount)) {
-        throw EditError("A level holds at most " + Grouped(static_cast<std::size_t>(MaxObjectCount)) +
-                        " objects; adding " + Grouped(items.Objects.size()) + " to its " +
-                        Grouped(objectCount) + " would make " + Grouped(objectCount + items.Objects.size()) +
-                        ".");
+        throw EditError("A level holds at most " +
+                        GroupedDecimalText(static_cast<std::size_t>(MaxObjectCount)) + " objects; adding " +
+                        GroupedDecimalText(items.Objects.size()) + " to its " +
+                        GroupedDecimalText(objectCount) + " would make " +
+                        GroupedDecimalText(objectCount + items.Objects.size()) + ".");
     }
     for (std::size_t n = 0; n < items.Objects.size(); ++n) {
         const auto number = static_cast<std::int16_t>(objectCount + 1 + n);
@@ -327,9 +317,10 @@ LevelEdit MakeAddEdit(const Level& level, const Definitions& defs, const NewItem
         blockOffset + (spriteCount + items.Sprites.size()) * SpriteRecordSize + SpriteEndRecordSize;
     if (newEnd > MaxSpriteBlockEnd) {
         throw EditError("A level's sprites and their end record lie within the first " +
-                        Grouped(MaxSpriteBlockEnd) + " bytes of its header file; adding " +
-                        Grouped(items.Sprites.size()) + " to its " + Grouped(spriteCount) +
-                        " would end them at byte " + Grouped(newEnd) + ".");
+                        GroupedDecimalText(MaxSpriteBlockEnd) + " bytes of its header file; adding " +
+                        GroupedDecimalText(items.Sprites.size()) + " to its " +
+                        GroupedDecimalText(spriteCount) + " would end them at byte " +
+                        GroupedDecimalText(newEnd) + ".");
     }
     std::vector<LevelSprite> sprites;
     for (std::size_t s = 0; s < items.Sprites.size(); ++s) {

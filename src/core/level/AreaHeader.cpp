@@ -13,17 +13,6 @@ namespace {
 
 constexpr std::size_t FieldSize = 2;
 
-// A count with thousands grouped, as the messages show it: "3,276".
-std::string Grouped(std::uint64_t value) {
-    const std::string digits = DecimalText(static_cast<std::int64_t>(value));
-    std::string text;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
-        text.push_back(digits[i]);
-    }
-    return text;
-}
-
 std::string HexText(std::uint64_t offset) {
     return "0x" + ZeroPadHex(static_cast<std::int32_t>(offset), offset > 0xFFFF ? 8 : 4);
 }
@@ -69,7 +58,7 @@ LevelSprite DecodeSprite(std::span<const std::uint8_t> record) {
 
 HeaderBlock AreaHeader::Block(std::size_t block) const {
     if (!HoldsBlockTable() || block >= HeaderBlockCount) {
-        throw std::out_of_range("The header holds no block table entry " + Grouped(block));
+        throw std::out_of_range("The header holds no block table entry " + GroupedDecimalText(block));
     }
     const std::span<const std::uint8_t> entry(bytes_.data() + block * HeaderBlockEntrySize,
                                               HeaderBlockEntrySize);
@@ -78,20 +67,20 @@ HeaderBlock AreaHeader::Block(std::size_t block) const {
 
 std::optional<std::string> AreaHeader::TableFault() const {
     if (!HoldsBlockTable()) {
-        return "it holds " + Grouped(bytes_.size()) + " bytes, fewer than the " +
-               Grouped(HeaderBlockTableSize) + " of a block table";
+        return "it holds " + GroupedDecimalText(bytes_.size()) + " bytes, fewer than the " +
+               GroupedDecimalText(HeaderBlockTableSize) + " of a block table";
     }
     std::array<HeaderBlock, HeaderBlockCount> blocks{};
     for (std::size_t k = 0; k < HeaderBlockCount; ++k) {
         blocks[k] = Block(k);
         const HeaderBlock& b = blocks[k];
         if (b.Offset + b.Size > bytes_.size()) {
-            return "entry " + Grouped(k) + " (" + Grouped(b.Size) + " bytes at " + HexText(b.Offset) +
-                   ") runs past the end of the file (" + HexText(bytes_.size()) + ")";
+            return "entry " + GroupedDecimalText(k) + " (" + GroupedDecimalText(b.Size) + " bytes at " +
+                   HexText(b.Offset) + ") runs past the end of the file (" + HexText(bytes_.size()) + ")";
         }
         if (b.Size > 0 && b.Offset < HeaderBlockTableSize) {
-            return "entry " + Grouped(k) + " (" + Grouped(b.Size) + " bytes at " + HexText(b.Offset) +
-                   ") overlaps the block table";
+            return "entry " + GroupedDecimalText(k) + " (" + GroupedDecimalText(b.Size) + " bytes at " +
+                   HexText(b.Offset) + ") overlaps the block table";
         }
     }
     for (std::size_t k = 0; k < HeaderBlockCount; ++k) {
@@ -99,8 +88,8 @@ std::optional<std::string> AreaHeader::TableFault() const {
             const HeaderBlock& a = blocks[k];
             const HeaderBlock& b = blocks[j];
             if (a.Size > 0 && b.Size > 0 && a.Offset < b.Offset + b.Size && b.Offset < a.Offset + a.Size) {
-                return "entries " + Grouped(k) + " and " + Grouped(j) + " share bytes (" + HexText(a.Offset) +
-                       " and " + HexText(b.Offset) + ")";
+                return "entries " + GroupedDecimalText(k) + " and " + GroupedDecimalText(j) +
+                       " share bytes (" + HexText(a.Offset) + " and " + HexText(b.Offset) + ")";
             }
         }
     }
@@ -126,7 +115,8 @@ std::size_t AreaHeader::RecordCount(std::size_t block, std::size_t recordSize) c
 std::span<const std::uint8_t> AreaHeader::Record(std::size_t block, std::size_t index,
                                                  std::size_t recordSize) const {
     if (index >= RecordCount(block, recordSize)) {
-        throw std::out_of_range("Block " + Grouped(block) + " holds no record " + Grouped(index));
+        throw std::out_of_range("Block " + GroupedDecimalText(block) + " holds no record " +
+                                GroupedDecimalText(index));
     }
     const std::size_t at = static_cast<std::size_t>(Block(block).Offset) + index * recordSize;
     return std::span(bytes_).subspan(at, recordSize);
@@ -174,8 +164,8 @@ HeaderChanges AreaHeader::InsertRecords(std::size_t block, std::size_t index, st
     if (auto fault = TableFault()) throw std::out_of_range("The block table cannot be resized: " + *fault);
     const HeaderBlock b = Block(block);
     if (recordSize == 0 || bytes.size() % recordSize != 0 || index * recordSize > b.Size) {
-        throw std::out_of_range("Records cannot be inserted at " + Grouped(index) + " of block " +
-                                Grouped(block));
+        throw std::out_of_range("Records cannot be inserted at " + GroupedDecimalText(index) + " of block " +
+                                GroupedDecimalText(block));
     }
     HeaderChanges changes = ResizeBlock(*this, block, static_cast<std::int64_t>(bytes.size()));
     changes.push_back(
@@ -188,8 +178,8 @@ HeaderChanges AreaHeader::RemoveRecords(std::size_t block, std::size_t index, st
     if (auto fault = TableFault()) throw std::out_of_range("The block table cannot be resized: " + *fault);
     const HeaderBlock b = Block(block);
     if ((index + count) * recordSize > b.Size) {
-        throw std::out_of_range("Block " + Grouped(block) + " holds no records " + Grouped(index) + " to " +
-                                Grouped(index + count));
+        throw std::out_of_range("Block " + GroupedDecimalText(block) + " holds no records " +
+                                GroupedDecimalText(index) + " to " + GroupedDecimalText(index + count));
     }
     HeaderChanges changes = ResizeBlock(*this, block, -static_cast<std::int64_t>(count * recordSize));
     const auto at = static_cast<std::size_t>(b.Offset + index * recordSize);
@@ -212,7 +202,7 @@ std::size_t SpriteAt(const std::vector<std::uint8_t>& bytes, std::size_t blockOf
     const std::size_t at = blockOffset + index * SpriteRecordSize;
     if (bytes.size() < SpriteBlockOffsetPosition + 2 || at > bytes.size() ||
         bytes.size() - at < SpriteRecordSize) {
-        throw std::out_of_range("Sprite record " + Grouped(index) + " at " + HexText(at) +
+        throw std::out_of_range("Sprite record " + GroupedDecimalText(index) + " at " + HexText(at) +
                                 " lies beyond the end of the header bytes (" + HexText(bytes.size()) + ")");
     }
     return at;
@@ -238,8 +228,8 @@ std::optional<HeaderBytesChange> AreaHeader::SpriteChange(std::size_t index,
 
 std::optional<std::string> AreaHeader::SpriteResizeFault(std::size_t spriteCount) const {
     if (!HoldsBlockTable()) {
-        return "it holds " + Grouped(bytes_.size()) + " bytes, fewer than the " +
-               Grouped(HeaderBlockTableSize) + " of a block table";
+        return "it holds " + GroupedDecimalText(bytes_.size()) + " bytes, fewer than the " +
+               GroupedDecimalText(HeaderBlockTableSize) + " of a block table";
     }
     const std::size_t sprites = static_cast<std::size_t>(HeaderBlockId::Sprites);
     const std::size_t blockOffset = SpriteBlockOffset();
@@ -251,15 +241,15 @@ std::optional<std::string> AreaHeader::SpriteResizeFault(std::size_t spriteCount
     for (std::size_t k = 0; k < HeaderBlockCount; ++k) {
         const HeaderBlock b = Block(k);
         if (b.Offset + b.Size > bytes_.size()) {
-            return "entry " + Grouped(k) + " (" + Grouped(b.Size) + " bytes at " + HexText(b.Offset) +
-                   ") runs past the end of the file (" + HexText(bytes_.size()) + ")";
+            return "entry " + GroupedDecimalText(k) + " (" + GroupedDecimalText(b.Size) + " bytes at " +
+                   HexText(b.Offset) + ") runs past the end of the file (" + HexText(bytes_.size()) + ")";
         }
     }
     const std::size_t records = spriteCount * SpriteRecordSize;
     if (block.Size != records && block.Size != records + SpriteEndRecordSize) {
-        return "entry 6 holds " + Grouped(block.Size) + " bytes, not the " + Grouped(records) +
-               " of the sprite records or " + Grouped(records + SpriteEndRecordSize) +
-               " with their end record";
+        return "entry 6 holds " + GroupedDecimalText(block.Size) + " bytes, not the " +
+               GroupedDecimalText(records) + " of the sprite records or " +
+               GroupedDecimalText(records + SpriteEndRecordSize) + " with their end record";
     }
     const std::size_t blockEnd = blockOffset + records + SpriteEndRecordSize;
     if (blockEnd > bytes_.size()) {
@@ -274,8 +264,9 @@ std::optional<std::string> AreaHeader::SpriteResizeFault(std::size_t spriteCount
                                   ? other.Offset < blockEnd && blockOffset < other.Offset + other.Size
                                   : other.Offset > blockOffset && other.Offset < blockEnd;
         if (overlaps) {
-            return "entry " + Grouped(k) + " (" + Grouped(other.Size) + " bytes at " + HexText(other.Offset) +
-                   ") overlaps the sprite block (" + HexText(blockOffset) + " to " + HexText(blockEnd) + ")";
+            return "entry " + GroupedDecimalText(k) + " (" + GroupedDecimalText(other.Size) + " bytes at " +
+                   HexText(other.Offset) + ") overlaps the sprite block (" + HexText(blockOffset) + " to " +
+                   HexText(blockEnd) + ")";
         }
     }
     // Fields at fixed offsets would not follow the bytes the sprites move; fields of the game's
@@ -303,7 +294,7 @@ HeaderChanges AreaHeader::InsertSprites(std::size_t index, std::span<const Level
     const std::uint64_t size = Block(block).Size;
     // The block's size may count the end record; records go in front of it either way.
     if (index * SpriteRecordSize > size) {
-        throw std::out_of_range("Sprites cannot be inserted at " + Grouped(index));
+        throw std::out_of_range("Sprites cannot be inserted at " + GroupedDecimalText(index));
     }
     return InsertRecords(block, index, SpriteRecordSize, records);
 }

@@ -165,6 +165,16 @@ std::string DecimalText(std::int64_t value) {
     return std::to_string(value);
 }
 
+std::string GroupedDecimalText(std::uint64_t value) {
+    const std::string digits = std::to_string(value);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text.push_back(',');
+        text.push_back(digits[i]);
+    }
+    return text;
+}
+
 std::string DecimalText(double value) {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
         return DecimalText(static_cast<std::int64_t>(value));

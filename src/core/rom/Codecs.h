@@ -62,4 +62,7 @@ inline std::string DecimalText(int value) {
     return DecimalText(static_cast<std::int64_t>(value));
 }
 
+// A count with its thousands grouped, as messages write counts: "3,276", "32,767".
+std::string GroupedDecimalText(std::uint64_t value);
+
 }  // namespace tessary

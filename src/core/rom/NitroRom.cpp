@@ -19,6 +19,16 @@
 
 namespace tessary {
 
+RomFileIdentity IdentityOf(const struct stat& status) {
+    RomFileIdentity identity;
+    identity.Device = static_cast<std::uint64_t>(status.st_dev);
+    identity.Inode = static_cast<std::uint64_t>(status.st_ino);
+    identity.Size = static_cast<std::int64_t>(status.st_size);
+    identity.ModifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    identity.ModifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    return identity;
+}
+
 namespace {
 
 // ROM header fields, little-endian, in bytes from the start of the image.
@@ -347,16 +357,6 @@ void EmptyTables(Rom& rom) {
     rom.RomFileIndex.Forget();
     rom.RomHeader = {};
     rom.Source = {};
-}
-
-RomFileIdentity IdentityOf(const struct stat& status) {
-    RomFileIdentity identity;
-    identity.Device = static_cast<std::uint64_t>(status.st_dev);
-    identity.Inode = static_cast<std::uint64_t>(status.st_ino);
-    identity.Size = static_cast<std::int64_t>(status.st_size);
-    identity.ModifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
-    identity.ModifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
-    return identity;
 }
 
 // Whether a file with identity `now` still has the size and modification time of `opened`.

@@ -13,6 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
+// The C library's file status (sys/stat.h).
+struct stat;
+
 namespace tessary {
 
 // One file of the ROM's tables. Its bytes are read through RomFileBytes; an entry holds no more
@@ -33,6 +36,9 @@ struct RomFileIdentity {
     std::int64_t ModifiedNanoseconds = 0;
     bool operator==(const RomFileIdentity&) const = default;
 };
+
+// The identity of a file as fstat or stat reports it.
+RomFileIdentity IdentityOf(const struct stat& status);
 
 // Where a Rom's bytes come from: the ROM file, kept open (OpenRomFileSource), or a copy of an
 // image in memory (MakeMemoryRomSource). The tables and every file's bytes are read through it.

@@ -201,16 +201,6 @@ int CreateTemporary(fs::path& temporary, const fs::path& target, mode_t mode) {
     return fd;
 }
 
-RomFileIdentity IdentityOf(const struct stat& status) {
-    RomFileIdentity identity;
-    identity.Device = static_cast<std::uint64_t>(status.st_dev);
-    identity.Inode = static_cast<std::uint64_t>(status.st_ino);
-    identity.Size = static_cast<std::int64_t>(status.st_size);
-    identity.ModifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
-    identity.ModifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
-    return identity;
-}
-
 // `text` cut to at most `bytes` bytes, never inside a UTF-8 sequence.
 std::string ShortenedTo(const std::string& text, std::size_t bytes) {
     if (text.size() <= bytes) return text;
