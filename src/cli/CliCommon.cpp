@@ -134,12 +134,15 @@ void RefuseOutputOverInput(const std::string& outputPath, const std::string& inp
     }
 }
 
-void AppendEscapedName(std::string& out, std::string_view name) {
-    const auto isPlain = [](char c) {
+bool IsPlainName(std::string_view name) {
+    return std::all_of(name.begin(), name.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte >= 0x20 && byte != 0x7F && c != '\\';
-    };
-    if (std::all_of(name.begin(), name.end(), isPlain)) {
+    });
+}
+
+void AppendEscapedName(std::string& out, std::string_view name) {
+    if (IsPlainName(name)) {
         out += name;
         return;
     }

@@ -95,6 +95,8 @@ void RefuseOutputOverInput(const std::string& outputPath, const std::string& inp
 std::string EscapedName(std::string_view name);
 // EscapedName(name) appended to `out`.
 void AppendEscapedName(std::string& out, std::string_view name);
+// Whether EscapedName leaves the name as it is.
+bool IsPlainName(std::string_view name);
 
 // A name from the command line as a message echoes it: in double quotes, escaped as EscapedName
 // escapes it, so that a line break or control byte in it cannot forge or split the message.

@@ -44,16 +44,12 @@ void WriteFileList(const Rom& rom, std::ostream& out) {
         out.write(buffer.data(), static_cast<std::streamsize>(used));
         used = 0;
     };
-    const auto isPlain = [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x20 && byte != 0x7F && c != '\\';
-    };
     for (std::size_t index = 0; index < rom.RomFiles.size(); ++index) {
         const auto& file = rom.RomFiles[index];
         if (file.Name.empty()) continue;
         // A name may hold any byte; escaped, it cannot split its line or reach the terminal.
         std::string_view name = file.Name;
-        if (!std::all_of(name.begin(), name.end(), isPlain)) {
+        if (!IsPlainName(name)) {
             escaped.clear();
             AppendEscapedName(escaped, name);
             name = escaped;
