@@ -3,6 +3,7 @@
 // clean marker at the last save, and tells its listeners what changed.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -45,7 +46,16 @@ struct DocumentChange {
     bool IsReverted = false;
     // For Edited: what changed in each table, and whether the header's bytes changed.
     ItemChanges Objects, Sprites;
+    // The same for the area kinds' items (entrances, views, zones, the two kinds of node), by kind.
+    std::array<ItemChanges, ItemKindCount> AreaItems;
     bool IsHeaderChanged = false;
+
+    // What changed in the table of `kind`.
+    const ItemChanges& For(ItemKind kind) const {
+        if (kind == ItemKind::Object) return Objects;
+        if (kind == ItemKind::Sprite) return Sprites;
+        return AreaItems[static_cast<std::size_t>(kind)];
+    }
 
     // A change of kind `what` and nothing else (Opened, History).
     static DocumentChange Of(Kind what) {

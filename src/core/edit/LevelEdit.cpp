@@ -265,6 +265,10 @@ std::string LevelEdit::Text() const {
             return "Cut " + items;
         case EditKind::Import:
             return "Import Level";
+        case EditKind::Resize:
+            return std::string("Resize ") + noun;
+        case EditKind::EditSettings:
+            return "Edit Area Settings";
     }
     return "Edit";
 }

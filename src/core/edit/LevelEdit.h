@@ -114,6 +114,8 @@ enum class EditKind : std::uint8_t {
     Paste,
     Cut,
     Import,
+    Resize,        // a view's, a zone's or an object's size dragged by a handle
+    EditSettings,  // the area's settings, cameras and background records (Area Settings)
 };
 
 // One step of the history.
@@ -129,6 +131,12 @@ struct LevelEdit {
     // from the first one down). The header bytes of sprites are in Header.
     std::vector<ObjectSlot> RemovedObjects, InsertedObjects;
     std::vector<SpriteSlot> RemovedSprites, InsertedSprites;
+    // For an edit of an area kind's records (Items one of Entrance..ProgressPathNode) that adds,
+    // removes or reorders them: Renumbered[old - 1] is the number that item `old` of the table
+    // before the edit has after it (0 for one that left), and RecordCountAfter the table's size
+    // after it. Empty when the numbers stay.
+    std::vector<std::int16_t> Renumbered;
+    std::size_t RecordCountAfter = 0;
     // Non-zero: the next edit with the same key, kind and items merges into this one (the steps of
     // one drag, consecutive nudges of one selection).
     std::uint64_t MergeKey = 0;

@@ -10,8 +10,19 @@
 
 namespace tessary {
 
-// The kinds of item an area holds, each in a table of its own.
-enum class ItemKind : std::uint8_t { Object, Sprite };
+// The kinds of item an area holds, each in a table of its own: the object file's objects, and the
+// header file's sprites, entrances, views, zones and the nodes of its two kinds of path (the
+// movement paths' and the progress paths'). Objects and sprites are decoded into the Level's tables;
+// the others are read from the header's blocks where they lie (core/level/AreaRecords.h).
+enum class ItemKind : std::uint8_t { Object, Sprite, Entrance, View, Zone, PathNode, ProgressPathNode };
+inline constexpr std::size_t ItemKindCount = 7;
+inline constexpr std::array<ItemKind, ItemKindCount> AllItemKinds = {
+    ItemKind::Object, ItemKind::Sprite,   ItemKind::Entrance,        ItemKind::View,
+    ItemKind::Zone,   ItemKind::PathNode, ItemKind::ProgressPathNode};
+// Whether items of this kind are records of the header's blocks other than the sprites.
+constexpr bool IsAreaRecordKind(ItemKind kind) {
+    return kind != ItemKind::Object && kind != ItemKind::Sprite;
+}
 
 struct LevelObject {
     std::int16_t X = 0, Y = 0, Width = 0, Height = 0;  // level units, stored 16 bits as two's complement

@@ -3,6 +3,7 @@
 // sprites' frames, painted into a canvas that may stand for any rectangle of the view.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -16,7 +17,7 @@ namespace tessary {
 // What the editor window's state says about the picture.
 struct ViewState {
     std::int16_t ZoomLevel = 1;                 // 1, 2, 4, 8 or 16
-    ItemKind CurrentEditor = ItemKind::Object;  // the mode: layout (objects) or sprites
+    ItemKind CurrentEditor = ItemKind::Object;  // the mode: the kind of item edited
     bool DisplayLines = true;                   // separators on
     std::int32_t SelectedObjectLine = -1;       // selected line of lstObjects (item line + 1), -1 for none
     std::int32_t SelectedSpriteLine = -1;       // selected line of lstSprites, -1 for none
@@ -24,6 +25,13 @@ struct ViewState {
     // selected line above (which, when set, is framed whether or not it is among them).
     std::vector<std::int32_t> SelectedObjectLines;
     std::vector<std::int32_t> SelectedSpriteLines;
+    // The layers drawn. Objects and sprites are drawn by default; the area's other items (drawn
+    // above them) only when asked for, so that a view state made elsewhere draws what it always did.
+    bool ShowObjects = true, ShowSprites = true;
+    bool ShowEntrances = false, ShowViews = false, ShowZones = false, ShowPaths = false;
+    // The selected items of the area kinds (Entrance..ProgressPathNode), 1-based numbers
+    // ascending, by ItemKind; the entries for objects and sprites are unused (see the lines above).
+    std::array<std::vector<std::int16_t>, ItemKindCount> SelectedItems;
 };
 
 // The view is 512 × ZoomLevel pixels square; level unit u begins at pixel u × ZoomLevel + 4.
