@@ -204,6 +204,12 @@ signals:
     void EditObjectRequested(std::int16_t number, tessary::editor::DialogFocus focus);
     void EditSpriteRequested(std::int16_t number, tessary::editor::DialogFocus focus);
     void EditHeaderRequested();
+    // The dialog of an entrance, a view, a zone or a path node (`kind` one of the area kinds),
+    // raised as EditObjectRequested is; and the Area Settings dialog (the settings block and the
+    // camera, background, tileset and foreground records).
+    void EditAreaItemRequested(tessary::ItemKind kind, std::int16_t number,
+                               tessary::editor::DialogFocus focus);
+    void AreaSettingsRequested();
     // The View menu's viewer items (mnuViewTilesets, mnuViewTSAs, mnuViewObjConv) were chosen.
     void ViewTilesetsRequested();
     void ViewTSAsRequested();
