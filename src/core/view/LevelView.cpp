@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/gfx/BlockDrawing.h"
+#include "core/level/AreaRecords.h"
 #include "core/rom/Codecs.h"
 
 namespace tessary {
@@ -117,6 +118,33 @@ PixelRect ItemPixels(std::int16_t x, std::int16_t y, std::int16_t width, std::in
     const std::int64_t right = std::max(ToPixel(x, z), ToPixel(std::int64_t{x} + width, z)) + 1;
     const std::int64_t bottom = std::max(ToPixel(y, z), ToPixel(std::int64_t{y} + height, z)) + 1;
     return {left, top, right, bottom};
+}
+
+std::int64_t AreaPixelToView(std::int64_t p, std::int16_t zoom) {
+    const std::int64_t scaled = p * zoom;
+    const std::int64_t whole = scaled / PixelsPerUnit;
+    return (scaled % PixelsPerUnit < 0 ? whole - 1 : whole) + 4;
+}
+
+std::int64_t PointerAreaPixel(double p, std::int16_t zoom) {
+    if (zoom <= 0) return 0;
+    const double pixel = RoundHalfEven(p - 4.0);
+    if (!std::isfinite(pixel) || std::fabs(pixel) > 1e15) return 0;
+    // The first level pixel p with floor(p × zoom / 16) at this view pixel: a division rounding up.
+    const std::int64_t scaled = static_cast<std::int64_t>(pixel) * PixelsPerUnit;
+    return scaled >= 0 ? (scaled + zoom - 1) / zoom : -((-scaled) / zoom);
+}
+
+PixelRect AreaItemPixels(const Level&, const ViewState&, ItemKind, std::int16_t) {
+    return {};
+}
+
+Handle HandleAt(const Level&, const ViewState&, ItemKind, std::int16_t, double, double) {
+    return Handle::None;
+}
+
+PixelRect HandlePixels(const Level&, const ViewState&, ItemKind, std::int16_t, Handle) {
+    return {};
 }
 
 std::int64_t ViewSize(const ViewState& view) {
