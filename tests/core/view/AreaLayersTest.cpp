@@ -14,6 +14,7 @@
 
 #include "core/level/AreaRecords.h"
 #include "core/view/LevelView.h"
+#include "support/AreaFiles.h"
 
 namespace tessary {
 namespace {
@@ -29,31 +30,18 @@ std::vector<std::uint8_t> Record(RecordKind kind, Fields fields) {
     return record;
 }
 
-// A header with a block table of empty blocks one byte apart (so that each moves when one before
-// it grows; the sprite block holds its end record), then the records given put into their blocks
-// through the header's own insertion.
+// A header of the game's layout holding the records given, the sprite block only its end record.
 AreaHeader HeaderOf(const std::vector<std::pair<RecordKind, std::vector<Fields>>>& blocks) {
-    std::vector<std::uint8_t> bytes(HeaderBlockTableSize, 0);
-    const auto put32 = [&bytes](std::size_t at, std::size_t value) {
-        for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-    };
-    for (std::size_t block = 0; block < HeaderBlockCount; ++block) {
-        put32(block * 8, bytes.size());
-        put32(block * 8 + 4, block == 6 ? 4 : 0);
-        if (block == 6) bytes.insert(bytes.end(), {0xFF, 0xFF, 0, 0});
-        bytes.push_back(0);
-    }
-    AreaHeader header(bytes);
+    testing::AreaBlocks bytes;
+    bytes[6] = testing::SpriteBlock();
     for (const auto& [kind, records] : blocks) {
-        std::vector<std::uint8_t> all;
         for (const Fields& fields : records) {
             const std::vector<std::uint8_t> record = Record(kind, fields);
-            all.insert(all.end(), record.begin(), record.end());
+            bytes[LayoutOf(kind).Block].insert(bytes[LayoutOf(kind).Block].end(), record.begin(),
+                                               record.end());
         }
-        const RecordLayout& layout = LayoutOf(kind);
-        header.Apply(header.InsertRecords(layout.Block, AreaRecordCount(header, kind), layout.Size, all));
     }
-    return header;
+    return AreaHeader(testing::AreaHeaderFile(bytes));
 }
 
 // The test area. At 4x level pixel p lies at view pixel p / 4 + 4:
