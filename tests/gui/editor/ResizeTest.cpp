@@ -1,10 +1,14 @@
-// Window tests of the resize handles: an object's edges and corners dragged in whole units as one
-// history step, the pointer's shape over the handles, and Escape taking a drag back.
+// Window tests of the resize handles: an object's, a view's and a zone's edges and corners dragged
+// as one history step (objects in whole units, views and zones in units or, with Alt, pixels), the
+// pointer's shape over the handles, and Escape taking a drag back.
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
+#include <array>
 #include <string>
 
+#include "core/level/AreaRecords.h"
 #include "gui/widgets/CanvasWidget.h"
 #include "support/EditorFixture.h"
 #include "support/MouseInput.h"
@@ -145,6 +149,109 @@ TEST_F(ResizeTest, EscapeDuringTheDragTakesItsStepBack) {
     Release(View(), Far, Middle);
     EXPECT_EQ(TheSession.Document.StepCount(), 1U);
     EXPECT_EQ(TheSession.Document.UndoText(), "Move Object");
+}
+
+// The default area with a header in the game's layout, its one view at (64,48) 256 x 192 pixels,
+// its one zone at (160,96) 128 x 64. At 16x a level pixel is a view pixel, 4 further on: the view's
+// edges lie at 68 and 323 across, 52 and 243 down; the zone's at 164 and 291, 100 and 163.
+EditorArea AreaWithRectangles() {
+    EditorArea area = DefaultArea();
+    area.HeaderFile = GameLayoutHeaderFile(area.Sprites);
+    std::vector<std::uint8_t>& bytes = area.HeaderFile;
+    const auto put = [&bytes](std::size_t block, std::array<std::uint16_t, 4> fields) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < 4; ++i) at |= std::size_t{bytes[block * 8 + i]} << (8 * i);
+        for (const std::uint16_t field : fields) {
+            bytes[at++] = static_cast<std::uint8_t>(field & 0xFF);
+            bytes[at++] = static_cast<std::uint8_t>(field >> 8);
+        }
+    };
+    put(7, {64, 48, 256, 192});
+    put(8, {160, 96, 128, 64});
+    return area;
+}
+
+class AreaResizeTest : public EditorFixture {
+protected:
+    void SetUp() override {
+        OpenArea(AreaWithRectangles());
+        Editor->ChangeZoomLevel(16);
+    }
+
+    QWidget* View() const { return Child<widgets::CanvasWidget>(*Editor, "pbxDisplay"); }
+    AreaRectangle Rectangle(ItemKind kind) const {
+        return DecodeRectangle(AreaRecord(TheSession.Document.TheLevel().HeaderBytes,
+                                          kind == ItemKind::View ? RecordKind::View : RecordKind::Zone, 0));
+    }
+};
+
+TEST_F(AreaResizeTest, AViewsOrAZonesHandlesSnapToUnitsOrWithAltToPixelsAsOneStep) {
+    const struct {
+        const char* What;
+        ItemKind Kind;
+        double PressX, PressY, ToX, ToY;
+        Qt::KeyboardModifiers Modifiers;
+        std::int32_t X, Y, Width, Height;
+    } cases[] = {
+        {"view's right edge, to the nearest unit", ItemKind::View, 323, 150, 343, 150, Qt::NoModifier, 64, 48,
+         272, 192},
+        {"view's right edge with Alt, to the pixel", ItemKind::View, 323, 150, 343, 150, Qt::AltModifier, 64,
+         48, 276, 192},
+        {"view's top-left corner, the bottom-right one stays", ItemKind::View, 68, 52, 58, 82, Qt::NoModifier,
+         48, 80, 272, 160},
+        {"view's top-left corner with Alt", ItemKind::View, 68, 52, 58, 82, Qt::AltModifier, 54, 78, 266,
+         162},
+        {"view's bottom edge past its top keeps one pixel", ItemKind::View, 150, 243, 150, 10,
+         Qt::AltModifier, 64, 48, 256, 1},
+        {"zone's left edge", ItemKind::Zone, 164, 130, 204, 130, Qt::NoModifier, 208, 96, 80, 64},
+        {"zone's bottom-left corner stops at the grid's left edge", ItemKind::Zone, 164, 163, 0, 200,
+         Qt::NoModifier, 0, 96, 288, 96},
+    };
+    const Level opened = TheSession.Document.TheLevel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Editor->ChangeEditor(c.Kind);
+        Editor->SelectItems(c.Kind, {1});
+        Press(View(), c.PressX, c.PressY);
+        ASSERT_TRUE(Editor->DragObject());
+        SendMouse(View(), QEvent::MouseMove, (c.PressX + c.ToX) / 2, (c.PressY + c.ToY) / 2, Qt::NoButton,
+                  Qt::LeftButton, c.Modifiers);
+        SendMouse(View(), QEvent::MouseMove, c.ToX, c.ToY, Qt::NoButton, Qt::LeftButton, c.Modifiers);
+        Release(View(), c.ToX, c.ToY);
+
+        const AreaRectangle r = Rectangle(c.Kind);
+        EXPECT_EQ(r.X, c.X);
+        EXPECT_EQ(r.Y, c.Y);
+        EXPECT_EQ(r.Width, c.Width);
+        EXPECT_EQ(r.Height, c.Height);
+        EXPECT_EQ(TheSession.Document.Position(), 1U);
+        // Only the record's place and size changed in the header's bytes.
+        const std::vector<std::uint8_t>& after = TheSession.Document.TheLevel().HeaderBytes.Bytes();
+        std::vector<std::uint8_t> expected = opened.HeaderBytes.Bytes();
+        const auto record =
+            static_cast<std::ptrdiff_t>(opened.HeaderBytes.Block(c.Kind == ItemKind::View ? 7 : 8).Offset);
+        ASSERT_EQ(after.size(), expected.size());
+        std::copy(after.begin() + record, after.begin() + record + 8, expected.begin() + record);
+        EXPECT_EQ(after, expected);
+
+        TheSession.Document.Undo();
+        EXPECT_EQ(TheSession.Document.TheLevel(), opened);
+        EXPECT_FALSE(Editor->HasModified());
+    }
+}
+
+TEST_F(AreaResizeTest, EscapeTakesAViewsResizeBack) {
+    Editor->ChangeEditor(ItemKind::View);
+    Editor->SelectItems(ItemKind::View, {1});
+    const Level opened = TheSession.Document.TheLevel();
+    Press(View(), 323, 150);
+    Move(View(), 363, 190);
+    ASSERT_EQ(Rectangle(ItemKind::View).Width, 304);
+    QTest::keyClick(View(), Qt::Key_Escape);
+    Release(View(), 363, 190);
+    EXPECT_EQ(TheSession.Document.TheLevel(), opened);
+    EXPECT_FALSE(TheSession.Document.CanUndo());
+    EXPECT_FALSE(TheSession.Document.CanRedo());
 }
 
 }  // namespace
