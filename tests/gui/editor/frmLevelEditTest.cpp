@@ -528,21 +528,39 @@ TEST_F(frmLevelEditViewTest, At4xWithoutSeparatorsAnObjectCoversItsUnitsExactly)
     ExpectPicture(GrabCanvas(rect), rect.topLeft(),
                   [](int x, int y) { return x >= 12 && x <= 31 && y >= 16 && y <= 19 ? Green : Black; });
 
-    // Its selection frame runs one pixel outside it, from (11, 15) to (32, 20).
+    // Its selection frame runs one pixel outside it, from (11, 15) to (32, 20); its resize handles,
+    // white squares framed in red, are centred on the frame's corners and the middles of its sides.
     Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(0);
-    ExpectPicture(GrabCanvas(rect), rect.topLeft(), [](int x, int y) {
-        if (OnOutline(x, y, 11, 15, 32, 20)) return Red;
-        return x >= 12 && x <= 31 && y >= 16 && y <= 19 ? Green : Black;
-    });
+    const auto onHandle = [](int x, int y) {
+        for (const int cx : {11, 21, 32})
+            for (const int cy : {15, 17, 20})
+                if ((cx != 21 || cy != 17) && x >= cx - 2 && x <= cx + 2 && y >= cy - 2 && y <= cy + 2)
+                    return true;
+        return false;
+    };
+    const auto withHandles = [&onHandle](const QImage& image, std::function<Colour(int, int)> rest) {
+        return [&image, rest, &onHandle](int x, int y) {
+            const Colour got = ColourOf(image, x, y);
+            if (onHandle(x, y)) return got == Red || got == HandleColour ? got : HandleColour;
+            return rest(x, y);
+        };
+    };
+    const QImage selected = GrabCanvas(rect);
+    ExpectPicture(selected, rect.topLeft(), withHandles(selected, [](int x, int y) {
+                      if (OnOutline(x, y, 11, 15, 32, 20)) return Red;
+                      return x >= 12 && x <= 31 && y >= 16 && y <= 19 ? Green : Black;
+                  }));
+    EXPECT_EQ(ColourOf(selected, 21, 15), HandleColour) << "the top handle";
 
     // Separators on again: the last column and row stay black.
     Child<QAction>(*Editor, "mnuSeperators")->trigger();
     EXPECT_TRUE(Editor->DisplayLines());
     EXPECT_TRUE(Child<QAction>(*Editor, "mnuSeperators")->isChecked());
-    ExpectPicture(GrabCanvas(rect), rect.topLeft(), [](int x, int y) {
-        if (OnOutline(x, y, 11, 15, 32, 20)) return Red;
-        return x >= 12 && x <= 30 && y >= 16 && y <= 18 ? Green : Black;
-    });
+    const QImage separated = GrabCanvas(rect);
+    ExpectPicture(separated, rect.topLeft(), withHandles(separated, [](int x, int y) {
+                      if (OnOutline(x, y, 11, 15, 32, 20)) return Red;
+                      return x >= 12 && x <= 30 && y >= 16 && y <= 18 ? Green : Black;
+                  }));
 }
 
 TEST_F(frmLevelEditViewTest, InSpriteModeOnlyTheSelectedSpriteIsFramed) {
