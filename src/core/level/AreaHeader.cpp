@@ -138,6 +138,10 @@ namespace {
 HeaderChanges ResizeBlock(const AreaHeader& header, std::size_t block, std::int64_t delta) {
     HeaderChanges changes;
     const std::uint64_t start = header.Block(block).Offset;
+    // Empty blocks may share an offset (the last blocks of a file often all start at its end): those
+    // numbered after an empty block count as behind it, so that records put into it never land
+    // inside them, nor theirs later inside it.
+    const bool isEmpty = header.Block(block).Size == 0;
     const auto change = [&](std::size_t at, std::uint64_t before, std::int64_t by) {
         const auto after = static_cast<std::uint64_t>(static_cast<std::int64_t>(before) + by);
         if (after == before) return;
@@ -150,7 +154,7 @@ HeaderChanges ResizeBlock(const AreaHeader& header, std::size_t block, std::int6
         const HeaderBlock b = header.Block(k);
         if (k == block) {
             change(k * HeaderBlockEntrySize + 4, b.Size, delta);
-        } else if (b.Offset > start) {
+        } else if (b.Offset > start || (isEmpty && k > block && b.Offset == start)) {
             change(k * HeaderBlockEntrySize, b.Offset, delta);
         }
     }

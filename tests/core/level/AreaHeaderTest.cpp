@@ -104,7 +104,9 @@ TEST(AreaHeaderTest, RecordsComeAndGoInAnyBlockAndTheTableFollows) {
             if (k == c.Block) {
                 EXPECT_EQ(after, (HeaderBlock{before.Offset, before.Size + c.RecordSize})) << k;
             } else {
-                const bool isLater = before.Offset > was.Offset;
+                // An empty block's later-numbered neighbours at its offset lie behind it.
+                const bool isLater = before.Offset > was.Offset ||
+                                     (was.Size == 0 && k > c.Block && before.Offset == was.Offset);
                 EXPECT_EQ(after, (HeaderBlock{before.Offset + (isLater ? c.RecordSize : 0), before.Size}))
                     << k;
             }
@@ -127,6 +129,34 @@ TEST(AreaHeaderTest, RecordsComeAndGoInAnyBlockAndTheTableFollows) {
     EXPECT_THROW(header.InsertRecords(5, 2, EntranceRecordSize, record), std::out_of_range);
     EXPECT_THROW(header.Record(5, 1, EntranceRecordSize), std::out_of_range);
     EXPECT_THROW(header.Block(14), std::out_of_range);
+}
+
+TEST(AreaHeaderTest, EmptyBlocksAtOneOffsetFillInAnyOrderWithoutMixingTheirRecords) {
+    // Blocks 9 to 13 are empty at the end of the file: fill 11, then 9, then 10.
+    AreaHeader header(GameHeader());
+    const struct {
+        std::size_t Block;
+        std::uint8_t Fill;
+    } fills[] = {{11, 0xB1}, {9, 0x90}, {10, 0xA0}, {11, 0xB2}};
+    for (const auto& f : fills)
+        header.Apply(header.InsertRecords(f.Block, header.RecordCount(f.Block, 8), 8,
+                                          std::vector<std::uint8_t>(8, f.Fill)));
+    ASSERT_FALSE(header.TableFault());
+    const struct {
+        std::size_t Block;
+        std::vector<std::uint8_t> Fills;
+    } expected[] = {{9, {0x90}}, {10, {0xA0}}, {11, {0xB1, 0xB2}}, {12, {}}, {13, {}}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE("block " + std::to_string(e.Block));
+        ASSERT_EQ(header.RecordCount(e.Block, 8), e.Fills.size());
+        for (std::size_t n = 0; n < e.Fills.size(); ++n) {
+            const auto record = header.Record(e.Block, n, 8);
+            EXPECT_EQ(std::vector<std::uint8_t>(record.begin(), record.end()),
+                      std::vector<std::uint8_t>(8, e.Fills[n]));
+        }
+    }
+    EXPECT_LT(header.Block(9).Offset, header.Block(10).Offset);
+    EXPECT_LT(header.Block(10).Offset, header.Block(11).Offset);
 }
 
 TEST(AreaHeaderTest, TableFaultSaysWhyTheTableIsNotConsistent) {
