@@ -162,10 +162,8 @@ LevelEdit MakeAreaBlocksEdit(const Level& level, const AreaBlocks& blocks) {
     edit.Kind = EditKind::Import;
     if (blocks.IsEmpty()) return edit;
     const AreaHeader& header = level.HeaderBytes;
-    if (!HoldsAreaRecords(header)) {
-        const std::optional<std::string> fault = header.TableFault();
-        throw EditError(HeaderFileText(level) + " has no consistent block table (" +
-                        (fault ? *fault : std::string("it is too short to hold one")) +
+    if (const std::optional<std::string> fault = AreaRecordsFault(header)) {
+        throw EditError(HeaderFileText(level) + " has no consistent block table (" + *fault +
                         "), so its area records cannot be replaced.");
     }
 

@@ -262,6 +262,27 @@ TEST(AreaBlocksEditTest, WhatCannotBeReplacedIsRefusedWithTheReason) {
                     ::testing::EndsWith("so its area records cannot be replaced."));
     }
     EXPECT_TRUE(MakeAreaBlocksEdit(faulty, AreaBlocks{}).IsNoOp());
+
+    // A table of zeros (a header laid out without one) puts its blocks inside the table: it holds
+    // no records, and none may be put there.
+    std::vector<std::uint8_t> zeros(256, 0);
+    zeros[48] = 0;
+    zeros[49] = 1;  // the sprite block at 256
+    zeros.insert(zeros.end(), {0xFF, 0xFF, 0, 0});
+    Level untabled = LevelOf(zeros);
+    ASSERT_FALSE(untabled.HeaderBytes.TableFault());
+    EXPECT_FALSE(HoldsAreaRecords(untabled.HeaderBytes));
+    EXPECT_EQ(AreaRecordCount(untabled.HeaderBytes, RecordKind::Entrance), 0U);
+    AreaBlocks entrance;
+    entrance.Records[static_cast<std::size_t>(RecordKind::Entrance)].emplace(1);
+    try {
+        MakeAreaBlocksEdit(untabled, entrance);
+        ADD_FAILURE() << "not refused";
+    } catch (const EditError& error) {
+        EXPECT_STREQ(error.what(),
+                     "The level's header file has no consistent block table (entry 0 starts at "
+                     "0x0000, inside the block table), so its area records cannot be replaced.");
+    }
 }
 
 }  // namespace
