@@ -24,34 +24,44 @@ constexpr RecordKind ListKinds[] = {RecordKind::Camera,     RecordKind::Backgrou
                                     RecordKind::Foreground, RecordKind::Entrance,   RecordKind::View,
                                     RecordKind::Zone,       RecordKind::SpriteSet};
 
-// The header being changed: every change is applied to the copy as it is made and kept in order.
+// The level being changed: every header change is applied to the copy as it is made and kept in
+// order, so that each is made against the bytes the earlier ones left.
 struct Rewrite {
-    AreaHeader Header;
+    Level Trial;
     HeaderChanges Changes;
 
     void Add(HeaderChanges changes) {
         for (HeaderBytesChange& change : changes) {
-            Header.Apply(change);
+            Trial.HeaderBytes.Apply(change);
             Changes.push_back(std::move(change));
         }
     }
 
     // The block of `kind` rewritten as `records` (whole records, back to back): the records both
-    // hold overwritten where they differ, then the surplus removed or the extra ones appended.
+    // hold overwritten where they differ, then the surplus removed or the extra ones appended,
+    // where the header lets the block change its size.
     void ReplaceBlock(RecordKind kind, const std::vector<std::uint8_t>& records) {
+        const AreaHeader& header = Trial.HeaderBytes;
         const RecordLayout& layout = LayoutOf(kind);
-        const std::size_t have = AreaRecordCount(Header, kind);
+        const std::size_t have = AreaRecordCount(header, kind);
         const std::size_t want = records.size() / layout.Size;
+        if (want != have) {
+            const auto delta = (static_cast<std::int64_t>(want) - static_cast<std::int64_t>(have)) *
+                               static_cast<std::int64_t>(layout.Size);
+            if (auto reason = AreaRecordCountFixedReason(Trial, kind, delta)) {
+                throw EditError(std::string(layout.JsonKey) + ": " + *reason);
+            }
+        }
         for (std::size_t n = 0; n < std::min(have, want); ++n) {
             const std::span<const std::uint8_t> record(records.data() + n * layout.Size, layout.Size);
-            if (auto change = Header.RecordChange(layout.Block, n, record)) Add({std::move(*change)});
+            if (auto change = header.RecordChange(layout.Block, n, record)) Add({std::move(*change)});
         }
         if (want < have) {
-            Add(Header.RemoveRecords(layout.Block, want, have - want, layout.Size));
+            Add(header.RemoveRecords(layout.Block, want, have - want, layout.Size));
         } else if (want > have) {
             const std::span<const std::uint8_t> extra(records.data() + have * layout.Size,
                                                       (want - have) * layout.Size);
-            Add(Header.InsertRecords(layout.Block, have, layout.Size, extra));
+            Add(header.InsertRecords(layout.Block, have, layout.Size, extra));
         }
     }
 };
@@ -118,42 +128,9 @@ bool AreaBlocks::IsEmpty() const {
 
 std::vector<std::uint8_t> CheckedRecordBytes(std::span<const std::uint8_t> base, RecordKind kind,
                                              const RecordValues& values, const std::string& place) {
-    const RecordLayout& layout = LayoutOf(kind);
-    std::vector<std::uint8_t> bytes(layout.Size, 0);
-    if (base.size() == layout.Size) std::copy(base.begin(), base.end(), bytes.begin());
-    const bool isPath = kind == RecordKind::Path || kind == RecordKind::ProgressPath;
-    for (const FieldValue& value : values.Fields) {
-        const RecordField* field = FindField(kind, value.Key);
-        if (field == nullptr || (isPath && (value.Key == "firstNode" || value.Key == "nodeCount"))) {
-            throw EditError(place + ": " + std::string(layout.Name) + " records have no field " + value.Key +
-                            " to set.");
-        }
-        if (value.Element >= field->Count) {
-            throw EditError(place + ": " + std::string(field->Label) + " has no element " +
-                            DecimalText(static_cast<std::int64_t>(value.Element + 1)) + ".");
-        }
-        const std::optional<std::int64_t> stored = StoredValue(*field, value.Value);
-        if (!stored) {
-            const std::string label =
-                std::string(field->Label) +
-                (field->Count > 1 ? " " + DecimalText(static_cast<std::int64_t>(value.Element + 1)) : "");
-            throw EditError(place + ": " + label + " must be " +
-                            (field->Type == FieldType::Fixed ? "a multiple of 1/4096" : "a whole number") +
-                            " from " + ShownValueText(*field, StoredMin(*field)) + " to " +
-                            ShownValueText(*field, StoredMax(*field)) + ", not " + DecimalText(value.Value) +
-                            ".");
-        }
-        WriteField(bytes, *field, *stored, value.Element);
-    }
-    if (values.Other) {
-        if (values.Other->size() != OtherByteCount(kind)) {
-            throw EditError(place + ": " + std::string(layout.Name) + " records have " +
-                            DecimalText(static_cast<std::int64_t>(OtherByteCount(kind))) +
-                            " other bytes, not " +
-                            DecimalText(static_cast<std::int64_t>(values.Other->size())) + ".");
-        }
-        WriteOtherBytes(bytes, kind, *values.Other);
-    }
+    std::vector<std::uint8_t> bytes(LayoutOf(kind).Size, 0);
+    if (base.size() == bytes.size()) std::copy(base.begin(), base.end(), bytes.begin());
+    WriteRecordValues(bytes, kind, values, place);
     return bytes;
 }
 
@@ -168,7 +145,7 @@ LevelEdit MakeAreaBlocksEdit(const Level& level, const AreaBlocks& blocks) {
     }
 
     // Every value is checked against the header as it stands before anything changes.
-    Rewrite rewrite{header, {}};
+    Rewrite rewrite{level, {}};
     if (blocks.Settings) {
         if (AreaRecordCount(header, RecordKind::Settings) == 0) {
             throw EditError("settings: " + HeaderFileText(level) + " holds no settings record (block 0 has " +
@@ -180,7 +157,8 @@ LevelEdit MakeAreaBlocksEdit(const Level& level, const AreaBlocks& blocks) {
         // Only record 0 is given: a settings block of more records keeps the others.
         const std::vector<std::uint8_t> record = CheckedRecordBytes(
             AreaRecord(header, RecordKind::Settings, 0), RecordKind::Settings, values, "settings");
-        if (auto change = rewrite.Header.RecordChange(0, 0, record)) rewrite.Add({std::move(*change)});
+        if (auto change = rewrite.Trial.HeaderBytes.RecordChange(0, 0, record))
+            rewrite.Add({std::move(*change)});
     }
     for (const RecordKind kind : ListKinds) {
         const auto& records = blocks.Records[static_cast<std::size_t>(kind)];

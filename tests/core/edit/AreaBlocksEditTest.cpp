@@ -10,7 +10,7 @@
 #include "core/edit/AreaBlocksEdit.h"
 #include "core/edit/RecordJson.h"
 #include "core/level/Level.h"
-#include "support/AreaBlockFiles.h"
+#include "support/AreaFiles.h"
 
 namespace tessary {
 namespace {
@@ -29,6 +29,7 @@ std::array<std::vector<std::uint8_t>, 14> Blocks() {
         blocks[layout.Block] = PatternRecords(kind == RecordKind::Settings ? 1 : 2, layout.Size,
                                               static_cast<std::uint8_t>(layout.Block * 16));
     }
+    blocks[6] = testing::SpriteBlock(TwoSprites);
     blocks[8].insert(blocks[8].end(), {0xC1, 0xC2, 0xC3, 0xC4, 0xC5});
     blocks[10] = {1, 0, 0, 0, 2, 0, 0, 0, 2, 0, 2, 0, 1, 0, 0, 0};
     blocks[11] = PatternRecords(3, 0x10, 0x11);
@@ -71,7 +72,7 @@ AreaBlocks UnchangedBlocks(const AreaHeader& header) {
 }
 
 TEST(AreaBlocksEditTest, BlocksGivenAsTheyAreChangeNoByte) {
-    const Level level = LevelOf(testing::AreaHeaderFile(Blocks(), TwoSprites));
+    const Level level = LevelOf(testing::AreaHeaderFile(Blocks()));
     ASSERT_TRUE(HoldsAreaRecords(level.HeaderBytes));
     const LevelEdit edit = MakeAreaBlocksEdit(level, UnchangedBlocks(level.HeaderBytes));
     EXPECT_TRUE(edit.Header.empty());
@@ -80,7 +81,7 @@ TEST(AreaBlocksEditTest, BlocksGivenAsTheyAreChangeNoByte) {
 }
 
 TEST(AreaBlocksEditTest, ABlockOfMoreRecordsMovesTheLaterBlocksAndChangesNothingElse) {
-    const Level level = LevelOf(testing::AreaHeaderFile(Blocks(), TwoSprites));
+    const Level level = LevelOf(testing::AreaHeaderFile(Blocks()));
     const AreaHeader& before = level.HeaderBytes;
     const struct {
         RecordKind Kind;
@@ -154,7 +155,7 @@ TEST(AreaBlocksEditTest, ABlockOfMoreRecordsMovesTheLaterBlocksAndChangesNothing
 }
 
 TEST(AreaBlocksEditTest, PathsRewriteTheirNodeBlockInPathOrder) {
-    const Level level = LevelOf(testing::AreaHeaderFile(Blocks(), TwoSprites));
+    const Level level = LevelOf(testing::AreaHeaderFile(Blocks()));
     const AreaHeader& before = level.HeaderBytes;
     const auto node = [](double x) {
         RecordValues values;
@@ -200,7 +201,7 @@ TEST(AreaBlocksEditTest, PathsRewriteTheirNodeBlockInPathOrder) {
 }
 
 TEST(AreaBlocksEditTest, SettingsReplaceTheNamedFieldsGivenOnly) {
-    const Level level = LevelOf(testing::AreaHeaderFile(Blocks(), TwoSprites));
+    const Level level = LevelOf(testing::AreaHeaderFile(Blocks()));
     AreaBlocks blocks;
     blocks.Settings.emplace().Fields = {{"timeLimit", 0, 300}, {"foregrounds", 2, 7}};
     Level after = level;
@@ -215,7 +216,7 @@ TEST(AreaBlocksEditTest, SettingsReplaceTheNamedFieldsGivenOnly) {
 }
 
 TEST(AreaBlocksEditTest, WhatCannotBeReplacedIsRefusedWithTheReason) {
-    const Level level = LevelOf(testing::AreaHeaderFile(Blocks(), TwoSprites));
+    const Level level = LevelOf(testing::AreaHeaderFile(Blocks()));
     AreaBlocks badValue;
     auto& entrances = badValue.Records[static_cast<std::size_t>(RecordKind::Entrance)].emplace(3);
     entrances[2].Fields = {{"destEntrance", 0, 256}};
@@ -244,8 +245,21 @@ TEST(AreaBlocksEditTest, WhatCannotBeReplacedIsRefusedWithTheReason) {
         },
         EditError);
 
+    // Entrances lie before the sprites, which must end within the header's first 32,767 bytes.
+    AreaBlocks tooMany;
+    tooMany.Records[static_cast<std::size_t>(RecordKind::Entrance)].emplace(1700);
+    try {
+        MakeAreaBlocksEdit(level, tooMany);
+        ADD_FAILURE() << "not refused";
+    } catch (const EditError& error) {
+        EXPECT_THAT(
+            std::string(error.what()),
+            ::testing::StartsWith("entrances: A level's sprites and their end record lie within the first "
+                                  "32,767 bytes of its header file"));
+    }
+
     // A header whose table runs past its end holds no records to replace: even the settings are refused.
-    std::vector<std::uint8_t> broken = testing::AreaHeaderFile(Blocks(), TwoSprites);
+    std::vector<std::uint8_t> broken = testing::AreaHeaderFile(Blocks());
     broken[13 * 8 + 4] = 0xFF;
     Level faulty = LevelOf(broken);
     faulty.HeaderName = "A01_1.bin";

@@ -9,7 +9,7 @@
 #include "core/edit/AreaBlocksEdit.h"
 #include "core/edit/ItemJson.h"
 #include "core/edit/RecordJson.h"
-#include "support/AreaBlockFiles.h"
+#include "support/AreaFiles.h"
 
 namespace tessary {
 namespace {
@@ -63,10 +63,10 @@ TEST(RecordJsonTest, EachKindIsWrittenWithItsKeysInOrderAndItsValuesAsUsersSeeTh
 
     // A sprite set is one hex string; a view and a path name their other bytes last.
     EXPECT_EQ(RecordJson(PatternRecords(1, 0x10, 0), RecordKind::SpriteSet).dump(),
-              R"("00 25 4A 6F 94 B9 DE 04 29 4E 73 98 BD E2 08 2D")");
+              R"("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F")");
     const ordered_json view = RecordJson(PatternRecords(1, 0x10, 0), RecordKind::View);
-    EXPECT_EQ(view.dump(), R"({"x":9472,"y":28490,"width":47508,"height":1246,"id":41,"cameraId":78,)"
-                           R"("music":115,"light":8,"progressPathId":45,"other":"98 BD E2"})");
+    EXPECT_EQ(view.dump(), R"({"x":256,"y":770,"width":1284,"height":1798,"id":8,"cameraId":9,)"
+                           R"("music":10,"light":14,"progressPathId":15,"other":"0B 0C 0D"})");
     EXPECT_EQ(RecordJson(Bytes({5, 0xEE, 3, 0, 2, 0, 0x11, 0x22}), RecordKind::Path).dump(),
               R"({"id":5,"other":"EE 11 22"})");
 }
@@ -100,6 +100,7 @@ TEST(RecordJsonTest, APathIsWrittenWithTheNodesItsFieldsSpanThatTheNodeBlockHold
     blocks[11] = PatternRecords(4, 0x10, 0x40);
     blocks[12] = PatternRecords(4, 0x10, 0x90);
     blocks[9] = Bytes({9, 0, 0, 0, 1, 0, 0, 0});
+    blocks[6] = testing::SpriteBlock();
     const AreaHeader header(testing::AreaHeaderFile(blocks));
     ASSERT_TRUE(HoldsAreaRecords(header));
     const auto node = [&](RecordKind kind, std::size_t n) {
@@ -198,8 +199,10 @@ TEST(RecordJsonTest, ValuesThatDoNotFitTheirFieldAreRefusedWithTheFieldsRange) {
         {RecordKind::Camera,
          {"top", 0, 3e9},
          "entrances[2]: Top must be a whole number from -2147483648 to 2147483647, not 3000000000."},
-        {RecordKind::Settings, {"tilesets", 3, 1}, "entrances[2]: Tileset has no element 4."},
-        {RecordKind::Path, {"nodeCount", 0, 1}, "entrances[2]: Path records have no field nodeCount to set."},
+        {RecordKind::Settings, {"tilesets", 3, 1}, "entrances[2]: Tileset has 3 values, not a value 4."},
+        {RecordKind::Path,
+         {"nodeCount", 0, 1},
+         "entrances[2]: Node count follows the path's nodes and cannot be set."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);

@@ -104,9 +104,9 @@ TEST(AreaHeaderTest, RecordsComeAndGoInAnyBlockAndTheTableFollows) {
             if (k == c.Block) {
                 EXPECT_EQ(after, (HeaderBlock{before.Offset, before.Size + c.RecordSize})) << k;
             } else {
-                // An empty block's later-numbered neighbours at its offset lie behind it.
+                // Empty blocks at the same offset later in the table lie behind an empty one.
                 const bool isLater = before.Offset > was.Offset ||
-                                     (was.Size == 0 && k > c.Block && before.Offset == was.Offset);
+                                     (before.Offset == was.Offset && was.Size == 0 && k > c.Block);
                 EXPECT_EQ(after, (HeaderBlock{before.Offset + (isLater ? c.RecordSize : 0), before.Size}))
                     << k;
             }
@@ -131,32 +131,24 @@ TEST(AreaHeaderTest, RecordsComeAndGoInAnyBlockAndTheTableFollows) {
     EXPECT_THROW(header.Block(14), std::out_of_range);
 }
 
-TEST(AreaHeaderTest, EmptyBlocksAtOneOffsetFillInAnyOrderWithoutMixingTheirRecords) {
-    // Blocks 9 to 13 are empty at the end of the file: fill 11, then 9, then 10.
+TEST(AreaHeaderTest, RecordsPutIntoEmptyBlocksThatShareAnOffsetStayInTheirOwnBlocks) {
+    // Blocks 9-13 are empty at the file's end: a path into block 10, then a node into block 11.
     AreaHeader header(GameHeader());
-    const struct {
-        std::size_t Block;
-        std::uint8_t Fill;
-    } fills[] = {{11, 0xB1}, {9, 0x90}, {10, 0xA0}, {11, 0xB2}};
-    for (const auto& f : fills)
-        header.Apply(header.InsertRecords(f.Block, header.RecordCount(f.Block, 8), 8,
-                                          std::vector<std::uint8_t>(8, f.Fill)));
+    const std::vector<std::uint8_t> path(8, 0x11);
+    const std::vector<std::uint8_t> node(0x10, 0x22);
+    header.Apply(header.InsertRecords(10, 0, 8, path));
+    header.Apply(header.InsertRecords(11, 0, 0x10, node));
+    header.Apply(header.InsertRecords(9, 0, 8, std::vector<std::uint8_t>(8, 0x33)));
     ASSERT_FALSE(header.TableFault());
-    const struct {
-        std::size_t Block;
-        std::vector<std::uint8_t> Fills;
-    } expected[] = {{9, {0x90}}, {10, {0xA0}}, {11, {0xB1, 0xB2}}, {12, {}}, {13, {}}};
-    for (const auto& e : expected) {
-        SCOPED_TRACE("block " + std::to_string(e.Block));
-        ASSERT_EQ(header.RecordCount(e.Block, 8), e.Fills.size());
-        for (std::size_t n = 0; n < e.Fills.size(); ++n) {
-            const auto record = header.Record(e.Block, n, 8);
-            EXPECT_EQ(std::vector<std::uint8_t>(record.begin(), record.end()),
-                      std::vector<std::uint8_t>(8, e.Fills[n]));
-        }
-    }
-    EXPECT_LT(header.Block(9).Offset, header.Block(10).Offset);
-    EXPECT_LT(header.Block(10).Offset, header.Block(11).Offset);
+    const auto read = [&](std::size_t block, std::size_t size) {
+        const auto record = header.Record(block, 0, size);
+        return std::vector<std::uint8_t>(record.begin(), record.end());
+    };
+    EXPECT_EQ(read(10, 8), path);
+    EXPECT_EQ(read(11, 0x10), node);
+    EXPECT_EQ(read(9, 8), std::vector<std::uint8_t>(8, 0x33));
+    EXPECT_EQ(header.Block(12).Offset, header.Size());
+    EXPECT_EQ(header.Block(13).Offset, header.Size());
 }
 
 TEST(AreaHeaderTest, TableFaultSaysWhyTheTableIsNotConsistent) {
