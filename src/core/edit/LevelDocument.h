@@ -112,7 +112,10 @@ public:
     // area kinds' items (entrances, views, zones, nodes) by (dx, dy) PIXELS (MakeAreaMoveEdit).
     void MoveItems(ItemKind items, const std::vector<std::int16_t>& numbers, std::int32_t dx, std::int32_t dy,
                    std::uint64_t mergeKey = 0);
-    void SetObject(std::int16_t number, const ObjectValues& values);
+    // `kind` EditKind::Resize names the step "Resize Object"; the steps of one drag of a resize
+    // handle share a non-zero `mergeKey` and make one step.
+    void SetObject(std::int16_t number, const ObjectValues& values, EditKind kind = EditKind::EditItem,
+                   std::uint64_t mergeKey = 0);
     void SetSprite(std::int16_t number, const SpriteValues& values);
     void SetHeader(const HeaderValues& values, HeaderFieldWrite write = HeaderFieldWrite::Changed);
     void Reorder(ItemKind items, std::int16_t number, std::int16_t offset);
