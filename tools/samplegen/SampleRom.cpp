@@ -639,7 +639,7 @@ Area LakeArea() {
 
     a.Entrance(1, 72, 22, NormalEntrance).Views(96).Zones(110);
     // A platform rising over the floating ones and sinking again beyond them.
-    a.Path(0, {{{120, 16}, {126, 11}, {132, 11}, {138, 16}}});
+    a.Path(0, {{{120, 16}, {125, 9}, {133, 9}, {138, 16}}});
     return {"A02_1", a, {300, 4, 22, 2, 5, 6, 0, 1}};
 }
 
@@ -686,7 +686,7 @@ Area CastleArea() {
     a.Row(StoneBlock, 140, 20, 3).Put(StoneBlock, 164, 19, 1, 4);
     a.Sprite(SpikedRoller, 140, 23).Sprite(Hopper, 160, 21).Sprite(GoalPole, 190, 10);
 
-    a.Entrance(1, 114, 22, NormalEntrance).Views(100).Zones(120);
+    a.Entrance(1, 114, 22, NormalEntrance).Views(96).Zones(120);
     // A lift across the lava pool between the two floating platforms.
     a.Path(0, {{{100, 21}, {105, 15}, {111, 21}}});
     return {"J10_1", a, {500, 2.5, 20, 4, 9, 10, 3, 1}};
