@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/level/AreaRecords.h"
@@ -67,8 +68,13 @@ frmCheckArea::frmCheckArea(editor::Session& session, QWidget* centreOver, QWidge
     DocumentListener = TheSession.Document.Subscribe([this](const DocumentChange&) {
         if (isVisible()) Refresh();
     });
-    widgets::RememberPlacement(
-        *this, [this](QWidget& window) { widgets::CentreOver(window, CentreOverWindow.data()); });
+    widgets::RememberPlacement(*this, [this](QWidget& window) {
+        // Room for a long message, but never beyond the screen at a large font.
+        const QWidget* over = CentreOverWindow.data();
+        if (const QScreen* screen = over != nullptr ? over->screen() : window.screen())
+            window.resize(window.size().boundedTo(screen->availableGeometry().size() * 0.75));
+        widgets::CentreOver(window, over);
+    });
 }
 
 frmCheckArea::~frmCheckArea() {
