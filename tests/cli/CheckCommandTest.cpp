@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "rombuilder/RomBuilder.h"
-#include "support/AreaBlocks.h"
+#include "support/AreaRecordsBuilder.h"
 #include "support/LevelFiles.h"
 #include "support/TempDir.h"
 
@@ -38,7 +38,7 @@ std::string ShellQuoted(const std::string& text) {
 class CheckCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::AreaBlocks faulty = testing::CleanArea();
+        testing::AreaRecordsBuilder faulty = testing::CleanArea();
         faulty.Add(RecordKind::Entrance, {{"x", 40}, {"y", 40}, {"id", 1}, {"type", 3}, {"destArea", 3}});
         faulty.Sprites.push_back({20, 200, 200, {}});
         tools::WriteFileBytes(RomPath(),

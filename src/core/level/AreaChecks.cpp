@@ -229,7 +229,7 @@ LevelAreas RomLevelAreas(const Rom& rom, std::string_view objectFileName) {
         try {
             const std::span<const std::uint8_t> bytes = RomFileBytes(rom, *headerIndex);
             const AreaHeader header(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-            if (const std::optional<std::string> fault = header.TableFault()) {
+            if (const std::optional<std::string> fault = AreaRecordsFault(header)) {
                 area.Fault = "its block table is not consistent: " + *fault;
                 return area;
             }
@@ -249,11 +249,10 @@ LevelAreas RomLevelAreas(const Rom& rom, std::string_view objectFileName) {
 std::vector<AreaFinding> CheckArea(const Level& level, const LevelAreas& areas) {
     std::vector<AreaFinding> findings;
     const AreaHeader& header = level.HeaderBytes;
-    if (!HoldsAreaRecords(header)) {
-        const std::optional<std::string> fault = header.TableFault();
-        findings.push_back({FindingKind::Area, 0,
-                            "The header's block table is not consistent" +
-                                (fault ? ": " + *fault : std::string()) + "; its records cannot be checked"});
+    if (const std::optional<std::string> fault = AreaRecordsFault(header)) {
+        findings.push_back(
+            {FindingKind::Area, 0,
+             "The header's block table is not consistent: " + *fault + "; its records cannot be checked"});
         return findings;
     }
 

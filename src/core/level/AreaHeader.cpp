@@ -134,10 +134,13 @@ std::optional<HeaderBytesChange> AreaHeader::RecordChange(std::size_t block, std
 namespace {
 
 // The table entries that change when block `block` grows by `delta` bytes: its size, and the
-// offset of every block that starts after it.
+// offset of every block that starts after it. Empty blocks often share one offset (the path
+// blocks at the file's end): of those at an empty block's own offset, the ones later in the table
+// lie behind it and move, so that records put into block 9 do not land in front of block 10's.
 HeaderChanges ResizeBlock(const AreaHeader& header, std::size_t block, std::int64_t delta) {
     HeaderChanges changes;
-    const std::uint64_t start = header.Block(block).Offset;
+    const HeaderBlock resized = header.Block(block);
+    const std::uint64_t start = resized.Offset;
     const auto change = [&](std::size_t at, std::uint64_t before, std::int64_t by) {
         const auto after = static_cast<std::uint64_t>(static_cast<std::int64_t>(before) + by);
         if (after == before) return;
@@ -150,7 +153,7 @@ HeaderChanges ResizeBlock(const AreaHeader& header, std::size_t block, std::int6
         const HeaderBlock b = header.Block(k);
         if (k == block) {
             change(k * HeaderBlockEntrySize + 4, b.Size, delta);
-        } else if (b.Offset > start) {
+        } else if (b.Offset > start || (b.Offset == start && resized.Size == 0 && k > block)) {
             change(k * HeaderBlockEntrySize, b.Offset, delta);
         }
     }

@@ -1,6 +1,8 @@
 // The level view's picture: every object as a filled rectangle in its colour (or, at 16×, with the
 // game's blocks), the selected objects' frames, every sprite as a one-unit square and the selected
-// sprites' frames, painted into a canvas that may stand for any rectangle of the view.
+// sprites' frames, and above them the area's views, zones, entrances and paths, painted into a
+// canvas that may stand for any rectangle of the view; the hit tests and resize handles that use
+// the same geometry.
 #pragma once
 
 #include <array>
@@ -32,6 +34,9 @@ struct ViewState {
     // The selected items of the area kinds (Entrance..ProgressPathNode), 1-based numbers
     // ascending, by ItemKind; the entries for objects and sprites are unused (see the lines above).
     std::array<std::vector<std::int16_t>, ItemKindCount> SelectedItems;
+    // Whether the selected views, zones (in their modes) and objects (in the layout mode) show
+    // their resize handles.
+    bool ShowHandles = false;
 };
 
 // The view is 512 × ZoomLevel pixels square; level unit u begins at pixel u × ZoomLevel + 4.
@@ -42,6 +47,10 @@ std::int64_t ViewSize(const ViewState& view);
 // number whose unit area (including the last row and column the separators leave unpainted)
 // holds the pixel, although higher numbers are painted over it; 0 for none. Pixels left of or above
 // pixel 5 never reach an item, nor do items at position 32767.
+// In the area kinds' modes (view.CurrentEditor Entrance..ProgressPathNode) the number of that kind:
+// the lowest-numbered entrance whose marker holds the pixel; for views and zones the
+// lowest-numbered one with an edge within HandleReach of the pixel, else the smallest holding it;
+// the lowest-numbered node whose point's marker holds it. Items of a hidden layer are never hit.
 std::int16_t HitTest(const Level& level, const ViewState& view, double px, double py);
 
 // The grid cell of one pointer coordinate: rounded to a whole pixel, halves to even, then divided
@@ -56,6 +65,64 @@ struct PixelRect {
 };
 PixelRect ItemPixels(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
                      const ViewState& view);
+
+// --- The area's items (entrances, views, zones, path nodes) ---
+// Their layers are drawn above the sprites, zones first, then views, paths and entrances: views and
+// zones as outlines with their id in a label (a view's at its top-left corner, a zone's at its
+// bottom-left), each entrance as a square marker (at least EntranceMarkerSize pixels, a unit at
+// higher zooms) from its position with a glyph of its type (an arrow for a pipe, a door, else a
+// dot) and its id beside it, filled in another colour when it is the start entrance (the settings
+// record's start entrance id), and each path as lines joining its nodes in order, each node a
+// point with its place in the path (1, 2, ...) beside it. Selected items are framed in the
+// selection colour in their mode.
+inline constexpr Colour ViewOutlineColour = Rgb(80, 160, 255);
+inline constexpr Colour ZoneOutlineColour = Rgb(255, 200, 0);
+inline constexpr Colour EntranceColour = Rgb(255, 128, 0);
+inline constexpr Colour StartEntranceColour = Rgb(0, 220, 0);
+inline constexpr Colour PathColour = Rgb(0, 255, 255);
+inline constexpr Colour ProgressPathColour = Rgb(255, 255, 128);
+inline constexpr Colour HandleColour = Rgb(255, 255, 255);
+inline constexpr std::int64_t EntranceMarkerSize = 9;
+// How far from a node's point (either axis, view pixels) its marker reaches.
+inline constexpr std::int64_t NodeReach = 3;
+// Their positions and sizes are level pixels, 16 to a unit: level pixel p lies at view pixel
+// floor(p × ZoomLevel / 16) + 4, so unit u still begins at u × ZoomLevel + 4.
+std::int64_t AreaPixelToView(std::int64_t p, std::int16_t zoom);
+// The level pixel under one pointer coordinate (the inverse, rounded as PointerCell rounds: the
+// pointer's whole view pixel, then the first level pixel drawn there). A zoom of 0 or less gives 0.
+std::int64_t PointerAreaPixel(double p, std::int16_t zoom);
+
+// The view pixels item `number` (1-based) of `kind` covers, as a half-open rectangle: what must be
+// repainted when it changes or its selection changes. Entrances: the marker, its id and frame;
+// views and zones: the outline, label, frame and handles; a path node: its point, label and frame
+// and the lines to its neighbours in its path; objects and sprites: ItemPixels, an object's handles
+// included. An empty rectangle for a number the area lacks.
+PixelRect AreaItemPixels(const Level& level, const ViewState& view, ItemKind kind, std::int16_t number);
+
+// The resize handles of a view, a zone (pixels) or an object (units): its edges and corners.
+enum class Handle : std::uint8_t {
+    None,
+    Left,
+    Right,
+    Top,
+    Bottom,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight
+};
+// How far from an edge, in view pixels either side of its outline, the pointer takes that edge's
+// handle; the corners take the places where two edges' reaches meet.
+inline constexpr std::int64_t HandleReach = 3;
+// The handle of item `number` of `kind` (View, Zone or Object) under the pointer (px, py), or
+// None: for other kinds, numbers the area lacks, and pixels beyond every edge's reach.
+Handle HandleAt(const Level& level, const ViewState& view, ItemKind kind, std::int16_t number, double px,
+                double py);
+// The square drawn for one handle (Left..BottomRight) of item `number` of `kind` when ShowHandles
+// is set, as a half-open rectangle: centred on the corner or on the middle of the edge. Empty
+// for None, other kinds and numbers the area lacks.
+PixelRect HandlePixels(const Level& level, const ViewState& view, ItemKind kind, std::int16_t number,
+                       Handle handle);
 
 // The level editor's drawing methods, on one canvas. Item numbers are 1-based; numbers outside
 // 1..the table's size draw nothing.

@@ -9,38 +9,38 @@
 #include "core/level/AreaChecks.h"
 #include "core/level/AreaRecords.h"
 #include "core/level/Level.h"
-#include "support/AreaBlocks.h"
+#include "support/AreaRecordsBuilder.h"
 #include "support/LevelFiles.h"
 
 namespace tessary {
 namespace {
 
-using testing::AreaBlocks;
+using testing::AreaRecordsBuilder;
 using testing::CleanArea;
 using enum RecordKind;
 
-Level LevelOf(const AreaBlocks& area) {
+Level LevelOf(const AreaRecordsBuilder& area) {
     return ParseLevel(testing::ObjectFile({}), "A01_1_bgdat.bin", area.HeaderFile(), "A01_1.bin");
 }
 
 TEST(AreaChecksTest, EachRuleFindsItsFaultAndNothingElse) {
     const struct {
         const char* Name;
-        std::function<void(AreaBlocks&)> Change;
+        std::function<void(AreaRecordsBuilder&)> Change;
         std::vector<AreaFinding> Expected;
     } cases[] = {
-        {"clean", [](AreaBlocks&) {}, {}},
+        {"clean", [](AreaRecordsBuilder&) {}, {}},
         {"start entrance",
-         [](AreaBlocks& a) { a.Set(Settings, 1, "startEntrance", 5); },
+         [](AreaRecordsBuilder& a) { a.Set(Settings, 1, "startEntrance", 5); },
          {{FindingKind::Settings, 0, "Settings: the start entrance id 5 names no entrance"}}},
         {"midway entrance",
-         [](AreaBlocks& a) { a.Set(Settings, 1, "midwayEntrance", 7); },
+         [](AreaRecordsBuilder& a) { a.Set(Settings, 1, "midwayEntrance", 7); },
          {{FindingKind::Settings, 0, "Settings: the midway entrance id 7 names no entrance"}}},
         {"no settings record",
-         [](AreaBlocks& a) { a.Blocks[0].clear(); },
+         [](AreaRecordsBuilder& a) { a.Blocks[0].clear(); },
          {{FindingKind::Settings, 0, "Settings: the area has no settings record"}}},
         {"entrances share an id",
-         [](AreaBlocks& a) {
+         [](AreaRecordsBuilder& a) {
              a.Add(Entrance, {{"x", 40}, {"y", 40}, {"id", 1}});
              a.Add(Entrance, {{"x", 40}, {"y", 40}, {"id", 0}});
              a.Add(Entrance, {{"x", 40}, {"y", 40}, {"id", 0}});
@@ -48,17 +48,17 @@ TEST(AreaChecksTest, EachRuleFindsItsFaultAndNothingElse) {
          {{FindingKind::Entrance, 3, "Entrances 1 and 3 share id 0"},
           {FindingKind::Entrance, 4, "Entrances 1 and 4 share id 0"}}},
         {"entrance in no view: just past the view's right edge",
-         [](AreaBlocks& a) {
+         [](AreaRecordsBuilder& a) {
              a.Add(Entrance, {{"x", 512}, {"y", 0}, {"id", 1}});
          },
          {{FindingKind::Entrance, 2, "Entrance 2 lies in no view"}}},
         {"entrance on the view's last pixel",
-         [](AreaBlocks& a) {
+         [](AreaRecordsBuilder& a) {
              a.Add(Entrance, {{"x", 511}, {"y", 255}, {"id", 1}});
          },
          {}},
         {"views share an id, zones share an id",
-         [](AreaBlocks& a) {
+         [](AreaRecordsBuilder& a) {
              a.Add(View, {{"width", 16}, {"height", 16}, {"id", 2}});
              a.Add(View, {{"width", 16}, {"height", 16}, {"id", 0}});
              a.Add(Zone, {{"width", 16}, {"height", 16}, {"id", 0}});
@@ -66,7 +66,7 @@ TEST(AreaChecksTest, EachRuleFindsItsFaultAndNothingElse) {
          {{FindingKind::View, 3, "Views 1 and 3 share id 0"},
           {FindingKind::Zone, 2, "Zones 1 and 2 share id 0"}}},
         {"view and zone outside the grid",
-         [](AreaBlocks& a) {
+         [](AreaRecordsBuilder& a) {
              a.Add(View, {{"x", 8000}, {"width", 193}, {"height", 16}, {"id", 1}});
              a.Add(View, {{"x", 8000}, {"width", 192}, {"height", 16}, {"id", 2}});  // ends on the edge
              a.Add(Zone, {{"y", 8190}, {"width", 16}, {"height", 16}, {"id", 1}});
@@ -74,31 +74,31 @@ TEST(AreaChecksTest, EachRuleFindsItsFaultAndNothingElse) {
          {{FindingKind::View, 2, "View 2 lies outside the 512 x 512 grid"},
           {FindingKind::Zone, 2, "Zone 2 lies outside the 512 x 512 grid"}}},
         {"paths share an id",
-         [](AreaBlocks& a) {
+         [](AreaRecordsBuilder& a) {
              a.Add(Path, {{"id", 0}, {"firstNode", 0}, {"nodeCount", 2}});
          },
          {{FindingKind::Path, 2, "Paths 1 and 2 share id 0"}}},
         {"a path of one node and one of none",
-         [](AreaBlocks& a) {
+         [](AreaRecordsBuilder& a) {
              a.Add(Path, {{"id", 1}, {"firstNode", 1}, {"nodeCount", 1}});
              a.Add(Path, {{"id", 2}, {"firstNode", 0}, {"nodeCount", 0}});
          },
          {{FindingKind::Path, 2, "Path 2 has 1 node; a path needs at least 2"},
           {FindingKind::Path, 3, "Path 3 has 0 nodes; a path needs at least 2"}}},
         {"a path's nodes beyond the node block",
-         [](AreaBlocks& a) {
+         [](AreaRecordsBuilder& a) {
              a.Add(Path, {{"id", 1}, {"firstNode", 1}, {"nodeCount", 2}});
          },
          {{FindingKind::Path, 2, "Path 2's nodes 2 to 3 lie outside its node block, which holds 2 nodes"}}},
         {"a progress path's nodes are in the progress path node block",
-         [](AreaBlocks& a) {
+         [](AreaRecordsBuilder& a) {
              a.Add(ProgressPath, {{"id", 0}, {"firstNode", 0}, {"nodeCount", 2}});
              a.Add(ProgressPathNode, {});
          },
          {{FindingKind::ProgressPath, 1,
            "Progress path 1's nodes 1 to 2 lie outside its node block, which holds 1 node"}}},
         {"sprites in no zone, the one on the zone's last unit inside",
-         [](AreaBlocks& a) {
+         [](AreaRecordsBuilder& a) {
              a.Sprites.push_back({20, 32, 0, {}});  // pixel 512: past the zone
              a.Sprites.push_back({20, 31, 15, {}});
              a.Sprites.push_back({20, 0xFFFF, 0, {}});  // unit -1
@@ -108,14 +108,14 @@ TEST(AreaChecksTest, EachRuleFindsItsFaultAndNothingElse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        AreaBlocks area = CleanArea();
+        AreaRecordsBuilder area = CleanArea();
         c.Change(area);
         EXPECT_EQ(CheckArea(LevelOf(area)), c.Expected);
     }
 }
 
 TEST(AreaChecksTest, AHeaderWithoutAConsistentTableGetsOneFindingAndNoOtherChecks) {
-    AreaBlocks area = CleanArea();
+    AreaRecordsBuilder area = CleanArea();
     area.Set(Settings, 1, "startEntrance", 9);  // a fault the header checks would find
     area.Sprites.push_back({20, 400, 400, {}});
     std::vector<std::uint8_t> bytes = area.HeaderFile();
@@ -152,8 +152,8 @@ struct LevelOfAreas {
     Level AreaOne;
 };
 
-LevelOfAreas WorldOne(const AreaBlocks& areaOne) {
-    AreaBlocks areaTwo = CleanArea();
+LevelOfAreas WorldOne(const AreaRecordsBuilder& areaOne) {
+    AreaRecordsBuilder areaTwo = CleanArea();
     areaTwo.Add(Entrance, {{"x", 40}, {"y", 40}, {"id", 3}});
     LevelOfAreas made;
     made.TheRom = testing::RomOfFiles({{"A01_1_bgdat.bin", testing::ObjectFile({})},
@@ -205,7 +205,7 @@ TEST(AreaChecksTest, DestinationsNameAreasOfTheLevelAndTheirEntrances) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        AreaBlocks area = CleanArea();
+        AreaRecordsBuilder area = CleanArea();
         area.Add(Entrance, {{"x", 40}, {"y", 40}, {"id", 1}});
         for (const auto& [key, value] : c.Fields) area.Set(Entrance, 2, key, value);
         const LevelOfAreas world = WorldOne(area);
@@ -219,7 +219,7 @@ TEST(AreaChecksTest, DestinationsNameAreasOfTheLevelAndTheirEntrances) {
 }
 
 TEST(AreaChecksTest, AnUnreadableDestinationIsAFindingNamingItsFault) {
-    AreaBlocks area = CleanArea();
+    AreaRecordsBuilder area = CleanArea();
     area.Add(Entrance, {{"x", 40}, {"y", 40}, {"id", 1}, {"type", 3}, {"destArea", 4}});
     const LevelOfAreas world = WorldOne(area);
     const std::vector<AreaFinding> findings = CheckArea(world.AreaOne, world.TheRom);

@@ -104,7 +104,9 @@ TEST(AreaHeaderTest, RecordsComeAndGoInAnyBlockAndTheTableFollows) {
             if (k == c.Block) {
                 EXPECT_EQ(after, (HeaderBlock{before.Offset, before.Size + c.RecordSize})) << k;
             } else {
-                const bool isLater = before.Offset > was.Offset;
+                // Empty blocks at the same offset later in the table lie behind an empty one.
+                const bool isLater = before.Offset > was.Offset ||
+                                     (before.Offset == was.Offset && was.Size == 0 && k > c.Block);
                 EXPECT_EQ(after, (HeaderBlock{before.Offset + (isLater ? c.RecordSize : 0), before.Size}))
                     << k;
             }
@@ -127,6 +129,26 @@ TEST(AreaHeaderTest, RecordsComeAndGoInAnyBlockAndTheTableFollows) {
     EXPECT_THROW(header.InsertRecords(5, 2, EntranceRecordSize, record), std::out_of_range);
     EXPECT_THROW(header.Record(5, 1, EntranceRecordSize), std::out_of_range);
     EXPECT_THROW(header.Block(14), std::out_of_range);
+}
+
+TEST(AreaHeaderTest, RecordsPutIntoEmptyBlocksThatShareAnOffsetStayInTheirOwnBlocks) {
+    // Blocks 9-13 are empty at the file's end: a path into block 10, then a node into block 11.
+    AreaHeader header(GameHeader());
+    const std::vector<std::uint8_t> path(8, 0x11);
+    const std::vector<std::uint8_t> node(0x10, 0x22);
+    header.Apply(header.InsertRecords(10, 0, 8, path));
+    header.Apply(header.InsertRecords(11, 0, 0x10, node));
+    header.Apply(header.InsertRecords(9, 0, 8, std::vector<std::uint8_t>(8, 0x33)));
+    ASSERT_FALSE(header.TableFault());
+    const auto read = [&](std::size_t block, std::size_t size) {
+        const auto record = header.Record(block, 0, size);
+        return std::vector<std::uint8_t>(record.begin(), record.end());
+    };
+    EXPECT_EQ(read(10, 8), path);
+    EXPECT_EQ(read(11, 0x10), node);
+    EXPECT_EQ(read(9, 8), std::vector<std::uint8_t>(8, 0x33));
+    EXPECT_EQ(header.Block(12).Offset, header.Size());
+    EXPECT_EQ(header.Block(13).Offset, header.Size());
 }
 
 TEST(AreaHeaderTest, TableFaultSaysWhyTheTableIsNotConsistent) {

@@ -13,7 +13,7 @@
 #include "gui/app/Program.h"
 #include "rombuilder/RomBuilder.h"
 #include "samplegen/SampleGraphics.h"
-#include "support/AreaBlocks.h"
+#include "support/AreaRecordsBuilder.h"
 #include "support/ExpectedPrompts.h"
 #include "support/LevelFiles.h"
 #include "support/RomFixtures.h"
@@ -38,7 +38,7 @@ std::vector<std::string> Lines(const QListWidget* list) {
 class CheckAreaTest : public ::testing::Test {
 protected:
     CheckAreaTest() {
-        testing::AreaBlocks area = testing::CleanArea();
+        testing::AreaRecordsBuilder area = testing::CleanArea();
         area.Sprites.push_back({20, 40, 3, {}});
         tools::RomFolder root;
         root.AddFolder("course")

@@ -1,6 +1,6 @@
 // A builder of header files from readable records: each block's records made from their named
 // fields through the record layouts, the sprites as records, and the header file they make with a
-// consistent block table. Tests that link tessary_level use it.
+// consistent block table (AreaHeaderFile). Tests that link tessary_level use it.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 
 #include "core/level/AreaHeader.h"
 #include "core/level/AreaRecords.h"
+#include "support/AreaFiles.h"
 #include "support/LevelFiles.h"
 
 namespace tessary::testing {
@@ -25,8 +26,8 @@ inline std::vector<std::uint8_t> RecordOf(RecordKind kind, FieldValues fields) {
     return record;
 }
 
-struct AreaBlocks {
-    std::array<std::vector<std::uint8_t>, HeaderBlockCount> Blocks{};  // block 6 unused: Sprites
+struct AreaRecordsBuilder {
+    AreaBlocks Blocks{};  // block 6 unused: Sprites
     std::vector<SpriteRecord> Sprites;
 
     // Appends a record of `kind` to its block; returns its 1-based number.
@@ -43,36 +44,20 @@ struct AreaBlocks {
         WriteField(record, *FindField(kind, key), value);
     }
 
-    // The table, then the blocks in order, block 6 the sprite records and their FF FF 00 00 end
-    // record.
+    // The header file: the table, then the blocks in order, block 6 the sprite records and their
+    // end record.
     std::vector<std::uint8_t> HeaderFile() const {
-        std::vector<std::uint8_t> bytes(HeaderBlockTableSize);
-        const auto put32 = [&bytes](std::size_t at, std::size_t value) {
-            for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-        };
-        for (std::size_t block = 0; block < HeaderBlockCount; ++block) {
-            const std::size_t start = bytes.size();
-            if (block == 6) {
-                for (const SpriteRecord& s : Sprites) {
-                    for (std::uint16_t field : {s.ObjType, s.X, s.Y}) AppendWord(bytes, field);
-                    bytes.insert(bytes.end(), s.Other.begin(), s.Other.end());
-                }
-                bytes.insert(bytes.end(), {0xFF, 0xFF, 0, 0});
-            } else {
-                bytes.insert(bytes.end(), Blocks[block].begin(), Blocks[block].end());
-            }
-            put32(block * HeaderBlockEntrySize, start);
-            put32(block * HeaderBlockEntrySize + 4, bytes.size() - start);
-        }
-        return bytes;
+        AreaBlocks blocks = Blocks;
+        blocks[6] = SpriteBlock(Sprites);
+        return AreaHeaderFile(blocks);
     }
 };
 
 // An area the checks find nothing in: settings naming entrance 0 as start and midway, entrance 0
 // (a normal one) in view 0, zone 0 over the view, a movement path of two nodes and a sprite in the
 // zone.
-inline AreaBlocks CleanArea() {
-    AreaBlocks area;
+inline AreaRecordsBuilder CleanArea() {
+    AreaRecordsBuilder area;
     area.Add(RecordKind::Settings, {{"startEntrance", 0}, {"midwayEntrance", 0}});
     area.Add(RecordKind::Entrance, {{"x", 32}, {"y", 48}, {"id", 0}, {"type", 0}});
     area.Add(RecordKind::View, {{"x", 0}, {"y", 0}, {"width", 512}, {"height", 256}, {"id", 0}});
