@@ -11,8 +11,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "Version.h"
@@ -62,6 +64,22 @@ void ExpectPicture(const QImage& image, QPoint origin, const std::function<Colou
 bool OnOutline(int x, int y, int left, int top, int right, int bottom) {
     const bool insideBox = x >= left && x <= right && y >= top && y <= bottom;
     return insideBox && (x == left || x == right || y == top || y == bottom);
+}
+
+// The one selected object's resize handles over its frame from (left, top) to (right, bottom):
+// squares of 5 x 5 pixels, white inside a red line, centred on the corners and the middles of the
+// edges, drawn row by row (a later one over an earlier one); nothing elsewhere.
+std::optional<Colour> HandleColourAt(int x, int y, int left, int top, int right, int bottom) {
+    const int across[] = {left, left + (right - left) / 2, right};
+    const int down[] = {top, top + (bottom - top) / 2, bottom};
+    std::optional<Colour> colour;
+    for (const int cy : down)
+        for (const int cx : across) {
+            if (cx == across[1] && cy == down[1]) continue;
+            const int dx = std::abs(x - cx), dy = std::abs(y - cy);
+            if (dx <= 2 && dy <= 2) colour = dx == 2 || dy == 2 ? Red : HandleColour;
+        }
+    return colour;
 }
 
 class frmLevelEditTest : public EditorFixture {
@@ -528,9 +546,10 @@ TEST_F(frmLevelEditViewTest, At4xWithoutSeparatorsAnObjectCoversItsUnitsExactly)
     ExpectPicture(GrabCanvas(rect), rect.topLeft(),
                   [](int x, int y) { return x >= 12 && x <= 31 && y >= 16 && y <= 19 ? Green : Black; });
 
-    // Its selection frame runs one pixel outside it, from (11, 15) to (32, 20).
+    // Its selection frame runs one pixel outside it, from (11, 15) to (32, 20), with its handles.
     Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(0);
     ExpectPicture(GrabCanvas(rect), rect.topLeft(), [](int x, int y) {
+        if (const auto handle = HandleColourAt(x, y, 11, 15, 32, 20)) return *handle;
         if (OnOutline(x, y, 11, 15, 32, 20)) return Red;
         return x >= 12 && x <= 31 && y >= 16 && y <= 19 ? Green : Black;
     });
@@ -540,6 +559,7 @@ TEST_F(frmLevelEditViewTest, At4xWithoutSeparatorsAnObjectCoversItsUnitsExactly)
     EXPECT_TRUE(Editor->DisplayLines());
     EXPECT_TRUE(Child<QAction>(*Editor, "mnuSeperators")->isChecked());
     ExpectPicture(GrabCanvas(rect), rect.topLeft(), [](int x, int y) {
+        if (const auto handle = HandleColourAt(x, y, 11, 15, 32, 20)) return *handle;
         if (OnOutline(x, y, 11, 15, 32, 20)) return Red;
         return x >= 12 && x <= 30 && y >= 16 && y <= 18 ? Green : Black;
     });
