@@ -405,6 +405,8 @@ bool EditorTools::Middle(QEvent::Type type, const QPointF& global) {
     const PointerEvent event{Qt::MiddleButton, {}, {}, global};
     switch (type) {
         case QEvent::MouseButtonPress:
+            // The pan's own pointer shows, not a handle's.
+            ShowCursorOf(Handle::None);
             IsPanning = true;
             Pan.Press(event);
             return true;
