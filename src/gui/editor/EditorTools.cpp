@@ -269,8 +269,7 @@ void ResizeTool::Move(const PointerEvent& event) {
                                        {"width", 0, static_cast<double>(edges.Right - edges.Left)},
                                        {"height", 0, static_cast<double>(edges.Bottom - edges.Top)}},
                                       std::nullopt};
-            Host.Document.Apply(
-                MakeRecordEdit(level, *RecordKindOf(Kind), Number, values, EditKind::Resize, DragKey));
+            Host.Document.SetRecord(*RecordKindOf(Kind), Number, values, EditKind::Resize, DragKey);
         }
     } catch (const EditError&) {
         // Not followed; see above.
