@@ -201,6 +201,7 @@ TEST_F(frmLevelEditTest, MenusHoldTheItemsInOrderWithTheirCaptionsAndCheckMarks)
           {"mnuSelectAll", "Select &All", false},
           {"mnuSepSelect", nullptr, false},
           {"mnuEditHeader", "Edit &Header...", false},
+          {"mnuAreaSettings", "Area Sett&ings...", false},
           {"mnuSep2", nullptr, false},
           {"mnuEditLayout", "Edit &Layout", true},
           {"mnuEditSprites", "Edit &Sprites/Enemies", true},
