@@ -3,7 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,9 +77,9 @@ RecordFieldsForm::RecordFieldsForm(RecordKind kind, QWidget* parent, std::vector
                                    OtherBytesBox other)
     : QWidget(parent), RecordKindShown(kind) {
     const RecordLayout& layout = LayoutOf(kind);
-    auto* form = new QFormLayout(this);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    // Each field a label and its controls; placed below in one column, or two for a long record,
+    // so that the window stays within a screen at large fonts.
+    std::vector<std::pair<QLabel*, QHBoxLayout*>> rows;
     for (const RecordField& field : layout.Fields) {
         if (!keys.empty() && std::find(keys.begin(), keys.end(), field.Key) == keys.end()) continue;
         auto* row = new QHBoxLayout;
@@ -90,12 +90,13 @@ RecordFieldsForm::RecordFieldsForm(RecordKind kind, QWidget* parent, std::vector
             entry.Element = element;
             if (!field.Bits.empty()) {
                 entry.Control = ControlKind::Bits;
-                auto* bits = new QVBoxLayout;
+                auto* bits = new QGridLayout;
                 for (const NamedBit& bit : field.Bits) {
                     auto* box = new QCheckBox(Text(bit.Label), this);
                     box->setObjectName(
                         QString("%1_0x%2").arg(Text(field.Key)).arg(bit.Mask, 2, 16, QChar('0')));
-                    bits->addWidget(box);
+                    const auto at = static_cast<int>(entry.Bits.size());
+                    bits->addWidget(box, at / 2, at % 2);
                     entry.Bits.push_back(box);
                     if (first == nullptr) first = box;
                 }
@@ -131,7 +132,24 @@ RecordFieldsForm::RecordFieldsForm(RecordKind kind, QWidget* parent, std::vector
         row->addStretch(1);
         auto* label = new QLabel(Text(field.Label) + ":", this);
         label->setBuddy(first);
-        form->addRow(label, row);
+        rows.emplace_back(label, row);
+    }
+    // Each label over its controls, the fields left to right in two columns for a long record (X
+    // beside Y), so that the window stays within a screen at large fonts.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    constexpr std::size_t OneColumnFields = 6;
+    const int columns = rows.size() > OneColumnFields ? 2 : 1;
+    const auto addCell = [grid](QLabel* label, QLayout* controls, int row, int column, int span) {
+        auto* cell = new QVBoxLayout;
+        cell->setSpacing(2);
+        cell->addWidget(label);
+        cell->addLayout(controls);
+        grid->addLayout(cell, row, column, 1, span, Qt::AlignTop);
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto at = static_cast<int>(i);
+        addCell(rows[i].first, rows[i].second, at / columns, at % columns, 1);
     }
     if (other == OtherBytesBox::Shown && OtherByteCount(kind) > 0) {
         OtherText = new QLineEdit(this);
@@ -140,7 +158,10 @@ RecordFieldsForm::RecordFieldsForm(RecordKind kind, QWidget* parent, std::vector
             QString("FF ").repeated(static_cast<int>(OtherByteCount(kind)))));
         auto* label = new QLabel("Other bytes (hex):", this);
         label->setBuddy(OtherText);
-        form->addRow(label, OtherText);
+        auto* controls = new QHBoxLayout;
+        controls->addWidget(OtherText);
+        controls->addStretch(1);
+        addCell(label, controls, (static_cast<int>(rows.size()) + columns - 1) / columns, 0, columns);
     }
 }
 
