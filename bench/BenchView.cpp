@@ -132,7 +132,8 @@ void BM_RedrawLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawLevel)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
-constexpr int AreaSpriteCount = 200, EntranceCount = 64, ViewCount = 32, ZoneCount = 32, PathCount = 16,
+// The big area: its sprites, entrances, views and zones (each 32), paths and their nodes.
+constexpr int AreaSpriteCount = 200, EntranceCount = 64, RectangleCount = 32, PathCount = 16,
               NodesPerPath = 16;
 
 std::vector<std::uint8_t> RecordOf(RecordKind kind,
@@ -161,7 +162,7 @@ Level BenchArea() {
                                                                   {"type", random.Below(22)}}));
     }
     for (const RecordKind kind : {RecordKind::View, RecordKind::Zone}) {
-        for (int i = 0; i < (kind == RecordKind::View ? ViewCount : ZoneCount); ++i) {
+        for (int i = 0; i < RectangleCount; ++i) {
             add(kind, RecordOf(kind, {{"x", random.Below(7000)},
                                       {"y", random.Below(7000)},
                                       {"width", 256 + random.Below(1024)},

@@ -21,6 +21,7 @@
 
 #include "core/gfx/Canvas.h"
 #include "core/gfx/Graphics.h"
+#include "core/level/AreaChecks.h"
 #include "core/level/Level.h"
 #include "core/rom/NitroRom.h"
 #include "core/view/LevelView.h"
@@ -29,6 +30,7 @@
 #include "gui/widgets/CanvasWidget.h"
 #include "rombuilder/RomBuilder.h"
 #include "samplegen/SampleGraphics.h"
+#include "support/ExpectedPrompts.h"
 #include "support/ImageCompare.h"
 #include "support/LevelFiles.h"
 #include "support/RomFixtures.h"
@@ -50,6 +52,9 @@ struct EditorArea {
     std::vector<SpriteRecord> Sprites;  // the sprite block of A01_1.bin
     // A01_1.bin with the game's block table (TabledHeaderFile), so that sprites can come and go.
     bool IsTabledHeader = false;
+    // A01_1.bin as given, when not empty, in place of one made from Sprites (an area with
+    // entrances, views and zones).
+    std::vector<std::uint8_t> HeaderFile;
     std::string DefinitionsText = DefaultDefinitionsText;
     // The sample's shared and level block sets; without them the 16x view has nothing to draw
     // with and Graphics::Problems names the missing files.
@@ -98,7 +103,11 @@ protected:
         if (area.FillerBytes > 0)
             root.AddFile("filler.bin", std::vector<std::uint8_t>(area.FillerBytes, 0x5A));
         tools::RomFolder& course =
-            AddArea(root.AddFolder("course"), area.Objects, area.Sprites, area.IsTabledHeader);
+            area.HeaderFile.empty()
+                ? AddArea(root.AddFolder("course"), area.Objects, area.Sprites, area.IsTabledHeader)
+                : root.AddFolder("course")
+                      .AddFile(AreaObjectFileName, ObjectFile(area.Objects))
+                      .AddFile(AreaHeaderFileName, area.HeaderFile);
         for (const auto& [name, bytes] : area.ExtraFiles) course.AddFile(name, bytes);
         if (area.WithGraphics) {
             tools::SampleGraphicsFiles graphics = tools::BuildSampleGraphics();
@@ -145,6 +154,16 @@ protected:
         change(level);
         TheSession.Document.Adopt(std::move(level));
         QApplication::processEvents();
+    }
+
+    // Scripts the question a save asks first when the checks find problems in the open area as it
+    // is now (the default area's header has no block table: that one finding), answered with
+    // `answer`; nothing when they find none.
+    void ExpectSaveQuestion(widgets::PromptButton answer = widgets::PromptButton::SaveAnyway) {
+        std::vector<std::string> messages;
+        for (const AreaFinding& finding : CheckArea(TheSession.Document.TheLevel(), TheSession.TheRom))
+            messages.push_back(finding.Message);
+        if (!messages.empty()) Prompts.Expect(SaveQuestionPrompt(messages), answer);
     }
 
     // Resizes the window (inner size) and lets the resize arrive.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,11 +55,25 @@ class EditError : public std::runtime_error {
 public:
     explicit EditError(const std::string& message, EditField field = EditField::None)
         : std::runtime_error(message), field_(field) {}
-    // The field at fault; None when the fault is not one field's.
+    // A fault of an area record's field: its JSON key and element besides (the dialogs put the
+    // focus on the field's box).
+    EditError(const std::string& message, EditField field, std::string fieldKey, std::size_t fieldElement)
+        : std::runtime_error(message),
+          field_(field),
+          fieldKey_(std::move(fieldKey)),
+          fieldElement_(fieldElement) {}
+    // The field at fault; None when the fault is not one field's (or an area record's field that
+    // none of these names: see FieldKey).
     EditField Field() const { return field_; }
+    // The area record's field at fault by its JSON key ("destArea") and element; empty when the
+    // fault is no such field's.
+    const std::string& FieldKey() const { return fieldKey_; }
+    std::size_t FieldElement() const { return fieldElement_; }
 
 private:
     EditField field_;
+    std::string fieldKey_;
+    std::size_t fieldElement_ = 0;
 };
 
 // The level's grid: positions 0..511 in both directions.
@@ -249,5 +264,10 @@ std::string OtherBytesText(const std::array<std::uint8_t, 6>& bytes);
 // The six bytes of an other-bytes text, or nothing unless it is exactly six pairs of hexadecimal
 // digits (either case) separated by single blanks.
 std::optional<std::array<std::uint8_t, 6>> ParseOtherBytes(std::string_view text);
+
+// Any number of bytes in that form ("00 0A FF", the empty text for none), and back: nothing unless
+// the text is exactly `count` such pairs.
+std::string HexBytesText(std::span<const std::uint8_t> bytes);
+std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text, std::size_t count);
 
 }  // namespace tessary

@@ -57,6 +57,7 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
       EditEnemyWindow(TheSession, &LevelEditWindow, &LevelEditWindow),
       HeaderEditWindow(TheSession, &LevelEditWindow),
       AreaSettingsWindow(TheSession, &LevelEditWindow),
+      CheckAreaWindow(TheSession, &LevelEditWindow),
       TilesetHolderWindow(TheSession, &LevelEditWindow),
       ObjConvWindow(TheSession, &LevelEditWindow) {
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::RomFileChosen, &LoadRomWindow,
@@ -74,7 +75,8 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
     // The block viewer's place stays empty until it is first shown.
     const std::initializer_list<QWidget*> itemWindows = {
         &EditTileWindow,   EditTileWindow.TilePicker(), &EditEnemyWindow, EditEnemyWindow.EnemyPicker(),
-        &HeaderEditWindow, &TilesetHolderWindow,        nullptr,          &ObjConvWindow};
+        &HeaderEditWindow, &TilesetHolderWindow,        nullptr,          &ObjConvWindow,
+        &CheckAreaWindow};
     TheSession.ItemWindows.assign(itemWindows.begin(), itemWindows.end());
     for (const auto& window : AreaItemWindows) TheSession.ItemWindows.emplace_back(window.get());
     TheSession.ItemWindows.emplace_back(&AreaSettingsWindow);
@@ -113,6 +115,16 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
         HeaderEditWindow.InitEditor();
         ShowModeless(HeaderEditWindow);
     });
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::CheckAreaRequested, &CheckAreaWindow,
+                     [this] { ShowModeless(CheckAreaWindow); });
+    QObject::connect(&CheckAreaWindow, &dialogs::frmCheckArea::ItemChosen, &LevelEditWindow,
+                     [this](ItemKind kind, std::int16_t number) {
+                         LevelEditWindow.ChangeEditor(kind);
+                         LevelEditWindow.SelectItems(kind, {number});
+                         LevelEditWindow.ScrollToItem(kind, number);
+                     });
+    QObject::connect(&CheckAreaWindow, &dialogs::frmCheckArea::SettingsChosen, &LevelEditWindow,
+                     [this] { emit LevelEditWindow.AreaSettingsRequested(); });
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ViewTilesetsRequested, &TilesetHolderWindow,
                      [this] { ShowModeless(TilesetHolderWindow); });
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ViewTSAsRequested, &LevelEditWindow,
@@ -125,17 +137,12 @@ Program::~Program() {
     // The program ends without hiding its windows: those still shown keep where they stand now.
     for (const auto& window : AreaItemWindows) widgets::SaveWindowPlacement(*window);
     widgets::SaveWindowPlacement(AreaSettingsWindow);
-    QWidget* windows[] = {&LevelEditWindow,
-                          &LoadRomWindow,
-                          &EditTileWindow,
-                          EditTileWindow.TilePicker(),
-                          &EditEnemyWindow,
-                          EditEnemyWindow.EnemyPicker(),
-                          &HeaderEditWindow,
-                          &TilesetHolderWindow,
-                          TSAViewerWindow.data(),
-                          &ObjConvWindow,
-                          LevelEditWindow.findChild<QWidget*>("frmHistory")};
+    QWidget* windows[] = {&LevelEditWindow,     &LoadRomWindow,
+                          &EditTileWindow,      EditTileWindow.TilePicker(),
+                          &EditEnemyWindow,     EditEnemyWindow.EnemyPicker(),
+                          &HeaderEditWindow,    &CheckAreaWindow,
+                          &TilesetHolderWindow, TSAViewerWindow.data(),
+                          &ObjConvWindow,       LevelEditWindow.findChild<QWidget*>("frmHistory")};
     for (QWidget* window : windows)
         if (window != nullptr) widgets::SaveWindowPlacement(*window);
     // A block viewer still open has no owner but this program; it goes before the editor it names.

@@ -14,6 +14,7 @@
 #include "core/defs/Definitions.h"
 #include "gui/app/frmLoadROM.h"
 #include "gui/dialogs/frmAreaSettings.h"
+#include "gui/dialogs/frmCheckArea.h"
 #include "gui/dialogs/frmEditAreaItem.h"
 #include "gui/dialogs/frmEditEnemy.h"
 #include "gui/dialogs/frmEditTile.h"
@@ -70,6 +71,9 @@ public:
     // AllItemKinds order from the entrances on; owned by the editor as Edit Enemy is.
     std::vector<std::unique_ptr<dialogs::frmEditAreaItem>> AreaItemWindows;
     dialogs::frmAreaSettings AreaSettingsWindow;
+    // Edit → Check Area; a double-clicked line selects its item in the editor (ChangeEditor,
+    // SelectItems, ScrollToItem), a settings line opens Area Settings.
+    dialogs::frmCheckArea CheckAreaWindow;
     viewers::frmTilesetHolder TilesetHolderWindow;
     viewers::frmObjConv ObjConvWindow;
     // The block viewer destroys itself when closed; ShowTSAViewer makes a new one when there is

@@ -42,6 +42,7 @@ enum class ActionId : std::uint8_t {
     SelectAll,
     EditHeader,
     AreaSettings,
+    CheckArea,
     EditLayout,
     EditSprites,
     Preferences,

@@ -383,6 +383,10 @@ ViewState frmLevelEdit::CurrentViewState() const {
     view.SelectedSpriteLines = Selection->SelectedLines(ItemKind::Sprite);
     view.SelectedObjectLine = view.SelectedObjectLines.empty() ? -1 : view.SelectedObjectLines.front();
     view.SelectedSpriteLine = view.SelectedSpriteLines.empty() ? -1 : view.SelectedSpriteLines.front();
+    // The resize tool takes the handles of one selected view, zone or object.
+    const bool isResizable =
+        CurrentMode == ItemKind::Object || CurrentMode == ItemKind::View || CurrentMode == ItemKind::Zone;
+    view.ShowHandles = isResizable && Selection->Selected(CurrentMode).size() == 1;
     return view;
 }
 
