@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <array>
@@ -289,10 +290,52 @@ TEST_F(EditAreaItemTest, DialogFollowsItsItemThroughChangesMadeElsewhere) {
     EXPECT_EQ(ReadField(Record(RecordKind::Entrance, 0), RecordKind::Entrance, "x"), 80);
     EXPECT_EQ(ReadField(Record(RecordKind::Entrance, 0), RecordKind::Entrance, "y"), 100);
 
+    // An item before it leaving takes the dialog to the item's new number, what was typed kept.
+    dialogs::frmEditAreaItem& second = Open(ItemKind::Entrance, 2);
+    Control<QSpinBox>(second, "cameraX")->setValue(99);
+    TheSession.Document.Apply(MakeDeleteRecordsEdit(TheSession.Document.TheLevel(), ItemKind::Entrance, {1}));
+    ASSERT_TRUE(second.isVisible());
+    EXPECT_EQ(second.Number(), 1);
+    EXPECT_EQ(Child<QLabel>(second, "lblItem")->text().toStdString(), "Entrance 1");
+    EXPECT_EQ(Control<QSpinBox>(second, "x")->value(), 200);
+    ClickOk(second);
+    EXPECT_EQ(ReadField(Record(RecordKind::Entrance, 0), RecordKind::Entrance, "cameraX"), 99);
+    EXPECT_EQ(ReadField(Record(RecordKind::Entrance, 0), RecordKind::Entrance, "x"), 200);
+    TheSession.Document.Undo();
+    TheSession.Document.Undo();
+
     // An item that leaves the level closes its dialog: OK must not write into another.
     dialogs::frmEditAreaItem& last = Open(ItemKind::Entrance, 2);
     TheSession.Document.Apply(MakeDeleteRecordsEdit(TheSession.Document.TheLevel(), ItemKind::Entrance, {2}));
     EXPECT_FALSE(last.isVisible());
+}
+
+TEST_F(EditAreaItemTest, CancelEscapeAndTheCloseBoxHideWritingNothingAndReportCancelled) {
+    enum class Close { Cancel, Escape, CloseBox };
+    const std::vector<std::uint8_t> before = HeaderBytes();
+    for (const Close close : {Close::Cancel, Close::Escape, Close::CloseBox}) {
+        SCOPED_TRACE(static_cast<int>(close));
+        dialogs::frmEditAreaItem& dialog = Open(ItemKind::Zone, 1);
+        QSignalSpy cancelled(&dialog, &dialogs::frmEditAreaItem::Cancelled);
+        Control<QSpinBox>(dialog, "width")->setValue(16);
+        switch (close) {
+            case Close::Cancel:
+                QTest::mouseClick(Child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+                break;
+            case Close::Escape:
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+                break;
+            case Close::CloseBox:
+                dialog.close();
+                break;
+        }
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(cancelled.count(), 1);
+        EXPECT_EQ(HeaderBytes(), before);
+        // Opened again: the record's values, not what was typed.
+        EXPECT_EQ(Control<QSpinBox>(Open(ItemKind::Zone, 1), "width")->value(), 320);
+        DialogOf(ItemKind::Zone).hide();
+    }
 }
 
 }  // namespace
