@@ -54,14 +54,13 @@ std::optional<std::vector<std::uint8_t>> ParseHexPairs(const QString& text, std:
     for (std::size_t i = 0; i < count; ++i) {
         const auto at = static_cast<qsizetype>(i * 3);
         if (i > 0 && text[at - 1] != QChar(' ')) return std::nullopt;
-        bool isHex = false;
+        // Digits only: toUInt alone would take a sign or a blank ("+F", " F").
         const QString pair = text.mid(at, 2);
         const bool isDigits = std::all_of(pair.begin(), pair.end(), [](QChar c) {
-            return std::isxdigit(c.unicode()) && c.unicode() < 128;
+            return QStringView(u"0123456789abcdefABCDEF").contains(c);
         });
-        const uint value = pair.toUInt(&isHex, 16);
-        if (!isHex || !isDigits) return std::nullopt;
-        bytes.push_back(static_cast<std::uint8_t>(value));
+        if (!isDigits) return std::nullopt;
+        bytes.push_back(static_cast<std::uint8_t>(pair.toUInt(nullptr, 16)));
     }
     return bytes;
 }

@@ -34,7 +34,9 @@ std::optional<std::vector<std::uint8_t>> ParseHexPairs(const QString& text, std:
 // The message of OK when an other-bytes text is not `count` hexadecimal pairs.
 QString OtherBytesFormatText(std::size_t count);
 
-// The controls carry object names from the fields' JSON keys: "cameraX"; an array field's
+// Each field's label stands over its controls, a record of more than six fields in two columns
+// (left to right, so that X stands beside Y), the other bytes across the bottom. The controls
+// carry object names from the fields' JSON keys: "cameraX"; an array field's
 // elements "backgrounds_0" .. "backgrounds_2"; a flag bit's check box the key and the bit's mask
 // ("flags_0x08"); the other bytes "txtOther".
 class RecordFieldsForm : public QWidget {

@@ -198,7 +198,8 @@ TEST_F(EditAreaItemTest, OtherBytesAreCheckedHexAndWrittenWhenChanged) {
     const std::vector<std::uint8_t> shown = OtherBytes(Record(RecordKind::View, 0), RecordKind::View);
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(other->text().toStdString(), dialogs::HexPairsText(shown).toStdString());
-    for (const char* bad : {"AB CD", "AB CD EF 01", "ABCDEF", "AB  CD EF", "AB CD EG", " AB CD E"}) {
+    for (const char* bad : {"AB CD", "AB CD EF 01", "ABCDEF", "AB  CD EF", "AB CD EG", " AB CD E", "AB +F EF",
+                            "AB CD \u00C90"}) {
         SCOPED_TRACE(bad);
         other->setText(bad);
         Prompts.Expect({dialogs::OtherBytesFormatText(3).toStdString(), AppTitle, PromptButtons::Ok,
