@@ -142,6 +142,22 @@ TEST_F(AreaSettingsTest, RefusedOtherBytesNameTheRecordAndKeepTheDialogOpen) {
     EXPECT_EQ(TheSession.Document.StepCount(), 0u);
 }
 
+TEST_F(AreaSettingsTest, ChangesMadeElsewhereReachTheValuesTheUserHasNotChanged) {
+    OpenFromMenu();
+    Child<QSpinBox>(Form("tabSettings"), "events")->setValue(9);
+    TheSession.Document.Apply(
+        MakeRecordsEdit(TheSession.Document.TheLevel(),
+                        {{RecordKind::Settings, 1, {{{"timeLimit", 0, 200}, {"events", 0, 8}}}},
+                         {RecordKind::Camera, 2, {{{"top", 0, 64}}}}}));
+    EXPECT_EQ(Child<QSpinBox>(Form("tabSettings"), "timeLimit")->value(), 200);
+    EXPECT_EQ(Child<QSpinBox>(Form("tabSettings"), "events")->value(), 9);
+    Child<QListWidget>(*Dialog, "lstCameras")->setCurrentRow(1);
+    EXPECT_EQ(Child<QSpinBox>(Form("tabCameras"), "top")->value(), 64);
+    ClickOk();
+    EXPECT_EQ(ReadField(Record(RecordKind::Settings, 0), RecordKind::Settings, "events"), 9);
+    EXPECT_EQ(ReadField(Record(RecordKind::Settings, 0), RecordKind::Settings, "timeLimit"), 200);
+}
+
 TEST_F(AreaSettingsTest, HeaderWithoutAConsistentTableSaysSoAndEditsNothing) {
     // Entry 0 runs past the end of the file.
     AdoptChangedLevel([](Level& level) {
