@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "core/edit/AreaEdit.h"
 #include "core/edit/LevelDocument.h"
+#include "core/level/HeaderFields.h"
 #include "core/level/Level.h"
+#include "rombuilder/RomBuilder.h"
 #include "support/AreaFiles.h"
 #include "support/TempDir.h"
 
@@ -519,6 +522,275 @@ TEST(AreaEditTest, TheStepsOfADragMergeIntoOneAndBackToTheStartIsNothing) {
     const LevelEdit back = MakeAreaMoveEdit(level, ItemKind::Entrance, {2}, -28, -8);
     MergeEdit(merged, back);
     EXPECT_TRUE(merged.IsNoOp());
+}
+
+// The values of a record as an import gives them: every field and the other bytes.
+RecordValues ValuesOf(std::span<const std::uint8_t> record, RecordKind kind) {
+    RecordValues values;
+    for (const RecordField& field : LayoutOf(kind).Fields) {
+        if (field.Key == "firstNode" || field.Key == "nodeCount") continue;
+        for (std::size_t e = 0; e < field.Count; ++e) {
+            values.Fields.push_back(
+                {std::string(field.Key), e, ShownValue(field, ReadField(record, field, e))});
+        }
+    }
+    values.Other = OtherBytes(record, kind);
+    return values;
+}
+
+std::vector<PathValues> PathValuesOf(const Level& level, RecordKind pathKind) {
+    std::vector<PathValues> paths;
+    const RecordKind nodeKind = NodeKindOf(pathKind);
+    for (std::size_t p = 0; p < AreaRecordCount(level.HeaderBytes, pathKind); ++p) {
+        const auto record = AreaRecord(level.HeaderBytes, pathKind, p);
+        const AreaPath path = DecodePath(record);
+        PathValues values{ValuesOf(record, pathKind), {}};
+        for (std::size_t n = path.FirstNode; n < std::size_t{path.FirstNode} + path.NodeCount; ++n) {
+            values.Nodes.push_back(ValuesOf(AreaRecord(level.HeaderBytes, nodeKind, n), nodeKind));
+        }
+        paths.push_back(std::move(values));
+    }
+    return paths;
+}
+
+TEST(AreaEditTest, ReplacingABlockWholeChangesOnlyWhatDiffers) {
+    const Level original = AreaOf(Blocks());
+    // Every block given as it is: not a byte changes.
+    for (const RecordKind kind :
+         {RecordKind::Settings, RecordKind::Camera, RecordKind::Background, RecordKind::Entrance,
+          RecordKind::View, RecordKind::Zone, RecordKind::SpriteSet}) {
+        SCOPED_TRACE(std::string(LayoutOf(kind).Name));
+        std::vector<RecordValues> records;
+        for (std::size_t r = 0; r < AreaRecordCount(original.HeaderBytes, kind); ++r) {
+            records.push_back(ValuesOf(AreaRecord(original.HeaderBytes, kind, r), kind));
+        }
+        const LevelEdit edit = MakeReplaceRecordsEdit(original, kind, records);
+        EXPECT_TRUE(edit.Header.empty());
+        EXPECT_TRUE(edit.IsNoOp());
+        EXPECT_EQ(edit.Text(), "Import Level");
+    }
+    EXPECT_TRUE(MakeReplacePathsEdit(original, RecordKind::ProgressPath,
+                                     PathValuesOf(original, RecordKind::ProgressPath))
+                    .IsNoOp());
+
+    // Two entrances for three, the second changed: the first keeps its bytes, the third leaves.
+    std::vector<RecordValues> entrances = {
+        ValuesOf(AreaRecord(original.HeaderBytes, RecordKind::Entrance, 0), RecordKind::Entrance),
+        Values({{"id", 0, 8}})};
+    Level level = original;
+    LevelEdit edit = MakeReplaceRecordsEdit(level, RecordKind::Entrance, entrances);
+    ApplyEdit(level, edit);
+    ASSERT_EQ(AreaRecordCount(level.HeaderBytes, RecordKind::Entrance), 2U);
+    EXPECT_EQ(Record(level, RecordKind::Entrance, 0), Record(original, RecordKind::Entrance, 0));
+    std::vector<std::uint8_t> expected(0x14, 0);
+    expected[8] = 8;
+    EXPECT_EQ(Record(level, RecordKind::Entrance, 1), expected);
+    EXPECT_EQ(edit.Renumbered, (std::vector<std::int16_t>{1, 2, 0}));
+    EXPECT_EQ(level.HeaderBytes.Sprite(0), original.LevelSprites[0]);
+    RevertEdit(level, edit);
+    EXPECT_EQ(level, original);
+
+    // A second camera: the later blocks and the header fields in them move.
+    level = original;
+    ApplyEdit(level, MakeReplaceRecordsEdit(level, RecordKind::Camera, {Values({}), Values({{"id", 0, 2}})}));
+    EXPECT_TRUE(level.HeaderBytes.HasGameLayout());
+    EXPECT_EQ(level.HeaderBytes.Block(2).Offset, original.HeaderBytes.Block(2).Offset + 0x18);
+    for (const HeaderFieldDef& def : HeaderFieldDefs) {
+        EXPECT_EQ(level.HeaderBytes.StoredField(def.Field), original.HeaderBytes.StoredField(def.Field))
+            << def.Key;
+    }
+    EXPECT_THROW(MakeReplaceRecordsEdit(level, RecordKind::Settings, {}), EditError);
+
+    // The paths given as they are: only the node that no path held goes.
+    level = original;
+    edit = MakeReplacePathsEdit(level, RecordKind::Path, PathValuesOf(original, RecordKind::Path));
+    ApplyEdit(level, edit);
+    EXPECT_EQ(edit.Renumbered, (std::vector<std::int16_t>{1, 2, 3, 4, 0}));
+    EXPECT_EQ(PathsOf(level, RecordKind::Path), PathsOf(original, RecordKind::Path));
+    for (std::size_t n = 0; n < 4; ++n)
+        EXPECT_EQ(Record(level, RecordKind::PathNode, n), Record(original, RecordKind::PathNode, n));
+
+    // One path of three nodes for the two.
+    level = original;
+    edit = MakeReplacePathsEdit(level, RecordKind::Path,
+                                {{Values({{"id", 0, 9}}), {Values({}), Values({}), Values({{"x", 0, 3}})}}});
+    ApplyEdit(level, edit);
+    EXPECT_EQ(PathsOf(level, RecordKind::Path), (std::vector<std::pair<int, int>>{{0, 3}}));
+    EXPECT_EQ(ReadField(AreaRecord(level.HeaderBytes, RecordKind::PathNode, 2), RecordKind::PathNode, "x"),
+              3);
+    EXPECT_EQ(AreaRecordCount(level.HeaderBytes, RecordKind::PathNode), 3U);
+    RevertEdit(level, edit);
+    EXPECT_EQ(level, original);
+}
+
+TEST(AreaEditTest, AFieldsFaultNamesItsKeyAndElementForTheDialogs) {
+    const Level level = AreaOf(Blocks());
+    const struct {
+        RecordKind Kind;
+        FieldValue Value;
+        EditField Field;
+        std::size_t Element;
+    } cases[] = {
+        {RecordKind::Entrance, {"x", 0, 70000}, EditField::X, 0},
+        {RecordKind::View, {"height", 0, -1}, EditField::Height, 0},
+        {RecordKind::Entrance, {"destEntrance", 0, 256}, EditField::None, 0},
+        {RecordKind::Settings, {"foregrounds", 2, 0.5}, EditField::None, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value.Key);
+        try {
+            MakeRecordEdit(level, c.Kind, 1, Values({c.Value}));
+            ADD_FAILURE() << "not refused";
+        } catch (const EditError& error) {
+            EXPECT_EQ(error.Field(), c.Field);
+            EXPECT_EQ(error.FieldKey(), c.Value.Key);
+            EXPECT_EQ(error.FieldElement(), c.Element);
+        }
+    }
+}
+
+// The fixture area in a ROM on disk, opened in a document.
+class AreaDocumentTest : public ::testing::Test {
+protected:
+    AreaDocumentTest() : Defs(testing::WriteDefinitions(Dir.Path(), "")), Document(TheRom, Defs) {
+        tools::RomFolder root;
+        root.AddFolder("course")
+            .AddFile("A01_1_bgdat.bin", testing::ObjectFile({{5, 0, 10, 20, 3, 4}}))
+            .AddFile("A01_1.bin", testing::AreaHeaderFile(Blocks()));
+        Image = tools::BuildRom(root).Image;
+        tools::WriteFileBytes(Dir / "game.nds", Image);
+        LoadRomFileSystem(TheRom, (Dir / "game.nds").string());
+        Document.Open(FindRomFile(TheRom, "A01_1_bgdat.bin").value(), "World 1-1 area 1");
+        Document.Subscribe([this](const DocumentChange& change) {
+            if (change.What == DocumentChange::Kind::Edited) Last = change;
+        });
+    }
+
+    testing::TempDir Dir;
+    std::vector<std::uint8_t> Image;
+    Definitions Defs;
+    Rom TheRom;
+    LevelDocument Document;
+    DocumentChange Last;
+};
+
+TEST_F(AreaDocumentTest, ChangesNameTheRecordsThatChangedOrCameAndTheirNewNumbersBothWays) {
+    using Numbers = std::vector<std::int16_t>;
+    const struct {
+        const char* What;
+        ItemKind Kind;
+        std::function<Numbers(LevelDocument&)> Do;
+        Numbers Returned, Changed, Renumbered, UndoneChanged, UndoneRenumbered;
+    } cases[] = {
+        {"an entrance set",
+         ItemKind::Entrance,
+         [](LevelDocument& d) {
+             d.SetRecord(RecordKind::Entrance, 2, Values({{"id", 0, 40}}));
+             return Numbers{};
+         },
+         {},
+         {2},
+         {},
+         {2},
+         {}},
+        {"a view moved in pixels",
+         ItemKind::View,
+         [](LevelDocument& d) {
+             d.MoveItems(ItemKind::View, {2}, -1, 0);
+             return Numbers{};
+         },
+         {},
+         {2},
+         {},
+         {2},
+         {}},
+        {"zones added",
+         ItemKind::Zone,
+         [](LevelDocument& d) {
+             return d.AddRecords(ItemKind::Zone, {Values({}), Values({{"id", 0, 3}})});
+         },
+         {3, 4},
+         {3, 4},
+         {1, 2},
+         {},
+         {1, 2, 0, 0}},
+        {"an entrance deleted",
+         ItemKind::Entrance,
+         [](LevelDocument& d) {
+             d.DeleteItems(ItemKind::Entrance, {1});
+             return Numbers{};
+         },
+         {},
+         {},
+         {0, 1, 2},
+         {1},
+         {2, 3}},
+        {"a node deleted",
+         ItemKind::PathNode,
+         [](LevelDocument& d) {
+             d.DeleteItems(ItemKind::PathNode, {2});
+             return Numbers{};
+         },
+         {},
+         {},
+         {1, 0, 2, 3, 4},
+         {2},
+         {1, 3, 4, 5}},
+        {"a node added",
+         ItemKind::PathNode,
+         [](LevelDocument& d) { return Numbers{d.AddNode(ItemKind::PathNode, 3, Values({}))}; },
+         {4},
+         {4},
+         {1, 2, 3, 5, 6},
+         {},
+         {1, 2, 3, 0, 4, 5}},
+        {"a path added",
+         ItemKind::PathNode,
+         [](LevelDocument& d) {
+             return d.AddPaths(ItemKind::PathNode, {{Values({}), {Values({}), Values({})}}});
+         },
+         {5, 6},
+         {5, 6},
+         {1, 2, 3, 4, 7},
+         {},
+         {1, 2, 3, 4, 0, 0, 5}},
+    };
+    const Level opened = Document.TheLevel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(c.Do(Document), c.Returned);
+        EXPECT_TRUE(Last.IsHeaderChanged);
+        EXPECT_EQ(Last.For(c.Kind).Changed, c.Changed);
+        EXPECT_EQ(Last.For(c.Kind).Renumbered, c.Renumbered);
+        for (const ItemKind other :
+             {ItemKind::Object, ItemKind::Sprite, ItemKind::Zone, ItemKind::ProgressPathNode}) {
+            if (other != c.Kind) {
+                EXPECT_TRUE(Last.For(other).Changed.empty()) << static_cast<int>(other);
+            }
+        }
+        Document.Undo();
+        EXPECT_EQ(Last.For(c.Kind).Changed, c.UndoneChanged);
+        EXPECT_EQ(Last.For(c.Kind).Renumbered, c.UndoneRenumbered);
+        EXPECT_EQ(Document.TheLevel(), opened);
+    }
+}
+
+TEST_F(AreaDocumentTest, ADragIsOneStepAndAnUntouchedAreaSavesNothing) {
+    const Level opened = Document.TheLevel();
+    const std::uint64_t key = Document.NewMergeKey();
+    for (int step = 0; step < 3; ++step) Document.MoveItems(ItemKind::Zone, {1, 2}, -3, 5, key);
+    Document.EndMerge();
+    EXPECT_EQ(Document.StepCount(), 1U);
+    EXPECT_EQ(Document.UndoText(), "Move Zone");
+    Document.SetRecord(RecordKind::View, 1, Values({{"width", 0, 40}}), EditKind::Resize, key + 1);
+    Document.SetRecord(RecordKind::View, 1, Values({{"width", 0, 48}}), EditKind::Resize, key + 1);
+    EXPECT_EQ(Document.StepCount(), 2U);
+    EXPECT_EQ(Document.UndoText(), "Resize View");
+    Document.GoTo(0);
+    EXPECT_EQ(Document.TheLevel(), opened);
+
+    EXPECT_EQ(Document.Save(), SaveOutcome::NothingToSave);
+    EXPECT_EQ(tools::ReadFileBytes(Dir / "game.nds"), Image);
 }
 
 }  // namespace
