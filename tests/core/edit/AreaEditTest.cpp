@@ -772,10 +772,32 @@ TEST_F(AreaDocumentTest, ChangesNameTheRecordsThatChangedOrCameAndTheirNewNumber
          ItemKind::PathNode,
          [](LevelDocument& d) { return Numbers{d.AddNode(ItemKind::PathNode, 3, Values({}))}; },
          {4},
-         {4},
+         {4, 5},  // the new node, and path 2's last one, now its third
          {1, 2, 3, 5, 6},
-         {},
+         {4},
          {1, 2, 3, 0, 4, 5}},
+        {"a path emptied: the next path's nodes take its place",
+         ItemKind::PathNode,
+         [](LevelDocument& d) {
+             d.DeleteItems(ItemKind::PathNode, {1, 2});
+             return Numbers{};
+         },
+         {},
+         {1, 2},
+         {0, 0, 1, 2, 3},
+         {1, 2, 3, 4},
+         {3, 4, 5}},
+        {"the start entrance id changed",
+         ItemKind::Entrance,
+         [](LevelDocument& d) {
+             d.SetRecord(RecordKind::Settings, 1, Values({{"startEntrance", 0, 0x79}}));
+             return Numbers{};
+         },
+         {},
+         {3},
+         {},
+         {3},
+         {}},
         {"a path added",
          ItemKind::PathNode,
          [](LevelDocument& d) {
