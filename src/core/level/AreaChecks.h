@@ -85,7 +85,4 @@ std::vector<AreaFinding> CheckArea(const Level& level, const Rom& rom);
 // vine, the versus pipe and the transit types).
 bool LeadsOnward(std::uint8_t type, std::uint8_t flags);
 
-// The findings as lines of text, one a line, for messages.
-std::string FindingsText(const std::vector<AreaFinding>& findings);
-
 }  // namespace tessary

@@ -132,5 +132,20 @@ TEST_F(CheckAreaTest, SavingAnAreaWithFindingsAsksFirst) {
     EXPECT_TRUE(Editor().SaveLevel());
 }
 
+TEST_F(CheckAreaTest, TheSaveQuestionNamesTheFirstTwelveFindingsAndCountsTheRest) {
+    Level level = program.TheSession.Document.TheLevel();
+    level.LevelSprites.resize(15, level.LevelSprites[1]);  // sprites 2 to 15 outside the zone
+    program.TheSession.Document.Adopt(level);
+    std::string text = "Check Area found problems that may break this area in the game:";
+    for (int sprite = 2; sprite <= 13; ++sprite)
+        text += "\nSprite " + std::to_string(sprite) + " lies in no zone";
+    text += "\n... and 2 more, which Edit > Check Area lists.\n\nSave anyway?";
+    prompts.Expect({text, widgets::AppTitle, widgets::PromptButtons::SaveAnywayCancel, PromptButton::Cancel,
+                    widgets::PromptIcon::Warning},
+                   PromptButton::Cancel);
+    EXPECT_FALSE(Editor().SaveLevel());
+    EXPECT_EQ(tools::ReadFileBytes(rom), Image);
+}
+
 }  // namespace
 }  // namespace tessary::dialogs
