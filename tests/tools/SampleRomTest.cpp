@@ -18,6 +18,9 @@
 #include "core/gfx/BlockDrawing.h"
 #include "core/gfx/Graphics.h"
 #include "core/gfx/Lz77.h"
+#include "core/level/AreaChecks.h"
+#include "core/level/AreaHeader.h"
+#include "core/level/AreaRecords.h"
 #include "core/level/HeaderFields.h"
 #include "core/level/ItemCaptions.h"
 #include "core/level/Level.h"
@@ -32,6 +35,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Not;
 
 // The picture of a PNG file as a canvas of its size; nothing when it does not decode.
@@ -162,6 +166,216 @@ TEST_F(SampleRomTest, UntouchedLevelsSaveByteIdentical) {
         LoadRomFileSystem(TheRom, romPath);
     }
     EXPECT_EQ(tools::ReadFileBytes(romPath), before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The areas' records: entrances, views, zones and paths the game can play.
+
+// An area's header file, the level it belongs to ("A01") and its number in it (2 for A01_2).
+struct SampleArea {
+    std::string Code;
+    std::string LevelCode;
+    int Number = 0;
+    AreaHeader Header;
+};
+
+std::vector<AreaEntrance> EntrancesOf(const AreaHeader& header) {
+    std::vector<AreaEntrance> entrances;
+    for (std::size_t i = 0; i < AreaRecordCount(header, RecordKind::Entrance); ++i)
+        entrances.push_back(DecodeEntrance(AreaRecord(header, RecordKind::Entrance, i)));
+    return entrances;
+}
+
+std::vector<AreaRectangle> RectanglesOf(const AreaHeader& header, RecordKind kind) {
+    std::vector<AreaRectangle> rectangles;
+    for (std::size_t i = 0; i < AreaRecordCount(header, kind); ++i)
+        rectangles.push_back(DecodeRectangle(AreaRecord(header, kind, i)));
+    return rectangles;
+}
+
+std::vector<AreaPath> PathsOf(const AreaHeader& header, RecordKind kind) {
+    std::vector<AreaPath> paths;
+    for (std::size_t i = 0; i < AreaRecordCount(header, kind); ++i)
+        paths.push_back(DecodePath(AreaRecord(header, kind, i)));
+    return paths;
+}
+
+bool Holds(const AreaRectangle& r, std::int32_t x, std::int32_t y) {
+    return x >= r.X && x < r.X + r.Width && y >= r.Y && y < r.Y + r.Height;
+}
+
+class SampleAreasTest : public SampleRomTest {
+protected:
+    std::vector<SampleArea> Areas() const {
+        std::vector<SampleArea> areas;
+        for (const std::string& objectFile : tools::SampleLevelFileNames()) {
+            const std::string code = objectFile.substr(0, 5);
+            const std::span<const std::uint8_t> bytes = Bytes((code + ".bin").c_str());
+            areas.push_back(
+                {code, code.substr(0, 3), code[4] - '0', AreaHeader({bytes.begin(), bytes.end()})});
+        }
+        return areas;
+    }
+
+    // Area `n` of the sample (in the ROM's order) as the editor loads it.
+    Level LoadedArea(std::size_t n) const {
+        const LevelListEntry entry = ListLevels(TheRom).at(n);
+        Level level;
+        LoadLevel(level, TheRom, Definitions(DefsPath()), entry.FileIndex, entry.DisplayName);
+        return level;
+    }
+};
+
+TEST_F(SampleAreasTest, HeadersHoldTheGamesBlocksWithTheHeaderFieldsWhereTheyWere) {
+    for (const SampleArea& area : Areas()) {
+        SCOPED_TRACE(area.Code);
+        ASSERT_TRUE(area.Header.HasGameLayout());
+        // Every block but the sprites' holds whole records of its kind, and the blocks follow one
+        // another in table order, so that records can be added to any of them.
+        std::uint64_t next = HeaderBlockTableSize;
+        for (std::size_t block = 0; block < HeaderBlockCount; ++block) {
+            const HeaderBlock entry = area.Header.Block(block);
+            EXPECT_EQ(entry.Offset, next) << "block " << block;
+            next = entry.Offset + entry.Size;
+        }
+        EXPECT_EQ(next, area.Header.Size());
+        for (const RecordKind kind : AllRecordKinds) {
+            const RecordLayout& layout = LayoutOf(kind);
+            EXPECT_EQ(area.Header.Block(layout.Block).Size, AreaRecordCount(area.Header, kind) * layout.Size)
+                << layout.Name;
+        }
+        EXPECT_EQ(AreaRecordCount(area.Header, RecordKind::Settings), 1u);
+        EXPECT_GE(AreaRecordCount(area.Header, RecordKind::Camera), 1u);
+        // The header editor reads its fields at the places of the game's usual layout too.
+        for (const HeaderFieldDef& def : HeaderFieldDefs) {
+            const std::vector<std::uint8_t>& bytes = area.Header.Bytes();
+            EXPECT_EQ(area.Header.StoredField(def.Field),
+                      bytes[def.ReadOffset] | bytes[def.ReadOffset + 1] << 8)
+                << def.Key;
+        }
+        // The start position is the start entrance's.
+        const auto start = static_cast<int>(ReadField(AreaRecord(area.Header, RecordKind::Settings, 0),
+                                                      RecordKind::Settings, "startEntrance"));
+        const std::vector<AreaEntrance> entrances = EntrancesOf(area.Header);
+        const auto entrance = std::find_if(entrances.begin(), entrances.end(),
+                                           [start](const AreaEntrance& e) { return e.Id == start; });
+        ASSERT_NE(entrance, entrances.end());
+        EXPECT_EQ(ReadHeaderField(area.Header, HeaderField::StartX), entrance->X / 16.0);
+        EXPECT_EQ(ReadHeaderField(area.Header, HeaderField::StartY), entrance->Y / 16.0);
+    }
+}
+
+TEST_F(SampleAreasTest, EveryAreaIsPlayable) {
+    const std::vector<SampleArea> areas = Areas();
+    for (std::size_t n = 0; n < areas.size(); ++n) {
+        const SampleArea& area = areas[n];
+        SCOPED_TRACE(area.Code);
+        // The checks the editor runs before a save and `tessary-cli check` runs find nothing,
+        // destinations in the level's other areas included.
+        EXPECT_EQ(FindingsText(CheckArea(LoadedArea(n), TheRom)), "");
+        // Every layer shows something in every area.
+        for (const RecordKind kind : {RecordKind::Entrance, RecordKind::View, RecordKind::Zone})
+            EXPECT_GE(AreaRecordCount(area.Header, kind), 1u) << LayoutOf(kind).Name;
+        // Each entrance names the view it lies in.
+        const std::vector<AreaRectangle> views = RectanglesOf(area.Header, RecordKind::View);
+        for (const AreaEntrance& entrance : EntrancesOf(area.Header)) {
+            const auto view = std::find_if(views.begin(), views.end(),
+                                           [&](const AreaRectangle& v) { return v.Id == entrance.ViewId; });
+            ASSERT_NE(view, views.end()) << "entrance " << int{entrance.Id};
+            EXPECT_TRUE(Holds(*view, entrance.X, entrance.Y)) << "entrance " << int{entrance.Id};
+        }
+    }
+    // Two paths of 3 to 5 nodes, each node in its area's view.
+    std::vector<std::string> withPaths;
+    for (const SampleArea& area : areas) {
+        for (const AreaPath& path : PathsOf(area.Header, RecordKind::Path)) {
+            SCOPED_TRACE(area.Code + " path " + std::to_string(path.Id));
+            withPaths.push_back(area.Code);
+            EXPECT_GE(path.NodeCount, 3);
+            EXPECT_LE(path.NodeCount, 5);
+            const std::vector<AreaRectangle> views = RectanglesOf(area.Header, RecordKind::View);
+            for (std::size_t n = path.FirstNode; n < std::size_t{path.FirstNode} + path.NodeCount; ++n) {
+                const AreaPathNode node = DecodePathNode(AreaRecord(area.Header, RecordKind::PathNode, n));
+                EXPECT_TRUE(std::any_of(views.begin(), views.end(),
+                                        [&](const AreaRectangle& v) { return Holds(v, node.X, node.Y); }))
+                    << "node " << n;
+            }
+        }
+    }
+    EXPECT_THAT(withPaths, ElementsAre("A02_1", "J10_1"));
+}
+
+TEST_F(SampleAreasTest, WorldOneOnesPipesLeadIntoEachOthersAreas) {
+    const std::vector<SampleArea> areas = Areas();
+    // Each pipe of either area leads to a pipe of the other that leads back to it.
+    for (const auto& [from, to] : {std::pair{0, 1}, std::pair{1, 0}}) {
+        SCOPED_TRACE(areas[from].Code);
+        std::vector<int> pipes;
+        const std::vector<AreaEntrance> theirs = EntrancesOf(areas[to].Header);
+        for (const AreaEntrance& entrance : EntrancesOf(areas[from].Header)) {
+            if (entrance.Type < 3 || entrance.Type > 6) continue;
+            pipes.push_back(entrance.Id);
+            SCOPED_TRACE("pipe " + std::to_string(entrance.Id));
+            EXPECT_EQ(entrance.DestArea, areas[to].Number);
+            const auto there = std::find_if(theirs.begin(), theirs.end(), [&](const AreaEntrance& e) {
+                return e.Id == entrance.DestEntrance;
+            });
+            ASSERT_NE(there, theirs.end());
+            EXPECT_TRUE(there->Type >= 3 && there->Type <= 6);
+            EXPECT_EQ(there->DestArea, areas[from].Number);
+            EXPECT_EQ(there->DestEntrance, entrance.Id);
+        }
+        EXPECT_THAT(pipes, Not(IsEmpty()));
+    }
+}
+
+// The checks find each fault a damage to World 1-1 area 1 (or World 1-2, for its path) makes,
+// the destinations read from the ROM's other areas of the level.
+TEST_F(SampleAreasTest, TheChecksFindEachDamage) {
+    const struct {
+        const char* Damage;
+        std::size_t Area;  // World 1-1 area 1, or World 1-2 for its path
+        RecordKind Kind;
+        std::size_t Index;
+        const char* Key;
+        std::int64_t Value;
+        FindingKind Finding;
+        const char* Message;
+    } cases[] = {
+        {"a midway entrance that is not there", 0, RecordKind::Settings, 0, "midwayEntrance", 9,
+         FindingKind::Settings, "midway entrance id 9 names no entrance"},
+        {"two entrances of one id", 0, RecordKind::Entrance, 1, "id", 0, FindingKind::Entrance, "share id 0"},
+        {"two zones of one id", 0, RecordKind::Zone, 1, "id", 0, FindingKind::Zone, "share id 0"},
+        {"an entrance beyond the views", 0, RecordKind::Entrance, 2, "y", 4000, FindingKind::Entrance,
+         "Entrance 3 lies in no view"},
+        {"a zone short of the sprites", 0, RecordKind::Zone, 1, "width", 16, FindingKind::Sprite,
+         "lies in no zone"},
+        {"a pipe to an area the level lacks", 0, RecordKind::Entrance, 2, "destArea", 3,
+         FindingKind::Entrance, "destination area 3 names no area"},
+        {"a pipe to an entrance the cave lacks", 0, RecordKind::Entrance, 2, "destEntrance", 7,
+         FindingKind::Entrance, "destination entrance 7 names no entrance of destination area 2"},
+        {"a connected pipe without its path", 0, RecordKind::Entrance, 2, "flags", EntranceConnectedPipe,
+         FindingKind::Entrance, "names no path"},
+        {"a path of one node", 2, RecordKind::Path, 0, "nodeCount", 1, FindingKind::Path,
+         "Path 1 has 1 node"},
+        {"a path past its nodes", 2, RecordKind::Path, 0, "firstNode", 1, FindingKind::Path,
+         "lie outside its node block"},
+        {"a view beyond the grid", 0, RecordKind::View, 1, "x", 8100, FindingKind::View,
+         "View 2 lies outside the 512 x 512 grid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Damage);
+        Level damaged = LoadedArea(c.Area);
+        const RecordLayout& layout = LayoutOf(c.Kind);
+        const HeaderBlock block = damaged.HeaderBytes.Block(layout.Block);
+        WriteField(std::span(damaged.HeaderBytes.RawBytes())
+                       .subspan(block.Offset + c.Index * layout.Size, layout.Size),
+                   *FindField(c.Kind, c.Key), c.Value);
+        const std::vector<AreaFinding> findings = CheckArea(damaged, TheRom);
+        EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [&](const AreaFinding& f) {
+            return f.Kind == c.Finding && f.Message.find(c.Message) != std::string::npos;
+        })) << FindingsText(findings);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -301,4 +301,13 @@ std::vector<AreaFinding> CheckArea(const Level& level, const Rom& rom) {
     return CheckArea(level, RomLevelAreas(rom, name));
 }
 
+std::string FindingsText(const std::vector<AreaFinding>& findings) {
+    std::string text;
+    for (const AreaFinding& finding : findings) {
+        if (!text.empty()) text += '\n';
+        text += finding.Message;
+    }
+    return text;
+}
+
 }  // namespace tessary

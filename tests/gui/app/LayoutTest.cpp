@@ -19,7 +19,6 @@
 #include "gui/dialogs/frmPickEnemy.h"
 #include "gui/dialogs/frmPickTile.h"
 #include "samplegen/SampleRom.h"
-#include "support/ExpectedPrompts.h"
 #include "support/LayoutChecks.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
@@ -72,9 +71,17 @@ protected:
         windows.emplace_back("frmEditEnemy", &program->EditEnemyWindow);
         Child<QPushButton>(program->EditEnemyWindow, "cmdPickTile")->click();
         windows.emplace_back("frmPickEnemy", program->EditEnemyWindow.EnemyPicker());
-        prompts.Expect(testing::HeaderWarningPrompt, widgets::PromptButton::Yes);
+        // The sample's headers are laid out as the game's: the header editor opens without a warning.
         Child<QAction>(Editor(), "mnuEditHeader")->trigger();
         windows.emplace_back("frmHeaderEdit", &program->HeaderEditWindow);
+        Child<QAction>(Editor(), "mnuAreaSettings")->trigger();
+        windows.emplace_back("frmAreaSettings", &program->AreaSettingsWindow);
+        for (const ItemKind kind : AllItemKinds) {
+            if (!IsAreaRecordKind(kind)) continue;
+            emit Editor().EditAreaItemRequested(kind, 1, editor::DialogFocus::View);
+            windows.emplace_back(dialogs::AreaItemDialogName(kind).toStdString(),
+                                 &program->AreaItemWindow(kind));
+        }
         Child<QAction>(Editor(), "mnuViewTilesets")->trigger();
         windows.emplace_back("frmTilesetHolder", &program->TilesetHolderWindow);
         Child<QAction>(Editor(), "mnuViewTSAs")->trigger();
