@@ -42,9 +42,22 @@ constexpr const char* HeaderWarningText =
     "incompatible level.\r\n"
     "Are you sure you want to change the header?";
 
-// The question before saving an area the checks find problems in; the findings follow, a line each.
+// The question before saving an area the checks find problems in; the findings follow, a line each,
+// as many as a message box shows on a screen, and then how many more Check Area lists.
 constexpr const char* SaveQuestionStart = "Check Area found problems that may break this area in the game:";
 constexpr const char* SaveQuestionEnd = "Save anyway?";
+constexpr std::size_t SaveQuestionLines = 12;
+
+std::string SaveQuestionText(const std::vector<AreaFinding>& findings) {
+    std::string text = SaveQuestionStart;
+    for (std::size_t i = 0; i < findings.size() && i < SaveQuestionLines; ++i)
+        text += "\n" + findings[i].Message;
+    if (findings.size() > SaveQuestionLines) {
+        text += "\n... and " + std::to_string(findings.size() - SaveQuestionLines) +
+                " more, which Edit > Check Area lists.";
+    }
+    return text + "\n\n" + SaveQuestionEnd;
+}
 
 // Names the Preferences setting (its label "Backups kept per save") that turns backups off.
 constexpr const char* BackupFailedAdvice =
@@ -66,10 +79,8 @@ void HideAll(const std::vector<QPointer<QWidget>>& windows) {
 bool frmLevelEdit::SaveLevel() {
     const std::vector<AreaFinding> findings = CheckArea(TheSession.Document.TheLevel(), TheSession.TheRom);
     if (!findings.empty()) {
-        const std::string text =
-            std::string(SaveQuestionStart) + "\n" + FindingsText(findings) + "\n\n" + SaveQuestionEnd;
-        const Prompt question{text, AppTitle, PromptButtons::SaveAnywayCancel, PromptButton::Cancel,
-                              PromptIcon::Warning};
+        const Prompt question{SaveQuestionText(findings), AppTitle, PromptButtons::SaveAnywayCancel,
+                              PromptButton::Cancel, PromptIcon::Warning};
         if (TheSession.Prompts.Ask(question) != PromptButton::SaveAnyway) return false;
     }
     SaveOutcome outcome = SaveOutcome::Saved;
