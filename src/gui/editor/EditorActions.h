@@ -43,6 +43,11 @@ enum class ActionId : std::uint8_t {
     EditHeader,
     EditLayout,
     EditSprites,
+    EditEntrances,  // the area's modes
+    EditViews,
+    EditZones,
+    EditPaths,
+    EditProgressPaths,
     Preferences,
     Zoom1x,
     Zoom2x,
@@ -52,6 +57,10 @@ enum class ActionId : std::uint8_t {
     ZoomIn,
     ZoomOut,
     Separators,
+    ShowEntrances,  // the View menu's layers
+    ShowViews,
+    ShowZones,
+    ShowPaths,
     ViewTilesets,
     ViewTSAs,
     ViewObjConv,
@@ -65,6 +74,11 @@ enum class ActionId : std::uint8_t {
     ButtonSave,
     ButtonEditLayout,
     ButtonEditSprites,
+    ButtonEditEntrances,
+    ButtonEditViews,
+    ButtonEditZones,
+    ButtonEditPaths,
+    ButtonEditProgressPaths,
 };
 
 enum class CheckKind : std::uint8_t { Plain, Checkable };

@@ -10,13 +10,12 @@ namespace tessary::editor {
 
 std::int16_t RenumberedItem(const DocumentChange& change, ItemKind kind, std::int16_t number) {
     if (change.What != DocumentChange::Kind::Edited || change.Edit == nullptr) return number;
-    return (kind == ItemKind::Sprite ? change.Sprites : change.Objects).NumberNow(number);
+    return change.For(kind).NumberNow(number);
 }
 
-SelectionModel::SelectionModel(QListWidget& objects, QListWidget& sprites, QObject* parent)
-    : QObject(parent), Objects(objects), Sprites(sprites) {
+SelectionModel::SelectionModel(const Lists& lists, QObject* parent) : QObject(parent), ItemLists(lists) {
     // itemSelectionChanged comes for the user's click and for a selection made from code alike.
-    for (QListWidget* list : {&Objects, &Sprites})
+    for (QListWidget* list : ItemLists)
         connect(list, &QListWidget::itemSelectionChanged, this, &SelectionModel::Changed);
 }
 
@@ -76,7 +75,7 @@ void SelectionModel::SelectAll(ItemKind kind) {
 }
 
 void SelectionModel::Clear() {
-    for (QListWidget* list : {&Objects, &Sprites}) {
+    for (QListWidget* list : ItemLists) {
         list->setCurrentRow(-1);
         list->clearSelection();
     }
@@ -91,8 +90,17 @@ std::vector<std::int16_t> SelectionModel::SelectionAfter(const DocumentChange& c
         };
         if (kind == ItemKind::Sprite) {
             take(edit.RemovedSprites, edit.InsertedSprites);
-        } else {
+        } else if (kind == ItemKind::Object) {
             take(edit.RemovedObjects, edit.InsertedObjects);
+        } else if (change.For(kind).IsRenumbered()) {
+            // The area kinds' records that came in (or came back) are among the changed ones; a
+            // removal changes only the numbers.
+            const ItemChanges& changes = change.For(kind);
+            for (const std::int16_t number : changes.Changed) {
+                const bool isNew = std::find(changes.Renumbered.begin(), changes.Renumbered.end(), number) ==
+                                   changes.Renumbered.end();
+                if (isNew) selection.push_back(number);
+            }
         }
     }
     if (selection.empty()) {

@@ -12,7 +12,10 @@
 #include <limits>
 #include <utility>
 
+#include "core/edit/AreaEdit.h"
+#include "core/level/AreaRecords.h"
 #include "core/level/ItemCaptions.h"
+#include "gui/editor/AreaItemPlaces.h"
 #include "gui/editor/EditorTools.h"
 #include "gui/editor/LevelViewWidget.h"
 #include "gui/editor/SelectionModel.h"
@@ -26,7 +29,39 @@ namespace {
 
 void SetLineText(QListWidget* list, int line, const std::string& text) {
     if (list == nullptr) return;
-    if (QListWidgetItem* item = list->item(line)) item->setText(QString::fromStdString(text));
+    QListWidgetItem* item = list->item(line);
+    if (item == nullptr) return;
+    const QString line_ = QString::fromStdString(text);
+    if (item->text() != line_) item->setText(line_);
+}
+
+// A line of an area kind's list: where the item lies and what names it.
+std::string AreaLine(const Level& level, ItemKind kind, std::size_t index) {
+    const std::span<const std::uint8_t> record = AreaRecord(level.HeaderBytes, *RecordKindOf(kind), index);
+    const auto number = [](std::int64_t value) { return std::to_string(value); };
+    switch (kind) {
+        case ItemKind::Entrance: {
+            const AreaEntrance entrance = DecodeEntrance(record);
+            return "(" + number(entrance.X) + "," + number(entrance.Y) + ") Entrance " + number(entrance.Id) +
+                   " (" + EntranceTypeText(entrance.Type) + ")";
+        }
+        case ItemKind::View:
+        case ItemKind::Zone: {
+            const AreaRectangle rectangle = DecodeRectangle(record);
+            return "(" + number(rectangle.X) + "," + number(rectangle.Y) + " " + number(rectangle.Width) +
+                   "x" + number(rectangle.Height) + ") " + (kind == ItemKind::View ? "View " : "Zone ") +
+                   number(rectangle.Id);
+        }
+        default: {
+            const AreaPathNode node = DecodePathNode(record);
+            const auto path = NodePath(level, kind, static_cast<std::int16_t>(index + 1));
+            const RecordKind pathKind = PathKindOf(*RecordKindOf(kind));
+            const std::string owner =
+                path ? "Path " + number(DecodePath(AreaRecord(level.HeaderBytes, pathKind, *path)).Id)
+                     : "No path";
+            return "(" + number(node.X) + "," + number(node.Y) + ") " + owner;
+        }
+    }
 }
 
 // Replaces a list's lines in one go: thousands of lines, one model insertion, no repaint between.
@@ -51,10 +86,29 @@ void frmLevelEdit::ShowContextMenu(const QPoint& pos) {
     mnuContext->popup(View->Canvas()->mapToGlobal(pos));
 }
 
+std::vector<std::string> frmLevelEdit::ListLines(ItemKind kind) const {
+    const Level& level = TheSession.Document.TheLevel();
+    if (!IsAreaRecordKind(kind)) return GetItemCaptions(level, TheSession.Defs, kind);
+    std::vector<std::string> lines;
+    const std::size_t count = ItemCount(level, kind);
+    lines.reserve(count);
+    for (std::size_t index = 0; index < count; ++index) lines.push_back(AreaLine(level, kind, index));
+    return lines;
+}
+
+std::string frmLevelEdit::ListLine(ItemKind kind, std::int16_t number) const {
+    const Level& level = TheSession.Document.TheLevel();
+    if (!IsAreaRecordKind(kind)) return GetItemCaption(level, TheSession.Defs, number, kind);
+    if (number < 1 || static_cast<std::size_t>(number) > ItemCount(level, kind)) return {};
+    return AreaLine(level, kind, static_cast<std::size_t>(number - 1));
+}
+
 void frmLevelEdit::EditSelectedItem() {
     const int line = Selection->FirstLine(CurrentMode);
     if (line < 0) return;
-    if (CurrentMode == ItemKind::Sprite) {
+    if (IsAreaRecordKind(CurrentMode)) {
+        EditAreaItem(CurrentMode, static_cast<std::int16_t>(line + 1));
+    } else if (CurrentMode == ItemKind::Sprite) {
         EditSprite(static_cast<std::int16_t>(line + 1));
     } else {
         EditObject(static_cast<std::int16_t>(line + 1));
@@ -71,6 +125,11 @@ void frmLevelEdit::EditSprite(std::int16_t ObjNum, DialogFocus focus) {
     PendingInsertion.reset();
     TheSession.EditingSprite = ObjNum;
     emit EditSpriteRequested(ObjNum, focus);
+}
+
+void frmLevelEdit::EditAreaItem(ItemKind kind, std::int16_t number, DialogFocus focus) {
+    PendingInsertion.reset();
+    emit EditAreaItemRequested(kind, number, focus);
 }
 
 void frmLevelEdit::MoveObject(std::int16_t offset) {
@@ -93,8 +152,8 @@ void frmLevelEdit::MoveItemsBy(ItemKind kind, const std::vector<std::int16_t>& n
     TryMoveItems(TheSession.Document, kind, numbers, dx, dy, mergeKey);
 }
 
-void frmLevelEdit::NudgeSelection(int dx, int dy, bool isLong) {
-    Tools->Nudge(dx, dy, isLong);
+void frmLevelEdit::NudgeSelection(int dx, int dy, bool isLong, bool isFine) {
+    Tools->Nudge(dx, dy, isLong, isFine);
 }
 
 void frmLevelEdit::SwapItems(ItemKind kind, int b, int c) {
@@ -124,8 +183,7 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
     PendingInsertion.reset();
     switch (change.What) {
         case DocumentChange::Kind::Opened:
-            FillLines(lstObjects, GetItemCaptions(level, TheSession.Defs, ItemKind::Object));
-            FillLines(lstSprites, GetItemCaptions(level, TheSession.Defs, ItemKind::Sprite));
+            for (const ItemKind kind : AllItemKinds) FillLines(&Selection->List(kind), ListLines(kind));
             Tools->ForgetNudges();
             RedrawLevel();
             break;
@@ -158,6 +216,7 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
                 edit.Items == ItemKind::Object ? edit.Objects.size() : edit.Sprites.size();
             if (isReorder && swapped == 2)
                 Selection->Select(edit.Items, Selection->SelectionAfter(change, edit.Items));
+            if (change.IsHeaderChanged) AreaItemsChanged(change);
             break;
         }
         case DocumentChange::Kind::History:
@@ -175,12 +234,38 @@ void frmLevelEdit::DefinitionsChanged() {
     if (!TheSession.Document.IsOpen()) return;
     TheSession.Document.Recolour();
     // Line by line, so that the selection and the scroll position stay.
-    const Level& level = TheSession.Document.TheLevel();
-    for (const ItemKind kind : {ItemKind::Object, ItemKind::Sprite}) {
-        const std::vector<std::string> captions = GetItemCaptions(level, TheSession.Defs, kind);
+    for (const ItemKind kind : AllItemKinds) {
+        const std::vector<std::string> captions = ListLines(kind);
         for (std::size_t line = 0; line < captions.size(); ++line)
-            SetLineText(kind == ItemKind::Sprite ? lstSprites : lstObjects, static_cast<int>(line),
-                        captions[line]);
+            SetLineText(&Selection->List(kind), static_cast<int>(line), captions[line]);
+    }
+    RedrawLevel();
+}
+
+void frmLevelEdit::AreaItemsChanged(const DocumentChange& change) {
+    const Level& level = TheSession.Document.TheLevel();
+    bool isCountChanged = false;
+    for (const ItemKind kind : AllItemKinds) {
+        if (!IsAreaRecordKind(kind)) continue;
+        QListWidget& list = Selection->List(kind);
+        const ItemChanges& changes = change.For(kind);
+        if (changes.IsRenumbered() || static_cast<std::size_t>(list.count()) != ItemCount(level, kind)) {
+            // Items came or went: the lines again, the selection following its items.
+            const std::vector<std::int16_t> selection = Selection->SelectionAfter(change, kind);
+            FillLines(&list, ListLines(kind));
+            Selection->Select(kind, selection);
+            isCountChanged = true;
+            continue;
+        }
+        // Lines whose text is the same stay as they are; an import or a path's change may touch
+        // lines its change does not name.
+        const std::vector<std::string> lines = ListLines(kind);
+        for (std::size_t line = 0; line < lines.size(); ++line)
+            SetLineText(&list, static_cast<int>(line), lines[line]);
+    }
+    if (isCountChanged) {
+        Tools->ForgetNudges();
+        UpdateStatusText();
     }
     RedrawLevel();
 }
