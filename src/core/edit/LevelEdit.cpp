@@ -3,6 +3,7 @@
 #include "core/edit/LevelEdit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -229,7 +230,57 @@ std::string_view EditFieldLabel(EditField field) {
     return "";
 }
 
+namespace {
+
+// A record kind's name as an edit's text names it: "Path Node", "Entrance".
+std::string TitleText(RecordKind kind) {
+    std::string text(LayoutOf(kind).Name);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == 0 || text[i - 1] == ' ')
+            text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
+    }
+    return text;
+}
+
+// The text of an edit of the area's records.
+std::string RecordEditText(const LevelEdit& edit, RecordKind kind) {
+    const std::string noun = TitleText(kind);
+    const std::string items = edit.AddedOrRemoved > 1 ? noun + "s" : noun;
+    switch (edit.Kind) {
+        case EditKind::Move:
+            return "Move " + noun;
+        case EditKind::EditItem:
+            return "Edit " + noun;
+        case EditKind::Resize:
+            return "Resize " + noun;
+        case EditKind::Add:
+            return "Add " + items;
+        case EditKind::Delete:
+            return "Delete " + items;
+        case EditKind::Duplicate:
+            return "Duplicate " + items;
+        case EditKind::Paste:
+            return "Paste " + items;
+        case EditKind::Cut:
+            return "Cut " + items;
+        case EditKind::MoveUp:
+            return "Move " + noun + " Up";
+        case EditKind::MoveDown:
+            return "Move " + noun + " Down";
+        case EditKind::EditHeader:
+            return "Edit Header";
+        case EditKind::Import:
+            return "Import Level";
+        case EditKind::EditSettings:
+            return "Edit Area Settings";
+    }
+    return "Edit";
+}
+
+}  // namespace
+
 std::string LevelEdit::Text() const {
+    if (Records) return RecordEditText(*this, *Records);
     const char* noun = Items == ItemKind::Object ? "Object" : "Sprite";
     // What an edit that adds or removes items names: one, several or both kinds.
     const std::size_t objects = InsertedObjects.size() + RemovedObjects.size();
@@ -282,7 +333,7 @@ bool LevelEdit::IsNoOp() const {
 
 bool LevelEdit::ChangesCounts() const {
     return !RemovedObjects.empty() || !InsertedObjects.empty() || !RemovedSprites.empty() ||
-           !InsertedSprites.empty();
+           !InsertedSprites.empty() || RenumbersRecords();
 }
 
 std::optional<std::string> SpriteCountFixedReason(const Level& level) {
@@ -540,6 +591,18 @@ std::int16_t NumberAcrossSlots(const std::vector<Slot>& removed, const std::vect
 }  // namespace
 
 std::int16_t NumberAfter(const LevelEdit& edit, ItemKind items, std::int16_t number, bool isReverted) {
+    if (IsAreaRecordKind(items)) {
+        if (edit.Items != items || !edit.RenumbersRecords()) return number;
+        if (!isReverted) {
+            if (number < 1 || static_cast<std::size_t>(number) > edit.Renumbered.size()) return 0;
+            return edit.Renumbered[static_cast<std::size_t>(number - 1)];
+        }
+        // Reverted: the item of the table before that had this number after, or 0 for one the
+        // edit brought in.
+        const auto old = std::find(edit.Renumbered.begin(), edit.Renumbered.end(), number);
+        if (number < 1 || old == edit.Renumbered.end()) return 0;
+        return static_cast<std::int16_t>(old - edit.Renumbered.begin() + 1);
+    }
     if (edit.ChangesCounts()) {
         return items == ItemKind::Object
                    ? NumberAcrossSlots(edit.RemovedObjects, edit.InsertedObjects, number, isReverted)

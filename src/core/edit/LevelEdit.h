@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/defs/Definitions.h"
+#include "core/level/AreaRecords.h"
 #include "core/level/HeaderFields.h"
 #include "core/level/Level.h"
 
@@ -134,9 +135,15 @@ struct LevelEdit {
     // For an edit of an area kind's records (Items one of Entrance..ProgressPathNode) that adds,
     // removes or reorders them: Renumbered[old - 1] is the number that item `old` of the table
     // before the edit has after it (0 for one that left), and RecordCountAfter the table's size
-    // after it. Empty when the numbers stay.
+    // after it. Empty (and 0) when the count and the numbers stay; an append keeps the old numbers
+    // and still fills both, so that a table that was empty shows its new size.
     std::vector<std::int16_t> Renumbered;
     std::size_t RecordCountAfter = 0;
+    // For an edit of the area's records: the kind it changes (a path edit names the paths, a
+    // node edit the nodes), and how many records (paths, for an edit that adds paths) it adds or
+    // removes, for its text.
+    std::optional<RecordKind> Records;
+    std::size_t AddedOrRemoved = 0;
     // Non-zero: the next edit with the same key, kind and items merges into this one (the steps of
     // one drag, consecutive nudges of one selection).
     std::uint64_t MergeKey = 0;
@@ -149,6 +156,8 @@ struct LevelEdit {
     bool IsNoOp() const;
     // Whether it adds or removes items, so that the numbers of later items change.
     bool ChangesCounts() const;
+    // Whether it renumbers the records of an area kind (Renumbered, RecordCountAfter).
+    bool RenumbersRecords() const { return !Renumbered.empty() || RecordCountAfter != 0; }
 };
 
 // The most objects a level holds: their records and the FF FF end make at most 32,767 bytes.
