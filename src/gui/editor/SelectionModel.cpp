@@ -10,6 +10,8 @@ namespace tessary::editor {
 
 std::int16_t RenumberedItem(const DocumentChange& change, ItemKind kind, std::int16_t number) {
     if (change.What != DocumentChange::Kind::Edited || change.Edit == nullptr) return number;
+    // The area kinds' records are renumbered by the edit itself (its Renumbered).
+    if (IsAreaRecordKind(kind)) return NumberAfter(*change.Edit, kind, number, change.IsReverted);
     return change.For(kind).NumberNow(number);
 }
 
@@ -92,14 +94,17 @@ std::vector<std::int16_t> SelectionModel::SelectionAfter(const DocumentChange& c
             take(edit.RemovedSprites, edit.InsertedSprites);
         } else if (kind == ItemKind::Object) {
             take(edit.RemovedObjects, edit.InsertedObjects);
-        } else if (change.For(kind).IsRenumbered()) {
-            // The area kinds' records that came in (or came back) are among the changed ones; a
-            // removal changes only the numbers.
-            const ItemChanges& changes = change.For(kind);
-            for (const std::int16_t number : changes.Changed) {
-                const bool isNew = std::find(changes.Renumbered.begin(), changes.Renumbered.end(), number) ==
-                                   changes.Renumbered.end();
-                if (isNew) selection.push_back(number);
+        } else if (edit.Items == kind && edit.RenumbersRecords()) {
+            // The area kinds' records that came in: applied, the numbers after that no record of
+            // the table before took; reverted, the records the edit had taken out.
+            const std::vector<std::int16_t>& renumbered = edit.Renumbered;
+            if (change.IsReverted) {
+                for (std::size_t old = 0; old < renumbered.size(); ++old)
+                    if (renumbered[old] == 0) selection.push_back(static_cast<std::int16_t>(old + 1));
+            } else {
+                for (std::size_t now = 1; now <= edit.RecordCountAfter; ++now)
+                    if (std::find(renumbered.begin(), renumbered.end(), now) == renumbered.end())
+                        selection.push_back(static_cast<std::int16_t>(now));
             }
         }
     }

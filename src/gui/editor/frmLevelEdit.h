@@ -344,6 +344,8 @@ private:
                       std::optional<std::pair<double, double>> topLeftAt, EditKind kind);
     // Insert in an area mode: the new item's number, or nothing after a refusal (shown).
     std::optional<std::int16_t> NewAreaItem(std::pair<std::int32_t, std::int32_t> cell);
+    // Removes items `numbers` of the current mode as one step of `kind` (Delete, Cut).
+    void DeleteItems(const std::vector<std::int16_t>& numbers, EditKind kind);
     // Shows an edit's refusal.
     void ShowEditError(const EditError& error);
     // The 16× warning, then ChangeZoomLevel(16).

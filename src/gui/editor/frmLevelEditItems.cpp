@@ -8,12 +8,17 @@
 #include <QListWidget>
 #include <QUrl>
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <system_error>
 #include <utility>
 
+#include "core/edit/AreaEdit.h"
 #include "core/edit/ItemJson.h"
+#include "core/level/AreaRecords.h"
+#include "gui/editor/AreaItemPlaces.h"
 #include "gui/editor/Backups.h"
 #include "gui/editor/LevelViewWidget.h"
 #include "gui/editor/SelectionModel.h"
@@ -26,6 +31,57 @@ namespace {
 
 constexpr const char* NoBackupsMessage = "No backups have been made yet for this ROM.";
 constexpr const char* EmptyClipboardMessage = "The clipboard holds no objects or sprites to paste.";
+
+// A new view or zone: the size of the game's screen, 16 × 12 units.
+constexpr double NewRectangleWidth = 16.0 * PixelsPerUnit, NewRectangleHeight = 12.0 * PixelsPerUnit;
+// A new path's second node lies this far right of its first.
+constexpr double NewPathStep = 4.0 * PixelsPerUnit;
+
+// The clipboard's keys of the area kinds' lists; a path kind's list holds its paths with their
+// nodes.
+struct ClipboardKind {
+    ItemKind Kind;
+    const char* Key;
+};
+constexpr ClipboardKind ClipboardKinds[] = {
+    {ItemKind::Entrance, "entrances"},
+    {ItemKind::View, "views"},
+    {ItemKind::Zone, "zones"},
+    {ItemKind::PathNode, "paths"},
+    {ItemKind::ProgressPathNode, "progressPaths"},
+};
+
+bool IsPathNodeKind(ItemKind kind) {
+    return kind == ItemKind::PathNode || kind == ItemKind::ProgressPathNode;
+}
+
+// The lowest id (0-255) no record of `records` has, or nothing when all are taken.
+std::optional<std::uint8_t> LowestFreeId(const Level& level, RecordKind records) {
+    std::array<bool, 256> isTaken{};
+    for (std::size_t index = 0; index < AreaRecordCount(level.HeaderBytes, records); ++index)
+        isTaken[static_cast<std::size_t>(
+            ReadField(AreaRecord(level.HeaderBytes, records, index), records, "id") & 0xFF)] = true;
+    for (std::size_t id = 0; id < isTaken.size(); ++id)
+        if (!isTaken[id]) return static_cast<std::uint8_t>(id);
+    return std::nullopt;
+}
+
+// Sets (or adds) a field's value.
+void SetValue(RecordValues& values, const std::string& key, double value) {
+    for (FieldValue& field : values.Fields) {
+        if (field.Key == key && field.Element == 0) {
+            field.Value = value;
+            return;
+        }
+    }
+    values.Fields.push_back({key, 0, value});
+}
+
+std::optional<double> ValueOf(const RecordValues& values, const std::string& key) {
+    for (const FieldValue& field : values.Fields)
+        if (field.Key == key && field.Element == 0) return field.Value;
+    return std::nullopt;
+}
 
 // Moves every item of `items` by (dx, dy); whether the positions fit is the add's check.
 void Offset(NewItems& items, double dx, double dy) {
@@ -40,6 +96,51 @@ void Offset(NewItems& items, double dx, double dy) {
 }
 
 }  // namespace
+
+std::optional<std::int16_t> frmLevelEdit::NewAreaItem(std::pair<std::int32_t, std::int32_t> cell) {
+    LevelDocument& document = TheSession.Document;
+    const Level& level = document.TheLevel();
+    const ItemKind kind = CurrentMode;
+    const RecordKind records = *RecordKindOf(kind);
+    RecordValues values;
+    SetValue(values, "x", static_cast<double>(cell.first) * PixelsPerUnit);
+    SetValue(values, "y", static_cast<double>(cell.second) * PixelsPerUnit);
+    try {
+        if (IsPathNodeKind(kind)) {
+            const std::vector<std::int16_t> selected = SelectedItems();
+            if (!selected.empty() && NodePath(level, kind, selected.front())) {
+                // After the selected node, in its path.
+                const LevelEdit edit = MakeAddNodeEdit(level, kind, selected.front(), values);
+                const std::int16_t after =
+                    edit.Renumbered.empty() ? selected.front()
+                                            : edit.Renumbered[static_cast<std::size_t>(selected.front() - 1)];
+                document.Apply(edit);
+                return static_cast<std::int16_t>(after + 1);
+            }
+            // A new path of two nodes, the second a little to the right.
+            PathValues path;
+            if (const std::optional<std::uint8_t> id = LowestFreeId(level, PathKindOf(records)))
+                SetValue(path.Path, "id", *id);
+            RecordValues second = values;
+            SetValue(second, "x", *ValueOf(values, "x") + NewPathStep);
+            path.Nodes = {values, second};
+            const std::size_t before = ItemCount(level, kind);
+            document.Apply(MakeAddPathsEdit(level, kind, {path}));
+            return static_cast<std::int16_t>(before + 1);
+        }
+        if (kind == ItemKind::View || kind == ItemKind::Zone) {
+            SetValue(values, "width", NewRectangleWidth);
+            SetValue(values, "height", NewRectangleHeight);
+        }
+        if (const std::optional<std::uint8_t> id = LowestFreeId(level, records)) SetValue(values, "id", *id);
+        const std::size_t before = ItemCount(level, kind);
+        document.Apply(MakeAddRecordsEdit(level, kind, {values}));
+        return static_cast<std::int16_t>(before + 1);
+    } catch (const EditError& error) {
+        ShowEditError(error);
+        return std::nullopt;
+    }
+}
 
 std::optional<std::pair<std::int32_t, std::int32_t>> frmLevelEdit::PointerViewCell() const {
     if (View->Zoom() <= 0) return std::nullopt;
@@ -72,6 +173,16 @@ std::optional<AddedItems> frmLevelEdit::AddAndSelect(const NewItems& items, Edit
 
 void frmLevelEdit::NewItem() {
     const std::pair<std::int32_t, std::int32_t> cell = PointerViewCell().value_or(View->MiddleCell());
+    if (IsAreaRecordKind(CurrentMode)) {
+        const ItemKind kind = CurrentMode;
+        const std::optional<std::int16_t> number = NewAreaItem(cell);
+        if (!number) return;
+        Selection->Select(kind, {*number});
+        View->Canvas()->setFocus();
+        EditAreaItem(kind, *number, DialogFocus::Dialog);
+        PendingInsertion = Insertion{kind, TheSession.Document.Position()};
+        return;
+    }
     NewItems items;
     if (CurrentMode == ItemKind::Sprite) {
         SpriteValues sprite = LastSpriteType;
@@ -110,8 +221,17 @@ void frmLevelEdit::ItemDialogCancelled(ItemKind kind) {
 void frmLevelEdit::DeleteSelection() {
     const std::vector<std::int16_t> items = SelectedItems();
     if (items.empty()) return;
+    DeleteItems(items, EditKind::Delete);
+}
+
+void frmLevelEdit::DeleteItems(const std::vector<std::int16_t>& numbers, EditKind kind) {
+    LevelDocument& document = TheSession.Document;
     try {
-        TheSession.Document.DeleteItems(CurrentMode, items, EditKind::Delete);
+        if (IsAreaRecordKind(CurrentMode)) {
+            document.Apply(MakeDeleteRecordsEdit(document.TheLevel(), CurrentMode, numbers, kind));
+        } else {
+            document.DeleteItems(CurrentMode, numbers, kind);
+        }
     } catch (const EditError& error) {
         ShowEditError(error);
     }
@@ -120,6 +240,7 @@ void frmLevelEdit::DeleteSelection() {
 void frmLevelEdit::DuplicateSelection() {
     const std::vector<std::int16_t> numbers = SelectedItems();
     if (numbers.empty()) return;
+    if (IsAreaRecordKind(CurrentMode)) return;
     NewItems items;
     try {
         // The same values the clipboard would carry, so that a duplicate equals a copy pasted.
@@ -136,6 +257,7 @@ void frmLevelEdit::DuplicateSelection() {
 void frmLevelEdit::CopySelection() {
     const std::vector<std::int16_t> numbers = SelectedItems();
     if (numbers.empty()) return;
+    if (IsAreaRecordKind(CurrentMode)) return;
     const std::string text =
         ItemsJsonText(TheSession.Document.TheLevel(), TheSession.Defs, CurrentMode, numbers);
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
@@ -143,19 +265,16 @@ void frmLevelEdit::CopySelection() {
 
 void frmLevelEdit::CutSelection() {
     const std::vector<std::int16_t> items = SelectedItems();
-    if (items.empty()) return;
+    if (items.empty() || IsAreaRecordKind(CurrentMode)) return;
     CopySelection();
-    try {
-        TheSession.Document.DeleteItems(CurrentMode, items, EditKind::Cut);
-    } catch (const EditError& error) {
-        ShowEditError(error);
-    }
+    DeleteItems(items, EditKind::Cut);
 }
 
 void frmLevelEdit::Paste() {
+    const std::string text = QGuiApplication::clipboard()->text().toStdString();
     NewItems items;
     try {
-        items = ParseItemsJson(QGuiApplication::clipboard()->text().toStdString());
+        items = ParseItemsJson(text);
     } catch (const EditError& error) {
         ShowEditError(error);
         return;
