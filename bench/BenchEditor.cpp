@@ -1,6 +1,8 @@
 // Benchmarks of the level editor window on Qt's offscreen platform: a 1,000-object, 300-sprite
 // level in a 1280 × 800 window; one scroll step at 16× with its repaint (target: under 10 ms), and
-// loading the level with its 1,300 list lines.
+// loading the level with its 1,300 list lines. A second area holds the area's items too (1,000
+// objects, 200 sprites, 64 entrances, 32 views, 32 zones, 16 paths of 16 nodes), for the steps of
+// a view's drag and resize (target: 2.1 ms each at 4×).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -25,6 +27,7 @@
 
 #include "core/defs/Definitions.h"
 #include "core/gfx/Graphics.h"
+#include "core/level/AreaRecords.h"
 #include "core/rom/NitroRom.h"
 #include "gui/editor/Session.h"
 #include "gui/editor/frmLevelEdit.h"
@@ -115,6 +118,80 @@ std::vector<std::uint8_t> BenchHeaderFile() {
     return bytes;
 }
 
+constexpr int AreaSpriteCount = 200;
+constexpr int AreaEntranceCount = 64;
+constexpr int AreaRectangleCount = 32;  // views, and as many zones
+constexpr int AreaPathCount = 16;
+constexpr int AreaNodesPerPath = 16;
+
+void AppendLong(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+    AppendWord(bytes, static_cast<std::uint16_t>(value & 0xFFFF));
+    AppendWord(bytes, static_cast<std::uint16_t>(value >> 16));
+}
+
+// A header file with the game's block table and every block the area's items live in: the
+// settings, one camera, one background, tileset-screen and foreground record each, the entrances,
+// the sprites and their end record, views and zones of 64 × 32 units in a grid of 8 × 4 (the zones
+// half a rectangle further right and down), and the paths with their nodes.
+std::vector<std::uint8_t> BenchAreaHeaderFile() {
+    Random random{99};
+    std::vector<std::vector<std::uint8_t>> blocks(14);
+    blocks[0].resize(0x20, 0);
+    blocks[1].resize(0x18, 0);
+    for (std::size_t block = 2; block <= 4; ++block) blocks[block].resize(0x14, 0);
+    for (int i = 0; i < AreaEntranceCount; ++i) {
+        std::vector<std::uint8_t>& b = blocks[5];
+        AppendWord(b, random.Below(8192));
+        AppendWord(b, random.Below(2048));
+        AppendWord(b, 0);
+        AppendWord(b, 0);
+        b.push_back(static_cast<std::uint8_t>(i));  // id
+        b.insert(b.end(), 5, 0);
+        b.push_back(static_cast<std::uint8_t>(random.Below(22)));  // type
+        b.insert(b.end(), 5, 0);
+    }
+    for (int i = 0; i < AreaSpriteCount; ++i) {
+        for (std::uint16_t field : {random.Below(300), random.Below(512), random.Below(128)})
+            AppendWord(blocks[6], field);
+        blocks[6].insert(blocks[6].end(), 6, 0);
+    }
+    blocks[6].insert(blocks[6].end(), {0xFF, 0xFF, 0xFF, 0xFF});
+    constexpr std::uint16_t Width = 64 * 16, Height = 32 * 16;
+    for (int i = 0; i < AreaRectangleCount; ++i) {
+        const auto x = static_cast<std::uint16_t>((i % 8) * Width);
+        const auto y = static_cast<std::uint16_t>((i / 8) * Height);
+        for (std::uint16_t field : {x, y, Width, Height}) AppendWord(blocks[7], field);
+        blocks[7].insert(blocks[7].end(), {static_cast<std::uint8_t>(i), 0, 0, 0, 0, 0, 0, 0});
+        for (std::uint16_t field : {static_cast<std::uint16_t>(x + Width / 2),
+                                    static_cast<std::uint16_t>(y + Height / 2), Width, Height})
+            AppendWord(blocks[8], field);
+        blocks[8].insert(blocks[8].end(), {static_cast<std::uint8_t>(i), 0, 0, 0});
+    }
+    for (int path = 0; path < AreaPathCount; ++path) {
+        blocks[10].insert(blocks[10].end(), {static_cast<std::uint8_t>(path), 0});
+        AppendWord(blocks[10], static_cast<std::uint16_t>(path * AreaNodesPerPath));
+        AppendWord(blocks[10], AreaNodesPerPath);
+        AppendWord(blocks[10], 0);
+        for (int node = 0; node < AreaNodesPerPath; ++node) {
+            AppendWord(blocks[11], random.Below(8192));
+            AppendWord(blocks[11], random.Below(2048));
+            AppendLong(blocks[11], 0x1000);  // speed 1.0
+            AppendLong(blocks[11], 0);
+            AppendLong(blocks[11], 0);
+        }
+    }
+    std::vector<std::uint8_t> bytes;
+    std::size_t offset = 14 * 8;
+    for (const std::vector<std::uint8_t>& block : blocks) {
+        AppendLong(bytes, static_cast<std::uint32_t>(offset));
+        AppendLong(bytes, static_cast<std::uint32_t>(block.size()));
+        offset += block.size();
+    }
+    for (const std::vector<std::uint8_t>& block : blocks)
+        bytes.insert(bytes.end(), block.begin(), block.end());
+    return bytes;
+}
+
 // The editor window on the bench level, shown offscreen at 1280 × 800 and built once; the ROM is
 // held in memory only, the definitions file is the sample's, in a temporary folder.
 class BenchEditor {
@@ -131,7 +208,9 @@ public:
         tools::RomFolder root;
         root.AddFolder("course")
             .AddFile("A01_1_bgdat.bin", BenchObjectFile())
-            .AddFile("A01_1.bin", BenchHeaderFile());
+            .AddFile("A01_1.bin", BenchHeaderFile())
+            .AddFile("A01_2_bgdat.bin", BenchObjectFile())
+            .AddFile("A01_2.bin", BenchAreaHeaderFile());
         const tools::SampleGraphicsFiles graphics = tools::BuildSampleGraphics();
         for (const auto& [names, set] :
              {std::pair{JyotyuFileNames, &graphics.Jyotyu}, std::pair{LevelFileNames, &graphics.Level}}) {
@@ -318,6 +397,100 @@ void BM_UndoRedoStep(benchmark::State& state) {
     QApplication::processEvents();
 }
 BENCHMARK(BM_UndoRedoStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The editor on the second area at 4× in View mode, view `number` selected and in sight; the view
+// on the bench level again at the end.
+class AreaViewBench {
+public:
+    explicit AreaViewBench(std::int16_t number)
+        : Bench(SharedEditor()),
+          Editor(*Bench.Editor),
+          pbxDisplay(Control<widgets::CanvasWidget>(Editor, "pbxDisplay")) {
+        if (!Editor.LoadLevel(FindRomFile(Bench.TheSession.TheRom, "A01_2_bgdat.bin").value(),
+                              "World 1-1 area 2"))
+            std::abort();
+        Editor.InitLevel();
+        Editor.ChangeZoomLevel(Zoom);
+        Editor.ChangeEditor(ItemKind::View);
+        Editor.SelectItems(ItemKind::View, {number});
+        View = ViewRectangle(number);
+        Control<QScrollBar>(Editor, "hscScroller").setValue(std::max(0, View.X / PixelsPerUnit - 8));
+        Control<QScrollBar>(Editor, "vscScroller").setValue(std::max(0, View.Y / PixelsPerUnit - 8));
+        QApplication::processEvents();
+    }
+    ~AreaViewBench() {
+        Editor.LoadLevel(FindRomFile(Bench.TheSession.TheRom, "A01_1_bgdat.bin").value(), "World 1-1 area 1");
+        Editor.InitLevel();
+        QApplication::processEvents();
+    }
+    AreaViewBench(const AreaViewBench&) = delete;
+    AreaViewBench& operator=(const AreaViewBench&) = delete;
+
+    AreaRectangle ViewRectangle(std::int16_t number) const {
+        return DecodeRectangle(AreaRecord(Bench.TheSession.Document.TheLevel().HeaderBytes, RecordKind::View,
+                                          static_cast<std::size_t>(number - 1)));
+    }
+    // The canvas pixel of a level pixel at the zoom.
+    static double At(std::int64_t pixel) { return static_cast<double>(AreaPixelToView(pixel, Zoom)); }
+    void Send(QEvent::Type type, double x, double y, Qt::MouseButton button) {
+        const QPointF at(x, y);
+        QMouseEvent event(type, at, pbxDisplay.mapToGlobal(at), button, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&pbxDisplay, &event);
+    }
+
+    static constexpr std::int16_t Zoom = 4;
+    BenchEditor& Bench;
+    editor::frmLevelEdit& Editor;
+    widgets::CanvasWidget& pbxDisplay;
+    AreaRectangle View;
+};
+
+// One drag step of a view in View mode, the way BM_DragStep measures an object's: the mouse move
+// that moves the selected view one unit, the document's edit, and the visible view repainted at
+// once, at 4×, right and back. The view is grabbed inside, away from its edges.
+void BM_ViewDragStep(benchmark::State& state) {
+    constexpr std::int16_t Number = AreaRectangleCount / 2 + 2;
+    AreaViewBench bench(Number);
+    const double x = AreaViewBench::At(bench.View.X + 4 * PixelsPerUnit);
+    const double y = AreaViewBench::At(bench.View.Y + 4 * PixelsPerUnit);
+    bench.Send(QEvent::MouseButtonPress, x, y, Qt::LeftButton);
+    if (!bench.Editor.DragObject()) {
+        state.SkipWithError("the press started no drag of the view");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        bench.Send(QEvent::MouseMove, x + (step++ % 2 == 0 ? AreaViewBench::Zoom : 0), y, Qt::NoButton);
+        bench.pbxDisplay.repaint();
+    }
+    if (bench.ViewRectangle(Number).X != bench.View.X + (step % 2) * PixelsPerUnit)
+        state.SkipWithError("the drag did not follow the pointer");
+    bench.Send(QEvent::MouseButtonRelease, x, y, Qt::LeftButton);
+}
+BENCHMARK(BM_ViewDragStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One step of a view's resize by its right edge: the mouse move that makes it one unit wider or
+// narrower again, the document's edit, and the visible view repainted at once, at 4×.
+void BM_ViewResizeStep(benchmark::State& state) {
+    constexpr std::int16_t Number = AreaRectangleCount / 2 + 2;
+    AreaViewBench bench(Number);
+    const double x = AreaViewBench::At(bench.View.X + bench.View.Width) - 1;
+    const double y = AreaViewBench::At(bench.View.Y + bench.View.Height / 2);
+    bench.Send(QEvent::MouseButtonPress, x, y, Qt::LeftButton);
+    if (!bench.Editor.DragObject()) {
+        state.SkipWithError("the press took no handle of the view");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        bench.Send(QEvent::MouseMove, x + (step++ % 2 == 0 ? AreaViewBench::Zoom : 0), y, Qt::NoButton);
+        bench.pbxDisplay.repaint();
+    }
+    if (bench.ViewRectangle(Number).Width != bench.View.Width + (step % 2) * PixelsPerUnit)
+        state.SkipWithError("the resize did not follow the pointer");
+    bench.Send(QEvent::MouseButtonRelease, x, y, Qt::LeftButton);
+}
+BENCHMARK(BM_ViewResizeStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

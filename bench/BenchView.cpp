@@ -1,13 +1,18 @@
 // Benchmarks of the level view's repaint: a level of 1,000 objects and 300 sprites drawn into a
 // 1920 × 1080 window of the view, at 4× (target: under 3 ms) and at 16× with the game's blocks
-// from a hand-made graphics set (target: under 8 ms).
+// from a hand-made graphics set (target: under 8 ms); and an area of 1,000 objects, 200 sprites,
+// 64 entrances, 32 views, 32 zones and 16 paths of 16 nodes drawn with every layer into a
+// 1280 × 800 window at 4× and 16× (target: at most 3 ms each).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/gfx/Graphics.h"
+#include "core/level/AreaRecords.h"
 #include "core/view/LevelView.h"
 
 namespace {
@@ -126,5 +131,93 @@ void BM_RedrawLevel(benchmark::State& state) {
     state.counters["painted"] = static_cast<double>(painted) / static_cast<double>(canvas.Pixels().size());
 }
 BENCHMARK(BM_RedrawLevel)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// The big area: its sprites, entrances, views and zones (each 32), paths and their nodes.
+constexpr int AreaSpriteCount = 200, EntranceCount = 64, RectangleCount = 32, PathCount = 16,
+              NodesPerPath = 16;
+
+std::vector<std::uint8_t> RecordOf(RecordKind kind,
+                                   std::initializer_list<std::pair<std::string_view, std::int64_t>> fields) {
+    std::vector<std::uint8_t> record(LayoutOf(kind).Size);
+    for (const auto& [key, value] : fields) WriteField(record, *FindField(kind, key), value);
+    return record;
+}
+
+// The bench level's objects with 200 sprites, and a header of the game's layout whose blocks hold
+// the entrances, views, zones and paths, spread over the whole 8,192-pixel area.
+Level BenchArea() {
+    Level level = BenchLevel();
+    level.LevelSprites.resize(AreaSpriteCount);
+    Random random{99};
+    std::vector<std::vector<std::uint8_t>> blocks(HeaderBlockCount);
+    const auto add = [&blocks](RecordKind kind, const std::vector<std::uint8_t>& record) {
+        std::vector<std::uint8_t>& block = blocks[LayoutOf(kind).Block];
+        block.insert(block.end(), record.begin(), record.end());
+    };
+    add(RecordKind::Settings, RecordOf(RecordKind::Settings, {{"startEntrance", 0}}));
+    for (int i = 0; i < EntranceCount; ++i) {
+        add(RecordKind::Entrance, RecordOf(RecordKind::Entrance, {{"x", random.Below(8192)},
+                                                                  {"y", random.Below(8192)},
+                                                                  {"id", i},
+                                                                  {"type", random.Below(22)}}));
+    }
+    for (const RecordKind kind : {RecordKind::View, RecordKind::Zone}) {
+        for (int i = 0; i < RectangleCount; ++i) {
+            add(kind, RecordOf(kind, {{"x", random.Below(7000)},
+                                      {"y", random.Below(7000)},
+                                      {"width", 256 + random.Below(1024)},
+                                      {"height", 192 + random.Below(512)},
+                                      {"id", i}}));
+        }
+    }
+    for (int path = 0; path < PathCount; ++path) {
+        add(RecordKind::Path,
+            RecordOf(RecordKind::Path,
+                     {{"id", path}, {"firstNode", path * NodesPerPath}, {"nodeCount", NodesPerPath}}));
+        std::int64_t x = random.Below(8192), y = random.Below(8192);
+        for (int node = 0; node < NodesPerPath; ++node) {
+            add(RecordKind::PathNode, RecordOf(RecordKind::PathNode, {{"x", x}, {"y", y}}));
+            x = (x + random.Below(400)) % 8192;
+            y = (y + random.Below(400)) % 8192;
+        }
+    }
+    blocks[6] = {0xFF, 0xFF, 0, 0};
+    std::vector<std::uint8_t> bytes(HeaderBlockTableSize);
+    for (std::size_t block = 0; block < HeaderBlockCount; ++block) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            bytes[block * 8 + i] = static_cast<std::uint8_t>(bytes.size() >> (8 * i));
+            bytes[block * 8 + 4 + i] = static_cast<std::uint8_t>(blocks[block].size() >> (8 * i));
+        }
+        bytes.insert(bytes.end(), blocks[block].begin(), blocks[block].end());
+    }
+    level.HeaderBytes = AreaHeader(bytes);
+    return level;
+}
+
+// Every layer shown, a view selected with its handles, in the view mode.
+void BM_RedrawAreaLayers(benchmark::State& state) {
+    const auto zoom = static_cast<std::int16_t>(state.range(0));
+    const Level level = BenchArea();
+    const Graphics gfx = BenchGraphics();
+    ViewState view;
+    view.ZoomLevel = zoom;
+    view.ShowEntrances = view.ShowViews = view.ShowZones = view.ShowPaths = true;
+    view.CurrentEditor = ItemKind::View;
+    view.SelectedItems[static_cast<std::size_t>(ItemKind::View)] = {3};
+    view.ShowHandles = true;
+    const std::int64_t origin = zoom == 16 ? 3000 : 100;
+    Canvas canvas(1280, 800, origin, origin);
+    for (auto _ : state) {
+        RedrawLevel(level, gfx, view, canvas);
+        benchmark::DoNotOptimize(canvas.Pixels().data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["entrances"] =
+        static_cast<double>(AreaRecordCount(level.HeaderBytes, RecordKind::Entrance));
+    std::int64_t painted = 0;
+    for (const Colour pixel : canvas.Pixels()) painted += pixel != canvas.Background() ? 1 : 0;
+    state.counters["painted"] = static_cast<double>(painted) / static_cast<double>(canvas.Pixels().size());
+}
+BENCHMARK(BM_RedrawAreaLayers)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

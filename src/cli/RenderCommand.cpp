@@ -1,10 +1,15 @@
 // The "render" subcommand: a PNG of what the level view shows right after the level was opened,
-// at a chosen zoom and mode, optionally with one item selected and of one rectangle only.
+// at a chosen zoom and mode, with the layers asked for, optionally with one item selected and of
+// one rectangle only.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CliCommon.h"
@@ -27,7 +32,47 @@ struct RenderOptions {
     std::int64_t Select = 0;
     bool HasSelect = false;
     std::string Region;  // "X,Y,W,H" in canvas pixels; empty for the whole view
+    std::string Layers = "objects,sprites";
 };
+
+// The layers --layers names, in the order the help lists them.
+struct LayerName {
+    std::string_view Name;
+    bool ViewState::*Flag;
+};
+constexpr std::array<LayerName, 6> LayerNames = {{
+    {"objects", &ViewState::ShowObjects},
+    {"sprites", &ViewState::ShowSprites},
+    {"entrances", &ViewState::ShowEntrances},
+    {"views", &ViewState::ShowViews},
+    {"zones", &ViewState::ShowZones},
+    {"paths", &ViewState::ShowPaths},
+}};
+
+std::string KnownLayers() {
+    std::string known;
+    for (const LayerName& layer : LayerNames) known += (known.empty() ? "" : ", ") + std::string(layer.Name);
+    return known;
+}
+
+// Shows exactly the layers of the comma-separated list (each name once or more), hiding the others.
+void SetLayers(ViewState& view, const std::string& text) {
+    for (const LayerName& layer : LayerNames) view.*layer.Flag = false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string_view name = std::string_view(text).substr(start, comma - start);
+        const auto found = std::find_if(LayerNames.begin(), LayerNames.end(),
+                                        [&](const LayerName& layer) { return layer.Name == name; });
+        if (found == LayerNames.end()) {
+            throw CliError("Unknown layer \"" + std::string(name) + "\" in --layers; the layers are " +
+                           KnownLayers());
+        }
+        view.*found->Flag = true;
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+}
 
 struct Region {
     std::int64_t X = 0, Y = 0, Width = 0, Height = 0;
@@ -76,6 +121,7 @@ void RunRender(const RenderOptions& options) {
     view.ZoomLevel = options.Zoom;
     view.CurrentEditor = options.Sprites ? ItemKind::Sprite : ItemKind::Object;
     view.DisplayLines = !options.NoSeparators;
+    SetLayers(view, options.Layers);
     const std::int64_t viewSize = ViewSize(view);
     const Region region = options.Region.empty() ? Region{0, 0, viewSize, viewSize}
                                                  : ParseRegion(options.Region, viewSize, options.Zoom);
@@ -135,6 +181,11 @@ Command AddRenderCommand(CLI::App& app) {
         ->add_option("--region", options->Region,
                      "Only the rectangle X,Y,W,H of the view, in pixels (default: the whole view)")
         ->type_name("X,Y,W,H");
+    command
+        ->add_option("--layers", options->Layers,
+                     "The layers drawn, comma-separated: objects, sprites, entrances, views, zones, paths")
+        ->type_name("LIST")
+        ->capture_default_str();
     AddDefinitionsOption(*command, options->DefsPath);
     command->add_option("-o,--output", options->OutputPath, "The PNG file to write")
         ->type_name("FILE")

@@ -19,11 +19,13 @@
 #include "PngPicture.h"
 #include "Version.h"
 #include "core/gfx/Graphics.h"
+#include "core/level/AreaRecords.h"
 #include "core/level/Level.h"
 #include "core/rom/NitroRom.h"
 #include "core/view/LevelView.h"
 #include "lz77/Lz77Encoder.h"
 #include "rombuilder/RomBuilder.h"
+#include "support/AreaFiles.h"
 #include "support/LevelFiles.h"
 #include "support/TempDir.h"
 
@@ -908,6 +910,84 @@ TEST_F(CliTest, RenderRegionIsThatRectangleOfTheFullRender) {
         << "the region should show the objects at y 20 to 27";
 }
 
+// A record of `kind` with the fields given and every other byte 0.
+std::vector<std::uint8_t> AreaRecordBytes(
+    RecordKind kind, const std::vector<std::pair<std::string_view, std::int64_t>>& fields) {
+    std::vector<std::uint8_t> record(LayoutOf(kind).Size);
+    for (const auto& [key, value] : fields) WriteField(record, *FindField(kind, key), value);
+    return record;
+}
+
+TEST_F(CliTest, RenderDrawsTheLayersAsked) {
+    // A third level, C03_1, whose header holds an entrance, a view, a zone and a path.
+    testing::AreaBlocks blocks;
+    blocks[0] = AreaRecordBytes(RecordKind::Settings, {{"startEntrance", 4}});
+    blocks[5] = AreaRecordBytes(RecordKind::Entrance, {{"x", 64}, {"y", 96}, {"id", 4}, {"type", 6}});
+    blocks[6] = testing::SpriteBlock({{7, 3, 5, {0, 0, 0, 0, 0, 0}}});
+    blocks[7] =
+        AreaRecordBytes(RecordKind::View, {{"x", 16}, {"y", 16}, {"width", 640}, {"height", 320}, {"id", 1}});
+    blocks[8] =
+        AreaRecordBytes(RecordKind::Zone, {{"x", 32}, {"y", 32}, {"width", 480}, {"height", 240}, {"id", 2}});
+    blocks[10] = AreaRecordBytes(RecordKind::Path, {{"firstNode", 0}, {"nodeCount", 2}});
+    for (const std::int64_t x : {200, 400}) {
+        const auto node = AreaRecordBytes(RecordKind::PathNode, {{"x", x}, {"y", 160}});
+        blocks[11].insert(blocks[11].end(), node.begin(), node.end());
+    }
+    RomFolder tree = FixtureTree();
+    RomFolder& course = *std::find_if(tree.Folders.begin(), tree.Folders.end(),
+                                      [](const RomFolder& folder) { return folder.Name == "course"; });
+    course.AddFile("C03_1_bgdat.bin", testing::ObjectFile({{0, 0, 1, 2, 6, 1}}));
+    course.AddFile("C03_1.bin", testing::AreaHeaderFile(blocks));
+    const auto romPath = Dir / "layers.nds";
+    const BuiltRom built = BuildRom(tree);
+    WriteFileBytes(romPath.string(), built.Image);
+
+    Rom rom;
+    LoadRomFileSystem(rom, romPath.string());
+    Level level;
+    LoadLevel(level, rom, Definitions(DefsPath()),
+              static_cast<std::int32_t>(built.Find("course/C03_1_bgdat.bin").FileId + 1), "C03_1");
+    Graphics gfx;
+    LoadGraphics(gfx, rom);
+
+    struct Case {
+        std::string Layers;
+        bool ViewState::*Shown[6];
+    };
+    const std::vector<Case> cases = {
+        {"objects,sprites,entrances,views,zones,paths",
+         {&ViewState::ShowObjects, &ViewState::ShowSprites, &ViewState::ShowEntrances, &ViewState::ShowViews,
+          &ViewState::ShowZones, &ViewState::ShowPaths}},
+        {"views", {&ViewState::ShowViews}},
+        {"paths,entrances,paths", {&ViewState::ShowPaths, &ViewState::ShowEntrances}},
+        {"zones,objects", {&ViewState::ShowZones, &ViewState::ShowObjects}},
+    };
+    const auto outPath = Dir / "layers.png";
+    Canvas defaults(512, 256);
+    RedrawLevel(level, gfx, OpenedView(4), defaults);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Layers);
+        const CliResult result =
+            Run({"render", romPath.string(), "C03_1_bgdat.bin", "--defs", DefsPath(), "-o", outPath.string(),
+                 "--layers", c.Layers, "--region", "0,0,512,256"});
+        ASSERT_EQ(result.ExitCode, 0) << result.Err;
+        EXPECT_EQ(result.Err, "");
+        ViewState view = OpenedView(4);
+        view.ShowObjects = view.ShowSprites = false;
+        for (bool ViewState::*shown : c.Shown) {
+            if (shown != nullptr) view.*shown = true;
+        }
+        Canvas expected(512, 256);
+        RedrawLevel(level, gfx, view, expected);
+        EXPECT_NE(expected, defaults) << "the case should draw something of its own";
+        const PngPicture picture = ReadPng(outPath);
+        ASSERT_EQ(picture.Width, 512u);
+        EXPECT_TRUE(std::equal(picture.Pixels.begin(), picture.Pixels.end(), expected.Pixels().begin(),
+                               expected.Pixels().end()))
+            << "the pixels differ from the view's";
+    }
+}
+
 TEST_F(CliTest, RenderRefusesBadSelectionsRegionsAndOutputs) {
     const auto outPath = (Dir / "bad.png").string();
     struct Case {
@@ -917,6 +997,8 @@ TEST_F(CliTest, RenderRefusesBadSelectionsRegionsAndOutputs) {
     };
     const std::string outside = " does not lie inside the view, which is 2048 x 2048 pixels at zoom 4";
     const std::string notFour = " is not four whole numbers X,Y,W,H";
+    const std::string layers =
+        " in --layers; the layers are objects, sprites, entrances, views, zones, paths";
     const std::string full = "A01_1_bgdat.bin";
     const std::vector<Case> cases = {
         {full, {"--select", "0"}, "The level has no object 0 to select (it has 3 objects)"},
@@ -939,6 +1021,9 @@ TEST_F(CliTest, RenderRefusesBadSelectionsRegionsAndOutputs) {
          "The region \"8000,8000,193,192\" does not lie inside the view, which is 8192 x 8192 pixels at zoom "
          "16"},
         {full, {"--region", "1,2,3"}, "The region \"1,2,3\"" + notFour},
+        {full, {"--layers", "objects,doors"}, "Unknown layer \"doors\"" + layers},
+        {full, {"--layers", "Views"}, "Unknown layer \"Views\"" + layers},
+        {full, {"--layers", "views,"}, "Unknown layer \"\"" + layers},
         {full, {"--region", "1,2,3,4,5"}, "The region \"1,2,3,4,5\"" + notFour},
         {full, {"--region", "1,,3,4"}, "The region \"1,,3,4\"" + notFour},
         {full, {"--region", "1, 2,3,4"}, "The region \"1, 2,3,4\"" + notFour},

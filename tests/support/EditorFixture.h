@@ -50,6 +50,9 @@ struct EditorArea {
     std::vector<SpriteRecord> Sprites;  // the sprite block of A01_1.bin
     // A01_1.bin with the game's block table (TabledHeaderFile), so that sprites can come and go.
     bool IsTabledHeader = false;
+    // A01_1.bin as given, when not empty, in place of one made from Sprites (an area with
+    // entrances, views and zones).
+    std::vector<std::uint8_t> HeaderFile;
     std::string DefinitionsText = DefaultDefinitionsText;
     // The sample's shared and level block sets; without them the 16x view has nothing to draw
     // with and Graphics::Problems names the missing files.
@@ -98,7 +101,11 @@ protected:
         if (area.FillerBytes > 0)
             root.AddFile("filler.bin", std::vector<std::uint8_t>(area.FillerBytes, 0x5A));
         tools::RomFolder& course =
-            AddArea(root.AddFolder("course"), area.Objects, area.Sprites, area.IsTabledHeader);
+            area.HeaderFile.empty()
+                ? AddArea(root.AddFolder("course"), area.Objects, area.Sprites, area.IsTabledHeader)
+                : root.AddFolder("course")
+                      .AddFile(AreaObjectFileName, ObjectFile(area.Objects))
+                      .AddFile(AreaHeaderFileName, area.HeaderFile);
         for (const auto& [name, bytes] : area.ExtraFiles) course.AddFile(name, bytes);
         if (area.WithGraphics) {
             tools::SampleGraphicsFiles graphics = tools::BuildSampleGraphics();

@@ -161,8 +161,12 @@ void LevelDocument::MoveItems(ItemKind items, const std::vector<std::int16_t>& n
     Apply(edit);
 }
 
-void LevelDocument::SetObject(std::int16_t number, const ObjectValues& values) {
-    Apply(MakeObjectEdit(level_, defs_, number, values));
+void LevelDocument::SetObject(std::int16_t number, const ObjectValues& values, EditKind kind,
+                              std::uint64_t mergeKey) {
+    LevelEdit edit = MakeObjectEdit(level_, defs_, number, values);
+    edit.Kind = kind;
+    edit.MergeKey = mergeKey;
+    Apply(edit);
 }
 
 void LevelDocument::SetSprite(std::int16_t number, const SpriteValues& values) {

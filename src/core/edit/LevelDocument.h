@@ -107,7 +107,10 @@ public:
     // Convenience forms of the edits of LevelEdit.h, made against the open level and applied.
     void MoveItems(ItemKind items, const std::vector<std::int16_t>& numbers, std::int32_t dx, std::int32_t dy,
                    std::uint64_t mergeKey = 0);
-    void SetObject(std::int16_t number, const ObjectValues& values);
+    // `kind` EditKind::Resize names the step "Resize Object"; the steps of one drag of a resize
+    // handle share a non-zero `mergeKey` and make one step.
+    void SetObject(std::int16_t number, const ObjectValues& values, EditKind kind = EditKind::EditItem,
+                   std::uint64_t mergeKey = 0);
     void SetSprite(std::int16_t number, const SpriteValues& values);
     void SetHeader(const HeaderValues& values, HeaderFieldWrite write = HeaderFieldWrite::Changed);
     void Reorder(ItemKind items, std::int16_t number, std::int16_t offset);

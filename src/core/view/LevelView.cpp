@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <span>
+#include <string>
 
+#include "core/gfx/BitmapFont.h"
 #include "core/gfx/BlockDrawing.h"
 #include "core/level/AreaRecords.h"
 #include "core/rom/Codecs.h"
@@ -72,36 +76,6 @@ const LevelSprite* FindSprite(const Level& level, std::int16_t ObjNum) {
 
 }  // namespace
 
-std::int16_t HitTest(const Level& level, const ViewState& view, double px, double py) {
-    constexpr double FirstLivePixel = 5.0;
-    constexpr std::int16_t NeverHit = std::numeric_limits<std::int16_t>::max();
-    if (px < FirstLivePixel || py < FirstLivePixel) return 0;
-    const std::int64_t z = view.ZoomLevel;
-    const auto contains = [&](std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
-        return static_cast<double>(ToPixel(x, z)) <= px &&
-               px <= static_cast<double>(ToPixel(x + width, z) - 1) &&
-               static_cast<double>(ToPixel(y, z)) <= py &&
-               py <= static_cast<double>(ToPixel(y + height, z) - 1);
-    };
-    if (view.CurrentEditor == ItemKind::Sprite) {
-        for (std::int32_t i = 1; i <= std::ssize(level.LevelSprites); ++i) {
-            const LevelSprite* sprite = FindSprite(level, static_cast<std::int16_t>(i));
-            if (sprite == nullptr) break;
-            if (sprite->X == NeverHit || sprite->Y == NeverHit) continue;
-            if (contains(sprite->X, sprite->Y, 1, 1)) return static_cast<std::int16_t>(i);
-        }
-    } else {
-        for (std::int32_t i = 1; i <= std::ssize(level.LevelObjects); ++i) {
-            const LevelObject* object = FindObject(level, static_cast<std::int16_t>(i));
-            if (object == nullptr) break;
-            if (object->X == NeverHit || object->Y == NeverHit) continue;
-            if (contains(object->X, object->Y, object->Width, object->Height))
-                return static_cast<std::int16_t>(i);
-        }
-    }
-    return 0;
-}
-
 std::int64_t PointerCell(double p, std::int16_t zoom) {
     if (zoom <= 0) return 0;
     const double pixel = RoundHalfEven(p - 4.0);
@@ -135,16 +109,599 @@ std::int64_t PointerAreaPixel(double p, std::int16_t zoom) {
     return scaled >= 0 ? (scaled + zoom - 1) / zoom : -((-scaled) / zoom);
 }
 
-PixelRect AreaItemPixels(const Level&, const ViewState&, ItemKind, std::int16_t) {
-    return {};
+namespace {
+
+// --- The area's items ---
+
+constexpr std::size_t KindIndex(ItemKind kind) {
+    return static_cast<std::size_t>(kind);
 }
 
-Handle HandleAt(const Level&, const ViewState&, ItemKind, std::int16_t, double, double) {
-    return Handle::None;
+bool IsLayerShown(const ViewState& view, ItemKind kind) {
+    switch (kind) {
+        case ItemKind::Object:
+            return view.ShowObjects;
+        case ItemKind::Sprite:
+            return view.ShowSprites;
+        case ItemKind::Entrance:
+            return view.ShowEntrances;
+        case ItemKind::View:
+            return view.ShowViews;
+        case ItemKind::Zone:
+            return view.ShowZones;
+        case ItemKind::PathNode:
+        case ItemKind::ProgressPathNode:
+            return view.ShowPaths;
+    }
+    return false;
 }
 
-PixelRect HandlePixels(const Level&, const ViewState&, ItemKind, std::int16_t, Handle) {
-    return {};
+bool IsEmpty(const PixelRect& r) {
+    return r.Right <= r.Left || r.Bottom <= r.Top;
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    if (IsEmpty(a)) return b;
+    if (IsEmpty(b)) return a;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
+
+PixelRect Grown(const PixelRect& r, std::int64_t by) {
+    return {r.Left - by, r.Top - by, r.Right + by, r.Bottom + by};
+}
+
+bool Misses(const Canvas& canvas, const PixelRect& r) {
+    return MissesCanvas(canvas, r.Left, r.Top, r.Right, r.Bottom);
+}
+
+// The pointer's whole view pixel, or nothing for a coordinate no pixel of the view can have.
+std::optional<std::int64_t> PointerPixel(double p) {
+    const double pixel = std::floor(p);
+    if (!std::isfinite(pixel) || std::fabs(pixel) > 1e15) return std::nullopt;
+    return static_cast<std::int64_t>(pixel);
+}
+
+// The record of item `number` (1-based) of an area kind, or nothing for a number the area lacks.
+std::optional<std::span<const std::uint8_t>> ItemRecord(const Level& level, ItemKind kind,
+                                                        std::int16_t number) {
+    const std::optional<RecordKind> recordKind = RecordKindOf(kind);
+    if (!recordKind || number < 1) return std::nullopt;
+    const auto index = static_cast<std::size_t>(number - 1);
+    if (index >= AreaRecordCount(level.HeaderBytes, *recordKind)) return std::nullopt;
+    return AreaRecord(level.HeaderBytes, *recordKind, index);
+}
+
+std::size_t ItemCount(const Level& level, ItemKind kind) {
+    const std::optional<RecordKind> recordKind = RecordKindOf(kind);
+    return recordKind ? AreaRecordCount(level.HeaderBytes, *recordKind) : 0;
+}
+
+// A label: its text with its top-left corner at (X, Y), on a box of its colour one pixel wider on
+// every side.
+struct Label {
+    std::int64_t X = 0, Y = 0;
+    std::string Text;
+
+    PixelRect Box() const { return {X - 1, Y - 1, X + LabelTextWidth(Text) + 1, Y + GlyphHeight + 1}; }
+    void Draw(Canvas& canvas, Colour colour) const {
+        const PixelRect box = Box();
+        canvas.FillRect(box.Left, box.Top, box.Right, box.Bottom, colour);
+        DrawLabelText(canvas, X, Y, Text, ViewBackgroundColour);
+    }
+};
+
+// A view's or zone's outline: the half-open rectangle of view pixels its level pixels cover, at
+// least one pixel each way.
+PixelRect RectangleOutline(const AreaRectangle& r, std::int16_t zoom) {
+    const std::int64_t left = AreaPixelToView(r.X, zoom);
+    const std::int64_t top = AreaPixelToView(r.Y, zoom);
+    const std::int64_t right = std::max(AreaPixelToView(std::int64_t{r.X} + r.Width, zoom), left + 1);
+    const std::int64_t bottom = std::max(AreaPixelToView(std::int64_t{r.Y} + r.Height, zoom), top + 1);
+    return {left, top, right, bottom};
+}
+
+Label RectangleLabel(const AreaRectangle& r, const PixelRect& outline, ItemKind kind) {
+    if (kind == ItemKind::View) return {outline.Left + 2, outline.Top + 2, std::to_string(r.Id)};
+    return {outline.Left + 2, outline.Bottom - 2 - GlyphHeight, std::to_string(r.Id)};
+}
+
+// The lines of a selection frame and of the resize handles' edges: the columns Left and Right and
+// the rows Top and Bottom, all included.
+struct FrameLines {
+    std::int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+FrameLines FrameAround(const PixelRect& r) {
+    return {r.Left - 1, r.Top - 1, r.Right, r.Bottom};
+}
+
+void DrawFrame(Canvas& canvas, const FrameLines& f) {
+    canvas.Box(f.Left, f.Top, f.Right, f.Bottom, SelectionColour);
+}
+
+std::int64_t EntranceSize(std::int16_t zoom) {
+    return std::max<std::int64_t>(zoom, EntranceMarkerSize);
+}
+
+PixelRect EntranceMarker(const AreaEntrance& e, std::int16_t zoom) {
+    const std::int64_t x = AreaPixelToView(e.X, zoom), y = AreaPixelToView(e.Y, zoom);
+    const std::int64_t size = EntranceSize(zoom);
+    return {x, y, x + size, y + size};
+}
+
+Label EntranceLabel(const AreaEntrance& e, const PixelRect& marker) {
+    return {marker.Right + 2, marker.Top + 1, std::to_string(e.Id)};
+}
+
+// What an entrance's type looks like on its marker.
+enum class EntranceGlyph : std::uint8_t { Dot, Door, Up, Down, Left, Right };
+
+EntranceGlyph GlyphOfType(std::uint8_t type) {
+    switch (type) {
+        case 3:
+        case 16:
+            return EntranceGlyph::Up;
+        case 4:
+        case 17:
+            return EntranceGlyph::Down;
+        case 5:
+        case 18:
+            return EntranceGlyph::Left;
+        case 6:
+        case 19:
+            return EntranceGlyph::Right;
+        case 2:
+        case 12:
+        case 14:
+        case 15:
+            return EntranceGlyph::Door;
+        default:
+            return EntranceGlyph::Dot;
+    }
+}
+
+// The glyph in the middle of the marker, seven pixels at most each way.
+void DrawEntranceGlyph(Canvas& canvas, const PixelRect& marker, EntranceGlyph glyph) {
+    const Colour ink = ViewBackgroundColour;
+    const std::int64_t cx = marker.Left + (marker.Right - marker.Left) / 2;
+    const std::int64_t cy = marker.Top + (marker.Bottom - marker.Top) / 2;
+    std::int64_t dx = 0, dy = 0;
+    switch (glyph) {
+        case EntranceGlyph::Dot:
+            canvas.FillRect(cx - 1, cy - 1, cx + 2, cy + 2, ink);
+            return;
+        case EntranceGlyph::Door:
+            canvas.Box(cx - 2, cy - 3, cx + 2, cy + 3, ink);
+            canvas.SetPixel(cx + 1, cy, ink);
+            return;
+        case EntranceGlyph::Up:
+            dy = -1;
+            break;
+        case EntranceGlyph::Down:
+            dy = 1;
+            break;
+        case EntranceGlyph::Left:
+            dx = -1;
+            break;
+        case EntranceGlyph::Right:
+            dx = 1;
+            break;
+    }
+    // A shaft through the middle and a head at its tip, pointing (dx, dy).
+    canvas.Line(cx - 3 * dx, cy - 3 * dy, cx + 3 * dx, cy + 3 * dy, ink);
+    for (std::int64_t back = 1; back <= 2; ++back) {
+        const std::int64_t bx = cx + (3 - back) * dx, by = cy + (3 - back) * dy;
+        canvas.SetPixel(bx + back * dy, by + back * dx, ink);
+        canvas.SetPixel(bx - back * dy, by - back * dx, ink);
+    }
+}
+
+// The start entrance's id, when the area has a settings record.
+std::optional<std::uint8_t> StartEntranceId(const Level& level) {
+    if (AreaRecordCount(level.HeaderBytes, RecordKind::Settings) == 0) return std::nullopt;
+    return static_cast<std::uint8_t>(ReadField(AreaRecord(level.HeaderBytes, RecordKind::Settings, 0),
+                                               RecordKind::Settings, "startEntrance"));
+}
+
+struct ViewPoint {
+    std::int64_t X = 0, Y = 0;
+};
+
+ViewPoint NodePoint(const AreaPathNode& node, std::int16_t zoom) {
+    return {AreaPixelToView(node.X, zoom), AreaPixelToView(node.Y, zoom)};
+}
+
+PixelRect NodeMarker(const ViewPoint& p) {
+    return {p.X - 2, p.Y - 2, p.X + 3, p.Y + 3};
+}
+
+Label NodeLabel(const ViewPoint& p, std::size_t place) {
+    return {p.X + 4, p.Y - 8, std::to_string(place + 1)};
+}
+
+RecordKind NodeRecordKind(ItemKind kind) {
+    return kind == ItemKind::PathNode ? RecordKind::PathNode : RecordKind::ProgressPathNode;
+}
+
+// The nodes of one path within the node block, [First, First + Count), cut at the block's end.
+struct PathSpan {
+    std::size_t First = 0, Count = 0;
+};
+
+std::vector<PathSpan> PathSpans(const AreaHeader& header, RecordKind nodeKind, std::size_t nodeCount) {
+    const RecordKind pathKind = PathKindOf(nodeKind);
+    std::vector<PathSpan> spans;
+    const std::size_t count = AreaRecordCount(header, pathKind);
+    spans.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const AreaPath path = DecodePath(AreaRecord(header, pathKind, i));
+        const std::size_t first = std::min<std::size_t>(path.FirstNode, nodeCount);
+        spans.push_back({first, std::min<std::size_t>(path.NodeCount, nodeCount - first)});
+    }
+    return spans;
+}
+
+// A node's path and place in it: the first path whose nodes span it, as PathOfNode reads them.
+struct NodePlace {
+    PathSpan Path;
+    std::size_t Place = 0;
+};
+
+std::optional<NodePlace> PlaceOfNode(const std::vector<PathSpan>& spans, std::size_t index) {
+    for (const PathSpan& span : spans) {
+        if (index >= span.First && index - span.First < span.Count)
+            return NodePlace{span, index - span.First};
+    }
+    return std::nullopt;
+}
+
+Colour NodeColour(ItemKind kind) {
+    return kind == ItemKind::PathNode ? PathColour : ProgressPathColour;
+}
+
+// The frame lines a view's, zone's or object's resize handles lie on, or nothing.
+std::optional<FrameLines> ResizeFrame(const Level& level, const ViewState& view, ItemKind kind,
+                                      std::int16_t number) {
+    if (kind == ItemKind::Object) {
+        const LevelObject* object = FindObject(level, number);
+        if (object == nullptr) return std::nullopt;
+        const std::int64_t z = view.ZoomLevel;
+        const std::int64_t l = ToPixel(object->X, z), r = ToPixel(std::int64_t{object->X} + object->Width, z);
+        const std::int64_t t = ToPixel(object->Y, z),
+                           b = ToPixel(std::int64_t{object->Y} + object->Height, z);
+        return FrameAround({std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)});
+    }
+    if (kind != ItemKind::View && kind != ItemKind::Zone) return std::nullopt;
+    const auto record = ItemRecord(level, kind, number);
+    if (!record) return std::nullopt;
+    return FrameAround(RectangleOutline(DecodeRectangle(*record), view.ZoomLevel));
+}
+
+constexpr std::array<Handle, 8> AllHandles = {Handle::TopLeft, Handle::Top,        Handle::TopRight,
+                                              Handle::Left,    Handle::Right,      Handle::BottomLeft,
+                                              Handle::Bottom,  Handle::BottomRight};
+
+PixelRect HandleSquare(const FrameLines& f, Handle handle) {
+    std::int64_t cx = f.Left + (f.Right - f.Left) / 2, cy = f.Top + (f.Bottom - f.Top) / 2;
+    switch (handle) {
+        case Handle::Left:
+        case Handle::TopLeft:
+        case Handle::BottomLeft:
+            cx = f.Left;
+            break;
+        case Handle::Right:
+        case Handle::TopRight:
+        case Handle::BottomRight:
+            cx = f.Right;
+            break;
+        default:
+            break;
+    }
+    switch (handle) {
+        case Handle::Top:
+        case Handle::TopLeft:
+        case Handle::TopRight:
+            cy = f.Top;
+            break;
+        case Handle::Bottom:
+        case Handle::BottomLeft:
+        case Handle::BottomRight:
+            cy = f.Bottom;
+            break;
+        default:
+            break;
+    }
+    if (handle == Handle::None) return {};
+    return {cx - 2, cy - 2, cx + 3, cy + 3};
+}
+
+// Which of two edges' reach holds v: -1 the first, 1 the second, 0 neither; the nearer when both
+// do (the second on a tie, so that a thin item can still be made bigger).
+int NearEdge(std::int64_t v, std::int64_t first, std::int64_t second) {
+    const std::int64_t toFirst = v > first ? v - first : first - v;
+    const std::int64_t toSecond = v > second ? v - second : second - v;
+    const bool nearFirst = toFirst <= HandleReach, nearSecond = toSecond <= HandleReach;
+    if (nearFirst && nearSecond) return toFirst < toSecond ? -1 : 1;
+    if (nearFirst) return -1;
+    if (nearSecond) return 1;
+    return 0;
+}
+
+Handle HandleOfFrame(const FrameLines& f, std::int64_t x, std::int64_t y) {
+    if (x < f.Left - HandleReach || x > f.Right + HandleReach || y < f.Top - HandleReach ||
+        y > f.Bottom + HandleReach) {
+        return Handle::None;
+    }
+    const int across = NearEdge(x, f.Left, f.Right);
+    const int down = NearEdge(y, f.Top, f.Bottom);
+    if (down < 0) return across < 0 ? Handle::TopLeft : across > 0 ? Handle::TopRight : Handle::Top;
+    if (down > 0) return across < 0 ? Handle::BottomLeft : across > 0 ? Handle::BottomRight : Handle::Bottom;
+    return across < 0 ? Handle::Left : across > 0 ? Handle::Right : Handle::None;
+}
+
+bool Holds(const PixelRect& r, std::int64_t x, std::int64_t y) {
+    return r.Left <= x && x < r.Right && r.Top <= y && y < r.Bottom;
+}
+
+std::int16_t HitAreaItem(const Level& level, const ViewState& view, ItemKind kind, std::int64_t x,
+                         std::int64_t y) {
+    const std::size_t count =
+        std::min<std::size_t>(ItemCount(level, kind), std::numeric_limits<std::int16_t>::max());
+    const RecordKind recordKind = *RecordKindOf(kind);
+    const std::int16_t zoom = view.ZoomLevel;
+    const auto number = [](std::size_t index) { return static_cast<std::int16_t>(index + 1); };
+    switch (kind) {
+        case ItemKind::Entrance:
+            for (std::size_t i = 0; i < count; ++i) {
+                if (Holds(EntranceMarker(DecodeEntrance(AreaRecord(level.HeaderBytes, recordKind, i)), zoom),
+                          x, y))
+                    return number(i);
+            }
+            return 0;
+        case ItemKind::View:
+        case ItemKind::Zone: {
+            std::int16_t inside = 0;
+            std::int64_t insideArea = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                const PixelRect outline =
+                    RectangleOutline(DecodeRectangle(AreaRecord(level.HeaderBytes, recordKind, i)), zoom);
+                if (HandleOfFrame(FrameAround(outline), x, y) != Handle::None) return number(i);
+                const std::int64_t area = (outline.Right - outline.Left) * (outline.Bottom - outline.Top);
+                if (Holds(outline, x, y) && (inside == 0 || area < insideArea)) {
+                    inside = number(i);
+                    insideArea = area;
+                }
+            }
+            return inside;
+        }
+        case ItemKind::PathNode:
+        case ItemKind::ProgressPathNode:
+            for (std::size_t i = 0; i < count; ++i) {
+                const ViewPoint p =
+                    NodePoint(DecodePathNode(AreaRecord(level.HeaderBytes, recordKind, i)), zoom);
+                if (x >= p.X - NodeReach && x <= p.X + NodeReach && y >= p.Y - NodeReach &&
+                    y <= p.Y + NodeReach)
+                    return number(i);
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+// The area's layers, drawn in order.
+class AreaPainter {
+public:
+    AreaPainter(const Level& level, const ViewState& view, Canvas& canvas)
+        : level_(level), view_(view), canvas_(canvas), zoom_(view.ZoomLevel) {}
+
+    void DrawRectangles(ItemKind kind) {
+        const Colour colour = kind == ItemKind::View ? ViewOutlineColour : ZoneOutlineColour;
+        const RecordKind recordKind = *RecordKindOf(kind);
+        const std::size_t count = ItemCount(level_, kind);
+        for (std::size_t i = 0; i < count; ++i) {
+            const AreaRectangle r = DecodeRectangle(AreaRecord(level_.HeaderBytes, recordKind, i));
+            const PixelRect outline = RectangleOutline(r, zoom_);
+            const Label label = RectangleLabel(r, outline, kind);
+            if (Misses(canvas_, Union(outline, label.Box()))) continue;
+            canvas_.Box(outline.Left, outline.Top, outline.Right - 1, outline.Bottom - 1, colour);
+            label.Draw(canvas_, colour);
+        }
+        ForEachSelectedItem(kind, [&](std::span<const std::uint8_t> record) {
+            DrawFrame(canvas_, FrameAround(RectangleOutline(DecodeRectangle(record), zoom_)));
+        });
+    }
+
+    void DrawPaths(ItemKind kind) {
+        const Colour colour = NodeColour(kind);
+        const RecordKind nodeKind = NodeRecordKind(kind);
+        const std::size_t count = ItemCount(level_, kind);
+        std::vector<ViewPoint> points;
+        points.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            points.push_back(NodePoint(DecodePathNode(AreaRecord(level_.HeaderBytes, nodeKind, i)), zoom_));
+        const std::vector<PathSpan> spans = PathSpans(level_.HeaderBytes, nodeKind, count);
+        // Each node's place in the first path that holds it.
+        std::vector<std::optional<std::size_t>> places(count);
+        for (const PathSpan& span : spans) {
+            for (std::size_t place = 0; place < span.Count; ++place) {
+                if (!places[span.First + place]) places[span.First + place] = place;
+                if (place == 0) continue;
+                const ViewPoint& a = points[span.First + place - 1];
+                const ViewPoint& b = points[span.First + place];
+                if (MissesCanvas(canvas_, std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1,
+                                 std::max(a.Y, b.Y) + 1)) {
+                    continue;
+                }
+                canvas_.Line(a.X, a.Y, b.X, b.Y, colour);
+            }
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const PixelRect marker = NodeMarker(points[i]);
+            canvas_.FillRect(marker.Left, marker.Top, marker.Right, marker.Bottom, colour);
+            if (places[i]) NodeLabel(points[i], *places[i]).Draw(canvas_, colour);
+        }
+        ForEachSelectedItem(kind, [&](std::span<const std::uint8_t> record) {
+            const ViewPoint p = NodePoint(DecodePathNode(record), zoom_);
+            canvas_.Box(p.X - 3, p.Y - 3, p.X + 3, p.Y + 3, SelectionColour);
+        });
+    }
+
+    void DrawEntrances() {
+        const std::optional<std::uint8_t> start = StartEntranceId(level_);
+        const std::size_t count = ItemCount(level_, ItemKind::Entrance);
+        for (std::size_t i = 0; i < count; ++i) {
+            const AreaEntrance e = DecodeEntrance(AreaRecord(level_.HeaderBytes, RecordKind::Entrance, i));
+            const PixelRect marker = EntranceMarker(e, zoom_);
+            const Label label = EntranceLabel(e, marker);
+            if (Misses(canvas_, Union(marker, label.Box()))) continue;
+            const Colour colour = start == e.Id ? StartEntranceColour : EntranceColour;
+            canvas_.FillRect(marker.Left, marker.Top, marker.Right, marker.Bottom, colour);
+            DrawEntranceGlyph(canvas_, marker, GlyphOfType(e.Type));
+            label.Draw(canvas_, colour);
+        }
+        ForEachSelectedItem(ItemKind::Entrance, [&](std::span<const std::uint8_t> record) {
+            DrawFrame(canvas_, FrameAround(EntranceMarker(DecodeEntrance(record), zoom_)));
+        });
+    }
+
+    void DrawHandles(std::int16_t number) {
+        const std::optional<FrameLines> frame = ResizeFrame(level_, view_, view_.CurrentEditor, number);
+        if (!frame) return;
+        for (const Handle handle : AllHandles) {
+            const PixelRect square = HandleSquare(*frame, handle);
+            canvas_.FillRect(square.Left, square.Top, square.Right, square.Bottom, HandleColour);
+            canvas_.Box(square.Left, square.Top, square.Right - 1, square.Bottom - 1, SelectionColour);
+        }
+    }
+
+private:
+    // Calls `draw` with the record of each selected item of `kind` in its mode.
+    template <typename Draw>
+    void ForEachSelectedItem(ItemKind kind, Draw draw) {
+        if (view_.CurrentEditor != kind) return;
+        for (const std::int16_t number : view_.SelectedItems[KindIndex(kind)]) {
+            if (const auto record = ItemRecord(level_, kind, number)) draw(*record);
+        }
+    }
+
+    const Level& level_;
+    const ViewState& view_;
+    Canvas& canvas_;
+    std::int16_t zoom_;
+};
+
+}  // namespace
+
+std::int16_t HitTest(const Level& level, const ViewState& view, double px, double py) {
+    constexpr double FirstLivePixel = 5.0;
+    constexpr std::int16_t NeverHit = std::numeric_limits<std::int16_t>::max();
+    if (!IsLayerShown(view, view.CurrentEditor)) return 0;
+    if (IsAreaRecordKind(view.CurrentEditor)) {
+        const std::optional<std::int64_t> x = PointerPixel(px), y = PointerPixel(py);
+        if (!x || !y) return 0;
+        return HitAreaItem(level, view, view.CurrentEditor, *x, *y);
+    }
+    if (px < FirstLivePixel || py < FirstLivePixel) return 0;
+    const std::int64_t z = view.ZoomLevel;
+    const auto contains = [&](std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height) {
+        return static_cast<double>(ToPixel(x, z)) <= px &&
+               px <= static_cast<double>(ToPixel(x + width, z) - 1) &&
+               static_cast<double>(ToPixel(y, z)) <= py &&
+               py <= static_cast<double>(ToPixel(y + height, z) - 1);
+    };
+    if (view.CurrentEditor == ItemKind::Sprite) {
+        for (std::int32_t i = 1; i <= std::ssize(level.LevelSprites); ++i) {
+            const LevelSprite* sprite = FindSprite(level, static_cast<std::int16_t>(i));
+            if (sprite == nullptr) break;
+            if (sprite->X == NeverHit || sprite->Y == NeverHit) continue;
+            if (contains(sprite->X, sprite->Y, 1, 1)) return static_cast<std::int16_t>(i);
+        }
+    } else {
+        for (std::int32_t i = 1; i <= std::ssize(level.LevelObjects); ++i) {
+            const LevelObject* object = FindObject(level, static_cast<std::int16_t>(i));
+            if (object == nullptr) break;
+            if (object->X == NeverHit || object->Y == NeverHit) continue;
+            if (contains(object->X, object->Y, object->Width, object->Height))
+                return static_cast<std::int16_t>(i);
+        }
+    }
+    return 0;
+}
+
+PixelRect AreaItemPixels(const Level& level, const ViewState& view, ItemKind kind, std::int16_t number) {
+    const std::int16_t zoom = view.ZoomLevel;
+    switch (kind) {
+        case ItemKind::Object: {
+            const LevelObject* object = FindObject(level, number);
+            if (object == nullptr) return {};
+            // The handles stand two pixels beyond the frame.
+            return Grown(ItemPixels(object->X, object->Y, object->Width, object->Height, view), 2);
+        }
+        case ItemKind::Sprite: {
+            const LevelSprite* sprite = FindSprite(level, number);
+            if (sprite == nullptr) return {};
+            return ItemPixels(sprite->X, sprite->Y, 1, 1, view);
+        }
+        default:
+            break;
+    }
+    const auto record = ItemRecord(level, kind, number);
+    if (!record) return {};
+    switch (kind) {
+        case ItemKind::Entrance: {
+            const AreaEntrance e = DecodeEntrance(*record);
+            const PixelRect marker = EntranceMarker(e, zoom);
+            return Union(Grown(marker, 1), EntranceLabel(e, marker).Box());
+        }
+        case ItemKind::View:
+        case ItemKind::Zone: {
+            const AreaRectangle r = DecodeRectangle(*record);
+            const PixelRect outline = RectangleOutline(r, zoom);
+            // The frame lies one pixel outside the outline and the handles two beyond that.
+            return Union(Grown(outline, 3), RectangleLabel(r, outline, kind).Box());
+        }
+        case ItemKind::PathNode:
+        case ItemKind::ProgressPathNode: {
+            const RecordKind nodeKind = NodeRecordKind(kind);
+            const std::size_t count = ItemCount(level, kind);
+            const auto index = static_cast<std::size_t>(number - 1);
+            const ViewPoint p = NodePoint(DecodePathNode(*record), zoom);
+            PixelRect pixels = {p.X - 3, p.Y - 3, p.X + 4, p.Y + 4};
+            const std::optional<NodePlace> place =
+                PlaceOfNode(PathSpans(level.HeaderBytes, nodeKind, count), index);
+            if (!place) return pixels;
+            pixels = Union(pixels, NodeLabel(p, place->Place).Box());
+            const auto lineTo = [&](std::size_t other) {
+                const ViewPoint q =
+                    NodePoint(DecodePathNode(AreaRecord(level.HeaderBytes, nodeKind, other)), zoom);
+                pixels = Union(pixels, {std::min(p.X, q.X), std::min(p.Y, q.Y), std::max(p.X, q.X) + 1,
+                                        std::max(p.Y, q.Y) + 1});
+            };
+            if (place->Place > 0) lineTo(index - 1);
+            if (place->Place + 1 < place->Path.Count) lineTo(index + 1);
+            return pixels;
+        }
+        default:
+            return {};
+    }
+}
+
+Handle HandleAt(const Level& level, const ViewState& view, ItemKind kind, std::int16_t number, double px,
+                double py) {
+    const std::optional<std::int64_t> x = PointerPixel(px), y = PointerPixel(py);
+    if (!x || !y) return Handle::None;
+    const std::optional<FrameLines> frame = ResizeFrame(level, view, kind, number);
+    if (!frame) return Handle::None;
+    return HandleOfFrame(*frame, *x, *y);
+}
+
+PixelRect HandlePixels(const Level& level, const ViewState& view, ItemKind kind, std::int16_t number,
+                       Handle handle) {
+    const std::optional<FrameLines> frame = ResizeFrame(level, view, kind, number);
+    if (!frame) return {};
+    return HandleSquare(*frame, handle);
 }
 
 std::int64_t ViewSize(const ViewState& view) {
@@ -220,27 +777,51 @@ void LevelPainter::DrawSelSprite(std::int16_t ObjNum) {
 void RedrawLevel(const Level& level, const Graphics& gfx, const ViewState& view, Canvas& canvas) {
     LevelPainter painter(level, gfx, view, canvas);
     canvas.Clear();
-    const bool withBlocks = view.ZoomLevel == 16;
-    for (std::int32_t item = 1; item <= std::ssize(level.LevelObjects); ++item) {
-        const auto number = static_cast<std::int16_t>(item);
-        if (withBlocks) {
-            painter.DrawObjectTile(number);
-        } else {
-            painter.DrawObject(number, false, 0);
+    if (view.ShowObjects) {
+        const bool withBlocks = view.ZoomLevel == 16;
+        for (std::int32_t item = 1; item <= std::ssize(level.LevelObjects); ++item) {
+            const auto number = static_cast<std::int16_t>(item);
+            if (withBlocks) {
+                painter.DrawObjectTile(number);
+            } else {
+                painter.DrawObject(number, false, 0);
+            }
+        }
+        if (view.CurrentEditor == ItemKind::Object) {
+            ForEachSelected(view.SelectedObjectLine, view.SelectedObjectLines,
+                            static_cast<std::int16_t>(level.LevelObjects.size()),
+                            [&](std::int16_t number) { painter.DrawSelObject(number); });
         }
     }
+    if (view.ShowSprites) {
+        for (std::int32_t item = 1; item <= std::ssize(level.LevelSprites); ++item) {
+            painter.DrawSprite(static_cast<std::int16_t>(item), false, 0);
+        }
+        if (view.CurrentEditor == ItemKind::Sprite) {
+            ForEachSelected(view.SelectedSpriteLine, view.SelectedSpriteLines,
+                            static_cast<std::int16_t>(level.LevelSprites.size()),
+                            [&](std::int16_t number) { painter.DrawSelSprite(number); });
+        }
+    }
+    AreaPainter area(level, view, canvas);
+    if (HoldsAreaRecords(level.HeaderBytes)) {
+        if (view.ShowZones) area.DrawRectangles(ItemKind::Zone);
+        if (view.ShowViews) area.DrawRectangles(ItemKind::View);
+        if (view.ShowPaths) {
+            area.DrawPaths(ItemKind::ProgressPathNode);
+            area.DrawPaths(ItemKind::PathNode);
+        }
+        if (view.ShowEntrances) area.DrawEntrances();
+    }
+    if (!view.ShowHandles || !IsLayerShown(view, view.CurrentEditor)) return;
+    // The handles last, above every layer.
     if (view.CurrentEditor == ItemKind::Object) {
         ForEachSelected(view.SelectedObjectLine, view.SelectedObjectLines,
                         static_cast<std::int16_t>(level.LevelObjects.size()),
-                        [&](std::int16_t number) { painter.DrawSelObject(number); });
-    }
-    for (std::int32_t item = 1; item <= std::ssize(level.LevelSprites); ++item) {
-        painter.DrawSprite(static_cast<std::int16_t>(item), false, 0);
-    }
-    if (view.CurrentEditor == ItemKind::Sprite) {
-        ForEachSelected(view.SelectedSpriteLine, view.SelectedSpriteLines,
-                        static_cast<std::int16_t>(level.LevelSprites.size()),
-                        [&](std::int16_t number) { painter.DrawSelSprite(number); });
+                        [&](std::int16_t number) { area.DrawHandles(number); });
+    } else if (view.CurrentEditor == ItemKind::View || view.CurrentEditor == ItemKind::Zone) {
+        for (const std::int16_t number : view.SelectedItems[KindIndex(view.CurrentEditor)])
+            area.DrawHandles(number);
     }
 }
 

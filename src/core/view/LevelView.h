@@ -67,6 +67,24 @@ PixelRect ItemPixels(std::int16_t x, std::int16_t y, std::int16_t width, std::in
                      const ViewState& view);
 
 // --- The area's items (entrances, views, zones, path nodes) ---
+// Their layers are drawn above the sprites, zones first, then views, paths and entrances: views and
+// zones as outlines with their id in a label (a view's at its top-left corner, a zone's at its
+// bottom-left), each entrance as a square marker (at least EntranceMarkerSize pixels, a unit at
+// higher zooms) from its position with a glyph of its type (an arrow for a pipe, a door, else a
+// dot) and its id beside it, filled in another colour when it is the start entrance (the settings
+// record's start entrance id), and each path as lines joining its nodes in order, each node a
+// point with its place in the path (1, 2, ...) beside it. Selected items are framed in the
+// selection colour in their mode.
+inline constexpr Colour ViewOutlineColour = Rgb(80, 160, 255);
+inline constexpr Colour ZoneOutlineColour = Rgb(255, 200, 0);
+inline constexpr Colour EntranceColour = Rgb(255, 128, 0);
+inline constexpr Colour StartEntranceColour = Rgb(0, 220, 0);
+inline constexpr Colour PathColour = Rgb(0, 255, 255);
+inline constexpr Colour ProgressPathColour = Rgb(255, 255, 128);
+inline constexpr Colour HandleColour = Rgb(255, 255, 255);
+inline constexpr std::int64_t EntranceMarkerSize = 9;
+// How far from a node's point (either axis, view pixels) its marker reaches.
+inline constexpr std::int64_t NodeReach = 3;
 // Their positions and sizes are level pixels, 16 to a unit: level pixel p lies at view pixel
 // floor(p × ZoomLevel / 16) + 4, so unit u still begins at u × ZoomLevel + 4.
 std::int64_t AreaPixelToView(std::int64_t p, std::int16_t zoom);

@@ -1,4 +1,4 @@
-// The view's interaction tools: select and move, the rubber band, panning.
+// The view's interaction tools: select and move, resize, the rubber band, panning.
 #include "gui/editor/EditorTools.h"
 
 #include <QKeyEvent>
@@ -11,6 +11,7 @@
 #include "gui/editor/AreaItemPlaces.h"
 #include "gui/editor/LevelViewWidget.h"
 #include "gui/editor/SelectionModel.h"
+#include "gui/widgets/CanvasWidget.h"
 
 namespace tessary::editor {
 
@@ -18,6 +19,130 @@ namespace {
 
 QPoint Rounded(const QPointF& pixel) {
     return {static_cast<int>(std::lround(pixel.x())), static_cast<int>(std::lround(pixel.y()))};
+}
+
+// The level's grid in level pixels: 512 units of 16.
+constexpr std::int64_t GridPixels = std::int64_t{512} * PixelsPerUnit;
+
+bool IsResizable(ItemKind kind) {
+    return kind == ItemKind::Object || kind == ItemKind::View || kind == ItemKind::Zone;
+}
+
+// An item's edges in level pixels: left, top, right, bottom (right and bottom past its last pixel).
+struct Edges {
+    std::int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool operator==(const Edges&) const = default;
+};
+
+// The edges of object `number` or of view or zone `number`; nothing for a number the area lacks.
+std::optional<Edges> EdgesOf(const Level& level, ItemKind kind, std::int16_t number) {
+    if (number < 1) return std::nullopt;
+    const auto index = static_cast<std::size_t>(number - 1);
+    if (kind == ItemKind::Object) {
+        if (index >= level.LevelObjects.size()) return std::nullopt;
+        const LevelObject& object = level.LevelObjects[index];
+        const std::int64_t x = object.X, y = object.Y;
+        return Edges{x * PixelsPerUnit, y * PixelsPerUnit, (x + object.Width) * PixelsPerUnit,
+                     (y + object.Height) * PixelsPerUnit};
+    }
+    const RecordKind records = kind == ItemKind::View ? RecordKind::View : RecordKind::Zone;
+    if (index >= AreaRecordCount(level.HeaderBytes, records)) return std::nullopt;
+    const AreaRectangle r = DecodeRectangle(AreaRecord(level.HeaderBytes, records, index));
+    return Edges{r.X, r.Y, std::int64_t{r.X} + r.Width, std::int64_t{r.Y} + r.Height};
+}
+
+// Which edges a handle moves.
+bool MovesLeft(Handle h) {
+    return h == Handle::Left || h == Handle::TopLeft || h == Handle::BottomLeft;
+}
+bool MovesRight(Handle h) {
+    return h == Handle::Right || h == Handle::TopRight || h == Handle::BottomRight;
+}
+bool MovesTop(Handle h) {
+    return h == Handle::Top || h == Handle::TopLeft || h == Handle::TopRight;
+}
+bool MovesBottom(Handle h) {
+    return h == Handle::Bottom || h == Handle::BottomLeft || h == Handle::BottomRight;
+}
+
+// `value` to the nearest multiple of `step` (halves away from the left).
+std::int64_t Snapped(std::int64_t value, std::int64_t step) {
+    const std::int64_t shifted = value + step / 2;
+    const std::int64_t whole = shifted / step;
+    return (shifted % step < 0 ? whole - 1 : whole) * step;
+}
+
+// Stand-in for the document's record edit until it lands: writes the rectangle's four fields into
+// the record as one step of `mergeKey`.
+void SetRectangleRecord(LevelDocument& document, ItemKind kind, std::int16_t number, const Edges& edges,
+                        std::uint64_t mergeKey) {
+    const RecordKind records = kind == ItemKind::View ? RecordKind::View : RecordKind::Zone;
+    const RecordLayout& layout = LayoutOf(records);
+    const AreaHeader& header = document.TheLevel().HeaderBytes;
+    const auto index = static_cast<std::size_t>(number - 1);
+    const std::span<const std::uint8_t> record = AreaRecord(header, records, index);
+    std::vector<std::uint8_t> bytes(record.begin(), record.end());
+    const std::pair<const char*, std::int64_t> fields[] = {{"x", edges.Left},
+                                                           {"y", edges.Top},
+                                                           {"width", edges.Right - edges.Left},
+                                                           {"height", edges.Bottom - edges.Top}};
+    for (const auto& [key, value] : fields) {
+        const RecordField& field = *FindField(records, key);
+        if (value < StoredMin(field) || value > StoredMax(field)) throw EditError("out of range");
+        WriteField(bytes, field, value);
+    }
+    LevelEdit edit;
+    edit.Kind = EditKind::Resize;
+    edit.Items = kind;
+    edit.MergeKey = mergeKey;
+    if (auto change = header.RecordChange(layout.Block, index, bytes))
+        edit.Header.push_back(std::move(*change));
+    document.Apply(edit);
+}
+
+// Stand-in for the view's handle geometry until it lands: an edge's reach HandleReach view pixels
+// either side of its outline, the corners where two reaches meet.
+Handle StandInHandleAt(const Level& level, const ViewState& view, ItemKind kind, std::int16_t number,
+                       double px, double py) {
+    const std::optional<Edges> edges = EdgesOf(level, kind, number);
+    if (!edges) return Handle::None;
+    const std::int16_t zoom = view.ZoomLevel;
+    const std::int64_t left = AreaPixelToView(edges->Left, zoom);
+    const std::int64_t right = AreaPixelToView(edges->Right, zoom) - 1;
+    const std::int64_t top = AreaPixelToView(edges->Top, zoom);
+    const std::int64_t bottom = AreaPixelToView(edges->Bottom, zoom) - 1;
+    const auto x = static_cast<std::int64_t>(std::lround(px));
+    const auto y = static_cast<std::int64_t>(std::lround(py));
+    if (x < left - HandleReach || x > right + HandleReach || y < top - HandleReach ||
+        y > bottom + HandleReach)
+        return Handle::None;
+    const bool isLeft = std::abs(x - left) <= HandleReach;
+    const bool isRight = !isLeft && std::abs(x - right) <= HandleReach;
+    const bool isTop = std::abs(y - top) <= HandleReach;
+    const bool isBottom = !isTop && std::abs(y - bottom) <= HandleReach;
+    if (isTop) return isLeft ? Handle::TopLeft : isRight ? Handle::TopRight : Handle::Top;
+    if (isBottom) return isLeft ? Handle::BottomLeft : isRight ? Handle::BottomRight : Handle::Bottom;
+    return isLeft ? Handle::Left : isRight ? Handle::Right : Handle::None;
+}
+
+Qt::CursorShape CursorOf(Handle handle) {
+    switch (handle) {
+        case Handle::Left:
+        case Handle::Right:
+            return Qt::SizeHorCursor;
+        case Handle::Top:
+        case Handle::Bottom:
+            return Qt::SizeVerCursor;
+        case Handle::TopLeft:
+        case Handle::BottomRight:
+            return Qt::SizeFDiagCursor;
+        case Handle::TopRight:
+        case Handle::BottomLeft:
+            return Qt::SizeBDiagCursor;
+        case Handle::None:
+            break;
+    }
+    return Qt::ArrowCursor;
 }
 
 }  // namespace
@@ -184,6 +309,100 @@ void SelectTool::Nudge(int dx, int dy, bool isLong, bool isFine) {
     TryMoveItems(Host.Document, kind, target.second, dx * step, dy * step, NudgeKey);
 }
 
+Handle ResizeTool::HandleUnder(const QPointF& pixel) const {
+    const ItemKind kind = Host.Kind();
+    if (!IsResizable(kind)) return Handle::None;
+    const std::vector<std::int16_t> selected = Host.Selection.Selected(kind);
+    if (selected.size() != 1) return Handle::None;
+    return StandInHandleAt(Host.Document.TheLevel(), Host.State(), kind, selected.front(), pixel.x(),
+                           pixel.y());
+}
+
+void ResizeTool::Press(const PointerEvent& event) {
+    IsResizing = false;
+    const Handle handle = HandleUnder(event.Pixel);
+    const std::int16_t zoom = Host.View.Zoom();
+    if (handle == Handle::None || zoom <= 0) return;
+    Kind = Host.Kind();
+    Number = Host.Selection.Selected(Kind).front();
+    const std::optional<Edges> edges = EdgesOf(Host.Document.TheLevel(), Kind, Number);
+    if (!edges) return;
+    Grabbed = handle;
+    StartLeft = edges->Left;
+    StartTop = edges->Top;
+    StartRight = edges->Right;
+    StartBottom = edges->Bottom;
+    // The pointer keeps its distance from the edges it grabbed, so that a press a little inside
+    // an edge does not move it.
+    const std::int64_t px = PointerAreaPixel(event.Pixel.x(), zoom);
+    const std::int64_t py = PointerAreaPixel(event.Pixel.y(), zoom);
+    GrabX = px - (MovesLeft(handle) ? StartLeft : StartRight);
+    GrabY = py - (MovesTop(handle) ? StartTop : StartBottom);
+    DragKey = Host.Document.NewMergeKey();
+    PositionBefore = Host.Document.Position();
+    IsResizing = true;
+}
+
+void ResizeTool::Move(const PointerEvent& event) {
+    const std::int16_t zoom = Host.View.Zoom();
+    if (!IsResizing || zoom <= 0) return;
+    const bool isPixels = Kind != ItemKind::Object && (event.Modifiers & Qt::AltModifier) != 0;
+    const std::int64_t step = isPixels ? 1 : PixelsPerUnit;
+    // An object keeps one unit; a view or a zone one pixel.
+    const std::int64_t least = Kind == ItemKind::Object ? PixelsPerUnit : 1;
+    // An edge stops at the grid's edges, unless it lay beyond them already.
+    const auto inGrid = [](std::int64_t edge, std::int64_t start) {
+        return std::clamp(edge, std::min<std::int64_t>(0, start), std::max(GridPixels, start));
+    };
+    const std::int64_t px = Snapped(PointerAreaPixel(event.Pixel.x(), zoom) - GrabX, step);
+    const std::int64_t py = Snapped(PointerAreaPixel(event.Pixel.y(), zoom) - GrabY, step);
+    Edges edges{StartLeft, StartTop, StartRight, StartBottom};
+    if (MovesLeft(Grabbed)) edges.Left = std::min(inGrid(px, StartLeft), StartRight - least);
+    if (MovesRight(Grabbed)) edges.Right = std::max(inGrid(px, StartRight), StartLeft + least);
+    if (MovesTop(Grabbed)) edges.Top = std::min(inGrid(py, StartTop), StartBottom - least);
+    if (MovesBottom(Grabbed)) edges.Bottom = std::max(inGrid(py, StartBottom), StartTop + least);
+    const Level& level = Host.Document.TheLevel();
+    if (EdgesOf(level, Kind, Number) == edges) return;
+
+    // A size the core refuses (an object's place off the grid that would move) is not followed.
+    try {
+        if (Kind == ItemKind::Object) {
+            const LevelObject& object = level.LevelObjects[static_cast<std::size_t>(Number - 1)];
+            const ObjectValues values{static_cast<double>(object.Tile1),
+                                      static_cast<double>(object.Tile2),
+                                      static_cast<double>(edges.Left / PixelsPerUnit),
+                                      static_cast<double>(edges.Top / PixelsPerUnit),
+                                      static_cast<double>((edges.Right - edges.Left) / PixelsPerUnit),
+                                      static_cast<double>((edges.Bottom - edges.Top) / PixelsPerUnit)};
+            Host.Document.SetObject(Number, values, EditKind::Resize, DragKey);
+        } else {
+            SetRectangleRecord(Host.Document, Kind, Number, edges, DragKey);
+        }
+    } catch (const EditError&) {
+        // Not followed; see above.
+    }
+}
+
+void ResizeTool::Release(const PointerEvent&) {
+    if (IsResizing) Host.Document.EndMerge();
+    IsResizing = false;
+}
+
+bool ResizeTool::Key(const QKeyEvent& key) {
+    if (!IsResizing || key.key() != Qt::Key_Escape) return false;
+    Abort();
+    return true;
+}
+
+void ResizeTool::Abort() {
+    IsResizing = false;
+    // The drag's one step, if it made one (a drag back to where it started made none).
+    LevelDocument& document = Host.Document;
+    if (document.Position() == PositionBefore + 1 && document.Position() == document.StepCount())
+        document.DiscardLastStep();
+    document.EndMerge();
+}
+
 void BandTool::Press(const PointerEvent& event) {
     // A click alone leaves the selection as it is.
     Start = Rounded(event.Pixel);
@@ -257,10 +476,18 @@ void PanTool::Release(const PointerEvent&) {
 }
 
 EditorTools::EditorTools(ToolHost host, QRubberBand& band)
-    : Host(std::move(host)), Select(Host), Band(Host, band), Pan(Host) {}
+    : Host(std::move(host)), Select(Host), Resize(Host), Band(Host, band), Pan(Host) {}
 
 void EditorTools::Press(const PointerEvent& event) {
     if (event.Button != Qt::LeftButton) return;
+    // Ctrl+click on a handle still adds the item to the selection or takes it out.
+    const Handle handle = Resize.HandleUnder(event.Pixel);
+    if ((event.Modifiers & Qt::ControlModifier) == 0 && handle != Handle::None) {
+        ShowCursorOf(handle);
+        Active = &Resize;
+        Active->Press(event);
+        return;
+    }
     const bool isOnItem =
         HitTest(Host.Document.TheLevel(), Host.State(), event.Pixel.x(), event.Pixel.y()) != 0;
     Active = isOnItem ? static_cast<EditorTool*>(&Select) : &Band;
@@ -269,6 +496,18 @@ void EditorTools::Press(const PointerEvent& event) {
 
 void EditorTools::Move(const PointerEvent& event) {
     if (Active != nullptr) Active->Move(event);
+    if (!Resize.Resizing()) ShowCursorOf(Active == nullptr ? Resize.HandleUnder(event.Pixel) : Handle::None);
+}
+
+void EditorTools::ShowCursorOf(Handle handle) {
+    if (handle == CursorHandle) return;
+    CursorHandle = handle;
+    QWidget& canvas = *Host.View.Canvas();
+    if (handle == Handle::None) {
+        canvas.unsetCursor();
+    } else {
+        canvas.setCursor(CursorOf(handle));
+    }
 }
 
 void EditorTools::Release(const PointerEvent& event) {

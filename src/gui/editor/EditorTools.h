@@ -116,6 +116,41 @@ private:
     void SelectInBand(const QRect& band);
 };
 
+// A press on a resize handle of the one selected view or zone (in its mode) or object (in the
+// layout mode) resizes it: the edges of the handle follow the pointer, those opposite stay put.
+// Views and zones snap to whole units (with Alt, to single pixels) and keep at least one pixel,
+// objects take whole units and keep at least one; every edge stops at the grid's edges. The steps
+// of one drag make one history step, which Escape takes back before the release.
+class ResizeTool : public EditorTool {
+public:
+    explicit ResizeTool(ToolHost& host) : Host(host) {}
+    // The handle of the mode's resizable selection under a canvas pixel, Handle::None without one.
+    Handle HandleUnder(const QPointF& pixel) const;
+    void Press(const PointerEvent& event) override;
+    void Move(const PointerEvent& event) override;
+    void Release(const PointerEvent& event) override;
+    // Escape during a drag takes its step back.
+    bool Key(const QKeyEvent& key) override;
+    void Cancel() override { IsResizing = false; }
+
+    bool Resizing() const { return IsResizing; }
+
+private:
+    ToolHost& Host;
+    bool IsResizing = false;
+    ItemKind Kind = ItemKind::Object;
+    std::int16_t Number = 0;
+    Handle Grabbed = Handle::None;
+    // The item's edges at the press in level pixels (an object's units times 16), and how far the
+    // pointer was from the edges grabbed.
+    std::int64_t StartLeft = 0, StartTop = 0, StartRight = 0, StartBottom = 0;
+    std::int64_t GrabX = 0, GrabY = 0;
+    std::uint64_t DragKey = 0;
+    // The history's position at the press: a drag that made a step stands one past it.
+    std::size_t PositionBefore = 0;
+    void Abort();
+};
+
 // The middle button drags the view: the cell grabbed stays under the pointer.
 class PanTool : public EditorTool {
 public:
@@ -128,8 +163,10 @@ private:
     ToolHost& Host;
 };
 
-// The tools of the view and which one has the gesture under way: a left press on an item goes to
-// the select tool, on empty space to the band; the middle button pans whatever else goes on.
+// The tools of the view and which one has the gesture under way: a left press on a handle of the
+// selection goes to the resize tool, on an item to the select tool, on empty space to the band;
+// the middle button pans whatever else goes on. The pointer takes the shape of the handle under
+// it, and keeps it through a resize.
 class EditorTools {
 public:
     EditorTools(ToolHost host, QRubberBand& band);
@@ -139,23 +176,29 @@ public:
     void Press(const PointerEvent& event);
     void Move(const PointerEvent& event);
     void Release(const PointerEvent& event);
-    bool Key(const QKeyEvent& key) { return Select.Key(key); }
+    bool Key(const QKeyEvent& key) { return Resize.Key(key) || Select.Key(key); }
     // The middle button's events; whether the event was used.
     bool Middle(QEvent::Type type, const QPointF& global);
     // A drag under way stops following the pointer (an undo, a new level).
-    void Cancel() { Select.Cancel(); }
+    void Cancel() {
+        Select.Cancel();
+        Resize.Cancel();
+    }
 
-    bool IsDragging() const { return Select.Dragging(); }
+    bool IsDragging() const { return Select.Dragging() || Resize.Resizing(); }
     void Nudge(int dx, int dy, bool isLong, bool isFine = false) { Select.Nudge(dx, dy, isLong, isFine); }
     void ForgetNudges() { Select.ForgetNudges(); }
 
 private:
     ToolHost Host;
     SelectTool Select;
+    ResizeTool Resize;
     BandTool Band;
     PanTool Pan;
     EditorTool* Active = nullptr;
     bool IsPanning = false;
+    Handle CursorHandle = Handle::None;
+    void ShowCursorOf(Handle handle);
 };
 
 }  // namespace tessary::editor

@@ -460,6 +460,10 @@ ViewState frmLevelEdit::CurrentViewState() const {
     view.ShowViews = shows(AreaLayer::Views, {ItemKind::View});
     view.ShowZones = shows(AreaLayer::Zones, {ItemKind::Zone});
     view.ShowPaths = shows(AreaLayer::Paths, {ItemKind::PathNode, ItemKind::ProgressPathNode});
+    // The resize tool takes the handles of one selected view, zone or object.
+    const bool isResizable =
+        CurrentMode == ItemKind::Object || CurrentMode == ItemKind::View || CurrentMode == ItemKind::Zone;
+    view.ShowHandles = isResizable && Selection->Selected(CurrentMode).size() == 1;
     return view;
 }
 

@@ -179,6 +179,31 @@ TEST_F(LevelDocumentTest, TheStepsOfOneDragMergeAndADragBackToItsStartLeavesNoSt
     EXPECT_FALSE(Document.IsModified());
 }
 
+// A resize handle's drag sets the object's place and size at every step: one "Resize Object" step,
+// apart from an edit of the same object in its dialog.
+TEST_F(LevelDocumentTest, TheStepsOfOneResizeMergeIntoOneResizeStep) {
+    const Level opened = Document.TheLevel();
+    const std::uint64_t drag = Document.NewMergeKey();
+    Document.SetObject(1, {5, 0, 10, 20, 4, 4}, EditKind::Resize, drag);
+    Document.SetObject(1, {5, 0, 9, 20, 6, 4}, EditKind::Resize, drag);
+    Document.SetObject(1, {5, 0, 9, 18, 6, 6}, EditKind::Resize, drag);
+    EXPECT_EQ(Document.StepCount(), 1U);
+    EXPECT_EQ(Document.UndoText(), "Resize Object");
+    EXPECT_EQ(Object(1).X, 9);
+    EXPECT_EQ(Object(1).Width, 6);
+    EXPECT_EQ(Object(1).Height, 6);
+    Document.EndMerge();
+
+    Document.SetObject(1, {5, 0, 9, 18, 7, 6}, EditKind::Resize, drag);
+    Document.SetObject(1, {5, 0, 9, 18, 8, 6});
+    EXPECT_EQ(Document.StepCount(), 3U);
+    EXPECT_EQ(Document.UndoText(), "Edit Object");
+
+    Document.GoTo(0);
+    EXPECT_EQ(Document.TheLevel(), opened);
+    EXPECT_FALSE(Document.IsModified());
+}
+
 TEST_F(LevelDocumentTest, NudgesMergeButNotAcrossTheCleanMarkerOrAnotherKey) {
     const std::uint64_t nudges = Document.NewMergeKey();
     Document.MoveItems(ItemKind::Sprite, {1}, 1, 0, nudges);
