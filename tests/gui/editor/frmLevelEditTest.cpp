@@ -44,12 +44,14 @@ std::string Hex(std::int64_t value) {
 }
 
 // Every pixel of `image` (a grab of canvas rectangle `origin`..) against `expected` at canvas
-// coordinates; reports the first few differences.
-void ExpectPicture(const QImage& image, QPoint origin, const std::function<Colour(int, int)>& expected) {
+// coordinates, but those `isSkipped` names; reports the first few differences.
+void ExpectPicture(const QImage& image, QPoint origin, const std::function<Colour(int, int)>& expected,
+                   const std::function<bool(int, int)>& isSkipped = {}) {
     int failures = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const int cx = origin.x() + x, cy = origin.y() + y;
+            if (isSkipped && isSkipped(cx, cy)) continue;
             const Colour want = expected(cx, cy);
             const Colour got = ColourOf(image, x, y);
             if (got != want && ++failures <= 5)
@@ -547,21 +549,37 @@ TEST_F(frmLevelEditViewTest, At4xWithoutSeparatorsAnObjectCoversItsUnitsExactly)
     ExpectPicture(GrabCanvas(rect), rect.topLeft(),
                   [](int x, int y) { return x >= 12 && x <= 31 && y >= 16 && y <= 19 ? Green : Black; });
 
-    // Its selection frame runs one pixel outside it, from (11, 15) to (32, 20).
+    // Its selection frame runs one pixel outside it, from (11, 15) to (32, 20); the one selected
+    // object also shows its resize handles, drawn over the frame.
     Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(0);
-    ExpectPicture(GrabCanvas(rect), rect.topLeft(), [](int x, int y) {
-        if (OnOutline(x, y, 11, 15, 32, 20)) return Red;
-        return x >= 12 && x <= 31 && y >= 16 && y <= 19 ? Green : Black;
-    });
+    const auto isHandle = [this](int x, int y) {
+        for (int handle = static_cast<int>(Handle::Left); handle <= static_cast<int>(Handle::BottomRight);
+             ++handle) {
+            const PixelRect square = HandlePixels(TheSession.Document.TheLevel(), Editor->CurrentViewState(),
+                                                  ItemKind::Object, 1, static_cast<Handle>(handle));
+            if (x >= square.Left && x < square.Right && y >= square.Top && y < square.Bottom) return true;
+        }
+        return false;
+    };
+    ExpectPicture(
+        GrabCanvas(rect), rect.topLeft(),
+        [](int x, int y) {
+            if (OnOutline(x, y, 11, 15, 32, 20)) return Red;
+            return x >= 12 && x <= 31 && y >= 16 && y <= 19 ? Green : Black;
+        },
+        isHandle);
 
     // Separators on again: the last column and row stay black.
     Child<QAction>(*Editor, "mnuSeperators")->trigger();
     EXPECT_TRUE(Editor->DisplayLines());
     EXPECT_TRUE(Child<QAction>(*Editor, "mnuSeperators")->isChecked());
-    ExpectPicture(GrabCanvas(rect), rect.topLeft(), [](int x, int y) {
-        if (OnOutline(x, y, 11, 15, 32, 20)) return Red;
-        return x >= 12 && x <= 30 && y >= 16 && y <= 18 ? Green : Black;
-    });
+    ExpectPicture(
+        GrabCanvas(rect), rect.topLeft(),
+        [](int x, int y) {
+            if (OnOutline(x, y, 11, 15, 32, 20)) return Red;
+            return x >= 12 && x <= 30 && y >= 16 && y <= 18 ? Green : Black;
+        },
+        isHandle);
 }
 
 TEST_F(frmLevelEditViewTest, InSpriteModeOnlyTheSelectedSpriteIsFramed) {
