@@ -167,6 +167,50 @@ TEST_F(AreaModesTest, SelectionFramesTheItemsAndSelectAllTakesTheMode) {
     EXPECT_FALSE(Action("mnuDelete")->isEnabled());
 }
 
+TEST_F(AreaModesTest, ClickSelectsCtrlClickTogglesAndADragMovesInUnitsOrWithAltInPixels) {
+    struct Case {
+        ItemKind Kind;
+        int GrabX, GrabY;  // a level pixel of item 1 that its kind's hit test takes
+    };
+    const Case cases[] = {
+        {ItemKind::Entrance, 36, 52},
+        {ItemKind::View, 128, 96},
+        {ItemKind::Zone, 384, 96},
+        {ItemKind::PathNode, 64, 160},
+        {ItemKind::ProgressPathNode, 64, 256},
+    };
+    for (const Case& c : cases) {
+        for (const bool isAlt : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(c.Kind)) + (isAlt ? " with Alt" : ""));
+            const std::vector<std::uint8_t> before = Header().Bytes();
+            Editor->ChangeEditor(c.Kind);
+            Editor->SelectItems(c.Kind, {});
+            Click(View(), Pixel(c.GrabX), Pixel(c.GrabY), Qt::ControlModifier);
+            EXPECT_EQ(Editor->SelectedItems(), (Numbers{1}));
+            Click(View(), Pixel(c.GrabX), Pixel(c.GrabY), Qt::ControlModifier);
+            EXPECT_TRUE(Editor->SelectedItems().empty());
+
+            // 9 view pixels right and 4 down are 36 and 16 level pixels: a unit right (36 is nearer
+            // 32 than 48) and one down; with Alt exactly as far as the pointer went.
+            const auto [x, y] = Place(c.Kind, 1);
+            const Qt::KeyboardModifiers modifiers = isAlt ? Qt::AltModifier : Qt::NoModifier;
+            Press(View(), Pixel(c.GrabX), Pixel(c.GrabY), Qt::LeftButton, modifiers);
+            EXPECT_EQ(Editor->SelectedItems(), (Numbers{1}));
+            SendMouse(View(), QEvent::MouseMove, Pixel(c.GrabX) + 5, Pixel(c.GrabY) + 2, Qt::NoButton,
+                      Qt::LeftButton, modifiers);
+            SendMouse(View(), QEvent::MouseMove, Pixel(c.GrabX) + 9, Pixel(c.GrabY) + 4, Qt::NoButton,
+                      Qt::LeftButton, modifiers);
+            Release(View(), Pixel(c.GrabX) + 9, Pixel(c.GrabY) + 4, Qt::LeftButton, modifiers);
+            EXPECT_EQ(Place(c.Kind, 1),
+                      isAlt ? std::pair(x + 36, y + 16) : std::pair((x + 36 + 8) / 16 * 16, y + 16));
+            EXPECT_EQ(TheSession.Document.StepCount(), 1U);
+            TheSession.Document.Undo();
+            EXPECT_EQ(Header().Bytes(), before);
+            AdoptChangedLevel([](Level&) {});  // a fresh history
+        }
+    }
+}
+
 TEST_F(AreaModesTest, RubberBandSelectsTheItemsItTouches) {
     // A band from empty space around entrance 2 (160,64), and one around both entrances with Ctrl
     // adding to nothing new.
