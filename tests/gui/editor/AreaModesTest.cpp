@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QLabel>
 #include <QListWidget>
 #include <QTest>
 #include <QToolBar>
@@ -345,6 +346,26 @@ TEST_F(AreaModesTest, EditOfTheSelectionRaisesTheAreaItemsDialogRequest) {
     Editor->SelectItems(ItemKind::Zone, {1});
     Action("mnuContextEdit")->trigger();
     EXPECT_EQ(Requests, (std::vector<Request>{{ItemKind::Zone, 1, false}}));
+}
+
+TEST_F(AreaModesTest, TheStatusBarNamesTheAreaItemUnderThePointerInAnyMode) {
+    const auto pointerText = [this] { return Child<QLabel>(*Editor, "lblPointer")->text().toStdString(); };
+    const auto line = [this](const char* list, int row) {
+        return Child<QListWidget>(*Editor, list)->item(row)->text().toStdString();
+    };
+    // In sprite mode, no sprite at entrance 1 (32,48), which lies in view 1: the entrance's marker
+    // before the view that holds it.
+    Editor->ChangeEditor(ItemKind::Sprite);
+    Move(View(), Pixel(36), Pixel(52), Qt::NoButton);
+    EXPECT_EQ(pointerText(), "x 2, y 3 - " + line("lstEntrances", 0));
+    // A hidden layer's items are not under the pointer.
+    Action("mnuShowEntrances")->trigger();
+    Move(View(), Pixel(36) + 1, Pixel(52), Qt::NoButton);
+    EXPECT_EQ(pointerText(), "x 2, y 3 - " + line("lstViews", 0));
+    // In its own mode the current kind comes first.
+    Editor->ChangeEditor(ItemKind::Entrance);
+    Move(View(), Pixel(36), Pixel(52), Qt::NoButton);
+    EXPECT_EQ(pointerText(), "x 2, y 3 - " + line("lstEntrances", 0));
 }
 
 TEST_F(AreaModesTest, AHiddenLayerIsRememberedAndStillDrawnInItsOwnMode) {
