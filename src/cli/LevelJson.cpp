@@ -6,12 +6,16 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
 #include "cli/CliCommon.h"
+#include "core/edit/AreaBlocksEdit.h"
 #include "core/edit/ItemJson.h"
 #include "core/edit/LevelEdit.h"
+#include "core/edit/RecordJson.h"
+#include "core/level/AreaRecords.h"
 #include "core/level/HeaderFields.h"
 #include "core/rom/Codecs.h"
 
@@ -46,7 +50,66 @@ const ordered_json& Member(const ordered_json& object, const std::string& key, c
 struct ImportedValues {
     NewItems Items;
     HeaderValues Header;
+    AreaBlocks Blocks;
 };
+
+// The keys of the area's records after "sprites", in the order they are written.
+constexpr RecordKind AreaKeyKinds[] = {
+    RecordKind::Settings,   RecordKind::Camera,       RecordKind::Background, RecordKind::TilesetScreen,
+    RecordKind::Foreground, RecordKind::Entrance,     RecordKind::View,       RecordKind::Zone,
+    RecordKind::Path,       RecordKind::ProgressPath, RecordKind::SpriteSet};
+
+bool IsPathKind(RecordKind kind) {
+    return kind == RecordKind::Path || kind == RecordKind::ProgressPath;
+}
+
+// The JSON of the area's records of one key, or nothing when the header does not hold them (no
+// consistent block table, or no settings record).
+std::optional<ordered_json> AreaKeyJson(const AreaHeader& header, RecordKind kind) {
+    if (!HoldsAreaRecords(header)) return std::nullopt;
+    const std::size_t count = AreaRecordCount(header, kind);
+    if (kind == RecordKind::Settings) {
+        if (count == 0) return std::nullopt;
+        return RecordJson(AreaRecord(header, kind, 0), kind);
+    }
+    ordered_json records = ordered_json::array();
+    for (std::size_t n = 0; n < count; ++n) {
+        records.push_back(IsPathKind(kind) ? PathJson(header, kind, n)
+                                           : RecordJson(AreaRecord(header, kind, n), kind));
+    }
+    return records;
+}
+
+// The blocks the document gives that differ from what the header holds: a key whose value is
+// what export writes leaves its blocks as they are, so that an unchanged file changes no byte
+// even of paths whose nodes the node block does not hold in path order.
+AreaBlocks ReadAreaBlocks(const AreaHeader& header, const ordered_json& document) {
+    AreaBlocks blocks;
+    for (const RecordKind kind : AreaKeyKinds) {
+        const std::string key(LayoutOf(kind).JsonKey);
+        const auto it = document.find(key);
+        if (it == document.end()) continue;
+        if (const std::optional<ordered_json> held = AreaKeyJson(header, kind); held && *held == *it)
+            continue;
+        if (kind == RecordKind::Settings) {
+            blocks.Settings = RecordValuesFromJson(*it, kind, key);
+            continue;
+        }
+        if (!it->is_array()) throw EditError(key + " must be an array, not " + JsonValueText(*it));
+        if (IsPathKind(kind)) {
+            auto& paths = (kind == RecordKind::Path ? blocks.Paths : blocks.ProgressPaths).emplace();
+            for (std::size_t n = 0; n < it->size(); ++n)
+                paths.push_back(PathValuesFromJson(
+                    (*it)[n], kind, key + "[" + DecimalText(static_cast<std::int64_t>(n)) + "]"));
+            continue;
+        }
+        auto& records = blocks.Records[static_cast<std::size_t>(kind)].emplace();
+        for (std::size_t n = 0; n < it->size(); ++n)
+            records.push_back(RecordValuesFromJson(
+                (*it)[n], kind, key + "[" + DecimalText(static_cast<std::int64_t>(n)) + "]"));
+    }
+    return blocks;
+}
 
 // Every check, before anything in the level changes.
 ImportedValues ReadValues(const Level& level, const ordered_json& document) {
@@ -73,7 +136,11 @@ ImportedValues ReadValues(const Level& level, const ordered_json& document) {
         }
         if (!value.is_number())
             throw CliError("header: " + key + " must be a number, not " + JsonValueText(value));
-        values.Header[i] = value.get<double>();
+        // A field given as the header holds it is not written: the area's records the file gives
+        // may hold its copies (the start entrance's position, the settings' time limit), and they
+        // then say what the field becomes.
+        if (value.get<double>() != *ReadHeaderField(level.HeaderBytes, def.Field))
+            values.Header[i] = value.get<double>();
     }
 
     // An import names every item the level is to keep: a missing array is a fault, not "none".
@@ -84,6 +151,7 @@ ImportedValues ReadValues(const Level& level, const ordered_json& document) {
     }
     try {
         values.Items = ItemsFromJson(document);
+        values.Blocks = ReadAreaBlocks(level.HeaderBytes, document);
     } catch (const EditError& error) {
         throw CliError(error.what());
     }
@@ -113,6 +181,10 @@ ordered_json LevelToJson(const Level& level, const Rom& rom, const Definitions& 
     };
     json["objects"] = ItemsJson(level, defs, ItemKind::Object, all(level.LevelObjects.size()));
     json["sprites"] = ItemsJson(level, defs, ItemKind::Sprite, all(level.LevelSprites.size()));
+    for (const RecordKind kind : AreaKeyKinds) {
+        if (std::optional<ordered_json> records = AreaKeyJson(level.HeaderBytes, kind))
+            json[std::string(LayoutOf(kind).JsonKey)] = std::move(*records);
+    }
     return json;
 }
 
@@ -172,6 +244,12 @@ void ApplyLevelJson(LevelDocument& document, const ordered_json& json) {
                   values.Items.Sprites, [](const Level& l, std::int16_t number, const SpriteValues& sprite) {
                       return MakeSpriteEdit(l, number, sprite, PositionRange::Stored);
                   });
+    // The area's blocks before the header fields: a field the file changes is written last, into
+    // the records as the blocks left them.
+    if (!values.Blocks.IsEmpty()) {
+        edits.emplace_back(
+            [&values](const Level& level) { return MakeAreaBlocksEdit(level, values.Blocks); });
+    }
     edits.emplace_back([&values](const Level& level) { return MakeHeaderEdit(level, values.Header); });
     try {
         document.ApplyAll(edits);

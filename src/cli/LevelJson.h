@@ -20,7 +20,10 @@ namespace tessary::cli {
 // The loaded level as one JSON object with the keys, in this order: level, objectFile, headerFile
 // ({index, name, start, end}), spriteBlockOffset, header (the seven fields as the header editor
 // shows them, null where the header is too short), objects ({tile1, tile2, x, y, width, height,
-// colour, caption}) and sprites ({type, x, y, other, caption}).
+// colour, caption}) and sprites ({type, x, y, other, caption}); then, when the header's block
+// table is consistent (HoldsAreaRecords), the area's records (RecordJson): settings (an object,
+// left out when block 0 holds no record), cameras, backgrounds, tilesetScreens, foregrounds,
+// entrances, views, zones, paths and progressPaths (each with its nodes) and spriteSets.
 nlohmann::ordered_json LevelToJson(const Level& level, const Rom& rom, const Definitions& defs);
 
 // The JSON text as written: two-space indent and a final line feed. Text that is not UTF-8
@@ -30,9 +33,12 @@ std::string JsonText(const nlohmann::ordered_json& json);
 // Reads every value of `json` (a document in LevelToJson's form, its items read by the core's
 // ItemsFromJson) for the document's level, then applies them as the editor's edits, all or none:
 // the items up to the smaller of the two counts edited in place (one step each), the extra ones
-// added or the surplus ones removed (one step per table), and the header (one step); unchanged
-// values make no step. The keys level, objectFile, headerFile, spriteBlockOffset, colour and
-// caption are ignored. Throws CliError at the first value of the wrong JSON type, and with the
+// added or the surplus ones removed (one step per table), the area's records (one step: each
+// of their keys given replaces its block whole, MakeAreaBlocksEdit; a key missing, or given as
+// export writes it, leaves its blocks untouched), and the header (one step: the fields whose
+// values differ from what the header holds, written after the records, which may hold copies of
+// them); unchanged values make no step. The keys level, objectFile, headerFile, spriteBlockOffset,
+// colour and caption are ignored. Throws CliError at the first value of the wrong JSON type, and with the
 // level edit's message (naming the item and the field, or the limit) at the first value that does
 // not fit; the level is then unchanged.
 void ApplyLevelJson(LevelDocument& document, const nlohmann::ordered_json& json);

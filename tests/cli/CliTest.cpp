@@ -171,13 +171,44 @@ void AddGraphicsFiles(RomFolder& folder) {
     folder.AddFile(LevelFileNames.ObjectDefinitions, definitions(112));
 }
 
-RomFolder FixtureTree() {
+// A01_1's header with every block of the area's records, laid out as the game's: the settings,
+// a camera, the three background records, two entrances (a pipe up, and a type without a name),
+// two views, two zones (their block ending in 3 bytes that are no record), two paths of 2 and 1
+// nodes, a progress path of 2 and a sprite set; the sprites and the seven header fields as
+// FullHeader's but S.P.
+std::vector<std::uint8_t> AreaRecordsHeader() {
+    using testing::PatternRecords;
+    std::array<std::vector<std::uint8_t>, 14> blocks;
+    blocks[0] = PatternRecords(1, 0x20, 0x10);
+    blocks[1] = PatternRecords(1, 0x18, 0x20);
+    for (std::size_t block = 2; block <= 4; ++block)
+        blocks[block] = PatternRecords(1, 0x14, static_cast<std::uint8_t>(block * 0x10 + 0x10));
+    blocks[5] = PatternRecords(2, 0x14, 0x60);
+    blocks[5][0x14 + 14] = 200;
+    blocks[7] = PatternRecords(2, 0x10, 0x70);
+    blocks[8] = PatternRecords(2, 0x0C, 0x80);
+    blocks[8].insert(blocks[8].end(), {0xE1, 0xE2, 0xE3});
+    blocks[9] = {3, 0xAB, 0, 0, 2, 0, 0xCD, 0xEF};
+    blocks[10] = {1, 0x11, 0, 0, 2, 0, 0x22, 0x33, 2, 0x44, 2, 0, 1, 0, 0x55, 0x66};
+    blocks[11] = PatternRecords(3, 0x10, 0xB0);
+    blocks[12] = PatternRecords(2, 0x10, 0xC0);
+    blocks[13] = PatternRecords(1, 0x10, 0xD0);
+    blocks[6] = testing::SpriteBlock(
+        {{94, 12, 5, {0x00, 0x0A, 0xFF, 0x10, 0x00, 0x01}}, {7, 3, 23, {0, 0, 0, 0, 0, 0}}});
+    AreaHeader header(testing::AreaHeaderFile(blocks));
+    const double fields[] = {400, 12.5, 22, 3, 5, 2, 3};  // S.P. is entrance 1's type
+    for (std::size_t i = 0; i < HeaderFieldDefs.size(); ++i)
+        WriteHeaderField(header, HeaderFieldDefs[i].Field, fields[i]);
+    return header.Bytes();
+}
+
+RomFolder FixtureTree(const std::vector<std::uint8_t>& areaHeader = FullHeader()) {
     RomFolder root;
     root.AddFile("readme.txt", {'h', 'i'});
     RomFolder& course = root.AddFolder("course");
     course.AddFile("A01_1_bgdat.bin",
                    testing::ObjectFile({{0, 0, 0, 24, 20, 3}, {5, 0, 10, 20, 2, 4}, {3, 1, 300, 5, 1, 1}}));
-    course.AddFile("A01_1.bin", FullHeader());
+    course.AddFile("A01_1.bin", areaHeader);
     course.AddFile("B02_3_bgdat.bin", testing::ObjectFile({{9, 4, 0xFFFF, 0, 1, 1}}));
     course.AddFile("B02_3.bin", ShortHeader());
     root.AddFolder("enemy").AddFile("walker.bin", {1, 2, 3, 4, 5});
@@ -197,6 +228,19 @@ protected:
         Built = BuildRom(FixtureTree(), options);
         WriteFileBytes(RomPath(), Built.Image);
         WriteText(DefsPath(), FixtureDefinitions);
+    }
+
+    // A01_1 with AreaRecordsHeader's blocks of the area's records.
+    void UseAreaRecords() {
+        RomBuildOptions options;
+        options.FirstFileId = 2;
+        Built = BuildRom(FixtureTree(AreaRecordsHeader()), options);
+        WriteFileBytes(RomPath(), Built.Image);
+    }
+
+    // The header file of A01_1 as the ROM holds it now.
+    std::vector<std::uint8_t> SavedHeader() const {
+        return Open("A01_1_bgdat.bin", "World 1-1 area 1")->TheLevel.HeaderBytes.Bytes();
     }
 
     std::string RomPath() const { return (Dir / "test.nds").string(); }
@@ -734,6 +778,133 @@ TEST_F(CliTest, ImportRefusesAKeyGivenTwiceInOneObject) {
         Run({"import", RomPath(), "A01_1_bgdat.bin", "-", "--defs", DefsPath()}, path);
     EXPECT_EQ(fromStdin.Err,
               "Error: The standard input is not valid JSON: the key \"level\" appears twice in one object\n");
+    EXPECT_EQ(ReadFileBytes(RomPath()), Built.Image);
+}
+
+TEST_F(CliTest, DumpWritesTheAreasRecordsAfterTheSprites) {
+    UseAreaRecords();
+    const ordered_json json = Exported("A01_1_bgdat.bin");
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : json.items()) keys.push_back(key);
+    EXPECT_THAT(keys, ::testing::ElementsAre("level", "objectFile", "headerFile", "spriteBlockOffset",
+                                             "header", "objects", "sprites", "settings", "cameras",
+                                             "backgrounds", "tilesetScreens", "foregrounds", "entrances",
+                                             "views", "zones", "paths", "progressPaths", "spriteSets"));
+    // The header editor's fields are copies of the records' values.
+    EXPECT_EQ(json["settings"]["timeLimit"], 400);
+    ASSERT_EQ(json["entrances"].size(), 2U);
+    EXPECT_EQ(json["entrances"][0]["x"], 200);
+    EXPECT_EQ(json["entrances"][0]["type"], "pipe up");
+    EXPECT_EQ(json["entrances"][1]["type"], 200);
+    EXPECT_EQ(json["zones"].size(), 2U);
+    EXPECT_EQ(json["paths"][0]["other"], "11 22 33");
+    EXPECT_EQ(json["paths"][0]["nodes"].size(), 2U);
+    EXPECT_EQ(json["paths"][1]["nodes"].size(), 1U);
+    EXPECT_EQ(json["progressPaths"][0]["id"], 3);
+    EXPECT_EQ(json["progressPaths"][0]["nodes"].size(), 2U);
+    EXPECT_TRUE(json["spriteSets"][0].is_string());
+
+    // A header without a block table writes what it always did.
+    const ordered_json shortHeader = Exported("B02_3_bgdat.bin");
+    EXPECT_FALSE(shortHeader.contains("settings"));
+    EXPECT_FALSE(shortHeader.contains("entrances"));
+    EXPECT_EQ(std::prev(shortHeader.end()).key(), "sprites");
+}
+
+TEST_F(CliTest, ExportThenImportOfTheAreasRecordsLeavesTheRomByteIdentical) {
+    UseAreaRecords();
+    const auto jsonPath = (Dir / "level.json").string();
+    ASSERT_EQ(Run({"export", RomPath(), "A01_1_bgdat.bin", "-o", jsonPath, "--defs", DefsPath()}).ExitCode,
+              0);
+    const CliResult result = Run({"import", RomPath(), "A01_1_bgdat.bin", jsonPath, "--defs", DefsPath()});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, "Nothing to save: the level is unchanged.\n");
+    EXPECT_EQ(ReadFileBytes(RomPath()), Built.Image);
+}
+
+TEST_F(CliTest, ImportReplacingTheEntrancesChangesOnlyTheirBlockAndTheLaterOffsets) {
+    UseAreaRecords();
+    const std::vector<std::uint8_t> before = SavedHeader();
+    ordered_json json = Exported("A01_1_bgdat.bin");
+    // Entrance 1 moves (its x is the start position's copy: the unchanged header field must not
+    // write it back), entrance 2 leads elsewhere, and a third one like the first comes.
+    json["entrances"][0]["x"] = 320;
+    json["entrances"][1]["destArea"] = 9;
+    json["entrances"].push_back(json["entrances"][0]);
+    json["entrances"][2]["type"] = "vine";
+    const CliResult result = Import("A01_1_bgdat.bin", json);
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+
+    std::vector<std::uint8_t> expected = before;
+    const AreaHeader original(before);
+    const HeaderBlock entrances = original.Block(5);
+    for (std::size_t k = 6; k < HeaderBlockCount; ++k)
+        Put16(expected, k * 8, static_cast<int>(original.Block(k).Offset + 0x14));
+    Put16(expected, 5 * 8 + 4, 3 * 0x14);
+    Put16(expected, entrances.Offset, 320);
+    expected[entrances.Offset + 0x14 + 9] = 9;
+    std::vector<std::uint8_t> third(before.begin() + static_cast<std::ptrdiff_t>(entrances.Offset),
+                                    before.begin() + static_cast<std::ptrdiff_t>(entrances.Offset + 0x14));
+    Put16(third, 0, 320);
+    third[14] = 21;
+    expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(entrances.Offset + 2 * 0x14),
+                    third.begin(), third.end());
+    EXPECT_EQ(SavedHeader(), expected);
+    EXPECT_EQ(Exported("A01_1_bgdat.bin")["header"]["startX"], 20);
+}
+
+TEST_F(CliTest, ImportRefusesBadAreaValuesAndWritesNothing) {
+    UseAreaRecords();
+    const struct {
+        std::function<void(ordered_json&)> Change;
+        std::string Message;
+    } cases[] = {
+        {[](ordered_json& j) { j["entrances"][1]["destArea"] = 300; },
+         "entrances[1]: Destination area must be a whole number from 0 to 255, not 300."},
+        {[](ordered_json& j) { j["entrances"][0]["type"] = "teleporter"; },
+         "entrances[0]: type must be a number or the name of one (\"normal\"), not \"teleporter\""},
+        {[](ordered_json& j) { j["paths"][0]["nodes"][1]["speed"] = 0.5 / 4096; },
+         "paths[0].nodes[1]: Speed must be a multiple of 1/4096 from -524288 to 524287.9997558594, not "
+         ".0001220703125."},
+        {[](ordered_json& j) { j["progressPaths"][0]["nodeCount"] = 1; },
+         "progressPaths[0]: nodeCount is not given: the path's nodes say it"},
+        {[](ordered_json& j) { j["views"] = ordered_json::object(); },
+         "views must be an array, not an object"},
+        {[](ordered_json& j) { j["zones"][0]["other"] = "00"; },
+         "zones[0]: other must be 3 hex pairs like \"00 0A FF\", not \"00\""},
+        {[](ordered_json& j) {
+             j["settings"]["backgrounds"] = {1, 2};
+         },
+         "settings: backgrounds must be an array of 3 numbers, not an array"},
+        {[](ordered_json& j) { j["spriteSets"][0] = 5; },
+         "spriteSets[0] must be 16 hex pairs like \"00 0A FF 10 ...\", not 5"},
+        // Valid changes besides the bad value are not written either.
+        {[](ordered_json& j) {
+             j["objects"][0]["x"] = 50;
+             j["entrances"].push_back(j["entrances"][0]);
+             j["cameras"][0]["top"] = 3e9;
+         },
+         "cameras[0]: Top must be a whole number from -2147483648 to 2147483647, not 3000000000."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        ordered_json json = Exported("A01_1_bgdat.bin");
+        c.Change(json);
+        const CliResult result = Import("A01_1_bgdat.bin", json);
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_EQ(result.Err, "Error: " + c.Message + "\n");
+        EXPECT_EQ(ReadFileBytes(RomPath()), Built.Image);
+    }
+
+    // A header without a block table takes none of the area's keys.
+    ordered_json json = Exported("B02_3_bgdat.bin");
+    json["entrances"] = ordered_json::array();
+    const CliResult result = Import("B02_3_bgdat.bin", json);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(
+        result.Err,
+        "Error: The header file B02_3.bin has no consistent block table (entry 7 (65,535 bytes at 0x0000) "
+        "runs past the end of the file (0x0078)), so its area records cannot be replaced.\n");
     EXPECT_EQ(ReadFileBytes(RomPath()), Built.Image);
 }
 

@@ -18,6 +18,8 @@
 #include "core/gfx/BlockDrawing.h"
 #include "core/gfx/Graphics.h"
 #include "core/gfx/Lz77.h"
+#include "core/level/AreaHeader.h"
+#include "core/level/AreaRecords.h"
 #include "core/level/HeaderFields.h"
 #include "core/level/ItemCaptions.h"
 #include "core/level/Level.h"
@@ -30,8 +32,10 @@
 namespace tessary {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Not;
 
 // The picture of a PNG file as a canvas of its size; nothing when it does not decode.
@@ -162,6 +166,295 @@ TEST_F(SampleRomTest, UntouchedLevelsSaveByteIdentical) {
         LoadRomFileSystem(TheRom, romPath);
     }
     EXPECT_EQ(tools::ReadFileBytes(romPath), before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The areas' records: entrances, views, zones and paths the game can play.
+
+// An area's header file, the level it belongs to ("A01") and its number in it (2 for A01_2).
+struct SampleArea {
+    std::string Code;
+    std::string LevelCode;
+    int Number = 0;
+    AreaHeader Header;
+};
+
+std::vector<AreaEntrance> EntrancesOf(const AreaHeader& header) {
+    std::vector<AreaEntrance> entrances;
+    for (std::size_t i = 0; i < AreaRecordCount(header, RecordKind::Entrance); ++i)
+        entrances.push_back(DecodeEntrance(AreaRecord(header, RecordKind::Entrance, i)));
+    return entrances;
+}
+
+std::vector<AreaRectangle> RectanglesOf(const AreaHeader& header, RecordKind kind) {
+    std::vector<AreaRectangle> rectangles;
+    for (std::size_t i = 0; i < AreaRecordCount(header, kind); ++i)
+        rectangles.push_back(DecodeRectangle(AreaRecord(header, kind, i)));
+    return rectangles;
+}
+
+std::vector<AreaPath> PathsOf(const AreaHeader& header, RecordKind kind) {
+    std::vector<AreaPath> paths;
+    for (std::size_t i = 0; i < AreaRecordCount(header, kind); ++i)
+        paths.push_back(DecodePath(AreaRecord(header, kind, i)));
+    return paths;
+}
+
+bool Holds(const AreaRectangle& r, std::int32_t x, std::int32_t y) {
+    return x >= r.X && x < r.X + r.Width && y >= r.Y && y < r.Y + r.Height;
+}
+
+template <typename Item>
+bool HasId(const std::vector<Item>& items, int id) {
+    return std::any_of(items.begin(), items.end(), [id](const Item& item) { return item.Id == id; });
+}
+
+// What would break the area in the game, one line for each fault: the start and midway entrances
+// name entrances; no two entrances, views, zones or paths share an id; every entrance lies in a
+// view; every sprite lies in a zone; every path has two nodes or more, all within its node block;
+// an entrance that leads somewhere names an area of its level that `areas` holds and an entrance
+// of it (a connected pipe a path of its own area); views and zones lie within the 512 x 512 grid.
+std::vector<std::string> AreaFaults(const SampleArea& area, const std::vector<SampleArea>& areas) {
+    std::vector<std::string> faults;
+    const AreaHeader& header = area.Header;
+    if (!HoldsAreaRecords(header)) return {"the block table is not consistent"};
+    const std::vector<AreaEntrance> entrances = EntrancesOf(header);
+    const std::vector<AreaRectangle> views = RectanglesOf(header, RecordKind::View);
+    const std::vector<AreaRectangle> zones = RectanglesOf(header, RecordKind::Zone);
+
+    if (AreaRecordCount(header, RecordKind::Settings) != 1) return {"no settings record"};
+    const std::span<const std::uint8_t> settings = AreaRecord(header, RecordKind::Settings, 0);
+    for (const char* key : {"startEntrance", "midwayEntrance"}) {
+        const auto id = static_cast<int>(ReadField(settings, RecordKind::Settings, key));
+        if (!HasId(entrances, id))
+            faults.push_back(std::string(key) + " " + std::to_string(id) + " names no entrance");
+    }
+
+    const auto noSharedIds = [&faults](const char* kind, const auto& items) {
+        std::vector<int> ids;
+        for (const auto& item : items) ids.push_back(item.Id);
+        std::sort(ids.begin(), ids.end());
+        if (std::adjacent_find(ids.begin(), ids.end()) != ids.end())
+            faults.push_back(std::string(kind) + " ids repeat");
+    };
+    noSharedIds("entrance", entrances);
+    noSharedIds("view", views);
+    noSharedIds("zone", zones);
+
+    for (const AreaEntrance& entrance : entrances) {
+        const std::string name = "entrance " + std::to_string(entrance.Id);
+        if (std::none_of(views.begin(), views.end(),
+                         [&](const AreaRectangle& view) { return Holds(view, entrance.X, entrance.Y); })) {
+            faults.push_back(name + " lies in no view");
+        }
+        if ((entrance.Flags & EntranceExitOnly) != 0) continue;
+        if ((entrance.Flags & EntranceConnectedPipe) != 0) {
+            if (!HasId(PathsOf(header, RecordKind::Path), entrance.DestIndex))
+                faults.push_back(name + " names no path");
+            continue;
+        }
+        const auto destination = std::find_if(areas.begin(), areas.end(), [&](const SampleArea& other) {
+            return other.LevelCode == area.LevelCode && other.Number == entrance.DestArea;
+        });
+        if (destination == areas.end()) {
+            faults.push_back(name + " leads to area " + std::to_string(entrance.DestArea) +
+                             ", which the ROM lacks");
+        } else if (!HasId(EntrancesOf(destination->Header), entrance.DestEntrance)) {
+            faults.push_back(name + " leads to entrance " + std::to_string(entrance.DestEntrance) + " of " +
+                             destination->Code + ", which it lacks");
+        }
+    }
+
+    // The sprite block ends with its end record.
+    const std::size_t spriteCount =
+        (header.Block(static_cast<std::size_t>(HeaderBlockId::Sprites)).Size - SpriteEndRecordSize) /
+        SpriteRecordSize;
+    for (std::size_t s = 0; s < spriteCount; ++s) {
+        const LevelSprite sprite = header.Sprite(s);
+        if (std::none_of(zones.begin(), zones.end(), [&](const AreaRectangle& zone) {
+                return Holds(zone, sprite.X * PixelsPerUnit, sprite.Y * PixelsPerUnit);
+            })) {
+            faults.push_back("sprite " + std::to_string(s + 1) + " lies in no zone");
+        }
+    }
+
+    for (const RecordKind kind : {RecordKind::Path, RecordKind::ProgressPath}) {
+        const std::vector<AreaPath> paths = PathsOf(header, kind);
+        noSharedIds(kind == RecordKind::Path ? "path" : "progress path", paths);
+        for (const AreaPath& path : paths) {
+            const std::string name = std::string(LayoutOf(kind).Name) + " " + std::to_string(path.Id);
+            if (path.NodeCount < 2) faults.push_back(name + " has fewer than two nodes");
+            if (path.FirstNode + path.NodeCount > AreaRecordCount(header, NodeKindOf(kind)))
+                faults.push_back(name + "'s nodes lie outside the node block");
+        }
+    }
+
+    constexpr std::int32_t GridPixels = 512 * PixelsPerUnit;
+    for (const auto& [kind, rectangles] : {std::pair{"view", views}, std::pair{"zone", zones}}) {
+        for (const AreaRectangle& r : rectangles) {
+            if (r.X + r.Width > GridPixels || r.Y + r.Height > GridPixels)
+                faults.push_back(std::string(kind) + " " + std::to_string(r.Id) + " leaves the grid");
+        }
+    }
+    return faults;
+}
+
+class SampleAreasTest : public SampleRomTest {
+protected:
+    std::vector<SampleArea> Areas() const {
+        std::vector<SampleArea> areas;
+        for (const std::string& objectFile : tools::SampleLevelFileNames()) {
+            const std::string code = objectFile.substr(0, 5);
+            const std::span<const std::uint8_t> bytes = Bytes((code + ".bin").c_str());
+            areas.push_back(
+                {code, code.substr(0, 3), code[4] - '0', AreaHeader({bytes.begin(), bytes.end()})});
+        }
+        return areas;
+    }
+};
+
+TEST_F(SampleAreasTest, HeadersHoldTheGamesBlocksWithTheHeaderFieldsWhereTheyWere) {
+    for (const SampleArea& area : Areas()) {
+        SCOPED_TRACE(area.Code);
+        ASSERT_TRUE(area.Header.HasGameLayout());
+        // Every block but the sprites' holds whole records of its kind, and the blocks follow one
+        // another in table order, so that records can be added to any of them.
+        std::uint64_t next = HeaderBlockTableSize;
+        for (std::size_t block = 0; block < HeaderBlockCount; ++block) {
+            const HeaderBlock entry = area.Header.Block(block);
+            EXPECT_EQ(entry.Offset, next) << "block " << block;
+            next = entry.Offset + entry.Size;
+        }
+        EXPECT_EQ(next, area.Header.Size());
+        for (const RecordKind kind : AllRecordKinds) {
+            const RecordLayout& layout = LayoutOf(kind);
+            EXPECT_EQ(area.Header.Block(layout.Block).Size, AreaRecordCount(area.Header, kind) * layout.Size)
+                << layout.Name;
+        }
+        EXPECT_EQ(AreaRecordCount(area.Header, RecordKind::Settings), 1u);
+        EXPECT_GE(AreaRecordCount(area.Header, RecordKind::Camera), 1u);
+        // The header editor reads its fields at the places of the game's usual layout too.
+        for (const HeaderFieldDef& def : HeaderFieldDefs) {
+            const std::vector<std::uint8_t>& bytes = area.Header.Bytes();
+            EXPECT_EQ(area.Header.StoredField(def.Field),
+                      bytes[def.ReadOffset] | bytes[def.ReadOffset + 1] << 8)
+                << def.Key;
+        }
+        // The start position is the start entrance's.
+        const auto start = static_cast<int>(ReadField(AreaRecord(area.Header, RecordKind::Settings, 0),
+                                                      RecordKind::Settings, "startEntrance"));
+        const std::vector<AreaEntrance> entrances = EntrancesOf(area.Header);
+        const auto entrance = std::find_if(entrances.begin(), entrances.end(),
+                                           [start](const AreaEntrance& e) { return e.Id == start; });
+        ASSERT_NE(entrance, entrances.end());
+        EXPECT_EQ(ReadHeaderField(area.Header, HeaderField::StartX), entrance->X / 16.0);
+        EXPECT_EQ(ReadHeaderField(area.Header, HeaderField::StartY), entrance->Y / 16.0);
+    }
+}
+
+TEST_F(SampleAreasTest, EveryAreaIsPlayable) {
+    const std::vector<SampleArea> areas = Areas();
+    for (const SampleArea& area : areas) {
+        SCOPED_TRACE(area.Code);
+        EXPECT_THAT(AreaFaults(area, areas), IsEmpty());
+        // Every layer shows something in every area.
+        for (const RecordKind kind : {RecordKind::Entrance, RecordKind::View, RecordKind::Zone})
+            EXPECT_GE(AreaRecordCount(area.Header, kind), 1u) << LayoutOf(kind).Name;
+        // Each entrance names the view it lies in.
+        const std::vector<AreaRectangle> views = RectanglesOf(area.Header, RecordKind::View);
+        for (const AreaEntrance& entrance : EntrancesOf(area.Header)) {
+            const auto view = std::find_if(views.begin(), views.end(),
+                                           [&](const AreaRectangle& v) { return v.Id == entrance.ViewId; });
+            ASSERT_NE(view, views.end()) << "entrance " << int{entrance.Id};
+            EXPECT_TRUE(Holds(*view, entrance.X, entrance.Y)) << "entrance " << int{entrance.Id};
+        }
+    }
+    // Two paths of 3 to 5 nodes, each node in its area's view.
+    std::vector<std::string> withPaths;
+    for (const SampleArea& area : areas) {
+        for (const AreaPath& path : PathsOf(area.Header, RecordKind::Path)) {
+            SCOPED_TRACE(area.Code + " path " + std::to_string(path.Id));
+            withPaths.push_back(area.Code);
+            EXPECT_GE(path.NodeCount, 3);
+            EXPECT_LE(path.NodeCount, 5);
+            const std::vector<AreaRectangle> views = RectanglesOf(area.Header, RecordKind::View);
+            for (std::size_t n = path.FirstNode; n < std::size_t{path.FirstNode} + path.NodeCount; ++n) {
+                const AreaPathNode node = DecodePathNode(AreaRecord(area.Header, RecordKind::PathNode, n));
+                EXPECT_TRUE(std::any_of(views.begin(), views.end(),
+                                        [&](const AreaRectangle& v) { return Holds(v, node.X, node.Y); }))
+                    << "node " << n;
+            }
+        }
+    }
+    EXPECT_THAT(withPaths, ElementsAre("A02_1", "J10_1"));
+}
+
+TEST_F(SampleAreasTest, WorldOneOnesPipesLeadIntoEachOthersAreas) {
+    const std::vector<SampleArea> areas = Areas();
+    // Each pipe of either area leads to a pipe of the other that leads back to it.
+    for (const auto& [from, to] : {std::pair{0, 1}, std::pair{1, 0}}) {
+        SCOPED_TRACE(areas[from].Code);
+        std::vector<int> pipes;
+        const std::vector<AreaEntrance> theirs = EntrancesOf(areas[to].Header);
+        for (const AreaEntrance& entrance : EntrancesOf(areas[from].Header)) {
+            if (entrance.Type < 3 || entrance.Type > 6) continue;
+            pipes.push_back(entrance.Id);
+            SCOPED_TRACE("pipe " + std::to_string(entrance.Id));
+            EXPECT_EQ(entrance.DestArea, areas[to].Number);
+            const auto there = std::find_if(theirs.begin(), theirs.end(), [&](const AreaEntrance& e) {
+                return e.Id == entrance.DestEntrance;
+            });
+            ASSERT_NE(there, theirs.end());
+            EXPECT_TRUE(there->Type >= 3 && there->Type <= 6);
+            EXPECT_EQ(there->DestArea, areas[from].Number);
+            EXPECT_EQ(there->DestEntrance, entrance.Id);
+        }
+        EXPECT_THAT(pipes, Not(IsEmpty()));
+    }
+}
+
+// The checks above find the faults they look for: each damage to World 1-1 area 1 (or World
+// 1-2, for its path) is named.
+TEST_F(SampleAreasTest, TheChecksFindEachFault) {
+    const std::vector<SampleArea> areas = Areas();
+    const auto put = [](SampleArea& area, RecordKind kind, std::size_t index, const char* key,
+                        std::int64_t value) {
+        const HeaderBlock block = area.Header.Block(LayoutOf(kind).Block);
+        const std::span<std::uint8_t> record(
+            area.Header.RawBytes().data() + block.Offset + index * LayoutOf(kind).Size, LayoutOf(kind).Size);
+        WriteField(record, *FindField(kind, key), value);
+    };
+    const struct {
+        const char* Damage;
+        std::size_t Area;  // World 1-1 area 1, or World 1-2 for its path
+        RecordKind Kind;
+        std::size_t Index;
+        const char* Key;
+        std::int64_t Value;
+        const char* Fault;
+    } cases[] = {
+        {"a midway entrance that is not there", 0, RecordKind::Settings, 0, "midwayEntrance", 9,
+         "midwayEntrance 9"},
+        {"two entrances of one id", 0, RecordKind::Entrance, 1, "id", 0, "entrance ids repeat"},
+        {"two zones of one id", 0, RecordKind::Zone, 1, "id", 0, "zone ids repeat"},
+        {"an entrance beyond the views", 0, RecordKind::Entrance, 2, "y", 4000, "entrance 2 lies in no view"},
+        {"a zone short of the sprites", 0, RecordKind::Zone, 1, "width", 16, "lies in no zone"},
+        {"a pipe to an area the level lacks", 0, RecordKind::Entrance, 2, "destArea", 3,
+         "area 3, which the ROM lacks"},
+        {"a pipe to an entrance the area lacks", 0, RecordKind::Entrance, 2, "destEntrance", 7,
+         "entrance 7 of A01_2"},
+        {"a connected pipe without its path", 0, RecordKind::Entrance, 2, "flags", EntranceConnectedPipe,
+         "names no path"},
+        {"a path of one node", 2, RecordKind::Path, 0, "nodeCount", 1, "Path 0 has fewer than two nodes"},
+        {"a path past its nodes", 2, RecordKind::Path, 0, "firstNode", 1, "Path 0's nodes lie outside"},
+        {"a view beyond the grid", 0, RecordKind::View, 1, "x", 8100, "view 1 leaves the grid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Damage);
+        SampleArea damaged = areas.at(c.Area);
+        put(damaged, c.Kind, c.Index, c.Key, c.Value);
+        EXPECT_THAT(AreaFaults(damaged, areas), Contains(HasSubstr(c.Fault)));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

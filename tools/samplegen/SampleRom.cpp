@@ -2,12 +2,17 @@
 // a game's, the block graphics, and five level areas built from those blocks' objects.
 #include "samplegen/SampleRom.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <stdexcept>
 
 #include "core/defs/Definitions.h"
 #include "core/gfx/Graphics.h"
+#include "core/level/AreaHeader.h"
+#include "core/level/AreaRecords.h"
 #include "rombuilder/RomBuilder.h"
 #include "samplegen/SampleGraphics.h"
 #include "samplegen/SamplePreviews.h"
@@ -213,22 +218,70 @@ void Append16(std::vector<std::uint8_t>& bytes, int value) {
     Put16(bytes, bytes.size() - 2, value);
 }
 
-// The seven header fields; the start position in level units (stored in sixteenths).
+// The seven header fields; the start position in level units (stored in sixteenths). The start
+// position and S.P. are the start entrance's position and type. MidwayEntrance is the id of the
+// entrance a restart after the midway flag uses.
 struct HeaderSettings {
     int TimeLimit;
     double StartX, StartY;
     int Tileset, BGFar, BGNear, SP;
+    int MidwayEntrance;
 };
 
-constexpr std::size_t HeaderFieldsSize = 256;  // the sprite block follows the fields
-constexpr std::size_t SpriteBlockOffsetAt = 48;
+// One named field's value as shown (a Fixed one as its fraction), element `Element` of an array.
+struct FieldValue {
+    std::string_view Key;
+    double Value;
+    std::size_t Element = 0;
+};
+
+// A record of `kind` with the fields `values` names set and every other byte zero, written through
+// the core's layout of the kind. Throws std::logic_error for a key the kind has not or a value
+// its field cannot hold: the sample's own data is wrong then.
+std::vector<std::uint8_t> MakeRecord(RecordKind kind, std::initializer_list<FieldValue> values) {
+    const RecordLayout& layout = LayoutOf(kind);
+    std::vector<std::uint8_t> record(layout.Size, 0);
+    for (const FieldValue& value : values) {
+        const RecordField* field = FindField(kind, value.Key);
+        const std::optional<std::int64_t> stored = field != nullptr && value.Element < field->Count
+                                                       ? StoredValue(*field, value.Value)
+                                                       : std::nullopt;
+        if (!stored) {
+            throw std::logic_error(std::string(layout.Name) + " field " + std::string(value.Key) +
+                                   " cannot hold " + std::to_string(value.Value));
+        }
+        WriteField(record, *field, *stored, value.Element);
+    }
+    return record;
+}
+
+void AppendBytes(std::vector<std::uint8_t>& bytes, std::span<const std::uint8_t> more) {
+    bytes.insert(bytes.end(), more.begin(), more.end());
+}
+
 // The header file's block table: 14 entries, the sprite block's is entry 6.
-constexpr std::size_t BlockCount = 14;
-constexpr std::size_t BlockTableSize = BlockCount * 8;
-constexpr std::size_t SpriteBlock = 6;
-constexpr std::size_t TrailingBlockSize = 8;
+constexpr std::size_t BlockCount = HeaderBlockCount;
+constexpr std::size_t BlockTableSize = HeaderBlockTableSize;
+constexpr std::size_t SpriteBlock = static_cast<std::size_t>(HeaderBlockId::Sprites);
 constexpr int GroundTop = 24;  // the row the player walks on
 constexpr int GroundDepth = 3;
+// Views reach from the top row to a row below the ground; zones, where sprites are active, from
+// row 2 to the ground's bottom.
+constexpr int ViewBottom = GroundTop + GroundDepth + 1;
+constexpr int ZoneTop = 2;
+constexpr int ZoneBottom = GroundTop + GroundDepth;
+
+// The start entrance is each area's first, with this id.
+constexpr int StartEntranceId = 0;
+// Entrance types.
+constexpr int NormalEntrance = 0;
+constexpr int PipeUp = 3;
+
+// Where an entrance leads: an area of the same level (2 for A01_2) and the id of an entrance there.
+struct Destination {
+    int Area;
+    int Entrance;
+};
 
 class AreaBuilder {
 public:
@@ -273,6 +326,27 @@ public:
         Sprites.push_back({type, x, y, other});
         return *this;
     }
+    // An entrance besides the start entrance (which the header settings place), at (x, y) in level
+    // units; one without a destination leads to itself.
+    AreaBuilder& Entrance(int id, double x, double y, int type, std::optional<Destination> destination = {}) {
+        Entrances.push_back({id, x, y, type, destination});
+        return *this;
+    }
+    // Two views side by side over the layout's whole width, the second from column `split`; and two
+    // zones likewise.
+    AreaBuilder& Views(int split) {
+        ViewSplit = split;
+        return *this;
+    }
+    AreaBuilder& Zones(int split) {
+        ZoneSplit = split;
+        return *this;
+    }
+    // A path a moving platform follows, through `nodes` (level units).
+    AreaBuilder& Path(int id, std::vector<std::array<int, 2>> nodes) {
+        Paths.push_back({id, std::move(nodes)});
+        return *this;
+    }
 
     std::vector<std::uint8_t> ObjectFile() const {
         std::vector<std::uint8_t> bytes;
@@ -290,40 +364,106 @@ public:
     }
 
     // The header file as the game lays it out: a table of 14 blocks (a 32-bit offset and a 32-bit
-    // size each) at the start, blocks 0-5 sharing the bytes up to the sprite block (the header
-    // fields lie in them), block 6 the sprites with their FF FF FF FF end record, and blocks 7-13
-    // of zeros behind it.
-    std::vector<std::uint8_t> HeaderFile(const HeaderSettings& settings) const {
-        std::vector<std::uint8_t> bytes(HeaderFieldsSize, 0);
-        Put16(bytes, SpriteBlockOffsetAt, static_cast<int>(HeaderFieldsSize));
-        Put16(bytes, 116, settings.TimeLimit);
-        for (const std::size_t offset : {118, 170, 172}) Put16(bytes, offset, settings.BGFar);
-        for (const std::size_t offset : {124, 192}) Put16(bytes, offset, settings.Tileset);
-        for (const std::size_t offset : {130, 210, 212}) Put16(bytes, offset, settings.BGNear);
-        Put16(bytes, 228, static_cast<int>(settings.StartX * 16));
-        Put16(bytes, 230, static_cast<int>(settings.StartY * 16));
-        Put16(bytes, 242, settings.SP);
-        for (const PlacedSprite& sprite : Sprites) {
-            Append16(bytes, sprite.Type);
-            Append16(bytes, sprite.X);
-            Append16(bytes, sprite.Y);
-            bytes.insert(bytes.end(), sprite.Other.begin(), sprite.Other.end());
-        }
-        bytes.insert(bytes.end(), {0xFF, 0xFF, 0xFF, 0xFF});
-        const std::size_t spritesEnd = bytes.size();
-        bytes.resize(spritesEnd + (BlockCount - SpriteBlock - 1) * TrailingBlockSize, 0);
-
-        const auto putBlock = [&bytes](std::size_t block, std::size_t offset, std::size_t size) {
-            Put32(bytes, block * 8, offset);
-            Put32(bytes, block * 8 + 4, size);
+    // size each) at the start, then the blocks one after the other in table order, each of whole
+    // records of the game's sizes: the settings, one camera, the background, tileset and foreground
+    // records, the entrances (the start entrance first), the sprites with their FF FF FF FF end
+    // record, the views, the zones, no progress paths, the paths and their nodes, no progress path
+    // nodes and one sprite set. The header editor's fields lie where the game's usual layout puts
+    // them. `areaNumber` is the area's number within its level (2 for A01_2).
+    std::vector<std::uint8_t> HeaderFile(const HeaderSettings& settings, int areaNumber) const {
+        std::array<std::vector<std::uint8_t>, BlockCount> blocks;
+        const auto add = [&blocks](RecordKind kind, const std::vector<std::uint8_t>& record) {
+            AppendBytes(blocks[LayoutOf(kind).Block], record);
         };
-        const std::size_t leadingSize = (HeaderFieldsSize - BlockTableSize) / SpriteBlock;
-        for (std::size_t block = 0; block < SpriteBlock; ++block) {
-            putBlock(block, BlockTableSize + block * leadingSize, leadingSize);
+        add(RecordKind::Settings,
+            MakeRecord(RecordKind::Settings,
+                       {{"startEntrance", StartEntranceId},
+                        {"midwayEntrance", static_cast<double>(settings.MidwayEntrance)},
+                        {"timeLimit", static_cast<double>(settings.TimeLimit)},
+                        {"backgrounds", static_cast<double>(settings.BGFar)},
+                        {"tilesets", static_cast<double>(settings.Tileset)},
+                        {"foregrounds", static_cast<double>(settings.BGNear)}}));
+        const double viewBottom = ViewBottom * PixelsPerUnit;
+        add(RecordKind::Camera,
+            MakeRecord(RecordKind::Camera, {{"bottom", viewBottom}, {"bottom2", viewBottom}}));
+        const auto farLayer = static_cast<double>(settings.BGFar);
+        const auto nearLayer = static_cast<double>(settings.BGNear);
+        add(RecordKind::Background,
+            MakeRecord(RecordKind::Background, {{"layout", farLayer}, {"palette", farLayer}}));
+        add(RecordKind::TilesetScreen,
+            MakeRecord(RecordKind::TilesetScreen, {{"palette", static_cast<double>(settings.Tileset)}}));
+        add(RecordKind::Foreground,
+            MakeRecord(RecordKind::Foreground, {{"layout", nearLayer}, {"palette", nearLayer}}));
+
+        const std::vector<Rectangle> views = SplitRectangles(ViewSplit, 0, ViewBottom);
+        const std::vector<Rectangle> zones = SplitRectangles(ZoneSplit, ZoneTop, ZoneBottom);
+        std::vector<PlacedEntrance> entrances = {
+            {StartEntranceId, settings.StartX, settings.StartY, settings.SP, std::nullopt}};
+        entrances.insert(entrances.end(), Entrances.begin(), Entrances.end());
+        for (const PlacedEntrance& entrance : entrances) {
+            const double x = entrance.X * PixelsPerUnit;
+            const double y = entrance.Y * PixelsPerUnit;
+            const Destination to = entrance.To.value_or(Destination{areaNumber, entrance.Id});
+            add(RecordKind::Entrance,
+                MakeRecord(RecordKind::Entrance, {{"x", x},
+                                                  {"y", y},
+                                                  {"cameraX", std::max(0.0, x - CameraLeadX)},
+                                                  {"cameraY", std::max(0.0, y - CameraLeadY)},
+                                                  {"id", static_cast<double>(entrance.Id)},
+                                                  {"destArea", static_cast<double>(to.Area)},
+                                                  {"destEntrance", static_cast<double>(to.Entrance)},
+                                                  {"type", static_cast<double>(entrance.Type & 0xFF)},
+                                                  {"flags", static_cast<double>(entrance.Type >> 8)},
+                                                  {"viewId", static_cast<double>(ViewAt(views, x, y))}}));
         }
-        putBlock(SpriteBlock, HeaderFieldsSize, spritesEnd - HeaderFieldsSize);
-        for (std::size_t block = SpriteBlock + 1; block < BlockCount; ++block) {
-            putBlock(block, spritesEnd + (block - SpriteBlock - 1) * TrailingBlockSize, TrailingBlockSize);
+
+        std::vector<std::uint8_t>& sprites = blocks[SpriteBlock];
+        for (const PlacedSprite& sprite : Sprites) {
+            const LevelSprite placed{sprite.Type, static_cast<std::int16_t>(sprite.X),
+                                     static_cast<std::int16_t>(sprite.Y), sprite.Other};
+            AppendBytes(sprites, EncodeSprite(placed));
+        }
+        sprites.insert(sprites.end(), {0xFF, 0xFF, 0xFF, 0xFF});
+
+        for (const Rectangle& view : views) {
+            add(RecordKind::View, MakeRecord(RecordKind::View, {{"x", view.X * 1.0 * PixelsPerUnit},
+                                                                {"y", view.Y * 1.0 * PixelsPerUnit},
+                                                                {"width", view.Width * 1.0 * PixelsPerUnit},
+                                                                {"height", view.Height * 1.0 * PixelsPerUnit},
+                                                                {"id", static_cast<double>(view.Id)}}));
+        }
+        for (const Rectangle& zone : zones) {
+            add(RecordKind::Zone, MakeRecord(RecordKind::Zone, {{"x", zone.X * 1.0 * PixelsPerUnit},
+                                                                {"y", zone.Y * 1.0 * PixelsPerUnit},
+                                                                {"width", zone.Width * 1.0 * PixelsPerUnit},
+                                                                {"height", zone.Height * 1.0 * PixelsPerUnit},
+                                                                {"id", static_cast<double>(zone.Id)}}));
+        }
+        std::size_t firstNode = 0;
+        for (const PlacedPath& path : Paths) {
+            add(RecordKind::Path,
+                MakeRecord(RecordKind::Path, {{"id", static_cast<double>(path.Id)},
+                                              {"firstNode", static_cast<double>(firstNode)},
+                                              {"nodeCount", static_cast<double>(path.Nodes.size())}}));
+            for (std::size_t n = 0; n < path.Nodes.size(); ++n) {
+                // The platform waits a moment at either end before it turns.
+                const bool isEnd = n == 0 || n + 1 == path.Nodes.size();
+                add(RecordKind::PathNode,
+                    MakeRecord(RecordKind::PathNode, {{"x", path.Nodes[n][0] * 1.0 * PixelsPerUnit},
+                                                      {"y", path.Nodes[n][1] * 1.0 * PixelsPerUnit},
+                                                      {"speed", PathSpeed},
+                                                      {"acceleration", PathAcceleration},
+                                                      {"delay", isEnd ? PathEndDelay : 0.0}}));
+            }
+            firstNode += path.Nodes.size();
+        }
+        add(RecordKind::SpriteSet, std::vector<std::uint8_t>(LayoutOf(RecordKind::SpriteSet).Size, 0));
+
+        std::vector<std::uint8_t> bytes(BlockTableSize, 0);
+        for (std::size_t block = 0; block < BlockCount; ++block) {
+            Put32(bytes, block * HeaderBlockEntrySize, bytes.size());
+            Put32(bytes, block * HeaderBlockEntrySize + 4, blocks[block].size());
+            AppendBytes(bytes, blocks[block]);
         }
         return bytes;
     }
@@ -338,8 +478,59 @@ private:
         int X, Y;
         std::array<std::uint8_t, 6> Other;
     };
+    struct PlacedEntrance {
+        int Id;
+        double X, Y;  // level units
+        int Type;     // the type byte, and above it the flags byte (S.P. holds both)
+        std::optional<Destination> To;
+    };
+    struct PlacedPath {
+        int Id;
+        std::vector<std::array<int, 2>> Nodes;  // level units
+    };
+    // A view's or a zone's rectangle in level units.
+    struct Rectangle {
+        int X, Y, Width, Height;
+        int Id;
+    };
+
+    // How far an entrance's camera position lies up and left of it, in pixels.
+    static constexpr double CameraLeadX = 112;
+    static constexpr double CameraLeadY = 128;
+    // The platforms' speed (pixels a frame), acceleration and wait at a path's ends (frames).
+    static constexpr double PathSpeed = 1;
+    static constexpr double PathAcceleration = 0.0625;
+    static constexpr double PathEndDelay = 60;
+
+    // How far right the layout reaches, in level units.
+    int LayoutWidth() const {
+        int width = 0;
+        for (const PlacedObject& object : Objects) width = std::max(width, object.X + object.Width);
+        return width;
+    }
+    // Two rectangles, ids 0 and 1, side by side over the layout's width from row `top` to `bottom`,
+    // the second from column `split`.
+    std::vector<Rectangle> SplitRectangles(int split, int top, int bottom) const {
+        const int width = LayoutWidth();
+        if (split <= 0 || split >= width) throw std::logic_error("A split lies outside the layout");
+        return {{0, top, split, bottom - top, 0}, {split, top, width - split, bottom - top, 1}};
+    }
+    // The id of the view (x, y) (pixels) lies in.
+    static int ViewAt(const std::vector<Rectangle>& views, double x, double y) {
+        for (const Rectangle& view : views) {
+            if (x >= view.X * PixelsPerUnit && x < (view.X + view.Width) * PixelsPerUnit &&
+                y >= view.Y * PixelsPerUnit && y < (view.Y + view.Height) * PixelsPerUnit) {
+                return view.Id;
+            }
+        }
+        throw std::logic_error("An entrance lies in no view");
+    }
+
     std::vector<PlacedObject> Objects;
     std::vector<PlacedSprite> Sprites;
+    std::vector<PlacedEntrance> Entrances;
+    std::vector<PlacedPath> Paths;
+    int ViewSplit = 0, ZoneSplit = 0;
 };
 
 struct Area {
@@ -373,7 +564,13 @@ Area FieldArea() {
     a.Sprite(ShellCreeper, 107, 23, {0, 0, 0, 0, 0, 1}).Sprite(Walker, 114, 23).Sprite(Walker, 116, 23);
     a.Sprite(Walker, 124, 23).Sprite(Walker, 126, 23).Sprite(Walker, 174, 23).Sprite(Walker, 176, 23);
     a.Sprite(GoalPole, 203, 13);
-    return {"A01_1", a, {400, 3, 22, 0, 1, 1, 0}};
+
+    // Down the pipe at column 57 to the cave and back up out of its first pipe; the cave's second
+    // pipe leads out of the one at column 163, and that one back in.
+    a.Entrance(1, 98, 22, NormalEntrance);
+    a.Entrance(2, 57, 18, PipeUp, Destination{2, 2}).Entrance(3, 163, 20, PipeUp, Destination{2, 3});
+    a.Views(128).Zones(96);
+    return {"A01_1", a, {400, 3, 22, 0, 1, 1, 0, 1}};
 }
 
 // World 1-1, second area: an underground bonus room under a ceiling of cave bricks, entered by pipe.
@@ -404,7 +601,11 @@ Area CaveArea() {
     a.Sprite(Walker, 20, 23).Sprite(Walker, 25, 19).Sprite(ShellCreeper, 35, 23);
     a.Sprite(Walker, 52, 23).Sprite(PipeBiter, 66, 19, {0, 0, 0, 0, 0, 0}).Sprite(ShellCreeper, 90, 16);
     a.Sprite(Walker, 104, 23).Sprite(Hopper, 118, 23).Sprite(PipeBiter, 150, 17).Sprite(Walker, 160, 23);
-    return {"A01_2", a, {300, 2, 10, 1, 3, 4, 1}};
+
+    a.Entrance(2, 60, 19, PipeUp, Destination{1, 2}).Entrance(3, 72, 20, PipeUp, Destination{1, 3});
+    a.Views(96).Zones(64);
+    // No midway flag: a restart begins at the start.
+    return {"A01_2", a, {300, 2, 10, 1, 3, 4, 1, StartEntranceId}};
 }
 
 // World 1-2: islands in a lake, crossed on bridges, floating platforms and mushrooms.
@@ -435,7 +636,11 @@ Area LakeArea() {
     a.Sprite(MidwayFlag, 72, 23).Sprite(Hopper, 76, 23).Sprite(WingedWalker, 97, 12, {0, 0, 0, 32, 0, 0});
     a.Sprite(ShellCreeper, 114, 20).Sprite(WingedWalker, 130, 11).Sprite(Walker, 145, 23);
     a.Sprite(Walker, 148, 23).Sprite(GoalPole, 175, 13);
-    return {"A02_1", a, {300, 4, 22, 2, 5, 6, 0}};
+
+    a.Entrance(1, 72, 22, NormalEntrance).Views(96).Zones(110);
+    // A platform rising over the floating ones and sinking again beyond them.
+    a.Path(0, {{{120, 16}, {125, 9}, {133, 9}, {138, 16}}});
+    return {"A02_1", a, {300, 4, 22, 2, 5, 6, 0, 1}};
 }
 
 // World 2-1: dunes with pyramids of hard blocks, biting pipes and rolling spikes.
@@ -457,7 +662,9 @@ Area DesertArea() {
     a.Sprite(Hopper, 68, 23).Sprite(PipeBiter, 85, 19).Sprite(SpikedRoller, 96, 23, {0, 0, 0, 0, 0, 1});
     a.Sprite(MidwayFlag, 116, 23).Sprite(ShellCreeper, 125, 23).Sprite(SpikedRoller, 135, 23);
     a.Sprite(PipeBiter, 156, 20).Sprite(Walker, 164, 23).Sprite(GoalPole, 188, 13);
-    return {"B01_1", a, {400, 3, 22, 3, 7, 8, 2}};
+
+    a.Entrance(1, 116, 22, NormalEntrance).Views(112).Zones(80);
+    return {"B01_1", a, {400, 3, 22, 3, 7, 8, 2, 1}};
 }
 
 // World 10-10: a castle of grey stone over lava, with fire bars and falling stone faces.
@@ -478,7 +685,11 @@ Area CastleArea() {
     a.Sprite(MidwayFlag, 114, 23).Sprite(FireBar, 125, 19, {0, 0, 0, 0, 4, 0}).Sprite(Thwacker, 132, 10);
     a.Row(StoneBlock, 140, 20, 3).Put(StoneBlock, 164, 19, 1, 4);
     a.Sprite(SpikedRoller, 140, 23).Sprite(Hopper, 160, 21).Sprite(GoalPole, 190, 10);
-    return {"J10_1", a, {500, 2.5, 20, 4, 9, 10, 3}};
+
+    a.Entrance(1, 114, 22, NormalEntrance).Views(96).Zones(120);
+    // A lift across the lava pool between the two floating platforms.
+    a.Path(0, {{{100, 21}, {105, 15}, {111, 21}}});
+    return {"J10_1", a, {500, 2.5, 20, 4, 9, 10, 3, 1}};
 }
 
 std::vector<Area> Areas() {
@@ -591,7 +802,7 @@ RomFolder SampleTree() {
     course.AddFile("course_list.bin", Filler("course_list.bin"));
     for (const Area& area : Areas()) {
         course.AddFile(area.Code + "_bgdat.bin", area.Layout.ObjectFile());
-        course.AddFile(area.Code + ".bin", area.Layout.HeaderFile(area.Header));
+        course.AddFile(area.Code + ".bin", area.Layout.HeaderFile(area.Header, area.Code[4] - '0'));
     }
 
     RomFolder& enemy = root.AddFolder("enemy");

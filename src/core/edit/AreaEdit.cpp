@@ -547,4 +547,14 @@ std::optional<std::size_t> PathOfNode(const AreaHeader& header, ItemKind nodeKin
     return std::nullopt;
 }
 
+std::optional<std::string> AreaRecordCountFixedReason(const Level& level, RecordKind kind,
+                                                      std::int64_t delta) {
+    return RecordCountFixedReason(level, kind, delta);
+}
+
+void WriteRecordValues(std::vector<std::uint8_t>& record, RecordKind kind, const RecordValues& values,
+                       const std::string& item) {
+    WriteValues(record, kind, values, item);
+}
+
 }  // namespace tessary

@@ -85,6 +85,16 @@ LevelEdit MakeAddNodeEdit(const Level& level, ItemKind nodeKind, std::int16_t af
 LevelEdit MakeAddPathsEdit(const Level& level, ItemKind nodeKind, const std::vector<PathValues>& paths,
                            EditKind kind = EditKind::Add);
 
+// The checks the edits above share, for other edits of whole blocks (MakeAreaBlocksEdit):
+// nothing when block `kind`'s size may change by `delta` bytes, else the sentence that says why
+// not (the block table, header fields kept at fixed offsets, the sprites' end); and `values`
+// written into `record` (a whole record of `kind`), each checked as MakeRecordEdit checks it, its
+// message naming `item`.
+std::optional<std::string> AreaRecordCountFixedReason(const Level& level, RecordKind kind,
+                                                      std::int64_t delta);
+void WriteRecordValues(std::vector<std::uint8_t>& record, RecordKind kind, const RecordValues& values,
+                       const std::string& item);
+
 // The path (0-based index in its block) that node `number` belongs to: the first path whose
 // first-node and node-count fields span it; nothing for a node no path holds.
 std::optional<std::size_t> PathOfNode(const AreaHeader& header, ItemKind nodeKind, std::int16_t number);

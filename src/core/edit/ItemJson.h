@@ -33,8 +33,11 @@ std::string ItemsJsonText(const Level& level, const Definitions& defs, ItemKind 
                           const std::vector<std::int16_t>& numbers);
 
 // The deepest nesting of arrays and objects the item readers take (the item form needs three
-// levels, a level area's four), and the most items an array may hold: no more objects than a
-// level keeps (MaxObjectCount), no more sprites than the header's 32,767 bytes hold.
+// levels, a level area's five: the file, "paths", a path, its "nodes", a node), and the most items
+// an array may hold: no more objects than a level keeps (MaxObjectCount), no more sprites than the
+// header's 32,767 bytes hold, and no more than MaxJsonArrayItems of anything else. That bound is far
+// above the records of any block of an area (3,276 entrances alone would take 65,520 bytes, twice
+// what all sprites may) and the nodes of any path, so the area's keys need no limits of their own.
 inline constexpr std::size_t MaxJsonDepth = 8;
 inline constexpr std::size_t MaxJsonSprites = MaxSpriteBlockEnd / SpriteRecordSize;
 inline constexpr std::size_t MaxJsonArrayItems = MaxObjectCount;

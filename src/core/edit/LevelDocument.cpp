@@ -65,6 +65,65 @@ ItemChanges DescribeTable(const LevelEdit& edit, ItemKind items, bool isReverted
     return described;
 }
 
+// What an edit did to the records of an area kind: `now` is the header as it stands, `then` as it
+// stood before. The records are compared by their bytes (a record whose block moved is not
+// changed); the edit's renumbering says which record of then each record of now is.
+ItemChanges DescribeRecords(const LevelEdit& edit, ItemKind items, bool isReverted, const AreaHeader& now,
+                            const AreaHeader& then) {
+    ItemChanges described;
+    const RecordKind kind = *RecordKindOf(items);
+    const std::size_t countNow = AreaRecordCount(now, kind);
+    const std::size_t countThen = AreaRecordCount(then, kind);
+    // preimage[n - 1]: the number in `then` of record n of now, 0 for one that came in.
+    std::vector<std::int16_t> preimage(countNow, 0);
+    if (edit.Items == items && edit.RenumbersRecords()) {
+        // Applied: Renumbered maps then to now. Reverted: then is the table after the edit, and
+        // the mapping runs the other way.
+        described.Renumbered.assign(countThen, 0);
+        for (std::size_t old = 0; old < edit.Renumbered.size(); ++old) {
+            const std::int16_t after = edit.Renumbered[old];
+            if (after == 0) continue;
+            const auto from = isReverted ? static_cast<std::size_t>(after) : old + 1;
+            const auto to = isReverted ? old + 1 : static_cast<std::size_t>(after);
+            if (from <= countThen && to <= countNow) {
+                described.Renumbered[from - 1] = static_cast<std::int16_t>(to);
+                preimage[to - 1] = static_cast<std::int16_t>(from);
+            }
+        }
+    } else {
+        for (std::size_t n = 0; n < std::min(countNow, countThen); ++n)
+            preimage[n] = static_cast<std::int16_t>(n + 1);
+        if (countNow != countThen) {
+            described.Renumbered.assign(countThen, 0);
+            for (std::size_t n = 0; n < std::min(countNow, countThen); ++n)
+                described.Renumbered[n] = static_cast<std::int16_t>(n + 1);
+        }
+    }
+    for (std::size_t n = 0; n < countNow; ++n) {
+        bool isChanged = preimage[n] == 0;
+        if (!isChanged) {
+            const auto a = AreaRecord(now, kind, n);
+            const auto b = AreaRecord(then, kind, static_cast<std::size_t>(preimage[n] - 1));
+            isChanged = !std::equal(a.begin(), a.end(), b.begin(), b.end());
+        }
+        if (isChanged) described.Changed.push_back(static_cast<std::int16_t>(n + 1));
+    }
+    return described;
+}
+
+// The numbers of an edit's new records: those of the table after it that no old record took.
+std::vector<std::int16_t> NewRecordNumbers(const LevelEdit& edit) {
+    std::vector<bool> isOld(edit.RecordCountAfter, false);
+    for (const std::int16_t n : edit.Renumbered) {
+        if (n > 0) isOld[static_cast<std::size_t>(n - 1)] = true;
+    }
+    std::vector<std::int16_t> numbers;
+    for (std::size_t n = 0; n < isOld.size(); ++n) {
+        if (!isOld[n]) numbers.push_back(static_cast<std::int16_t>(n + 1));
+    }
+    return numbers;
+}
+
 }  // namespace
 
 DocumentChange DescribeEdit(const Level& level, const LevelEdit& edit, bool isReverted) {
@@ -76,6 +135,20 @@ DocumentChange DescribeEdit(const Level& level, const LevelEdit& edit, bool isRe
     change.Sprites = DescribeTable(edit, ItemKind::Sprite, isReverted, level.LevelSprites.size(),
                                    edit.Sprites, edit.RemovedSprites, edit.InsertedSprites);
     change.IsHeaderChanged = !edit.Header.empty();
+    if (change.IsHeaderChanged && HoldsAreaRecords(level.HeaderBytes)) {
+        // The header as it was before: the edit's changes taken back (or, reverted, made again).
+        AreaHeader then = level.HeaderBytes;
+        if (isReverted) {
+            then.Apply(edit.Header);
+        } else {
+            for (auto c = edit.Header.rbegin(); c != edit.Header.rend(); ++c) then.Revert(*c);
+        }
+        for (const ItemKind kind : AllItemKinds) {
+            if (!IsAreaRecordKind(kind)) continue;
+            change.AreaItems[static_cast<std::size_t>(kind)] =
+                DescribeRecords(edit, kind, isReverted, level.HeaderBytes, then);
+        }
+    }
     return change;
 }
 
@@ -156,7 +229,8 @@ void LevelDocument::ApplyAll(const std::vector<std::function<LevelEdit(const Lev
 
 void LevelDocument::MoveItems(ItemKind items, const std::vector<std::int16_t>& numbers, std::int32_t dx,
                               std::int32_t dy, std::uint64_t mergeKey) {
-    LevelEdit edit = MakeMoveEdit(level_, items, numbers, dx, dy);
+    LevelEdit edit = IsAreaRecordKind(items) ? MakeAreaMoveEdit(level_, items, numbers, dx, dy)
+                                             : MakeMoveEdit(level_, items, numbers, dx, dy);
     edit.MergeKey = mergeKey;
     Apply(edit);
 }
@@ -191,7 +265,40 @@ AddedItems LevelDocument::AddItems(const NewItems& items, EditKind kind) {
 }
 
 void LevelDocument::DeleteItems(ItemKind items, const std::vector<std::int16_t>& numbers, EditKind kind) {
-    Apply(MakeDeleteEdit(level_, items, numbers, kind));
+    Apply(IsAreaRecordKind(items) ? MakeDeleteRecordsEdit(level_, items, numbers, kind)
+                                  : MakeDeleteEdit(level_, items, numbers, kind));
+}
+
+void LevelDocument::SetRecord(RecordKind kind, std::int16_t number, const RecordValues& values,
+                              EditKind editKind, std::uint64_t mergeKey) {
+    Apply(MakeRecordEdit(level_, kind, number, values, editKind, mergeKey));
+}
+
+void LevelDocument::SetRecords(const std::vector<RecordUpdate>& updates) {
+    Apply(MakeRecordsEdit(level_, updates));
+}
+
+std::vector<std::int16_t> LevelDocument::AddRecords(ItemKind kind, const std::vector<RecordValues>& records,
+                                                    EditKind editKind) {
+    const LevelEdit edit = MakeAddRecordsEdit(level_, kind, records, editKind);
+    std::vector<std::int16_t> numbers = NewRecordNumbers(edit);
+    Apply(edit);
+    return numbers;
+}
+
+std::int16_t LevelDocument::AddNode(ItemKind kind, std::int16_t after, const RecordValues& values) {
+    const LevelEdit edit = MakeAddNodeEdit(level_, kind, after, values);
+    const std::vector<std::int16_t> numbers = NewRecordNumbers(edit);
+    Apply(edit);
+    return numbers.empty() ? 0 : numbers.front();
+}
+
+std::vector<std::int16_t> LevelDocument::AddPaths(ItemKind kind, const std::vector<PathValues>& paths,
+                                                  EditKind editKind) {
+    const LevelEdit edit = MakeAddPathsEdit(level_, kind, paths, editKind);
+    std::vector<std::int16_t> numbers = NewRecordNumbers(edit);
+    Apply(edit);
+    return numbers;
 }
 
 void LevelDocument::Undo() {

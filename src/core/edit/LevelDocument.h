@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/defs/Definitions.h"
+#include "core/edit/AreaEdit.h"
 #include "core/edit/LevelEdit.h"
 #include "core/gfx/Graphics.h"
 #include "core/level/Level.h"
@@ -65,7 +66,9 @@ struct DocumentChange {
     }
 };
 
-// What applying (or reverting) `edit` did, the tables now being `level`'s.
+// What applying (or reverting) `edit` did, the tables now being `level`'s. For the area kinds
+// (AreaItems) Changed names the records whose bytes changed or that came in, and Renumbered
+// follows the edit's renumbering (reverted: its inverse).
 DocumentChange DescribeEdit(const Level& level, const LevelEdit& edit, bool isReverted);
 
 // The numbers that AddItems gave the new items, in the order they were given.
@@ -104,7 +107,9 @@ public:
     // leaves the level and the history as they were.
     void ApplyAll(const std::vector<std::function<LevelEdit(const Level&)>>& make);
 
-    // Convenience forms of the edits of LevelEdit.h, made against the open level and applied.
+    // Convenience forms of the edits of LevelEdit.h and AreaEdit.h, made against the open level
+    // and applied. MoveItems moves objects and sprites by (dx, dy) grid units (MakeMoveEdit), the
+    // area kinds' items (entrances, views, zones, nodes) by (dx, dy) PIXELS (MakeAreaMoveEdit).
     void MoveItems(ItemKind items, const std::vector<std::int16_t>& numbers, std::int32_t dx, std::int32_t dy,
                    std::uint64_t mergeKey = 0);
     // `kind` EditKind::Resize names the step "Resize Object"; the steps of one drag of a resize
@@ -116,9 +121,24 @@ public:
     void Reorder(ItemKind items, std::int16_t number, std::int16_t offset);
     // Appends the items at the ends of their tables as one step (MakeAddEdit) and returns their numbers.
     AddedItems AddItems(const NewItems& items, EditKind kind = EditKind::Add);
-    // Removes the items of one table as one step (MakeDeleteEdit).
+    // Removes the items of one table as one step (MakeDeleteEdit; MakeDeleteRecordsEdit for the
+    // area kinds).
     void DeleteItems(ItemKind items, const std::vector<std::int16_t>& numbers,
                      EditKind kind = EditKind::Delete);
+
+    // The area's records (AreaEdit.h): one record's fields (a non-zero mergeKey merges the steps
+    // of one drag of a handle), several records at once (Area Settings' OK), new entrances, views
+    // or zones appended (their numbers returned, in the order given), a node put after node
+    // `after` of its path (its number returned), new paths with their nodes (the new nodes'
+    // numbers returned, in path order).
+    void SetRecord(RecordKind kind, std::int16_t number, const RecordValues& values,
+                   EditKind editKind = EditKind::EditItem, std::uint64_t mergeKey = 0);
+    void SetRecords(const std::vector<RecordUpdate>& updates);
+    std::vector<std::int16_t> AddRecords(ItemKind kind, const std::vector<RecordValues>& records,
+                                         EditKind editKind = EditKind::Add);
+    std::int16_t AddNode(ItemKind kind, std::int16_t after, const RecordValues& values);
+    std::vector<std::int16_t> AddPaths(ItemKind kind, const std::vector<PathValues>& paths,
+                                       EditKind editKind = EditKind::Add);
 
     // A fresh key for the steps of one drag or one run of nudges.
     std::uint64_t NewMergeKey() { return ++lastMergeKey_; }

@@ -644,7 +644,7 @@ void MergeEdit(LevelEdit& edit, const LevelEdit& next) {
     }
 }
 
-std::string OtherBytesText(const std::array<std::uint8_t, 6>& bytes) {
+std::string HexBytesText(std::span<const std::uint8_t> bytes) {
     std::string text;
     for (const std::uint8_t byte : bytes) {
         if (!text.empty()) text.push_back(' ');
@@ -653,23 +653,35 @@ std::string OtherBytesText(const std::array<std::uint8_t, 6>& bytes) {
     return text;
 }
 
-std::optional<std::array<std::uint8_t, 6>> ParseOtherBytes(std::string_view text) {
+std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text, std::size_t count) {
     const auto digit = [](char c) {
         if (c >= '0' && c <= '9') return c - '0';
         if (c >= 'A' && c <= 'F') return c - 'A' + 10;
         if (c >= 'a' && c <= 'f') return c - 'a' + 10;
         return -1;
     };
-    // Six pairs of digits and five single blanks between them: 17 characters.
-    if (text.size() != 17) return std::nullopt;
-    std::array<std::uint8_t, 6> bytes{};
-    for (std::size_t k = 0; k < bytes.size(); ++k) {
+    // `count` pairs of digits with single blanks between them; no bytes, no text.
+    if (text.size() != (count == 0 ? 0 : 3 * count - 1)) return std::nullopt;
+    std::vector<std::uint8_t> bytes(count);
+    for (std::size_t k = 0; k < count; ++k) {
         const int high = digit(text[3 * k]);
         const int low = digit(text[3 * k + 1]);
         if (high < 0 || low < 0) return std::nullopt;
-        if (k + 1 < bytes.size() && text[3 * k + 2] != ' ') return std::nullopt;
+        if (k + 1 < count && text[3 * k + 2] != ' ') return std::nullopt;
         bytes[k] = static_cast<std::uint8_t>(high * 16 + low);
     }
+    return bytes;
+}
+
+std::string OtherBytesText(const std::array<std::uint8_t, 6>& bytes) {
+    return HexBytesText(bytes);
+}
+
+std::optional<std::array<std::uint8_t, 6>> ParseOtherBytes(std::string_view text) {
+    const std::optional<std::vector<std::uint8_t>> parsed = ParseHexBytes(text, 6);
+    if (!parsed) return std::nullopt;
+    std::array<std::uint8_t, 6> bytes{};
+    std::copy(parsed->begin(), parsed->end(), bytes.begin());
     return bytes;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -249,5 +250,10 @@ std::string OtherBytesText(const std::array<std::uint8_t, 6>& bytes);
 // The six bytes of an other-bytes text, or nothing unless it is exactly six pairs of hexadecimal
 // digits (either case) separated by single blanks.
 std::optional<std::array<std::uint8_t, 6>> ParseOtherBytes(std::string_view text);
+
+// Any number of bytes in that form ("00 0A FF", the empty text for none), and back: nothing unless
+// the text is exactly `count` such pairs.
+std::string HexBytesText(std::span<const std::uint8_t> bytes);
+std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text, std::size_t count);
 
 }  // namespace tessary

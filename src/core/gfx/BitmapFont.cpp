@@ -62,22 +62,25 @@ const Glyph* GlyphOf(char c) {
 
 }  // namespace
 
-std::int64_t LabelTextWidth(std::string_view text) {
+std::int64_t LabelTextWidth(std::string_view text, std::int64_t scale) {
     if (text.empty()) return 0;
-    return static_cast<std::int64_t>(text.size()) * (GlyphWidth + GlyphSpacing) - GlyphSpacing;
+    return (static_cast<std::int64_t>(text.size()) * (GlyphWidth + GlyphSpacing) - GlyphSpacing) * scale;
 }
 
-void DrawLabelText(Canvas& canvas, std::int64_t x, std::int64_t y, std::string_view text, Colour colour) {
+void DrawLabelText(Canvas& canvas, std::int64_t x, std::int64_t y, std::string_view text, Colour colour,
+                   std::int64_t scale) {
     for (const char c : text) {
         if (const Glyph* glyph = GlyphOf(c)) {
             for (std::int64_t row = 0; row < GlyphHeight; ++row) {
                 const std::uint8_t bits = (*glyph)[static_cast<std::size_t>(row)];
                 for (std::int64_t column = 0; column < GlyphWidth; ++column) {
-                    if ((bits >> (GlyphWidth - 1 - column)) & 1) canvas.SetPixel(x + column, y + row, colour);
+                    if (((bits >> (GlyphWidth - 1 - column)) & 1) == 0) continue;
+                    const std::int64_t left = x + column * scale, top = y + row * scale;
+                    canvas.FillRect(left, top, left + scale, top + scale, colour);
                 }
             }
         }
-        x += GlyphWidth + GlyphSpacing;
+        x += (GlyphWidth + GlyphSpacing) * scale;
     }
 }
 

@@ -367,8 +367,20 @@ void WriteOtherBytes(std::span<std::uint8_t> record, RecordKind kind, std::span<
     }
 }
 
+std::optional<std::string> AreaRecordsFault(const AreaHeader& header) {
+    if (std::optional<std::string> fault = header.TableFault()) return fault;
+    for (std::size_t k = 0; k < HeaderBlockCount; ++k) {
+        const HeaderBlock block = header.Block(k);
+        if (block.Offset < HeaderBlockTableSize) {
+            return "entry " + DecimalText(static_cast<std::int64_t>(k)) + " starts at 0x" +
+                   ZeroPadHex(static_cast<std::int32_t>(block.Offset), 4) + ", inside the block table";
+        }
+    }
+    return std::nullopt;
+}
+
 bool HoldsAreaRecords(const AreaHeader& header) {
-    return header.HoldsBlockTable() && !header.TableFault();
+    return !AreaRecordsFault(header);
 }
 
 std::size_t AreaRecordCount(const AreaHeader& header, RecordKind kind) {

@@ -132,8 +132,11 @@ void WriteOtherBytes(std::span<std::uint8_t> record, RecordKind kind, std::span<
 // (0-based; throws std::out_of_range beyond them).
 std::size_t AreaRecordCount(const AreaHeader& header, RecordKind kind);
 std::span<const std::uint8_t> AreaRecord(const AreaHeader& header, RecordKind kind, std::size_t index);
-// Whether the header's records may be read at all: its block table is consistent (TableFault).
+// Whether the header's records may be read at all: its block table is consistent (TableFault) and
+// no entry starts inside the table (a table of zeros is no table of blocks, even of empty ones:
+// records put into such a block would land in the table). AreaRecordsFault says why not.
 bool HoldsAreaRecords(const AreaHeader& header);
+std::optional<std::string> AreaRecordsFault(const AreaHeader& header);
 
 // --- Decoded forms for drawing and checking ---
 struct AreaEntrance {

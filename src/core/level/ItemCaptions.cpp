@@ -1,9 +1,11 @@
-// The list lines of the editor's object and sprite lists: position, size, the definitions
-// file's name for the type, and the type numbers.
+// The list lines of the editor's item lists: position, size, the definitions file's name for
+// an object's or a sprite's type and the type numbers; an area record's kind, number and what it
+// leads to.
 #include "core/level/ItemCaptions.h"
 
 #include <stdexcept>
 
+#include "core/level/AreaRecords.h"
 #include "core/rom/Codecs.h"
 
 namespace tessary {
@@ -23,9 +25,73 @@ std::string SpriteCaption(const LevelSprite& sprite, const Definitions& defs) {
            DecimalText(sprite.ObjType) + ")";
 }
 
+std::string Point(std::int64_t x, std::int64_t y) {
+    return "(" + DecimalText(x) + "," + DecimalText(y) + ")";
+}
+
+// "(x,y) Entrance 3: pipe up (id 2) -> area 1 entrance 4", " [start]" behind the start entrance.
+std::string EntranceCaption(const AreaHeader& header, std::size_t index) {
+    const AreaEntrance e = DecodeEntrance(AreaRecord(header, RecordKind::Entrance, index));
+    std::string caption = Point(e.X, e.Y) + " Entrance " + DecimalText(static_cast<std::int64_t>(index + 1)) +
+                          ": " + EntranceTypeText(e.Type) + " (id " + DecimalText(e.Id) + ") -> area " +
+                          DecimalText(e.DestArea) + " entrance " + DecimalText(e.DestEntrance);
+    if (AreaRecordCount(header, RecordKind::Settings) > 0 &&
+        ReadField(AreaRecord(header, RecordKind::Settings, 0), RecordKind::Settings, "startEntrance") ==
+            e.Id) {
+        caption += " [start]";
+    }
+    return caption;
+}
+
+// "(x,y wxh) View 1 (id 0)", in pixels.
+std::string RectangleCaption(const AreaHeader& header, RecordKind kind, std::size_t index) {
+    const AreaRectangle r = DecodeRectangle(AreaRecord(header, kind, index));
+    return "(" + DecimalText(r.X) + "," + DecimalText(r.Y) + " " + DecimalText(r.Width) + "x" +
+           DecimalText(r.Height) + ") " + std::string(LayoutOf(kind).Name) + " " +
+           DecimalText(static_cast<std::int64_t>(index + 1)) + " (id " + DecimalText(r.Id) + ")";
+}
+
+// "(x,y) Path 2 node 3": the path by its place in its block, the node by its place in the path
+// (the first path whose fields span it); "(x,y) Node 7" for a node no path holds.
+std::string NodeCaption(const AreaHeader& header, RecordKind kind, std::size_t index) {
+    const AreaPathNode node = DecodePathNode(AreaRecord(header, kind, index));
+    const RecordKind pathKind = PathKindOf(kind);
+    const std::size_t paths = AreaRecordCount(header, pathKind);
+    for (std::size_t p = 0; p < paths; ++p) {
+        const AreaPath path = DecodePath(AreaRecord(header, pathKind, p));
+        if (index >= path.FirstNode && index < std::size_t{path.FirstNode} + path.NodeCount) {
+            return Point(node.X, node.Y) + " " + std::string(LayoutOf(pathKind).Name) + " " +
+                   DecimalText(static_cast<std::int64_t>(p + 1)) + " node " +
+                   DecimalText(static_cast<std::int64_t>(index - path.FirstNode + 1));
+        }
+    }
+    return Point(node.X, node.Y) + " Node " + DecimalText(static_cast<std::int64_t>(index + 1));
+}
+
+std::string RecordCaption(const AreaHeader& header, RecordKind kind, std::size_t index) {
+    switch (kind) {
+        case RecordKind::Entrance:
+            return EntranceCaption(header, index);
+        case RecordKind::View:
+        case RecordKind::Zone:
+            return RectangleCaption(header, kind, index);
+        default:
+            return NodeCaption(header, kind, index);
+    }
+}
+
 }  // namespace
 
 std::string GetItemCaption(const Level& level, const Definitions& defs, std::int16_t number, ItemKind kind) {
+    if (const std::optional<RecordKind> records = RecordKindOf(kind)) {
+        const std::size_t count = AreaRecordCount(level.HeaderBytes, *records);
+        if (number < 1 || static_cast<std::size_t>(number) > count) {
+            throw std::out_of_range(std::string(LayoutOf(*records).Name) + " " + DecimalText(number) +
+                                    " does not exist: the area has " +
+                                    DecimalText(static_cast<std::int64_t>(count)));
+        }
+        return RecordCaption(level.HeaderBytes, *records, static_cast<std::size_t>(number - 1));
+    }
     const bool isSprite = kind == ItemKind::Sprite;
     const std::size_t count = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
     if (number < 1 || static_cast<std::size_t>(number) > count) {
@@ -39,6 +105,14 @@ std::string GetItemCaption(const Level& level, const Definitions& defs, std::int
 }
 
 std::vector<std::string> GetItemCaptions(const Level& level, const Definitions& defs, ItemKind kind) {
+    if (const std::optional<RecordKind> records = RecordKindOf(kind)) {
+        std::vector<std::string> captions;
+        const std::size_t count = AreaRecordCount(level.HeaderBytes, *records);
+        captions.reserve(count);
+        for (std::size_t n = 0; n < count; ++n)
+            captions.push_back(RecordCaption(level.HeaderBytes, *records, n));
+        return captions;
+    }
     const bool isSprite = kind == ItemKind::Sprite;
     const std::size_t count = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
     std::vector<std::string> captions;

@@ -1,4 +1,4 @@
-// The text of one line of the editor's object and sprite lists.
+// The text of one line of the editor's item lists.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,15 @@ namespace tessary {
 // file or "Unknown Tile" / "Unknown Enemy". Throws std::out_of_range for a number the level lacks.
 std::string GetItemCaption(const Level& level, const Definitions& defs, std::int16_t number, ItemKind kind);
 
-// The captions of every object (or sprite), in table order: the lines of lstObjects / lstSprites.
+// For the area kinds (1-based numbers of their blocks' records; positions and sizes in pixels):
+// "(x,y) Entrance 3: pipe up (id 2) -> area 1 entrance 4" (with " [start]" when the settings'
+// start entrance id is its id), "(x,y wxh) View 1 (id 0)" and "(x,y wxh) Zone 2 (id 1)",
+// "(x,y) Path 2 node 3" (the path by its 1-based place in its block, the node by its place in the
+// path; "(x,y) Progress path 1 node 2" for the progress paths) and "(x,y) Node 7" for a node no
+// path holds. A header without a consistent block table has none of them.
+//
+// The captions of every item of a kind, in table order: the lines of lstObjects / lstSprites and
+// the area kinds' lists.
 std::vector<std::string> GetItemCaptions(const Level& level, const Definitions& defs, ItemKind kind);
 
 }  // namespace tessary

@@ -177,17 +177,25 @@ std::size_t ItemCount(const Level& level, ItemKind kind) {
     return recordKind ? AreaRecordCount(level.HeaderBytes, *recordKind) : 0;
 }
 
+// Labels are drawn twice the size at the higher zooms, where a unit is 8 or 16 pixels.
+std::int64_t LabelScale(std::int16_t zoom) {
+    return zoom >= 8 ? 2 : 1;
+}
+
 // A label: its text with its top-left corner at (X, Y), on a box of its colour one pixel wider on
 // every side.
 struct Label {
     std::int64_t X = 0, Y = 0;
     std::string Text;
+    std::int64_t Scale = 1;
 
-    PixelRect Box() const { return {X - 1, Y - 1, X + LabelTextWidth(Text) + 1, Y + GlyphHeight + 1}; }
+    PixelRect Box() const {
+        return {X - 1, Y - 1, X + LabelTextWidth(Text, Scale) + 1, Y + GlyphHeight * Scale + 1};
+    }
     void Draw(Canvas& canvas, Colour colour) const {
         const PixelRect box = Box();
         canvas.FillRect(box.Left, box.Top, box.Right, box.Bottom, colour);
-        DrawLabelText(canvas, X, Y, Text, ViewBackgroundColour);
+        DrawLabelText(canvas, X, Y, Text, ViewBackgroundColour, Scale);
     }
 };
 
@@ -201,9 +209,10 @@ PixelRect RectangleOutline(const AreaRectangle& r, std::int16_t zoom) {
     return {left, top, right, bottom};
 }
 
-Label RectangleLabel(const AreaRectangle& r, const PixelRect& outline, ItemKind kind) {
-    if (kind == ItemKind::View) return {outline.Left + 2, outline.Top + 2, std::to_string(r.Id)};
-    return {outline.Left + 2, outline.Bottom - 2 - GlyphHeight, std::to_string(r.Id)};
+Label RectangleLabel(const AreaRectangle& r, const PixelRect& outline, ItemKind kind, std::int16_t zoom) {
+    const std::int64_t scale = LabelScale(zoom);
+    if (kind == ItemKind::View) return {outline.Left + 2, outline.Top + 2, std::to_string(r.Id), scale};
+    return {outline.Left + 2, outline.Bottom - 2 - GlyphHeight * scale, std::to_string(r.Id), scale};
 }
 
 // The lines of a selection frame and of the resize handles' edges: the columns Left and Right and
@@ -230,8 +239,8 @@ PixelRect EntranceMarker(const AreaEntrance& e, std::int16_t zoom) {
     return {x, y, x + size, y + size};
 }
 
-Label EntranceLabel(const AreaEntrance& e, const PixelRect& marker) {
-    return {marker.Right + 2, marker.Top + 1, std::to_string(e.Id)};
+Label EntranceLabel(const AreaEntrance& e, const PixelRect& marker, std::int16_t zoom) {
+    return {marker.Right + 2, marker.Top + 1, std::to_string(e.Id), LabelScale(zoom)};
 }
 
 // What an entrance's type looks like on its marker.
@@ -316,8 +325,9 @@ PixelRect NodeMarker(const ViewPoint& p) {
     return {p.X - 2, p.Y - 2, p.X + 3, p.Y + 3};
 }
 
-Label NodeLabel(const ViewPoint& p, std::size_t place) {
-    return {p.X + 4, p.Y - 8, std::to_string(place + 1)};
+Label NodeLabel(const ViewPoint& p, std::size_t place, std::int16_t zoom) {
+    const std::int64_t scale = LabelScale(zoom);
+    return {p.X + 4, p.Y - 3 - GlyphHeight * scale, std::to_string(place + 1), scale};
 }
 
 RecordKind NodeRecordKind(ItemKind kind) {
@@ -503,7 +513,7 @@ public:
         for (std::size_t i = 0; i < count; ++i) {
             const AreaRectangle r = DecodeRectangle(AreaRecord(level_.HeaderBytes, recordKind, i));
             const PixelRect outline = RectangleOutline(r, zoom_);
-            const Label label = RectangleLabel(r, outline, kind);
+            const Label label = RectangleLabel(r, outline, kind, zoom_);
             if (Misses(canvas_, Union(outline, label.Box()))) continue;
             canvas_.Box(outline.Left, outline.Top, outline.Right - 1, outline.Bottom - 1, colour);
             label.Draw(canvas_, colour);
@@ -540,7 +550,7 @@ public:
         for (std::size_t i = 0; i < count; ++i) {
             const PixelRect marker = NodeMarker(points[i]);
             canvas_.FillRect(marker.Left, marker.Top, marker.Right, marker.Bottom, colour);
-            if (places[i]) NodeLabel(points[i], *places[i]).Draw(canvas_, colour);
+            if (places[i]) NodeLabel(points[i], *places[i], zoom_).Draw(canvas_, colour);
         }
         ForEachSelectedItem(kind, [&](std::span<const std::uint8_t> record) {
             const ViewPoint p = NodePoint(DecodePathNode(record), zoom_);
@@ -554,7 +564,7 @@ public:
         for (std::size_t i = 0; i < count; ++i) {
             const AreaEntrance e = DecodeEntrance(AreaRecord(level_.HeaderBytes, RecordKind::Entrance, i));
             const PixelRect marker = EntranceMarker(e, zoom_);
-            const Label label = EntranceLabel(e, marker);
+            const Label label = EntranceLabel(e, marker, zoom_);
             if (Misses(canvas_, Union(marker, label.Box()))) continue;
             const Colour colour = start == e.Id ? StartEntranceColour : EntranceColour;
             canvas_.FillRect(marker.Left, marker.Top, marker.Right, marker.Bottom, colour);
@@ -653,14 +663,14 @@ PixelRect AreaItemPixels(const Level& level, const ViewState& view, ItemKind kin
         case ItemKind::Entrance: {
             const AreaEntrance e = DecodeEntrance(*record);
             const PixelRect marker = EntranceMarker(e, zoom);
-            return Union(Grown(marker, 1), EntranceLabel(e, marker).Box());
+            return Union(Grown(marker, 1), EntranceLabel(e, marker, zoom).Box());
         }
         case ItemKind::View:
         case ItemKind::Zone: {
             const AreaRectangle r = DecodeRectangle(*record);
             const PixelRect outline = RectangleOutline(r, zoom);
             // The frame lies one pixel outside the outline and the handles two beyond that.
-            return Union(Grown(outline, 3), RectangleLabel(r, outline, kind).Box());
+            return Union(Grown(outline, 3), RectangleLabel(r, outline, kind, zoom).Box());
         }
         case ItemKind::PathNode:
         case ItemKind::ProgressPathNode: {
@@ -672,7 +682,7 @@ PixelRect AreaItemPixels(const Level& level, const ViewState& view, ItemKind kin
             const std::optional<NodePlace> place =
                 PlaceOfNode(PathSpans(level.HeaderBytes, nodeKind, count), index);
             if (!place) return pixels;
-            pixels = Union(pixels, NodeLabel(p, place->Place).Box());
+            pixels = Union(pixels, NodeLabel(p, place->Place, zoom).Box());
             const auto lineTo = [&](std::size_t other) {
                 const ViewPoint q =
                     NodePoint(DecodePathNode(AreaRecord(level.HeaderBytes, nodeKind, other)), zoom);

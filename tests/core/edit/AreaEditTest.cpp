@@ -14,6 +14,7 @@
 #include "core/edit/AreaEdit.h"
 #include "core/edit/LevelDocument.h"
 #include "core/level/Level.h"
+#include "rombuilder/RomBuilder.h"
 #include "support/AreaFiles.h"
 #include "support/TempDir.h"
 
@@ -519,6 +520,150 @@ TEST(AreaEditTest, TheStepsOfADragMergeIntoOneAndBackToTheStartIsNothing) {
     const LevelEdit back = MakeAreaMoveEdit(level, ItemKind::Entrance, {2}, -28, -8);
     MergeEdit(merged, back);
     EXPECT_TRUE(merged.IsNoOp());
+}
+
+// The fixture area in a ROM on disk, opened in a document.
+class AreaDocumentTest : public ::testing::Test {
+protected:
+    AreaDocumentTest() : Defs(testing::WriteDefinitions(Dir.Path(), "")), Document(TheRom, Defs) {
+        tools::RomFolder root;
+        root.AddFolder("course")
+            .AddFile("A01_1_bgdat.bin", testing::ObjectFile({{5, 0, 10, 20, 3, 4}}))
+            .AddFile("A01_1.bin", testing::AreaHeaderFile(Blocks()));
+        Image = tools::BuildRom(root).Image;
+        tools::WriteFileBytes(Dir / "game.nds", Image);
+        LoadRomFileSystem(TheRom, (Dir / "game.nds").string());
+        Document.Open(FindRomFile(TheRom, "A01_1_bgdat.bin").value(), "World 1-1 area 1");
+        Document.Subscribe([this](const DocumentChange& change) {
+            if (change.What == DocumentChange::Kind::Edited) Last = change;
+        });
+    }
+
+    testing::TempDir Dir;
+    std::vector<std::uint8_t> Image;
+    Definitions Defs;
+    Rom TheRom;
+    LevelDocument Document;
+    DocumentChange Last;
+};
+
+TEST_F(AreaDocumentTest, ChangesNameTheRecordsThatChangedOrCameAndTheirNewNumbersBothWays) {
+    using Numbers = std::vector<std::int16_t>;
+    const struct {
+        const char* What;
+        ItemKind Kind;
+        std::function<Numbers(LevelDocument&)> Do;
+        Numbers Returned, Changed, Renumbered, UndoneChanged, UndoneRenumbered;
+    } cases[] = {
+        {"an entrance set",
+         ItemKind::Entrance,
+         [](LevelDocument& d) {
+             d.SetRecord(RecordKind::Entrance, 2, Values({{"id", 0, 40}}));
+             return Numbers{};
+         },
+         {},
+         {2},
+         {},
+         {2},
+         {}},
+        {"a view moved in pixels",
+         ItemKind::View,
+         [](LevelDocument& d) {
+             d.MoveItems(ItemKind::View, {2}, -1, 0);
+             return Numbers{};
+         },
+         {},
+         {2},
+         {},
+         {2},
+         {}},
+        {"zones added",
+         ItemKind::Zone,
+         [](LevelDocument& d) {
+             return d.AddRecords(ItemKind::Zone, {Values({}), Values({{"id", 0, 3}})});
+         },
+         {3, 4},
+         {3, 4},
+         {1, 2},
+         {},
+         {1, 2, 0, 0}},
+        {"an entrance deleted",
+         ItemKind::Entrance,
+         [](LevelDocument& d) {
+             d.DeleteItems(ItemKind::Entrance, {1});
+             return Numbers{};
+         },
+         {},
+         {},
+         {0, 1, 2},
+         {1},
+         {2, 3}},
+        {"a node deleted",
+         ItemKind::PathNode,
+         [](LevelDocument& d) {
+             d.DeleteItems(ItemKind::PathNode, {2});
+             return Numbers{};
+         },
+         {},
+         {},
+         {1, 0, 2, 3, 4},
+         {2},
+         {1, 3, 4, 5}},
+        {"a node added",
+         ItemKind::PathNode,
+         [](LevelDocument& d) { return Numbers{d.AddNode(ItemKind::PathNode, 3, Values({}))}; },
+         {4},
+         {4},
+         {1, 2, 3, 5, 6},
+         {},
+         {1, 2, 3, 0, 4, 5}},
+        {"a path added",
+         ItemKind::PathNode,
+         [](LevelDocument& d) {
+             return d.AddPaths(ItemKind::PathNode, {{Values({}), {Values({}), Values({})}}});
+         },
+         {5, 6},
+         {5, 6},
+         {1, 2, 3, 4, 7},
+         {},
+         {1, 2, 3, 4, 0, 0, 5}},
+    };
+    const Level opened = Document.TheLevel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EXPECT_EQ(c.Do(Document), c.Returned);
+        EXPECT_TRUE(Last.IsHeaderChanged);
+        EXPECT_EQ(Last.For(c.Kind).Changed, c.Changed);
+        EXPECT_EQ(Last.For(c.Kind).Renumbered, c.Renumbered);
+        for (const ItemKind other :
+             {ItemKind::Object, ItemKind::Sprite, ItemKind::Zone, ItemKind::ProgressPathNode}) {
+            if (other != c.Kind) {
+                EXPECT_TRUE(Last.For(other).Changed.empty()) << static_cast<int>(other);
+            }
+        }
+        Document.Undo();
+        EXPECT_EQ(Last.For(c.Kind).Changed, c.UndoneChanged);
+        EXPECT_EQ(Last.For(c.Kind).Renumbered, c.UndoneRenumbered);
+        EXPECT_EQ(Document.TheLevel(), opened);
+    }
+}
+
+TEST_F(AreaDocumentTest, ADragIsOneStepAndAnUntouchedAreaSavesNothing) {
+    const Level opened = Document.TheLevel();
+    const std::uint64_t key = Document.NewMergeKey();
+    for (int step = 0; step < 3; ++step) Document.MoveItems(ItemKind::Zone, {1, 2}, -3, 5, key);
+    Document.EndMerge();
+    EXPECT_EQ(Document.StepCount(), 1U);
+    EXPECT_EQ(Document.UndoText(), "Move Zone");
+    Document.SetRecord(RecordKind::View, 1, Values({{"width", 0, 40}}), EditKind::Resize, key + 1);
+    Document.SetRecord(RecordKind::View, 1, Values({{"width", 0, 48}}), EditKind::Resize, key + 1);
+    EXPECT_EQ(Document.StepCount(), 2U);
+    EXPECT_EQ(Document.UndoText(), "Resize View");
+    Document.GoTo(0);
+    EXPECT_EQ(Document.TheLevel(), opened);
+
+    EXPECT_EQ(Document.Save(), SaveOutcome::NothingToSave);
+    EXPECT_EQ(tools::ReadFileBytes(Dir / "game.nds"), Image);
 }
 
 }  // namespace

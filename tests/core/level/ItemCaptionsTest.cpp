@@ -1,8 +1,12 @@
-// Tests of the object and sprite list lines.
+// Tests of the item lists' lines: objects, sprites and the area records.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <initializer_list>
 
 #include "core/level/ItemCaptions.h"
 #include "core/level/Level.h"
+#include "support/AreaFiles.h"
 #include "support/LevelFiles.h"
 #include "support/TempDir.h"
 
@@ -53,6 +57,68 @@ TEST_F(ItemCaptionsTest, IndexesOutsideTheTablesAreRefused) {
         }
     }
     EXPECT_THROW(GetItemCaption(TheLevel, Defs, 4, ItemKind::Object), std::out_of_range);
+}
+
+// A record of `size` zero bytes with the little-endian `fields` (offset, width, value) written in.
+std::vector<std::uint8_t> RecordOf(std::size_t size,
+                                   std::initializer_list<std::array<std::uint32_t, 3>> fields) {
+    std::vector<std::uint8_t> record(size, 0);
+    for (const auto& [offset, width, value] : fields) {
+        for (std::uint32_t i = 0; i < width; ++i)
+            record[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+    return record;
+}
+
+std::vector<std::uint8_t> Joined(std::initializer_list<std::vector<std::uint8_t>> records) {
+    std::vector<std::uint8_t> bytes;
+    for (const auto& r : records) bytes.insert(bytes.end(), r.begin(), r.end());
+    return bytes;
+}
+
+TEST_F(ItemCaptionsTest, AreaRecordLinesSayWhatEachIsAndWhereItLeads) {
+    testing::AreaBlocks blocks;
+    blocks[0] = RecordOf(0x20, {{0, 1, 5}});  // the start entrance's id is 5
+    blocks[5] =
+        Joined({RecordOf(0x14, {{0, 2, 32}, {2, 2, 48}, {8, 1, 2}, {9, 1, 1}, {12, 1, 4}, {14, 1, 3}}),
+                RecordOf(0x14, {{0, 2, 8191}, {8, 1, 5}, {14, 1, 30}})});
+    blocks[6] = testing::SpriteBlock();
+    blocks[7] = RecordOf(0x10, {{0, 2, 16}, {2, 2, 32}, {4, 2, 256}, {6, 2, 128}, {8, 1, 0}});
+    blocks[8] = Joined({RecordOf(0x0C, {}), RecordOf(0x0C, {{4, 2, 64}, {6, 2, 64}, {8, 1, 1}})});
+    blocks[9] = RecordOf(8, {{2, 2, 0}, {4, 2, 1}});
+    blocks[10] = Joined({RecordOf(8, {{2, 2, 0}, {4, 2, 2}}), RecordOf(8, {{2, 2, 2}, {4, 2, 1}})});
+    blocks[11] = Joined({RecordOf(0x10, {{0, 2, 1}, {2, 2, 2}}), RecordOf(0x10, {{0, 2, 0xFFFF}}),
+                         RecordOf(0x10, {{0, 2, 5}, {2, 2, 6}}), RecordOf(0x10, {{0, 2, 7}})});
+    blocks[12] = RecordOf(0x10, {{2, 2, 9}});
+    Level level;
+    level.HeaderBytes = AreaHeader(testing::AreaHeaderFile(blocks));
+
+    const struct {
+        ItemKind Kind;
+        std::vector<std::string> Lines;
+    } cases[] = {
+        {ItemKind::Entrance,
+         {"(32,48) Entrance 1: pipe up (id 2) -> area 1 entrance 4",
+          "(8191,0) Entrance 2: 30 (id 5) -> area 0 entrance 0 [start]"}},
+        {ItemKind::View, {"(16,32 256x128) View 1 (id 0)"}},
+        {ItemKind::Zone, {"(0,0 0x0) Zone 1 (id 0)", "(0,0 64x64) Zone 2 (id 1)"}},
+        {ItemKind::PathNode,
+         {"(1,2) Path 1 node 1", "(-1,0) Path 1 node 2", "(5,6) Path 2 node 1", "(7,0) Node 4"}},
+        {ItemKind::ProgressPathNode, {"(0,9) Progress path 1 node 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Kind));
+        EXPECT_EQ(GetItemCaptions(level, Defs, c.Kind), c.Lines);
+        for (std::size_t n = 0; n < c.Lines.size(); ++n) {
+            EXPECT_EQ(GetItemCaption(level, Defs, static_cast<std::int16_t>(n + 1), c.Kind), c.Lines[n]);
+        }
+        EXPECT_THROW(GetItemCaption(level, Defs, static_cast<std::int16_t>(c.Lines.size() + 1), c.Kind),
+                     std::out_of_range);
+        EXPECT_THROW(GetItemCaption(level, Defs, 0, c.Kind), std::out_of_range);
+    }
+    // A header without a consistent table has no area records to list.
+    level.HeaderBytes.RawBytes().resize(level.HeaderBytes.Size() - 1);
+    EXPECT_TRUE(GetItemCaptions(level, Defs, ItemKind::Entrance).empty());
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include "gui/dialogs/frmPickEnemy.h"
 #include "gui/dialogs/frmPickTile.h"
 #include "samplegen/SampleRom.h"
-#include "support/ExpectedPrompts.h"
 #include "support/LayoutChecks.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
@@ -72,7 +71,7 @@ protected:
         windows.emplace_back("frmEditEnemy", &program->EditEnemyWindow);
         Child<QPushButton>(program->EditEnemyWindow, "cmdPickTile")->click();
         windows.emplace_back("frmPickEnemy", program->EditEnemyWindow.EnemyPicker());
-        prompts.Expect(testing::HeaderWarningPrompt, widgets::PromptButton::Yes);
+        // The sample's headers are laid out as the game's: the header editor opens without a warning.
         Child<QAction>(Editor(), "mnuEditHeader")->trigger();
         windows.emplace_back("frmHeaderEdit", &program->HeaderEditWindow);
         Child<QAction>(Editor(), "mnuViewTilesets")->trigger();
