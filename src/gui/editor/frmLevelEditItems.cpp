@@ -17,6 +17,7 @@
 
 #include "core/edit/AreaEdit.h"
 #include "core/edit/ItemJson.h"
+#include "core/edit/RecordJson.h"
 #include "core/level/AreaRecords.h"
 #include "gui/editor/AreaItemPlaces.h"
 #include "gui/editor/Backups.h"
@@ -83,6 +84,63 @@ std::optional<double> ValueOf(const RecordValues& values, const std::string& key
     return std::nullopt;
 }
 
+// The area items of the clipboard's JSON, by kind: records, or paths with their nodes.
+struct AreaClipboard {
+    std::vector<std::pair<ItemKind, std::vector<RecordValues>>> Records;
+    std::vector<std::pair<ItemKind, std::vector<PathValues>>> Paths;
+    bool IsEmpty() const { return Records.empty() && Paths.empty(); }
+    // Every position the items hold.
+    template <typename Visit>
+    void ForEachPosition(Visit visit) {
+        for (auto& [kind, records] : Records)
+            for (RecordValues& record : records) visit(record);
+        for (auto& [kind, paths] : Paths)
+            for (PathValues& path : paths)
+                for (RecordValues& node : path.Nodes) visit(node);
+    }
+};
+
+// Reads the area kinds' lists of a clipboard text; nothing when it holds none of them.
+AreaClipboard ParseAreaClipboard(const std::string& text) {
+    AreaClipboard clipboard;
+    nlohmann::ordered_json json;
+    try {
+        json = ParseCheckedJson(text);
+    } catch (const JsonTextError&) {
+        // Not the area's items: the objects' reader says what is wrong with it.
+        return clipboard;
+    }
+    if (!json.is_object()) return clipboard;
+    for (const ClipboardKind& entry : ClipboardKinds) {
+        const auto found = json.find(entry.Key);
+        if (found == json.end() || !found->is_array()) continue;
+        const RecordKind records = *RecordKindOf(entry.Kind);
+        if (IsPathNodeKind(entry.Kind)) {
+            std::vector<PathValues> paths;
+            for (std::size_t i = 0; i < found->size(); ++i)
+                paths.push_back(PathValuesFromJson((*found)[i], PathKindOf(records),
+                                                   std::string(entry.Key) + "[" + std::to_string(i) + "]"));
+            if (!paths.empty()) clipboard.Paths.emplace_back(entry.Kind, std::move(paths));
+        } else {
+            std::vector<RecordValues> values;
+            for (std::size_t i = 0; i < found->size(); ++i)
+                values.push_back(RecordValuesFromJson(
+                    (*found)[i], records, std::string(entry.Key) + "[" + std::to_string(i) + "]"));
+            if (!values.empty()) clipboard.Records.emplace_back(entry.Kind, std::move(values));
+        }
+    }
+    return clipboard;
+}
+
+// Moves every position of the clipboard's items by (dx, dy) pixels; whether they fit is the add's
+// check.
+void Offset(AreaClipboard& clipboard, double dx, double dy) {
+    clipboard.ForEachPosition([dx, dy](RecordValues& values) {
+        SetValue(values, "x", ValueOf(values, "x").value_or(0) + dx);
+        SetValue(values, "y", ValueOf(values, "y").value_or(0) + dy);
+    });
+}
+
 // Moves every item of `items` by (dx, dy); whether the positions fit is the add's check.
 void Offset(NewItems& items, double dx, double dy) {
     for (ObjectValues& object : items.Objects) {
@@ -96,6 +154,100 @@ void Offset(NewItems& items, double dx, double dy) {
 }
 
 }  // namespace
+
+std::string frmLevelEdit::AreaClipboardText(ItemKind kind, const std::vector<std::int16_t>& numbers) const {
+    const AreaHeader& header = TheSession.Document.TheLevel().HeaderBytes;
+    const RecordKind records = *RecordKindOf(kind);
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    if (IsPathNodeKind(kind)) {
+        // Each path that holds a selected node, with those of its nodes that are selected.
+        const RecordKind pathKind = PathKindOf(records);
+        std::vector<std::pair<std::size_t, std::vector<std::size_t>>> paths;
+        for (const std::int16_t number : numbers) {
+            const std::optional<std::size_t> path = NodePath(TheSession.Document.TheLevel(), kind, number);
+            if (!path) continue;
+            if (paths.empty() || paths.back().first != *path)
+                paths.emplace_back(*path, std::vector<std::size_t>{});
+            paths.back().second.push_back(static_cast<std::size_t>(number - 1));
+        }
+        for (const auto& [path, nodes] : paths) {
+            nlohmann::ordered_json json = PathJson(header, pathKind, path);
+            nlohmann::ordered_json kept = nlohmann::ordered_json::array();
+            for (const std::size_t node : nodes)
+                kept.push_back(RecordJson(AreaRecord(header, records, node), records));
+            json["nodes"] = std::move(kept);
+            list.push_back(std::move(json));
+        }
+    } else {
+        for (const std::int16_t number : numbers)
+            list.push_back(
+                RecordJson(AreaRecord(header, records, static_cast<std::size_t>(number - 1)), records));
+    }
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    for (const ClipboardKind& entry : ClipboardKinds)
+        if (entry.Kind == kind) json[entry.Key] = std::move(list);
+    return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+bool frmLevelEdit::AddAreaItems(const std::string& clipboardText,
+                                std::optional<std::pair<double, double>> offset,
+                                std::optional<std::pair<double, double>> topLeftAt, EditKind kind) {
+    AreaClipboard clipboard;
+    try {
+        clipboard = ParseAreaClipboard(clipboardText);
+    } catch (const EditError& error) {
+        ShowEditError(error);
+        return true;
+    }
+    if (clipboard.IsEmpty()) return false;
+    if (topLeftAt) {
+        // The top-left item (smallest x, then smallest y) goes to the place; the rest keep their
+        // offsets from it.
+        std::pair<double, double> topLeft{std::numeric_limits<double>::infinity(), 0};
+        clipboard.ForEachPosition([&topLeft](RecordValues& values) {
+            const std::pair<double, double> place{ValueOf(values, "x").value_or(0),
+                                                  ValueOf(values, "y").value_or(0)};
+            if (place < topLeft) topLeft = place;
+        });
+        Offset(clipboard, topLeftAt->first - topLeft.first, topLeftAt->second - topLeft.second);
+    } else if (offset) {
+        Offset(clipboard, offset->first, offset->second);
+    }
+    // Every kind one step, all or none; the new items of the last kind become the selection, in
+    // its mode.
+    LevelDocument& document = TheSession.Document;
+    std::vector<std::function<LevelEdit(const Level&)>> edits;
+    std::vector<std::pair<ItemKind, std::size_t>> added;  // each kind's count of new items
+    for (const auto& [items, records] : clipboard.Records) {
+        edits.emplace_back([items, records, kind](const Level& level) {
+            return MakeAddRecordsEdit(level, items, records, kind);
+        });
+        added.emplace_back(items, records.size());
+    }
+    for (const auto& [items, paths] : clipboard.Paths) {
+        edits.emplace_back(
+            [items, paths, kind](const Level& level) { return MakeAddPathsEdit(level, items, paths, kind); });
+        std::size_t nodes = 0;
+        for (const PathValues& path : paths) nodes += path.Nodes.size();
+        added.emplace_back(items, nodes);
+    }
+    const Level& level = document.TheLevel();
+    const auto [lastKind, lastCount] = added.back();
+    const std::size_t before = ItemCount(level, lastKind);
+    try {
+        document.ApplyAll(edits);
+    } catch (const EditError& error) {
+        ShowEditError(error);
+        return true;
+    }
+    // New records and new paths' nodes go at the ends of their tables.
+    std::vector<std::int16_t> numbers;
+    for (std::size_t i = 1; i <= lastCount; ++i) numbers.push_back(static_cast<std::int16_t>(before + i));
+    if (lastKind != CurrentMode) ChangeEditor(lastKind);
+    Selection->Select(lastKind, numbers);
+    View->Canvas()->setFocus();
+    return true;
+}
 
 std::optional<std::int16_t> frmLevelEdit::NewAreaItem(std::pair<std::int32_t, std::int32_t> cell) {
     LevelDocument& document = TheSession.Document;
@@ -240,7 +392,13 @@ void frmLevelEdit::DeleteItems(const std::vector<std::int16_t>& numbers, EditKin
 void frmLevelEdit::DuplicateSelection() {
     const std::vector<std::int16_t> numbers = SelectedItems();
     if (numbers.empty()) return;
-    if (IsAreaRecordKind(CurrentMode)) return;
+    if (IsAreaRecordKind(CurrentMode)) {
+        // The clipboard's values, so that a duplicate equals a copy pasted.
+        AddAreaItems(AreaClipboardText(CurrentMode, numbers),
+                     std::pair{double{PixelsPerUnit}, double{PixelsPerUnit}}, std::nullopt,
+                     EditKind::Duplicate);
+        return;
+    }
     NewItems items;
     try {
         // The same values the clipboard would carry, so that a duplicate equals a copy pasted.
@@ -257,21 +415,28 @@ void frmLevelEdit::DuplicateSelection() {
 void frmLevelEdit::CopySelection() {
     const std::vector<std::int16_t> numbers = SelectedItems();
     if (numbers.empty()) return;
-    if (IsAreaRecordKind(CurrentMode)) return;
     const std::string text =
-        ItemsJsonText(TheSession.Document.TheLevel(), TheSession.Defs, CurrentMode, numbers);
+        IsAreaRecordKind(CurrentMode)
+            ? AreaClipboardText(CurrentMode, numbers)
+            : ItemsJsonText(TheSession.Document.TheLevel(), TheSession.Defs, CurrentMode, numbers);
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 void frmLevelEdit::CutSelection() {
     const std::vector<std::int16_t> items = SelectedItems();
-    if (items.empty() || IsAreaRecordKind(CurrentMode)) return;
+    if (items.empty()) return;
     CopySelection();
     DeleteItems(items, EditKind::Cut);
 }
 
 void frmLevelEdit::Paste() {
     const std::string text = QGuiApplication::clipboard()->text().toStdString();
+    std::optional<std::pair<double, double>> place;
+    if (const auto cell = PointerViewCell())
+        place = std::pair{static_cast<double>(cell->first) * PixelsPerUnit,
+                          static_cast<double>(cell->second) * PixelsPerUnit};
+    // The area's items, when the clipboard holds any; objects and sprites otherwise.
+    if (AddAreaItems(text, std::nullopt, place, EditKind::Paste)) return;
     NewItems items;
     try {
         items = ParseItemsJson(text);

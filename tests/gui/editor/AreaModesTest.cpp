@@ -5,12 +5,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
 #include <QToolBar>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -338,6 +341,66 @@ TEST_F(AreaModesTest, DeleteRemovesTheSelectionAndUndoBringsItBackSelected) {
         EXPECT_EQ(Header().Bytes(), before);
         EXPECT_EQ(Editor->SelectedItems(), (Numbers{1}));
         EXPECT_TRUE(StatusText().ends_with(mode.Counted)) << StatusText();
+    }
+}
+
+TEST_F(AreaModesTest, CopyPasteDuplicateAndCutCarryTheItemsAsJson) {
+    struct Case {
+        ItemKind Kind;
+        const char* Key;
+        Numbers Copied;  // the selection copied; a path's nodes go with their path
+    };
+    const Case cases[] = {
+        {ItemKind::Entrance, "entrances", {2}},
+        {ItemKind::View, "views", {1}},
+        {ItemKind::Zone, "zones", {1}},
+        {ItemKind::PathNode, "paths", {1, 2}},
+        {ItemKind::ProgressPathNode, "progressPaths", {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Key);
+        const std::vector<std::uint8_t> before = Header().Bytes();
+        const std::size_t count = Count(c.Kind);
+        Editor->ChangeEditor(c.Kind);
+        Editor->SelectItems(c.Kind, c.Copied);
+        const auto [x, y] = Place(c.Kind, static_cast<std::size_t>(c.Copied.front()));
+        Action("mnuCopy")->trigger();
+        const nlohmann::ordered_json copied =
+            nlohmann::ordered_json::parse(QGuiApplication::clipboard()->text().toStdString());
+        ASSERT_TRUE(copied.contains(c.Key)) << copied.dump();
+        ASSERT_EQ(copied[c.Key].size(), c.Kind == ItemKind::PathNode || c.Kind == ItemKind::ProgressPathNode
+                                            ? 1U
+                                            : c.Copied.size());
+
+        // Pasted with the pointer over unit (20, 30): the first item there, the copies selected.
+        QCursor::setPos(View()->mapToGlobal(QPoint(4 * 20 + 4 + 1, 4 * 30 + 4 + 1)));
+        Action("mnuPaste")->trigger();
+        ASSERT_EQ(Count(c.Kind), count + c.Copied.size());
+        Numbers pasted;
+        for (std::size_t n = count + 1; n <= Count(c.Kind); ++n)
+            pasted.push_back(static_cast<std::int16_t>(n));
+        EXPECT_EQ(Editor->SelectedItems(), pasted);
+        EXPECT_EQ(Place(c.Kind, count + 1), std::pair(std::int64_t{320}, std::int64_t{480}));
+        TheSession.Document.Undo();
+        EXPECT_EQ(Header().Bytes(), before);
+
+        // Duplicated: a unit right and down.
+        QCursor::setPos(Editor->mapToGlobal(QPoint(-200, -200)));
+        Editor->SelectItems(c.Kind, c.Copied);
+        Action("mnuDuplicate")->trigger();
+        ASSERT_EQ(Count(c.Kind), count + c.Copied.size());
+        EXPECT_EQ(Place(c.Kind, count + 1), std::pair(x + 16, y + 16));
+        EXPECT_EQ(TheSession.Document.UndoText().rfind("Duplicate", 0), 0U) << TheSession.Document.UndoText();
+        TheSession.Document.Undo();
+
+        // Cut: gone, and on the clipboard.
+        QGuiApplication::clipboard()->clear();
+        Editor->SelectItems(c.Kind, c.Copied);
+        Action("mnuCut")->trigger();
+        EXPECT_EQ(Count(c.Kind), count - c.Copied.size());
+        EXPECT_EQ(nlohmann::ordered_json::parse(QGuiApplication::clipboard()->text().toStdString()), copied);
+        TheSession.Document.Undo();
+        EXPECT_EQ(Header().Bytes(), before);
     }
 }
 
