@@ -257,11 +257,17 @@ void frmLevelEdit::AreaItemsChanged(const DocumentChange& change) {
             isCountChanged = true;
             continue;
         }
-        // Lines whose text is the same stay as they are; an import or a path's change may touch
-        // lines its change does not name.
-        const std::vector<std::string> lines = ListLines(kind);
-        for (std::size_t line = 0; line < lines.size(); ++line)
-            SetLineText(&list, static_cast<int>(line), lines[line]);
+        const LevelEdit& edit = *change.Edit;
+        if (edit.Items == kind && !changes.Changed.empty()) {
+            for (const std::int16_t number : changes.Changed)
+                SetLineText(&list, number - 1, ListLine(kind, number));
+        } else if (edit.Items == kind || !IsAreaRecordKind(edit.Items)) {
+            // An import, the settings (the start entrance) or a header edit may touch any line:
+            // those whose text is the same stay as they are.
+            const std::vector<std::string> lines = ListLines(kind);
+            for (std::size_t line = 0; line < lines.size(); ++line)
+                SetLineText(&list, static_cast<int>(line), lines[line]);
+        }
     }
     if (isCountChanged) {
         Tools->ForgetNudges();
