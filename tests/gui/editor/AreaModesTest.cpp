@@ -6,10 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 #include <QToolBar>
 #include <cstdint>
@@ -404,11 +406,25 @@ TEST_F(AreaModesTest, CopyPasteDuplicateAndCutCarryTheItemsAsJson) {
     }
 }
 
-TEST_F(AreaModesTest, EditOfTheSelectionRaisesTheAreaItemsDialogRequest) {
+TEST_F(AreaModesTest, DoubleClickAndTheContextMenuActOnTheAreaItemUnderThePointer) {
+    // Zone 1 (256,0 256x192), grabbed inside.
     Editor->ChangeEditor(ItemKind::Zone);
-    Editor->SelectItems(ItemKind::Zone, {1});
-    Action("mnuContextEdit")->trigger();
+    DoubleClick(View(), Pixel(384), Pixel(96));
     EXPECT_EQ(Requests, (std::vector<Request>{{ItemKind::Zone, 1, false}}));
+
+    // A right-click selects the item under it and offers the rows that act on it.
+    Editor->SelectItems(ItemKind::Zone, {});
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(Pixel(384), Pixel(96)),
+                            View()->mapToGlobal(QPoint(Pixel(384), Pixel(96))));
+    QCoreApplication::sendEvent(View(), &event);
+    EXPECT_EQ(Editor->SelectedItems(), (Numbers{1}));
+    auto* menu = Child<QMenu>(*Editor, "mnuContext");
+    EXPECT_TRUE(menu->actions().contains(Action("mnuContextEdit")));
+    menu->hide();
+    Action("mnuContextEdit")->trigger();
+    EXPECT_EQ(Requests.back(), (Request{ItemKind::Zone, 1, false}));
+    Action("mnuDelete")->trigger();
+    EXPECT_EQ(Count(ItemKind::Zone), 0U);
 }
 
 TEST_F(AreaModesTest, TheStatusBarNamesTheAreaItemUnderThePointerInAnyMode) {
