@@ -30,9 +30,11 @@ public:
 
 // One registered subcommand: Run is called after the command line was parsed, when App was chosen.
 // It writes its result to standard output and throws on any failure.
+// Status, when given, is the exit status after a Run that did not throw (0 otherwise).
 struct Command {
     CLI::App* App = nullptr;
     std::function<void()> Run;
+    std::function<int()> Status = {};
 };
 
 Command AddFilesCommand(CLI::App& app);
@@ -44,6 +46,7 @@ Command AddRenderCommand(CLI::App& app);
 Command AddSheetsCommand(CLI::App& app);
 Command AddObjConvCommand(CLI::App& app);
 Command AddLz77Command(CLI::App& app);
+Command AddCheckCommand(CLI::App& app);
 
 // The message joined into one line: every line break, with the blanks around it, becomes one blank.
 std::string OneLine(std::string_view message);

@@ -1,5 +1,6 @@
 // tessary-cli: lists the files and level areas of a ROM, dumps a level as JSON and imports edited
-// JSON back into the ROM, renders the level view and the tile sheets, with the same core as the editor.
+// JSON back into the ROM, renders the level view and the tile sheets, checks the areas, with the same
+// core as the editor.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -24,14 +25,14 @@
 int main(int argc, char** argv) {
     using namespace tessary::cli;
 
-    CLI::App app{"Lists, dumps, imports and renders the level areas of a New Super Mario Bros. ROM.",
+    CLI::App app{"Lists, dumps, imports, renders and checks the level areas of a New Super Mario Bros. ROM.",
                  "tessary-cli"};
     app.set_version_flag("--version", std::string("tessary-cli ") + tessary::ProgramVersion);
     app.require_subcommand(1);
     const std::vector<Command> commands = {
-        AddFilesCommand(app),  AddLevelsCommand(app),  AddDumpCommand(app),
-        AddExportCommand(app), AddImportCommand(app),  AddRenderCommand(app),
-        AddSheetsCommand(app), AddObjConvCommand(app), AddLz77Command(app)};
+        AddFilesCommand(app),  AddLevelsCommand(app), AddDumpCommand(app),   AddExportCommand(app),
+        AddImportCommand(app), AddRenderCommand(app), AddSheetsCommand(app), AddObjConvCommand(app),
+        AddLz77Command(app),   AddCheckCommand(app)};
 
     try {
         app.parse(argc, argv);
@@ -46,9 +47,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    int status = 0;
     try {
         for (const auto& command : commands) {
-            if (command.App->parsed()) command.Run();
+            if (!command.App->parsed()) continue;
+            command.Run();
+            if (command.Status) status = command.Status();
         }
         std::cout.flush();
         if (!std::cout || std::fflush(stdout) != 0) throw CliError("Writing to standard output failed");
@@ -58,13 +62,13 @@ int main(int argc, char** argv) {
     }
 #if defined(__SANITIZE_ADDRESS__) || TESSARY_CLI_HAS_ADDRESS_SANITIZER
     // The sanitizer builds end normally, so that the leak checker sees everything freed.
-    return 0;
+    return status;
 #else
     // A deliberate fast end: standard output is flushed and checked above, every file a command
     // wrote is closed and renamed into place inside the command, and standard error is
     // unbuffered. What is left is memory (a ROM's file table of thousands of entries among it),
     // which the system takes back at once; freeing it piece by piece would take a tenth of the
     // time of `files` on a 30,000-file ROM.
-    std::_Exit(0);
+    std::_Exit(status);
 #endif
 }

@@ -21,6 +21,7 @@
 
 #include "core/gfx/Canvas.h"
 #include "core/gfx/Graphics.h"
+#include "core/level/AreaChecks.h"
 #include "core/level/Level.h"
 #include "core/rom/NitroRom.h"
 #include "core/view/LevelView.h"
@@ -29,6 +30,7 @@
 #include "gui/widgets/CanvasWidget.h"
 #include "rombuilder/RomBuilder.h"
 #include "samplegen/SampleGraphics.h"
+#include "support/ExpectedPrompts.h"
 #include "support/ImageCompare.h"
 #include "support/LevelFiles.h"
 #include "support/RomFixtures.h"
@@ -152,6 +154,16 @@ protected:
         change(level);
         TheSession.Document.Adopt(std::move(level));
         QApplication::processEvents();
+    }
+
+    // Scripts the question a save asks first when the checks find problems in the open area as it
+    // is now (the default area's header has no block table: that one finding), answered with
+    // `answer`; nothing when they find none.
+    void ExpectSaveQuestion(widgets::PromptButton answer = widgets::PromptButton::SaveAnyway) {
+        std::vector<std::string> messages;
+        for (const AreaFinding& finding : CheckArea(TheSession.Document.TheLevel(), TheSession.TheRom))
+            messages.push_back(finding.Message);
+        if (!messages.empty()) Prompts.Expect(SaveQuestionPrompt(messages), answer);
     }
 
     // Resizes the window (inner size) and lets the resize arrive.

@@ -1,8 +1,11 @@
 // The editor's prompts that tests of more than one window script a ScriptedPrompter for: the
-// unsaved-changes guards and the header editing warning, word for word as the user sees them.
+// unsaved-changes guards, the header editing warning and the question before saving an area with
+// problems, word for word as the user sees them.
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "gui/widgets/Prompter.h"
 
@@ -29,5 +32,15 @@ inline const widgets::Prompt HeaderWarningPrompt{
     "level.\r\nAre you sure you want to change the header?",
     widgets::AppTitle, widgets::PromptButtons::YesNo, widgets::PromptButton::No,
     widgets::PromptIcon::Warning};
+
+// The question before saving an area the checks find problems in: the findings' messages, a line
+// each, between its two sentences.
+inline widgets::Prompt SaveQuestionPrompt(const std::vector<std::string>& messages) {
+    std::string text = "Check Area found problems that may break this area in the game:";
+    for (const std::string& message : messages) text += "\n" + message;
+    text += "\n\nSave anyway?";
+    return {text, widgets::AppTitle, widgets::PromptButtons::SaveAnywayCancel, widgets::PromptButton::Cancel,
+            widgets::PromptIcon::Warning};
+}
 
 }  // namespace tessary::testing

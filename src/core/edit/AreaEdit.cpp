@@ -114,6 +114,16 @@ std::string FieldText(const RecordField& field, std::size_t element) {
     return std::string(field.Label) + " " + GroupedDecimalText(element + 1);
 }
 
+// The EditField a record's field is blamed as, where one names it.
+EditField EditFieldOfKey(std::string_view key) {
+    if (key == "x") return EditField::X;
+    if (key == "y") return EditField::Y;
+    if (key == "width") return EditField::Width;
+    if (key == "height") return EditField::Height;
+    if (key == "type") return EditField::Type;
+    return EditField::None;
+}
+
 // `values` written into `record` (a record of `kind`), each checked, named as `item`.
 void WriteValues(Bytes& record, RecordKind kind, const RecordValues& values, const std::string& item) {
     for (const FieldValue& value : values.Fields) {
@@ -122,20 +132,23 @@ void WriteValues(Bytes& record, RecordKind kind, const RecordValues& values, con
             throw EditError(item + ": " + std::string(LayoutOf(kind).Name) + " records have no field \"" +
                             value.Key + "\".");
         }
+        const auto fault = [&](const std::string& message) {
+            return EditError(message, EditFieldOfKey(value.Key), value.Key, value.Element);
+        };
         if (value.Element >= field->Count) {
-            throw EditError(item + ": " + std::string(field->Label) + " has " +
-                            GroupedDecimalText(field->Count) + (field->Count == 1 ? " value" : " values") +
-                            ", not a value " + GroupedDecimalText(value.Element + 1) + ".");
+            throw fault(item + ": " + std::string(field->Label) + " has " + GroupedDecimalText(field->Count) +
+                        (field->Count == 1 ? " value" : " values") + ", not a value " +
+                        GroupedDecimalText(value.Element + 1) + ".");
         }
         if (IsPathKind(kind) && (value.Key == "firstNode" || value.Key == "nodeCount")) {
-            throw EditError(item + ": " + std::string(field->Label) +
-                            " follows the path's nodes and cannot be set.");
+            throw fault(item + ": " + std::string(field->Label) +
+                        " follows the path's nodes and cannot be set.");
         }
         const std::optional<std::int64_t> stored = StoredValue(*field, value.Value);
         if (!stored) {
             const std::string range = ShownValueText(*field, StoredMin(*field)) + " to " +
                                       ShownValueText(*field, StoredMax(*field));
-            throw EditError(
+            throw fault(
                 item + ": " + FieldText(*field, value.Element) + " must be " +
                 (field->Type == FieldType::Fixed ? "a multiple of 1/4096 from " : "a whole number from ") +
                 range + ", not " + DecimalText(value.Value) + ".");
@@ -338,6 +351,14 @@ void RewritePaths(LevelEdit& edit, const Level& level, const PathPlan& plan) {
             edit.Renumbered[static_cast<std::size_t>(order[n]->Old - 1)] = static_cast<std::int16_t>(n + 1);
     }
     edit.RecordCountAfter = order.size();
+    // Every node where it was: the numbers stay, and the edit says so by renumbering nothing.
+    bool isSame = order.size() == oldNodes;
+    for (std::size_t n = 0; isSame && n < order.size(); ++n)
+        isSame = order[n]->Old == static_cast<std::int16_t>(n + 1);
+    if (isSame) {
+        edit.Renumbered.clear();
+        edit.RecordCountAfter = 0;
+    }
 }
 
 // A new record of `kind` with `values` written in, named as `item`.
@@ -526,6 +547,90 @@ LevelEdit MakeAddPathsEdit(const Level& level, ItemKind nodeKind, const std::vec
         path.Record = NewRecord(plan.PathKind, values.Path, ItemText(plan.PathKind, plan.Paths.size() + 1));
         for (const RecordValues& node : values.Nodes) {
             path.Nodes.push_back({0, NewRecord(recordKind, node, ItemText(recordKind, ++number))});
+        }
+        plan.Paths.push_back(std::move(path));
+    }
+    edit.AddedOrRemoved = paths.size();
+    RewritePaths(edit, level, plan);
+    return edit;
+}
+
+LevelEdit MakeReplaceRecordsEdit(const Level& level, RecordKind kind,
+                                 const std::vector<RecordValues>& records, EditKind editKind) {
+    if (IsPathKind(kind) || IsNodeKind(kind)) throw EditError("Paths are replaced with their nodes.");
+    const std::optional<ItemKind> items = ItemKindOf(kind);
+    LevelEdit edit = NewAreaEdit(editKind, items, kind);
+    const AreaHeader& header = level.HeaderBytes;
+    if (!HoldsAreaRecords(header)) {
+        throw EditError(HeaderFileText(level) +
+                        " has no block table that can be read: " + header.TableFault().value_or("") +
+                        "; its " + PluralText(kind) + " cannot be replaced.");
+    }
+    const RecordLayout& layout = LayoutOf(kind);
+    const std::size_t count = AreaRecordCount(header, kind);
+    if (kind == RecordKind::Settings && records.size() != 1) {
+        throw EditError("An area has one settings record, not " + GroupedDecimalText(records.size()) + ".");
+    }
+    const auto delta = (static_cast<std::int64_t>(records.size()) - static_cast<std::int64_t>(count)) *
+                       static_cast<std::int64_t>(layout.Size);
+    if (delta != 0) RefuseFixedRecordCount(level, kind, delta);
+
+    AreaHeader scratch = header;
+    Bytes added;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const std::string item = ItemText(kind, r + 1);
+        if (r < count) {
+            // An old record's values, given whole, start from zeros as a new one's do, so that
+            // its bytes are exactly what the list says.
+            const Bytes record = NewRecord(kind, records[r], item);
+            if (auto change = scratch.RecordChange(layout.Block, r, record))
+                Take(scratch, edit.Header, {*change});
+        } else {
+            const Bytes record = NewRecord(kind, records[r], item);
+            added.insert(added.end(), record.begin(), record.end());
+        }
+    }
+    if (records.size() < count) {
+        Take(scratch, edit.Header,
+             scratch.RemoveRecords(layout.Block, records.size(), count - records.size(), layout.Size));
+    } else if (!added.empty()) {
+        Take(scratch, edit.Header, scratch.InsertRecords(layout.Block, count, layout.Size, added));
+    }
+    if (items && delta != 0) {
+        edit.Renumbered.assign(count, 0);
+        for (std::size_t n = 0; n < std::min(count, records.size()); ++n) {
+            edit.Renumbered[n] = static_cast<std::int16_t>(n + 1);
+        }
+        edit.RecordCountAfter = records.size();
+    }
+    edit.AddedOrRemoved = records.size();
+    return edit;
+}
+
+LevelEdit MakeReplacePathsEdit(const Level& level, RecordKind pathKind, const std::vector<PathValues>& paths,
+                               EditKind editKind) {
+    if (!IsPathKind(pathKind)) throw EditError("Only paths are replaced with their nodes.");
+    const RecordKind nodeKind = NodeKindOf(pathKind);
+    LevelEdit edit = NewAreaEdit(editKind, ItemKindOf(nodeKind), pathKind);
+    if (!HoldsAreaRecords(level.HeaderBytes)) {
+        throw EditError(HeaderFileText(level) + " has no block table that can be read: " +
+                        level.HeaderBytes.TableFault().value_or("") + "; its " + PluralText(pathKind) +
+                        " cannot be replaced.");
+    }
+    PathPlan plan;
+    plan.PathKind = pathKind;
+    plan.NodeKind = nodeKind;
+    const std::size_t oldPaths = AreaRecordCount(level.HeaderBytes, pathKind);
+    const std::size_t oldNodes = AreaRecordCount(level.HeaderBytes, nodeKind);
+    std::size_t node = 0;
+    for (std::size_t p = 0; p < paths.size(); ++p) {
+        PlannedPath path;
+        if (p < oldPaths) path.Old = p;
+        path.Record = NewRecord(pathKind, paths[p].Path, ItemText(pathKind, p + 1));
+        for (const RecordValues& values : paths[p].Nodes) {
+            const std::int16_t old = node < oldNodes ? static_cast<std::int16_t>(node + 1) : 0;
+            ++node;
+            path.Nodes.push_back({old, NewRecord(nodeKind, values, ItemText(nodeKind, node))});
         }
         plan.Paths.push_back(std::move(path));
     }

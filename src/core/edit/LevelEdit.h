@@ -55,11 +55,25 @@ class EditError : public std::runtime_error {
 public:
     explicit EditError(const std::string& message, EditField field = EditField::None)
         : std::runtime_error(message), field_(field) {}
-    // The field at fault; None when the fault is not one field's.
+    // A fault of an area record's field: its JSON key and element besides (the dialogs put the
+    // focus on the field's box).
+    EditError(const std::string& message, EditField field, std::string fieldKey, std::size_t fieldElement)
+        : std::runtime_error(message),
+          field_(field),
+          fieldKey_(std::move(fieldKey)),
+          fieldElement_(fieldElement) {}
+    // The field at fault; None when the fault is not one field's (or an area record's field that
+    // none of these names: see FieldKey).
     EditField Field() const { return field_; }
+    // The area record's field at fault by its JSON key ("destArea") and element; empty when the
+    // fault is no such field's.
+    const std::string& FieldKey() const { return fieldKey_; }
+    std::size_t FieldElement() const { return fieldElement_; }
 
 private:
     EditField field_;
+    std::string fieldKey_;
+    std::size_t fieldElement_ = 0;
 };
 
 // The level's grid: positions 0..511 in both directions.

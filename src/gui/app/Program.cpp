@@ -55,6 +55,7 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
       EditTileWindow(TheSession, &LevelEditWindow, &LevelEditWindow),
       EditEnemyWindow(TheSession, &LevelEditWindow, &LevelEditWindow),
       HeaderEditWindow(TheSession, &LevelEditWindow),
+      CheckAreaWindow(TheSession, &LevelEditWindow),
       TilesetHolderWindow(TheSession, &LevelEditWindow),
       ObjConvWindow(TheSession, &LevelEditWindow) {
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::RomFileChosen, &LoadRomWindow,
@@ -67,7 +68,8 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
     // The block viewer's place stays empty until it is first shown.
     const std::initializer_list<QWidget*> itemWindows = {
         &EditTileWindow,   EditTileWindow.TilePicker(), &EditEnemyWindow, EditEnemyWindow.EnemyPicker(),
-        &HeaderEditWindow, &TilesetHolderWindow,        nullptr,          &ObjConvWindow};
+        &HeaderEditWindow, &TilesetHolderWindow,        nullptr,          &ObjConvWindow,
+        &CheckAreaWindow};
     TheSession.ItemWindows.assign(itemWindows.begin(), itemWindows.end());
 
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::EditObjectRequested, &EditTileWindow,
@@ -88,6 +90,16 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
         HeaderEditWindow.InitEditor();
         ShowModeless(HeaderEditWindow);
     });
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::CheckAreaRequested, &CheckAreaWindow,
+                     [this] { ShowModeless(CheckAreaWindow); });
+    QObject::connect(&CheckAreaWindow, &dialogs::frmCheckArea::ItemChosen, &LevelEditWindow,
+                     [this](ItemKind kind, std::int16_t number) {
+                         LevelEditWindow.ChangeEditor(kind);
+                         LevelEditWindow.SelectItems(kind, {number});
+                         LevelEditWindow.ScrollToItem(kind, number);
+                     });
+    QObject::connect(&CheckAreaWindow, &dialogs::frmCheckArea::SettingsChosen, &LevelEditWindow,
+                     [this] { emit LevelEditWindow.AreaSettingsRequested(); });
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ViewTilesetsRequested, &TilesetHolderWindow,
                      [this] { ShowModeless(TilesetHolderWindow); });
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ViewTSAsRequested, &LevelEditWindow,
@@ -98,17 +110,12 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
 
 Program::~Program() {
     // The program ends without hiding its windows: those still shown keep where they stand now.
-    QWidget* windows[] = {&LevelEditWindow,
-                          &LoadRomWindow,
-                          &EditTileWindow,
-                          EditTileWindow.TilePicker(),
-                          &EditEnemyWindow,
-                          EditEnemyWindow.EnemyPicker(),
-                          &HeaderEditWindow,
-                          &TilesetHolderWindow,
-                          TSAViewerWindow.data(),
-                          &ObjConvWindow,
-                          LevelEditWindow.findChild<QWidget*>("frmHistory")};
+    QWidget* windows[] = {&LevelEditWindow,     &LoadRomWindow,
+                          &EditTileWindow,      EditTileWindow.TilePicker(),
+                          &EditEnemyWindow,     EditEnemyWindow.EnemyPicker(),
+                          &HeaderEditWindow,    &CheckAreaWindow,
+                          &TilesetHolderWindow, TSAViewerWindow.data(),
+                          &ObjConvWindow,       LevelEditWindow.findChild<QWidget*>("frmHistory")};
     for (QWidget* window : windows)
         if (window != nullptr) widgets::SaveWindowPlacement(*window);
     // A block viewer still open has no owner but this program; it goes before the editor it names.

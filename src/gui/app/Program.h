@@ -12,6 +12,7 @@
 
 #include "core/defs/Definitions.h"
 #include "gui/app/frmLoadROM.h"
+#include "gui/dialogs/frmCheckArea.h"
 #include "gui/dialogs/frmEditEnemy.h"
 #include "gui/dialogs/frmEditTile.h"
 #include "gui/dialogs/frmHeaderEdit.h"
@@ -61,6 +62,9 @@ public:
     dialogs::frmEditTile EditTileWindow;    // owns its tile picker
     dialogs::frmEditEnemy EditEnemyWindow;  // owns its enemy picker
     dialogs::frmHeaderEdit HeaderEditWindow;
+    // Edit → Check Area; a double-clicked line selects its item in the editor (ChangeEditor,
+    // SelectItems, ScrollToItem), a settings line opens Area Settings.
+    dialogs::frmCheckArea CheckAreaWindow;
     viewers::frmTilesetHolder TilesetHolderWindow;
     viewers::frmObjConv ObjConvWindow;
     // The block viewer destroys itself when closed; ShowTSAViewer makes a new one when there is

@@ -13,16 +13,6 @@ std::size_t ItemCount(const Level& level, ItemKind kind) {
     return AreaRecordCount(level.HeaderBytes, *RecordKindOf(kind));
 }
 
-std::optional<std::size_t> NodePath(const Level& level, ItemKind nodeKind, std::int16_t number) {
-    const RecordKind pathKind = PathKindOf(*RecordKindOf(nodeKind));
-    const std::size_t paths = AreaRecordCount(level.HeaderBytes, pathKind);
-    for (std::size_t index = 0; index < paths; ++index) {
-        const AreaPath path = DecodePath(AreaRecord(level.HeaderBytes, pathKind, index));
-        if (path.FirstNode < number && number <= path.FirstNode + path.NodeCount) return index;
-    }
-    return std::nullopt;
-}
-
 std::optional<ItemBox> ItemPlace(const Level& level, ItemKind kind, std::int16_t number) {
     if (number < 1 || static_cast<std::size_t>(number) > ItemCount(level, kind)) return std::nullopt;
     const auto index = static_cast<std::size_t>(number - 1);

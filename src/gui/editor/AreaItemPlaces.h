@@ -16,9 +16,6 @@ namespace tessary::editor {
 // block table, none otherwise).
 std::size_t ItemCount(const Level& level, ItemKind kind);
 
-// The path (0-based index in its block) that node `number` (1-based) of `nodeKind` belongs to.
-std::optional<std::size_t> NodePath(const Level& level, ItemKind nodeKind, std::int16_t number);
-
 // An item's place in level pixels: its position and the size it covers (a view's or a zone's
 // rectangle, an object's units; an entrance, a sprite or a path node: the unit at its position).
 struct ItemBox {

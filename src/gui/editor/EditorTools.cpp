@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/edit/AreaEdit.h"
 #include "core/level/AreaRecords.h"
 #include "gui/editor/AreaItemPlaces.h"
 #include "gui/editor/LevelViewWidget.h"
@@ -150,13 +149,7 @@ Qt::CursorShape CursorOf(Handle handle) {
 void TryMoveItems(LevelDocument& document, ItemKind kind, const std::vector<std::int16_t>& numbers,
                   std::int32_t dx, std::int32_t dy, std::uint64_t mergeKey) {
     try {
-        if (IsAreaRecordKind(kind)) {
-            LevelEdit edit = MakeAreaMoveEdit(document.TheLevel(), kind, numbers, dx, dy);
-            edit.MergeKey = mergeKey;
-            document.Apply(edit);
-        } else {
-            document.MoveItems(kind, numbers, dx, dy, mergeKey);
-        }
+        document.MoveItems(kind, numbers, dx, dy, mergeKey);
     } catch (const EditError&) {
         // Not followed; see the header.
     }

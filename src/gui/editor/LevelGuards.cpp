@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "Version.h"
+#include "core/level/AreaChecks.h"
 #include "gui/editor/Backups.h"
 #include "gui/editor/frmLevelEdit.h"
 #include "gui/widgets/RomFiles.h"
@@ -41,6 +42,10 @@ constexpr const char* HeaderWarningText =
     "incompatible level.\r\n"
     "Are you sure you want to change the header?";
 
+// The question before saving an area the checks find problems in; the findings follow, a line each.
+constexpr const char* SaveQuestionStart = "Check Area found problems that may break this area in the game:";
+constexpr const char* SaveQuestionEnd = "Save anyway?";
+
 // Names the Preferences setting (its label "Backups kept per save") that turns backups off.
 constexpr const char* BackupFailedAdvice =
     " To save without a backup, set \"Backups kept per save\" to 0 in Preferences.";
@@ -59,6 +64,14 @@ void HideAll(const std::vector<QPointer<QWidget>>& windows) {
 }  // namespace
 
 bool frmLevelEdit::SaveLevel() {
+    const std::vector<AreaFinding> findings = CheckArea(TheSession.Document.TheLevel(), TheSession.TheRom);
+    if (!findings.empty()) {
+        const std::string text =
+            std::string(SaveQuestionStart) + "\n" + FindingsText(findings) + "\n\n" + SaveQuestionEnd;
+        const Prompt question{text, AppTitle, PromptButtons::SaveAnywayCancel, PromptButton::Cancel,
+                              PromptIcon::Warning};
+        if (TheSession.Prompts.Ask(question) != PromptButton::SaveAnyway) return false;
+    }
     SaveOutcome outcome = SaveOutcome::Saved;
     try {
         SaveOptions options;

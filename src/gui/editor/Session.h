@@ -44,7 +44,7 @@ struct Session {
     frmLevelEdit* LevelEditWindow = nullptr;
     // The dialogs and viewers beside the editor, in the order in which opening another level or
     // reloading hides them (frmEditTile, frmPickTile, frmEditEnemy, frmPickEnemy, frmHeaderEdit,
-    // frmTilesetHolder, frmTSAViewer, frmObjConv), as far as they exist.
+    // frmTilesetHolder, frmTSAViewer, frmObjConv, frmCheckArea), as far as they exist.
     std::vector<QPointer<QWidget>> ItemWindows;
 };
 

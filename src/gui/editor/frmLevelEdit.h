@@ -179,7 +179,8 @@ public:
     frmPreferences* ShowPreferences();
 
     // --- Saving and guards (LevelGuards.cpp) ---
-    // Returns whether the level was written.
+    // Runs the area checks first: when they list anything, asks (Save anyway / Cancel, the findings
+    // in the text); Cancel saves nothing. Returns whether the level was written.
     bool SaveLevel();
     void OpenAnotherLevel();
     // File > Open ROM...: the unsaved-changes guard, then the open-file dialog of the ROM window's
@@ -230,6 +231,8 @@ signals:
     void EditAreaItemRequested(tessary::ItemKind kind, std::int16_t number,
                                tessary::editor::DialogFocus focus);
     void AreaSettingsRequested();
+    // Edit → Check Area: the window that lists the checks' findings.
+    void CheckAreaRequested();
     // The View menu's viewer items (mnuViewTilesets, mnuViewTSAs, mnuViewObjConv) were chosen.
     void ViewTilesetsRequested();
     void ViewTSAsRequested();

@@ -177,6 +177,8 @@ std::vector<ActionRow> frmLevelEdit::ActionTable() {
         {SelectAll, "mnuSelectAll", "Select &All", Keys(QKeySequence::SelectAll), Plain,
          [this] { this->SelectAll(); }},
         {EditHeader, "mnuEditHeader", "Edit &Header...", {}, Plain, [this] { this->EditHeader(); }},
+        // The Check Area window is a dialog of its own: the program attaches it to the signal.
+        {CheckArea, "mnuCheckArea", "Chec&k Area", {}, Plain, [this] { emit CheckAreaRequested(); }},
         {EditLayout, "mnuEditLayout", "Edit &Layout", Key(modeKey(1)), Checkable,
          [this] { ChangeEditor(ItemKind::Object); }},
         {EditSprites, "mnuEditSprites", "Edit &Sprites/Enemies", Key(modeKey(2)), Checkable,
@@ -311,6 +313,7 @@ std::vector<MenuRow> frmLevelEdit::MenuTable() {
           Item(SelectAll),
           Separator("mnuSepSelect"),
           Item(EditHeader),
+          Item(CheckArea),
           Separator("mnuSep2"),
           Item(EditLayout),
           Item(EditSprites),

@@ -12,8 +12,6 @@
 #include <limits>
 #include <utility>
 
-#include "core/edit/AreaEdit.h"
-#include "core/level/AreaRecords.h"
 #include "core/level/ItemCaptions.h"
 #include "gui/editor/AreaItemPlaces.h"
 #include "gui/editor/EditorTools.h"
@@ -31,37 +29,9 @@ void SetLineText(QListWidget* list, int line, const std::string& text) {
     if (list == nullptr) return;
     QListWidgetItem* item = list->item(line);
     if (item == nullptr) return;
-    const QString line_ = QString::fromStdString(text);
-    if (item->text() != line_) item->setText(line_);
-}
-
-// A line of an area kind's list: where the item lies and what names it.
-std::string AreaLine(const Level& level, ItemKind kind, std::size_t index) {
-    const std::span<const std::uint8_t> record = AreaRecord(level.HeaderBytes, *RecordKindOf(kind), index);
-    const auto number = [](std::int64_t value) { return std::to_string(value); };
-    switch (kind) {
-        case ItemKind::Entrance: {
-            const AreaEntrance entrance = DecodeEntrance(record);
-            return "(" + number(entrance.X) + "," + number(entrance.Y) + ") Entrance " + number(entrance.Id) +
-                   " (" + EntranceTypeText(entrance.Type) + ")";
-        }
-        case ItemKind::View:
-        case ItemKind::Zone: {
-            const AreaRectangle rectangle = DecodeRectangle(record);
-            return "(" + number(rectangle.X) + "," + number(rectangle.Y) + " " + number(rectangle.Width) +
-                   "x" + number(rectangle.Height) + ") " + (kind == ItemKind::View ? "View " : "Zone ") +
-                   number(rectangle.Id);
-        }
-        default: {
-            const AreaPathNode node = DecodePathNode(record);
-            const auto path = NodePath(level, kind, static_cast<std::int16_t>(index + 1));
-            const RecordKind pathKind = PathKindOf(*RecordKindOf(kind));
-            const std::string owner =
-                path ? "Path " + number(DecodePath(AreaRecord(level.HeaderBytes, pathKind, *path)).Id)
-                     : "No path";
-            return "(" + number(node.X) + "," + number(node.Y) + ") " + owner;
-        }
-    }
+    // The same text again would still repaint the line.
+    const QString shown = QString::fromStdString(text);
+    if (item->text() != shown) item->setText(shown);
 }
 
 // Replaces a list's lines in one go: thousands of lines, one model insertion, no repaint between.
@@ -87,20 +57,13 @@ void frmLevelEdit::ShowContextMenu(const QPoint& pos) {
 }
 
 std::vector<std::string> frmLevelEdit::ListLines(ItemKind kind) const {
-    const Level& level = TheSession.Document.TheLevel();
-    if (!IsAreaRecordKind(kind)) return GetItemCaptions(level, TheSession.Defs, kind);
-    std::vector<std::string> lines;
-    const std::size_t count = ItemCount(level, kind);
-    lines.reserve(count);
-    for (std::size_t index = 0; index < count; ++index) lines.push_back(AreaLine(level, kind, index));
-    return lines;
+    return GetItemCaptions(TheSession.Document.TheLevel(), TheSession.Defs, kind);
 }
 
 std::string frmLevelEdit::ListLine(ItemKind kind, std::int16_t number) const {
     const Level& level = TheSession.Document.TheLevel();
-    if (!IsAreaRecordKind(kind)) return GetItemCaption(level, TheSession.Defs, number, kind);
     if (number < 1 || static_cast<std::size_t>(number) > ItemCount(level, kind)) return {};
-    return AreaLine(level, kind, static_cast<std::size_t>(number - 1));
+    return GetItemCaption(level, TheSession.Defs, number, kind);
 }
 
 void frmLevelEdit::EditSelectedItem() {

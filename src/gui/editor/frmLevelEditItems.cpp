@@ -164,7 +164,8 @@ std::string frmLevelEdit::AreaClipboardText(ItemKind kind, const std::vector<std
         const RecordKind pathKind = PathKindOf(records);
         std::vector<std::pair<std::size_t, std::vector<std::size_t>>> paths;
         for (const std::int16_t number : numbers) {
-            const std::optional<std::size_t> path = NodePath(TheSession.Document.TheLevel(), kind, number);
+            const std::optional<std::size_t> path =
+                PathOfNode(TheSession.Document.TheLevel().HeaderBytes, kind, number);
             if (!path) continue;
             if (paths.empty() || paths.back().first != *path)
                 paths.emplace_back(*path, std::vector<std::size_t>{});
@@ -260,14 +261,9 @@ std::optional<std::int16_t> frmLevelEdit::NewAreaItem(std::pair<std::int32_t, st
     try {
         if (IsPathNodeKind(kind)) {
             const std::vector<std::int16_t> selected = SelectedItems();
-            if (!selected.empty() && NodePath(level, kind, selected.front())) {
+            if (!selected.empty() && PathOfNode(level.HeaderBytes, kind, selected.front())) {
                 // After the selected node, in its path.
-                const LevelEdit edit = MakeAddNodeEdit(level, kind, selected.front(), values);
-                const std::int16_t after =
-                    edit.Renumbered.empty() ? selected.front()
-                                            : edit.Renumbered[static_cast<std::size_t>(selected.front() - 1)];
-                document.Apply(edit);
-                return static_cast<std::int16_t>(after + 1);
+                return document.AddNode(kind, selected.front(), values);
             }
             // A new path of two nodes, the second a little to the right.
             PathValues path;
@@ -276,18 +272,14 @@ std::optional<std::int16_t> frmLevelEdit::NewAreaItem(std::pair<std::int32_t, st
             RecordValues second = values;
             SetValue(second, "x", *ValueOf(values, "x") + NewPathStep);
             path.Nodes = {values, second};
-            const std::size_t before = ItemCount(level, kind);
-            document.Apply(MakeAddPathsEdit(level, kind, {path}));
-            return static_cast<std::int16_t>(before + 1);
+            return document.AddPaths(kind, {path}).front();
         }
         if (kind == ItemKind::View || kind == ItemKind::Zone) {
             SetValue(values, "width", NewRectangleWidth);
             SetValue(values, "height", NewRectangleHeight);
         }
         if (const std::optional<std::uint8_t> id = LowestFreeId(level, records)) SetValue(values, "id", *id);
-        const std::size_t before = ItemCount(level, kind);
-        document.Apply(MakeAddRecordsEdit(level, kind, {values}));
-        return static_cast<std::int16_t>(before + 1);
+        return document.AddRecords(kind, {values}).front();
     } catch (const EditError& error) {
         ShowEditError(error);
         return std::nullopt;
@@ -377,13 +369,8 @@ void frmLevelEdit::DeleteSelection() {
 }
 
 void frmLevelEdit::DeleteItems(const std::vector<std::int16_t>& numbers, EditKind kind) {
-    LevelDocument& document = TheSession.Document;
     try {
-        if (IsAreaRecordKind(CurrentMode)) {
-            document.Apply(MakeDeleteRecordsEdit(document.TheLevel(), CurrentMode, numbers, kind));
-        } else {
-            document.DeleteItems(CurrentMode, numbers, kind);
-        }
+        TheSession.Document.DeleteItems(CurrentMode, numbers, kind);
     } catch (const EditError& error) {
         ShowEditError(error);
     }

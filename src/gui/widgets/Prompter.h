@@ -8,8 +8,9 @@
 
 namespace tessary::widgets {
 
-enum class PromptButtons { Ok, YesNo, YesNoCancel };
-enum class PromptButton { Ok, Yes, No, Cancel };
+// SaveAnywayCancel: "Save anyway" and "Cancel", the question before saving an area with problems.
+enum class PromptButtons { Ok, YesNo, YesNoCancel, SaveAnywayCancel };
+enum class PromptButton { Ok, Yes, No, Cancel, SaveAnyway };
 enum class PromptIcon { None, Information, Warning, Error };
 
 struct Prompt {

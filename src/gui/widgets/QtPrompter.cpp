@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStringList>
@@ -25,6 +26,8 @@ QMessageBox::StandardButton ToQt(PromptButton button) {
             return QMessageBox::No;
         case PromptButton::Cancel:
             return QMessageBox::Cancel;
+        case PromptButton::SaveAnyway:
+            return QMessageBox::Save;
     }
     return QMessageBox::NoButton;
 }
@@ -51,6 +54,7 @@ PromptButton EscapeAnswer(PromptButtons buttons) {
         case PromptButtons::YesNo:
             return PromptButton::No;
         case PromptButtons::YesNoCancel:
+        case PromptButtons::SaveAnywayCancel:
             return PromptButton::Cancel;
     }
     return PromptButton::Cancel;
@@ -117,6 +121,10 @@ PromptButton QtPrompter::Ask(const Prompt& prompt) {
         case PromptButtons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
+        case PromptButtons::SaveAnywayCancel:
+            box.setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
+            box.button(QMessageBox::Save)->setText("Save anyway");
+            break;
     }
     const PromptButton escape = EscapeAnswer(prompt.Buttons);
     // Escape and the close box then press this button, and a Yes/No box keeps its close box.
@@ -131,6 +139,8 @@ PromptButton QtPrompter::Ask(const Prompt& prompt) {
             return PromptButton::No;
         case QMessageBox::Cancel:
             return PromptButton::Cancel;
+        case QMessageBox::Save:
+            return PromptButton::SaveAnyway;
         default:
             // The box went away without any button, as when the program is ending.
             return escape;

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "core/edit/AreaEdit.h"
 #include "core/edit/LevelDocument.h"
+#include "core/level/HeaderFields.h"
 #include "core/level/Level.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/AreaFiles.h"
@@ -520,6 +522,131 @@ TEST(AreaEditTest, TheStepsOfADragMergeIntoOneAndBackToTheStartIsNothing) {
     const LevelEdit back = MakeAreaMoveEdit(level, ItemKind::Entrance, {2}, -28, -8);
     MergeEdit(merged, back);
     EXPECT_TRUE(merged.IsNoOp());
+}
+
+// The values of a record as an import gives them: every field and the other bytes.
+RecordValues ValuesOf(std::span<const std::uint8_t> record, RecordKind kind) {
+    RecordValues values;
+    for (const RecordField& field : LayoutOf(kind).Fields) {
+        if (field.Key == "firstNode" || field.Key == "nodeCount") continue;
+        for (std::size_t e = 0; e < field.Count; ++e) {
+            values.Fields.push_back(
+                {std::string(field.Key), e, ShownValue(field, ReadField(record, field, e))});
+        }
+    }
+    values.Other = OtherBytes(record, kind);
+    return values;
+}
+
+std::vector<PathValues> PathValuesOf(const Level& level, RecordKind pathKind) {
+    std::vector<PathValues> paths;
+    const RecordKind nodeKind = NodeKindOf(pathKind);
+    for (std::size_t p = 0; p < AreaRecordCount(level.HeaderBytes, pathKind); ++p) {
+        const auto record = AreaRecord(level.HeaderBytes, pathKind, p);
+        const AreaPath path = DecodePath(record);
+        PathValues values{ValuesOf(record, pathKind), {}};
+        for (std::size_t n = path.FirstNode; n < std::size_t{path.FirstNode} + path.NodeCount; ++n) {
+            values.Nodes.push_back(ValuesOf(AreaRecord(level.HeaderBytes, nodeKind, n), nodeKind));
+        }
+        paths.push_back(std::move(values));
+    }
+    return paths;
+}
+
+TEST(AreaEditTest, ReplacingABlockWholeChangesOnlyWhatDiffers) {
+    const Level original = AreaOf(Blocks());
+    // Every block given as it is: not a byte changes.
+    for (const RecordKind kind :
+         {RecordKind::Settings, RecordKind::Camera, RecordKind::Background, RecordKind::Entrance,
+          RecordKind::View, RecordKind::Zone, RecordKind::SpriteSet}) {
+        SCOPED_TRACE(std::string(LayoutOf(kind).Name));
+        std::vector<RecordValues> records;
+        for (std::size_t r = 0; r < AreaRecordCount(original.HeaderBytes, kind); ++r) {
+            records.push_back(ValuesOf(AreaRecord(original.HeaderBytes, kind, r), kind));
+        }
+        const LevelEdit edit = MakeReplaceRecordsEdit(original, kind, records);
+        EXPECT_TRUE(edit.Header.empty());
+        EXPECT_TRUE(edit.IsNoOp());
+        EXPECT_EQ(edit.Text(), "Import Level");
+    }
+    EXPECT_TRUE(MakeReplacePathsEdit(original, RecordKind::ProgressPath,
+                                     PathValuesOf(original, RecordKind::ProgressPath))
+                    .IsNoOp());
+
+    // Two entrances for three, the second changed: the first keeps its bytes, the third leaves.
+    std::vector<RecordValues> entrances = {
+        ValuesOf(AreaRecord(original.HeaderBytes, RecordKind::Entrance, 0), RecordKind::Entrance),
+        Values({{"id", 0, 8}})};
+    Level level = original;
+    LevelEdit edit = MakeReplaceRecordsEdit(level, RecordKind::Entrance, entrances);
+    ApplyEdit(level, edit);
+    ASSERT_EQ(AreaRecordCount(level.HeaderBytes, RecordKind::Entrance), 2U);
+    EXPECT_EQ(Record(level, RecordKind::Entrance, 0), Record(original, RecordKind::Entrance, 0));
+    std::vector<std::uint8_t> expected(0x14, 0);
+    expected[8] = 8;
+    EXPECT_EQ(Record(level, RecordKind::Entrance, 1), expected);
+    EXPECT_EQ(edit.Renumbered, (std::vector<std::int16_t>{1, 2, 0}));
+    EXPECT_EQ(level.HeaderBytes.Sprite(0), original.LevelSprites[0]);
+    RevertEdit(level, edit);
+    EXPECT_EQ(level, original);
+
+    // A second camera: the later blocks and the header fields in them move.
+    level = original;
+    ApplyEdit(level, MakeReplaceRecordsEdit(level, RecordKind::Camera, {Values({}), Values({{"id", 0, 2}})}));
+    EXPECT_TRUE(level.HeaderBytes.HasGameLayout());
+    EXPECT_EQ(level.HeaderBytes.Block(2).Offset, original.HeaderBytes.Block(2).Offset + 0x18);
+    for (const HeaderFieldDef& def : HeaderFieldDefs) {
+        EXPECT_EQ(level.HeaderBytes.StoredField(def.Field), original.HeaderBytes.StoredField(def.Field))
+            << def.Key;
+    }
+    EXPECT_THROW(MakeReplaceRecordsEdit(level, RecordKind::Settings, {}), EditError);
+
+    // The paths given as they are: only the node that no path held goes.
+    level = original;
+    edit = MakeReplacePathsEdit(level, RecordKind::Path, PathValuesOf(original, RecordKind::Path));
+    ApplyEdit(level, edit);
+    EXPECT_EQ(edit.Renumbered, (std::vector<std::int16_t>{1, 2, 3, 4, 0}));
+    EXPECT_EQ(PathsOf(level, RecordKind::Path), PathsOf(original, RecordKind::Path));
+    for (std::size_t n = 0; n < 4; ++n)
+        EXPECT_EQ(Record(level, RecordKind::PathNode, n), Record(original, RecordKind::PathNode, n));
+
+    // One path of three nodes for the two.
+    level = original;
+    edit = MakeReplacePathsEdit(level, RecordKind::Path,
+                                {{Values({{"id", 0, 9}}), {Values({}), Values({}), Values({{"x", 0, 3}})}}});
+    ApplyEdit(level, edit);
+    EXPECT_EQ(PathsOf(level, RecordKind::Path), (std::vector<std::pair<int, int>>{{0, 3}}));
+    EXPECT_EQ(ReadField(AreaRecord(level.HeaderBytes, RecordKind::PathNode, 2), RecordKind::PathNode, "x"),
+              3);
+    EXPECT_EQ(AreaRecordCount(level.HeaderBytes, RecordKind::PathNode), 3U);
+    RevertEdit(level, edit);
+    EXPECT_EQ(level, original);
+}
+
+TEST(AreaEditTest, AFieldsFaultNamesItsKeyAndElementForTheDialogs) {
+    const Level level = AreaOf(Blocks());
+    const struct {
+        RecordKind Kind;
+        FieldValue Value;
+        EditField Field;
+        std::size_t Element;
+    } cases[] = {
+        {RecordKind::Entrance, {"x", 0, 70000}, EditField::X, 0},
+        {RecordKind::View, {"height", 0, -1}, EditField::Height, 0},
+        {RecordKind::Entrance, {"destEntrance", 0, 256}, EditField::None, 0},
+        {RecordKind::Settings, {"foregrounds", 2, 0.5}, EditField::None, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value.Key);
+        try {
+            MakeRecordEdit(level, c.Kind, 1, Values({c.Value}));
+            ADD_FAILURE() << "not refused";
+        } catch (const EditError& error) {
+            EXPECT_EQ(error.Field(), c.Field);
+            EXPECT_EQ(error.FieldKey(), c.Value.Key);
+            EXPECT_EQ(error.FieldElement(), c.Element);
+        }
+    }
 }
 
 // The fixture area in a ROM on disk, opened in a document.

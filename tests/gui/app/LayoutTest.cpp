@@ -80,6 +80,8 @@ protected:
         windows.emplace_back("frmTSAViewer", program->TSAViewerWindow.data());
         Child<QAction>(Editor(), "mnuViewObjConv")->trigger();
         windows.emplace_back("frmObjConv", &program->ObjConvWindow);
+        Child<QAction>(Editor(), "mnuCheckArea")->trigger();
+        windows.emplace_back("frmCheckArea", &program->CheckAreaWindow);
         Child<QAction>(Editor(), "mnuHistory")->trigger();
         windows.emplace_back("frmHistory", Editor().findChild<QWidget*>("frmHistory"));
         QApplication::processEvents();

@@ -97,6 +97,7 @@ protected:
         Child<QAction>(Editor(), "mnuViewTilesets")->trigger();
         Child<QAction>(Editor(), "mnuViewTSAs")->trigger();
         Child<QAction>(Editor(), "mnuViewObjConv")->trigger();
+        Child<QAction>(Editor(), "mnuCheckArea")->trigger();
         QApplication::processEvents();
         log.Watch(&Editor(), "frmLevelEdit");
         log.Watch(&program.EditTileWindow, "frmEditTile");
@@ -107,6 +108,7 @@ protected:
         log.Watch(&program.TilesetHolderWindow, "frmTilesetHolder");
         log.Watch(program.TSAViewerWindow, "frmTSAViewer");
         log.Watch(&program.ObjConvWindow, "frmObjConv");
+        log.Watch(&program.CheckAreaWindow, "frmCheckArea");
     }
 
     testing::TempDir dir;
@@ -118,7 +120,7 @@ protected:
 
 const std::vector<std::string> HideOrder = {"frmEditTile",  "frmPickTile",   "frmEditEnemy",
                                             "frmPickEnemy", "frmHeaderEdit", "frmTilesetHolder",
-                                            "frmTSAViewer", "frmObjConv"};
+                                            "frmTSAViewer", "frmObjConv",    "frmCheckArea"};
 
 TEST_F(WiringTest, EveryWindowCarriesItsNameAsObjectName) {
     Child<QAction>(Editor(), "mnuViewTSAs")->trigger();
@@ -134,6 +136,7 @@ TEST_F(WiringTest, EveryWindowCarriesItsNameAsObjectName) {
         {&program.TilesetHolderWindow, "frmTilesetHolder"},
         {program.TSAViewerWindow.data(), "frmTSAViewer"},
         {&program.ObjConvWindow, "frmObjConv"},
+        {&program.CheckAreaWindow, "frmCheckArea"},
     };
     for (const auto& [window, name] : windows) {
         SCOPED_TRACE(name);

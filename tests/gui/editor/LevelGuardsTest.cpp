@@ -95,11 +95,13 @@ protected:
                 return;
             case Answer::Yes:
                 Prompts.Expect(guard, PromptButton::Yes);
+                ExpectSaveQuestion();
                 Prompts.Expect(SavedPrompt, PromptButton::Ok);
                 return;
             case Answer::YesSaveFails:
                 fs::remove(RomPath);
                 Prompts.Expect(guard, PromptButton::Yes);
+                ExpectSaveQuestion();
                 Prompts.Expect(RomMissingPrompt, PromptButton::Ok);
                 return;
             case Answer::No:
@@ -140,6 +142,7 @@ TEST_F(LevelGuardsTest, SaveWritesExactlyTheEditedBytesEachTime) {
     for (QAction* save : {Child<QAction>(*Editor, "mnuSaveLevel"), Child<QAction>(*Editor, "save")}) {
         SCOPED_TRACE(save->objectName().toStdString());
         const bool isFirst = save->objectName() == "mnuSaveLevel";
+        ExpectSaveQuestion();
         Prompts.Expect(isFirst ? SavedPrompt : NothingToSavePrompt, PromptButton::Ok);
         save->trigger();
         EXPECT_TRUE(Prompts.AllAnswered());
@@ -159,6 +162,7 @@ TEST_F(LevelGuardsTest, FailedSaveReportsWhyAndKeepsTheEdits) {
     // The ROM file gone.
     const std::vector<std::uint8_t> image = tools::ReadFileBytes(RomPath);
     fs::remove(RomPath);
+    ExpectSaveQuestion();
     Prompts.Expect(RomMissingPrompt, PromptButton::Ok);
     EXPECT_FALSE(Editor->SaveLevel());
     EXPECT_TRUE(Editor->HasModified());
@@ -179,6 +183,7 @@ TEST_F(LevelGuardsTest, FailedSaveReportsWhyAndKeepsTheEdits) {
         reason = error.what();
     }
     ASSERT_NE(reason.find("changed by another program"), std::string::npos) << reason;
+    ExpectSaveQuestion();
     Prompts.Expect({reason, AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Error}, PromptButton::Ok);
     Child<QAction>(*Editor, "save")->trigger();
     EXPECT_TRUE(Editor->HasModified());
@@ -198,6 +203,7 @@ TEST_F(LevelGuardsTest, ReloadReadsTheRomFileAgain) {
     EXPECT_EQ(Child<QListWidget>(*Editor, "lstObjects")->item(0)->text().toStdString(),
               "(7,3 5x1) Ground Block (5 0)");
     Editor->MoveItemBy(ItemKind::Object, 1, 1, 0);
+    ExpectSaveQuestion();
     Prompts.Expect(SavedPrompt, PromptButton::Ok);
     EXPECT_TRUE(Editor->SaveLevel());
     changed[ObjectStart + 2] = 8;
@@ -422,6 +428,7 @@ TEST_F(LevelGuardsTest, ToolbarKeysDispatchToTheirCommands) {
     EXPECT_TRUE(Editor->HasModified());
     EXPECT_TRUE(Editor->isVisible());
 
+    ExpectSaveQuestion();
     Prompts.Expect(SavedPrompt, PromptButton::Ok);
     Editor->ToolbarButtonClick("save");
     EXPECT_EQ(tools::ReadFileBytes(RomPath), ImageWithObjectMoved());

@@ -140,6 +140,7 @@ TEST_F(ReorderTest, SpriteReorderKeepsTheHeaderRecordsInTableOrderThroughSaveAnd
 
     // Saved and loaded again, the level has the new order.
     const std::vector<LevelSprite> edited = TheSession.Document.TheLevel().LevelSprites;
+    ExpectSaveQuestion();
     Prompts.Expect(
         {"Successfully saved level A01_1_bgdat.bin with 5 objects and 3 enemies/sprites!", widgets::AppTitle,
          widgets::PromptButtons::Ok, std::nullopt, widgets::PromptIcon::Information},
@@ -157,6 +158,7 @@ TEST_F(ReorderTest, ObjectReorderIsWhatSavingWrites) {
     const tools::BuiltRom::Placed& objectFile = Built.Find("course/A01_1_bgdat.bin");
     Child<QListWidget>(*Editor, "lstObjects")->setCurrentRow(3);
     Child<QPushButton>(*Editor, "cmdMoveUp")->click();  // objects 3 and 4 exchange places
+    ExpectSaveQuestion();
     Prompts.Expect(
         {"Successfully saved level A01_1_bgdat.bin with 5 objects and 3 enemies/sprites!", widgets::AppTitle,
          widgets::PromptButtons::Ok, std::nullopt, widgets::PromptIcon::Information},

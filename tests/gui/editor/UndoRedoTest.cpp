@@ -129,6 +129,7 @@ TEST_F(UndoRedoTest, UndoingBackToTheSavedStateClearsTheMarkerAndTheGuards) {
 
     // Saved after a step, the level is unmodified there and modified one step away.
     Drag(2, 3, {{1, 0}});
+    ExpectSaveQuestion();
     Prompts.Expect(Prompt{"Successfully saved level A01_1_bgdat.bin with 5 objects and 3 enemies/sprites!",
                           AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Information},
                    PromptButton::Ok);

@@ -97,11 +97,22 @@ TEST(QtPrompterTest, AnswersWithTheButtonPressedOrTheEscapeAnswer) {
          PromptButton::Cancel},
         {"Yes/No/Cancel escaped", PromptButtons::YesNoCancel, Action::Escape, {}, PromptButton::Cancel},
         {"Yes/No/Cancel closed", PromptButtons::YesNoCancel, Action::Close, {}, PromptButton::Cancel},
+        {"Save anyway clicked", PromptButtons::SaveAnywayCancel, Action::Click, QMessageBox::Save,
+         PromptButton::SaveAnyway},
+        {"Save anyway/Cancel escaped",
+         PromptButtons::SaveAnywayCancel,
+         Action::Escape,
+         {},
+         PromptButton::Cancel},
     };
     QtPrompter prompter;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         WhenShown<QMessageBox>([&c](QMessageBox& box) {
+            if (c.Buttons == PromptButtons::SaveAnywayCancel) {
+                EXPECT_EQ(box.standardButtons(), QMessageBox::Save | QMessageBox::Cancel);
+                EXPECT_EQ(box.button(QMessageBox::Save)->text(), "Save anyway");
+            }
             switch (c.How) {
                 case Action::Click:
                     box.button(c.Clicked)->click();

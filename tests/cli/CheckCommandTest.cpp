@@ -1,0 +1,127 @@
+// End-to-end tests of `tessary-cli check`: the built program run on a ROM of three areas built
+// here, one clean, one with faults and one whose header has no consistent block table.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "rombuilder/RomBuilder.h"
+#include "support/AreaRecordsBuilder.h"
+#include "support/LevelFiles.h"
+#include "support/TempDir.h"
+
+namespace tessary {
+namespace {
+
+struct CliResult {
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class CheckCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::AreaRecordsBuilder faulty = testing::CleanArea();
+        faulty.Add(RecordKind::Entrance, {{"x", 40}, {"y", 40}, {"id", 1}, {"type", 3}, {"destArea", 3}});
+        faulty.Sprites.push_back({20, 200, 200, {}});
+        tools::WriteFileBytes(RomPath(),
+                              testing::BuildRomOfFiles({
+                                                           {"A01_1_bgdat.bin", testing::ObjectFile({})},
+                                                           {"A01_1.bin", testing::CleanArea().HeaderFile()},
+                                                           {"A01_2_bgdat.bin", testing::ObjectFile({})},
+                                                           {"A01_2.bin", faulty.HeaderFile()},
+                                                           {"B01_1_bgdat.bin", testing::ObjectFile({})},
+                                                           {"B01_1.bin", testing::HeaderFile({})},
+                                                       })
+                                  .Image);
+    }
+
+    std::string RomPath() const { return (Dir / "test.nds").string(); }
+
+    CliResult Run(const std::vector<std::string>& args) const {
+        std::string command = ShellQuoted(TESSARY_CLI_PATH);
+        for (const auto& arg : args) command += " " + ShellQuoted(arg);
+        const auto outPath = Dir / "stdout.txt";
+        const auto errPath = Dir / "stderr.txt";
+        command +=
+            " >" + ShellQuoted(outPath.string()) + " 2>" + ShellQuoted(errPath.string()) + " </dev/null";
+        const int status = std::system(command.c_str());
+        CliResult result;
+        result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.Out = ReadText(outPath);
+        result.Err = ReadText(errPath);
+        return result;
+    }
+
+    testing::TempDir Dir;
+};
+
+constexpr const char* FaultyLines =
+    "A01_2_bgdat.bin\tentrance\t2\tEntrance 2: destination area 3 names no area of World 1-1\n"
+    "A01_2_bgdat.bin\tsprite\t2\tSprite 2 lies in no zone\n";
+
+TEST_F(CheckCommandTest, ListsTheFindingsOfOneAreaOrEveryAreaAndExitsWithWhetherThereWereAny) {
+    const std::string untabled = "B01_1_bgdat.bin\tarea\t0\tThe header's block table is not consistent";
+    const struct {
+        std::vector<std::string> Args;
+        int ExitCode;
+        std::string
+            Out;  // the whole of stdout, or for every area its start and then the untabled line's start
+    } cases[] = {
+        {{"check", RomPath(), "A01_1_bgdat.bin"}, 0, ""},
+        {{"check", RomPath(), "World 1-1 area 2"}, 1, FaultyLines},
+        {{"check", RomPath()}, 1, FaultyLines + untabled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args.size() > 2 ? c.Args[2] : "every area");
+        const CliResult result = Run(c.Args);
+        EXPECT_EQ(result.ExitCode, c.ExitCode);
+        EXPECT_EQ(result.Err, "");
+        if (c.Args.size() > 2) {
+            EXPECT_EQ(result.Out, c.Out);
+        } else {
+            EXPECT_EQ(result.Out.rfind(c.Out, 0), 0U) << result.Out;
+            EXPECT_EQ(result.Out.find('\n', c.Out.size()), result.Out.size() - 1) << "one line for B01_1";
+        }
+    }
+}
+
+TEST_F(CheckCommandTest, FailuresPrintNothingOnStdoutAndOneErrorLine) {
+    const struct {
+        std::vector<std::string> Args;
+        std::string Err;
+    } cases[] = {
+        {{"check", (Dir / "missing.nds").string()}, "Error: The ROM wasn't found!\n"},
+        {{"check", RomPath(), "A01_9_bgdat.bin"},
+         "Error: The ROM has no level \"A01_9_bgdat.bin\" (give an object file name like A01_1_bgdat.bin or "
+         "a "
+         "name like \"World 1-1 area 1\")\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args[1]);
+        const CliResult result = Run(c.Args);
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_EQ(result.Err, c.Err);
+    }
+}
+
+}  // namespace
+}  // namespace tessary
