@@ -18,6 +18,7 @@
 #include "core/gfx/BlockDrawing.h"
 #include "core/gfx/Graphics.h"
 #include "core/gfx/Lz77.h"
+#include "core/level/AreaChecks.h"
 #include "core/level/AreaHeader.h"
 #include "core/level/AreaRecords.h"
 #include "core/level/HeaderFields.h"
@@ -32,7 +33,6 @@
 namespace tessary {
 namespace {
 
-using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -204,101 +204,6 @@ bool Holds(const AreaRectangle& r, std::int32_t x, std::int32_t y) {
     return x >= r.X && x < r.X + r.Width && y >= r.Y && y < r.Y + r.Height;
 }
 
-template <typename Item>
-bool HasId(const std::vector<Item>& items, int id) {
-    return std::any_of(items.begin(), items.end(), [id](const Item& item) { return item.Id == id; });
-}
-
-// What would break the area in the game, one line for each fault: the start and midway entrances
-// name entrances; no two entrances, views, zones or paths share an id; every entrance lies in a
-// view; every sprite lies in a zone; every path has two nodes or more, all within its node block;
-// an entrance that leads somewhere names an area of its level that `areas` holds and an entrance
-// of it (a connected pipe a path of its own area); views and zones lie within the 512 x 512 grid.
-std::vector<std::string> AreaFaults(const SampleArea& area, const std::vector<SampleArea>& areas) {
-    std::vector<std::string> faults;
-    const AreaHeader& header = area.Header;
-    if (!HoldsAreaRecords(header)) return {"the block table is not consistent"};
-    const std::vector<AreaEntrance> entrances = EntrancesOf(header);
-    const std::vector<AreaRectangle> views = RectanglesOf(header, RecordKind::View);
-    const std::vector<AreaRectangle> zones = RectanglesOf(header, RecordKind::Zone);
-
-    if (AreaRecordCount(header, RecordKind::Settings) != 1) return {"no settings record"};
-    const std::span<const std::uint8_t> settings = AreaRecord(header, RecordKind::Settings, 0);
-    for (const char* key : {"startEntrance", "midwayEntrance"}) {
-        const auto id = static_cast<int>(ReadField(settings, RecordKind::Settings, key));
-        if (!HasId(entrances, id))
-            faults.push_back(std::string(key) + " " + std::to_string(id) + " names no entrance");
-    }
-
-    const auto noSharedIds = [&faults](const char* kind, const auto& items) {
-        std::vector<int> ids;
-        for (const auto& item : items) ids.push_back(item.Id);
-        std::sort(ids.begin(), ids.end());
-        if (std::adjacent_find(ids.begin(), ids.end()) != ids.end())
-            faults.push_back(std::string(kind) + " ids repeat");
-    };
-    noSharedIds("entrance", entrances);
-    noSharedIds("view", views);
-    noSharedIds("zone", zones);
-
-    for (const AreaEntrance& entrance : entrances) {
-        const std::string name = "entrance " + std::to_string(entrance.Id);
-        if (std::none_of(views.begin(), views.end(),
-                         [&](const AreaRectangle& view) { return Holds(view, entrance.X, entrance.Y); })) {
-            faults.push_back(name + " lies in no view");
-        }
-        if ((entrance.Flags & EntranceExitOnly) != 0) continue;
-        if ((entrance.Flags & EntranceConnectedPipe) != 0) {
-            if (!HasId(PathsOf(header, RecordKind::Path), entrance.DestIndex))
-                faults.push_back(name + " names no path");
-            continue;
-        }
-        const auto destination = std::find_if(areas.begin(), areas.end(), [&](const SampleArea& other) {
-            return other.LevelCode == area.LevelCode && other.Number == entrance.DestArea;
-        });
-        if (destination == areas.end()) {
-            faults.push_back(name + " leads to area " + std::to_string(entrance.DestArea) +
-                             ", which the ROM lacks");
-        } else if (!HasId(EntrancesOf(destination->Header), entrance.DestEntrance)) {
-            faults.push_back(name + " leads to entrance " + std::to_string(entrance.DestEntrance) + " of " +
-                             destination->Code + ", which it lacks");
-        }
-    }
-
-    // The sprite block ends with its end record.
-    const std::size_t spriteCount =
-        (header.Block(static_cast<std::size_t>(HeaderBlockId::Sprites)).Size - SpriteEndRecordSize) /
-        SpriteRecordSize;
-    for (std::size_t s = 0; s < spriteCount; ++s) {
-        const LevelSprite sprite = header.Sprite(s);
-        if (std::none_of(zones.begin(), zones.end(), [&](const AreaRectangle& zone) {
-                return Holds(zone, sprite.X * PixelsPerUnit, sprite.Y * PixelsPerUnit);
-            })) {
-            faults.push_back("sprite " + std::to_string(s + 1) + " lies in no zone");
-        }
-    }
-
-    for (const RecordKind kind : {RecordKind::Path, RecordKind::ProgressPath}) {
-        const std::vector<AreaPath> paths = PathsOf(header, kind);
-        noSharedIds(kind == RecordKind::Path ? "path" : "progress path", paths);
-        for (const AreaPath& path : paths) {
-            const std::string name = std::string(LayoutOf(kind).Name) + " " + std::to_string(path.Id);
-            if (path.NodeCount < 2) faults.push_back(name + " has fewer than two nodes");
-            if (path.FirstNode + path.NodeCount > AreaRecordCount(header, NodeKindOf(kind)))
-                faults.push_back(name + "'s nodes lie outside the node block");
-        }
-    }
-
-    constexpr std::int32_t GridPixels = 512 * PixelsPerUnit;
-    for (const auto& [kind, rectangles] : {std::pair{"view", views}, std::pair{"zone", zones}}) {
-        for (const AreaRectangle& r : rectangles) {
-            if (r.X + r.Width > GridPixels || r.Y + r.Height > GridPixels)
-                faults.push_back(std::string(kind) + " " + std::to_string(r.Id) + " leaves the grid");
-        }
-    }
-    return faults;
-}
-
 class SampleAreasTest : public SampleRomTest {
 protected:
     std::vector<SampleArea> Areas() const {
@@ -310,6 +215,14 @@ protected:
                 {code, code.substr(0, 3), code[4] - '0', AreaHeader({bytes.begin(), bytes.end()})});
         }
         return areas;
+    }
+
+    // Area `n` of the sample (in the ROM's order) as the editor loads it.
+    Level LoadedArea(std::size_t n) const {
+        const LevelListEntry entry = ListLevels(TheRom).at(n);
+        Level level;
+        LoadLevel(level, TheRom, Definitions(DefsPath()), entry.FileIndex, entry.DisplayName);
+        return level;
     }
 };
 
@@ -354,9 +267,12 @@ TEST_F(SampleAreasTest, HeadersHoldTheGamesBlocksWithTheHeaderFieldsWhereTheyWer
 
 TEST_F(SampleAreasTest, EveryAreaIsPlayable) {
     const std::vector<SampleArea> areas = Areas();
-    for (const SampleArea& area : areas) {
+    for (std::size_t n = 0; n < areas.size(); ++n) {
+        const SampleArea& area = areas[n];
         SCOPED_TRACE(area.Code);
-        EXPECT_THAT(AreaFaults(area, areas), IsEmpty());
+        // The checks the editor runs before a save and `tessary-cli check` runs find nothing,
+        // destinations in the level's other areas included.
+        EXPECT_EQ(FindingsText(CheckArea(LoadedArea(n), TheRom)), "");
         // Every layer shows something in every area.
         for (const RecordKind kind : {RecordKind::Entrance, RecordKind::View, RecordKind::Zone})
             EXPECT_GE(AreaRecordCount(area.Header, kind), 1u) << LayoutOf(kind).Name;
@@ -413,17 +329,9 @@ TEST_F(SampleAreasTest, WorldOneOnesPipesLeadIntoEachOthersAreas) {
     }
 }
 
-// The checks above find the faults they look for: each damage to World 1-1 area 1 (or World
-// 1-2, for its path) is named.
-TEST_F(SampleAreasTest, TheChecksFindEachFault) {
-    const std::vector<SampleArea> areas = Areas();
-    const auto put = [](SampleArea& area, RecordKind kind, std::size_t index, const char* key,
-                        std::int64_t value) {
-        const HeaderBlock block = area.Header.Block(LayoutOf(kind).Block);
-        const std::span<std::uint8_t> record(
-            area.Header.RawBytes().data() + block.Offset + index * LayoutOf(kind).Size, LayoutOf(kind).Size);
-        WriteField(record, *FindField(kind, key), value);
-    };
+// The checks find each fault a damage to World 1-1 area 1 (or World 1-2, for its path) makes,
+// the destinations read from the ROM's other areas of the level.
+TEST_F(SampleAreasTest, TheChecksFindEachDamage) {
     const struct {
         const char* Damage;
         std::size_t Area;  // World 1-1 area 1, or World 1-2 for its path
@@ -431,29 +339,42 @@ TEST_F(SampleAreasTest, TheChecksFindEachFault) {
         std::size_t Index;
         const char* Key;
         std::int64_t Value;
-        const char* Fault;
+        FindingKind Finding;
+        const char* Message;
     } cases[] = {
         {"a midway entrance that is not there", 0, RecordKind::Settings, 0, "midwayEntrance", 9,
-         "midwayEntrance 9"},
-        {"two entrances of one id", 0, RecordKind::Entrance, 1, "id", 0, "entrance ids repeat"},
-        {"two zones of one id", 0, RecordKind::Zone, 1, "id", 0, "zone ids repeat"},
-        {"an entrance beyond the views", 0, RecordKind::Entrance, 2, "y", 4000, "entrance 2 lies in no view"},
-        {"a zone short of the sprites", 0, RecordKind::Zone, 1, "width", 16, "lies in no zone"},
+         FindingKind::Settings, "midway entrance id 9 names no entrance"},
+        {"two entrances of one id", 0, RecordKind::Entrance, 1, "id", 0, FindingKind::Entrance, "share id 0"},
+        {"two zones of one id", 0, RecordKind::Zone, 1, "id", 0, FindingKind::Zone, "share id 0"},
+        {"an entrance beyond the views", 0, RecordKind::Entrance, 2, "y", 4000, FindingKind::Entrance,
+         "Entrance 3 lies in no view"},
+        {"a zone short of the sprites", 0, RecordKind::Zone, 1, "width", 16, FindingKind::Sprite,
+         "lies in no zone"},
         {"a pipe to an area the level lacks", 0, RecordKind::Entrance, 2, "destArea", 3,
-         "area 3, which the ROM lacks"},
-        {"a pipe to an entrance the area lacks", 0, RecordKind::Entrance, 2, "destEntrance", 7,
-         "entrance 7 of A01_2"},
+         FindingKind::Entrance, "destination area 3 names no area"},
+        {"a pipe to an entrance the cave lacks", 0, RecordKind::Entrance, 2, "destEntrance", 7,
+         FindingKind::Entrance, "destination entrance 7 names no entrance of destination area 2"},
         {"a connected pipe without its path", 0, RecordKind::Entrance, 2, "flags", EntranceConnectedPipe,
-         "names no path"},
-        {"a path of one node", 2, RecordKind::Path, 0, "nodeCount", 1, "Path 0 has fewer than two nodes"},
-        {"a path past its nodes", 2, RecordKind::Path, 0, "firstNode", 1, "Path 0's nodes lie outside"},
-        {"a view beyond the grid", 0, RecordKind::View, 1, "x", 8100, "view 1 leaves the grid"},
+         FindingKind::Entrance, "names no path"},
+        {"a path of one node", 2, RecordKind::Path, 0, "nodeCount", 1, FindingKind::Path,
+         "Path 1 has 1 node"},
+        {"a path past its nodes", 2, RecordKind::Path, 0, "firstNode", 1, FindingKind::Path,
+         "lie outside its node block"},
+        {"a view beyond the grid", 0, RecordKind::View, 1, "x", 8100, FindingKind::View,
+         "View 2 lies outside the 512 x 512 grid"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Damage);
-        SampleArea damaged = areas.at(c.Area);
-        put(damaged, c.Kind, c.Index, c.Key, c.Value);
-        EXPECT_THAT(AreaFaults(damaged, areas), Contains(HasSubstr(c.Fault)));
+        Level damaged = LoadedArea(c.Area);
+        const RecordLayout& layout = LayoutOf(c.Kind);
+        const HeaderBlock block = damaged.HeaderBytes.Block(layout.Block);
+        WriteField(std::span(damaged.HeaderBytes.RawBytes())
+                       .subspan(block.Offset + c.Index * layout.Size, layout.Size),
+                   *FindField(c.Kind, c.Key), c.Value);
+        const std::vector<AreaFinding> findings = CheckArea(damaged, TheRom);
+        EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [&](const AreaFinding& f) {
+            return f.Kind == c.Finding && f.Message.find(c.Message) != std::string::npos;
+        })) << FindingsText(findings);
     }
 }
 

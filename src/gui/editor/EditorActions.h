@@ -41,6 +41,7 @@ enum class ActionId : std::uint8_t {
     NewItem,
     SelectAll,
     EditHeader,
+    AreaSettings,
     CheckArea,
     EditLayout,
     EditSprites,

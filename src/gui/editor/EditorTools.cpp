@@ -44,7 +44,7 @@ std::optional<Edges> EdgesOf(const Level& level, ItemKind kind, std::int16_t num
         return Edges{x * PixelsPerUnit, y * PixelsPerUnit, (x + object.Width) * PixelsPerUnit,
                      (y + object.Height) * PixelsPerUnit};
     }
-    const RecordKind records = kind == ItemKind::View ? RecordKind::View : RecordKind::Zone;
+    const RecordKind records = *RecordKindOf(kind);
     if (index >= AreaRecordCount(level.HeaderBytes, records)) return std::nullopt;
     const AreaRectangle r = DecodeRectangle(AreaRecord(level.HeaderBytes, records, index));
     return Edges{r.X, r.Y, std::int64_t{r.X} + r.Width, std::int64_t{r.Y} + r.Height};
@@ -69,59 +69,6 @@ std::int64_t Snapped(std::int64_t value, std::int64_t step) {
     const std::int64_t shifted = value + step / 2;
     const std::int64_t whole = shifted / step;
     return (shifted % step < 0 ? whole - 1 : whole) * step;
-}
-
-// Stand-in for the document's record edit until it lands: writes the rectangle's four fields into
-// the record as one step of `mergeKey`.
-void SetRectangleRecord(LevelDocument& document, ItemKind kind, std::int16_t number, const Edges& edges,
-                        std::uint64_t mergeKey) {
-    const RecordKind records = kind == ItemKind::View ? RecordKind::View : RecordKind::Zone;
-    const RecordLayout& layout = LayoutOf(records);
-    const AreaHeader& header = document.TheLevel().HeaderBytes;
-    const auto index = static_cast<std::size_t>(number - 1);
-    const std::span<const std::uint8_t> record = AreaRecord(header, records, index);
-    std::vector<std::uint8_t> bytes(record.begin(), record.end());
-    const std::pair<const char*, std::int64_t> fields[] = {{"x", edges.Left},
-                                                           {"y", edges.Top},
-                                                           {"width", edges.Right - edges.Left},
-                                                           {"height", edges.Bottom - edges.Top}};
-    for (const auto& [key, value] : fields) {
-        const RecordField& field = *FindField(records, key);
-        if (value < StoredMin(field) || value > StoredMax(field)) throw EditError("out of range");
-        WriteField(bytes, field, value);
-    }
-    LevelEdit edit;
-    edit.Kind = EditKind::Resize;
-    edit.Items = kind;
-    edit.MergeKey = mergeKey;
-    if (auto change = header.RecordChange(layout.Block, index, bytes))
-        edit.Header.push_back(std::move(*change));
-    document.Apply(edit);
-}
-
-// Stand-in for the view's handle geometry until it lands: an edge's reach HandleReach view pixels
-// either side of its outline, the corners where two reaches meet.
-Handle StandInHandleAt(const Level& level, const ViewState& view, ItemKind kind, std::int16_t number,
-                       double px, double py) {
-    const std::optional<Edges> edges = EdgesOf(level, kind, number);
-    if (!edges) return Handle::None;
-    const std::int16_t zoom = view.ZoomLevel;
-    const std::int64_t left = AreaPixelToView(edges->Left, zoom);
-    const std::int64_t right = AreaPixelToView(edges->Right, zoom) - 1;
-    const std::int64_t top = AreaPixelToView(edges->Top, zoom);
-    const std::int64_t bottom = AreaPixelToView(edges->Bottom, zoom) - 1;
-    const auto x = static_cast<std::int64_t>(std::lround(px));
-    const auto y = static_cast<std::int64_t>(std::lround(py));
-    if (x < left - HandleReach || x > right + HandleReach || y < top - HandleReach ||
-        y > bottom + HandleReach)
-        return Handle::None;
-    const bool isLeft = std::abs(x - left) <= HandleReach;
-    const bool isRight = !isLeft && std::abs(x - right) <= HandleReach;
-    const bool isTop = std::abs(y - top) <= HandleReach;
-    const bool isBottom = !isTop && std::abs(y - bottom) <= HandleReach;
-    if (isTop) return isLeft ? Handle::TopLeft : isRight ? Handle::TopRight : Handle::Top;
-    if (isBottom) return isLeft ? Handle::BottomLeft : isRight ? Handle::BottomRight : Handle::Bottom;
-    return isLeft ? Handle::Left : isRight ? Handle::Right : Handle::None;
 }
 
 Qt::CursorShape CursorOf(Handle handle) {
@@ -307,8 +254,7 @@ Handle ResizeTool::HandleUnder(const QPointF& pixel) const {
     if (!IsResizable(kind)) return Handle::None;
     const std::vector<std::int16_t> selected = Host.Selection.Selected(kind);
     if (selected.size() != 1) return Handle::None;
-    return StandInHandleAt(Host.Document.TheLevel(), Host.State(), kind, selected.front(), pixel.x(),
-                           pixel.y());
+    return HandleAt(Host.Document.TheLevel(), Host.State(), kind, selected.front(), pixel.x(), pixel.y());
 }
 
 void ResizeTool::Press(const PointerEvent& event) {
@@ -369,7 +315,12 @@ void ResizeTool::Move(const PointerEvent& event) {
                                       static_cast<double>((edges.Bottom - edges.Top) / PixelsPerUnit)};
             Host.Document.SetObject(Number, values, EditKind::Resize, DragKey);
         } else {
-            SetRectangleRecord(Host.Document, Kind, Number, edges, DragKey);
+            const RecordValues values{{{"x", 0, static_cast<double>(edges.Left)},
+                                       {"y", 0, static_cast<double>(edges.Top)},
+                                       {"width", 0, static_cast<double>(edges.Right - edges.Left)},
+                                       {"height", 0, static_cast<double>(edges.Bottom - edges.Top)}},
+                                      std::nullopt};
+            Host.Document.SetRecord(*RecordKindOf(Kind), Number, values, EditKind::Resize, DragKey);
         }
     } catch (const EditError&) {
         // Not followed; see above.
@@ -513,6 +464,8 @@ bool EditorTools::Middle(QEvent::Type type, const QPointF& global) {
     const PointerEvent event{Qt::MiddleButton, {}, {}, global};
     switch (type) {
         case QEvent::MouseButtonPress:
+            // The pan's own pointer shows, not a handle's.
+            ShowCursorOf(Handle::None);
             IsPanning = true;
             Pan.Press(event);
             return true;

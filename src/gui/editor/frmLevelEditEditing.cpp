@@ -129,7 +129,16 @@ void frmLevelEdit::SwapItems(ItemKind kind, int b, int c) {
 }
 
 void frmLevelEdit::RepaintItem(const LevelObject& object) {
-    View->RepaintPixels(ItemPixels(object.X, object.Y, object.Width, object.Height, CurrentViewState()));
+    const ViewState view = CurrentViewState();
+    PixelRect pixels = ItemPixels(object.X, object.Y, object.Width, object.Height, view);
+    if (view.ShowHandles) {
+        // The resize handles stand two pixels beyond the selection frame (as AreaItemPixels counts
+        // them), and must go with the item's old place.
+        constexpr std::int64_t handleOverhang = 2;
+        pixels = {pixels.Left - handleOverhang, pixels.Top - handleOverhang, pixels.Right + handleOverhang,
+                  pixels.Bottom + handleOverhang};
+    }
+    View->RepaintPixels(pixels);
 }
 
 void frmLevelEdit::RepaintItem(const LevelSprite& sprite) {

@@ -225,6 +225,7 @@ TEST_F(AreaResizeTest, AViewsOrAZonesHandlesSnapToUnitsOrWithAltToPixelsAsOneSte
         EXPECT_EQ(r.Width, c.Width);
         EXPECT_EQ(r.Height, c.Height);
         EXPECT_EQ(TheSession.Document.Position(), 1U);
+        EXPECT_EQ(TheSession.Document.UndoText(), c.Kind == ItemKind::View ? "Resize View" : "Resize Zone");
         // Only the record's place and size changed in the header's bytes.
         const std::vector<std::uint8_t>& after = TheSession.Document.TheLevel().HeaderBytes.Bytes();
         std::vector<std::uint8_t> expected = opened.HeaderBytes.Bytes();

@@ -203,6 +203,7 @@ TEST_F(frmLevelEditTest, MenusHoldTheItemsInOrderWithTheirCaptionsAndCheckMarks)
           {"mnuSelectAll", "Select &All", false},
           {"mnuSepSelect", nullptr, false},
           {"mnuEditHeader", "Edit &Header...", false},
+          {"mnuAreaSettings", "Area Sett&ings...", false},
           {"mnuCheckArea", "Chec&k Area", false},
           {"mnuSep2", nullptr, false},
           {"mnuEditLayout", "Edit &Layout", true},
