@@ -235,6 +235,16 @@ void frmLevelEdit::ToolbarButtonClick(const std::string& key) {
         ChangeEditor(ItemKind::Object);
     } else if (key == "editsprites") {
         ChangeEditor(ItemKind::Sprite);
+    } else if (key == "editentrances") {
+        ChangeEditor(ItemKind::Entrance);
+    } else if (key == "editviews") {
+        ChangeEditor(ItemKind::View);
+    } else if (key == "editzones") {
+        ChangeEditor(ItemKind::Zone);
+    } else if (key == "editpaths") {
+        ChangeEditor(ItemKind::PathNode);
+    } else if (key == "editprogresspaths") {
+        ChangeEditor(ItemKind::ProgressPathNode);
     }
 }
 
