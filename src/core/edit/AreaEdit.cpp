@@ -17,8 +17,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The grid's far edge in pixels.
 constexpr std::int64_t MaxPixelPosition = std::int64_t{MaxGridPosition + 1} * PixelsPerUnit - 1;
-// The largest node table a path's 16-bit first-node and node-count fields can describe.
-constexpr std::size_t MaxNodeCount = 65535;
+// The most records of one kind an area holds: their numbers are the edits' and the lists' 16-bit
+// ones (a path's first-node and node-count fields would reach further).
+constexpr std::size_t MaxRecordCount = 32767;
 
 std::string ItemText(RecordKind kind, std::size_t number) {
     // The settings are one record and are named without a number.
@@ -102,6 +103,13 @@ std::optional<std::string> RecordCountFixedReason(const Level& level, RecordKind
         }
     }
     return std::nullopt;
+}
+
+// EditError when an edit would leave `count` records of `kind`, more than MaxRecordCount.
+void RefuseTooMany(RecordKind kind, std::size_t count) {
+    if (count <= MaxRecordCount) return;
+    throw EditError("An area holds at most " + GroupedDecimalText(MaxRecordCount) + " " + PluralText(kind) +
+                    "; this would make " + GroupedDecimalText(count) + ".");
 }
 
 void RefuseFixedRecordCount(const Level& level, RecordKind kind, std::int64_t delta) {
@@ -276,11 +284,7 @@ void RewritePaths(LevelEdit& edit, const Level& level, const PathPlan& plan) {
     const std::size_t oldPaths = AreaRecordCount(header, plan.PathKind);
     const std::size_t oldNodes = AreaRecordCount(header, plan.NodeKind);
     const std::vector<const PlannedNode*> order = NodeOrder(plan);
-    if (order.size() > MaxNodeCount) {
-        throw EditError("An area's " + PluralText(plan.NodeKind) + " are at most " +
-                        GroupedDecimalText(MaxNodeCount) + "; these would be " +
-                        GroupedDecimalText(order.size()) + ".");
-    }
+    RefuseTooMany(plan.NodeKind, order.size());
     std::size_t keptPaths = 0;
     for (const PlannedPath& path : plan.Paths) keptPaths += path.Old ? 1 : 0;
     const auto pathDelta = static_cast<std::int64_t>((plan.Paths.size() - keptPaths) * pathLayout.Size) -
@@ -442,8 +446,9 @@ LevelEdit MakeAddRecordsEdit(const Level& level, ItemKind items, const std::vect
     LevelEdit edit = NewAreaEdit(kind, items, recordKind);
     if (records.empty()) return edit;
     const RecordLayout& layout = LayoutOf(recordKind);
-    RefuseFixedRecordCount(level, recordKind, static_cast<std::int64_t>(records.size() * layout.Size));
     const std::size_t count = AreaRecordCount(level.HeaderBytes, recordKind);
+    RefuseTooMany(recordKind, count + records.size());
+    RefuseFixedRecordCount(level, recordKind, static_cast<std::int64_t>(records.size() * layout.Size));
     Bytes bytes;
     for (std::size_t r = 0; r < records.size(); ++r) {
         const Bytes record = NewRecord(recordKind, records[r], ItemText(recordKind, count + r + 1));
@@ -573,6 +578,7 @@ LevelEdit MakeReplaceRecordsEdit(const Level& level, RecordKind kind,
     }
     const auto delta = (static_cast<std::int64_t>(records.size()) - static_cast<std::int64_t>(count)) *
                        static_cast<std::int64_t>(layout.Size);
+    if (items) RefuseTooMany(kind, records.size());
     if (delta != 0) RefuseFixedRecordCount(level, kind, delta);
 
     AreaHeader scratch = header;

@@ -353,6 +353,38 @@ TEST(AreaEditTest, CountsChangeOnlyWithATableThatCanFollow) {
     }
 }
 
+TEST(AreaEditTest, AnAreaHoldsNoMoreRecordsOfAKindThanItsNumbersCount) {
+    // Behind the sprites, so that only the numbers limit them.
+    testing::AreaBlocks blocks = Blocks();
+    blocks[8] = PatternRecords(32766, 0x0C, 0x71);
+    blocks[11] = PatternRecords(32767, 0x10, 0x81);
+    blocks[10] = PathRecord(1, 0, 32767);
+    const Level level = AreaOf(blocks);
+    EXPECT_NO_THROW(MakeAddRecordsEdit(level, ItemKind::Zone, {Values({})}));
+    const struct {
+        const char* What;
+        std::function<LevelEdit()> Make;
+        std::string Message;
+    } cases[] = {
+        {"a zone",
+         [&] {
+             return MakeAddRecordsEdit(level, ItemKind::Zone, {Values({}), Values({})});
+         },
+         "An area holds at most 32,767 zones; this would make 32,768."},
+        {"a node", [&] { return MakeAddNodeEdit(level, ItemKind::PathNode, 1, Values({})); },
+         "An area holds at most 32,767 path nodes; this would make 32,768."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        try {
+            c.Make();
+            ADD_FAILURE() << "not refused";
+        } catch (const EditError& error) {
+            EXPECT_EQ(error.what(), c.Message);
+        }
+    }
+}
+
 TEST(AreaEditTest, NodeChangesRewriteTheNodeTableInPathOrderAndThePathsFollow) {
     const Level original = AreaOf(Blocks());
     const auto node = [&](std::size_t index) { return Pattern(RecordKind::PathNode, index, 0x81); };
@@ -740,10 +772,32 @@ TEST_F(AreaDocumentTest, ChangesNameTheRecordsThatChangedOrCameAndTheirNewNumber
          ItemKind::PathNode,
          [](LevelDocument& d) { return Numbers{d.AddNode(ItemKind::PathNode, 3, Values({}))}; },
          {4},
-         {4},
+         {4, 5},  // the new node, and path 2's last one, now its third
          {1, 2, 3, 5, 6},
-         {},
+         {4},
          {1, 2, 3, 0, 4, 5}},
+        {"a path emptied: the next path's nodes take its place",
+         ItemKind::PathNode,
+         [](LevelDocument& d) {
+             d.DeleteItems(ItemKind::PathNode, {1, 2});
+             return Numbers{};
+         },
+         {},
+         {1, 2},
+         {0, 0, 1, 2, 3},
+         {1, 2, 3, 4},
+         {3, 4, 5}},
+        {"the start entrance id changed",
+         ItemKind::Entrance,
+         [](LevelDocument& d) {
+             d.SetRecord(RecordKind::Settings, 1, Values({{"startEntrance", 0, 0x79}}));
+             return Numbers{};
+         },
+         {},
+         {3},
+         {},
+         {3},
+         {}},
         {"a path added",
          ItemKind::PathNode,
          [](LevelDocument& d) {

@@ -147,8 +147,8 @@ TEST_F(AreaSettingsTest, ChangesMadeElsewhereReachTheValuesTheUserHasNotChanged)
     Child<QSpinBox>(Form("tabSettings"), "events")->setValue(9);
     TheSession.Document.Apply(
         MakeRecordsEdit(TheSession.Document.TheLevel(),
-                        {{RecordKind::Settings, 1, {{{"timeLimit", 0, 200}, {"events", 0, 8}}}},
-                         {RecordKind::Camera, 2, {{{"top", 0, 64}}}}}));
+                        {{RecordKind::Settings, 1, {{{"timeLimit", 0, 200}, {"events", 0, 8}}, std::nullopt}},
+                         {RecordKind::Camera, 2, {{{"top", 0, 64}}, std::nullopt}}}));
     EXPECT_EQ(Child<QSpinBox>(Form("tabSettings"), "timeLimit")->value(), 200);
     EXPECT_EQ(Child<QSpinBox>(Form("tabSettings"), "events")->value(), 9);
     Child<QListWidget>(*Dialog, "lstCameras")->setCurrentRow(1);

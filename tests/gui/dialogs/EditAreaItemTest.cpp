@@ -150,9 +150,12 @@ TEST_F(EditAreaItemTest, OkWithNothingChangedWritesNoByteAndMakesNoStep) {
     for (const auto& c : cases) {
         SCOPED_TRACE(dialogs::AreaItemDialogName(c.Kind).toStdString() + " " + std::to_string(c.Number));
         dialogs::frmEditAreaItem& dialog = Open(c.Kind, c.Number);
-        if (c.Speed) EXPECT_EQ(Control<QLineEdit>(dialog, "speed")->text().toStdString(), c.Speed);
-        if (c.Acceleration)
+        if (c.Speed) {
+            EXPECT_EQ(Control<QLineEdit>(dialog, "speed")->text().toStdString(), c.Speed);
+        }
+        if (c.Acceleration) {
             EXPECT_EQ(Control<QLineEdit>(dialog, "acceleration")->text().toStdString(), c.Acceleration);
+        }
         ClickOk(dialog);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(TheSession.Document.StepCount(), 0u);
