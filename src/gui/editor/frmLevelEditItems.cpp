@@ -219,18 +219,20 @@ bool frmLevelEdit::AddAreaItems(const std::string& clipboardText,
     LevelDocument& document = TheSession.Document;
     std::vector<std::function<LevelEdit(const Level&)>> edits;
     std::vector<std::pair<ItemKind, std::size_t>> added;  // each kind's count of new items
-    for (const auto& [items, records] : clipboard.Records) {
-        edits.emplace_back([items, records, kind](const Level& level) {
-            return MakeAddRecordsEdit(level, items, records, kind);
+    // (Each pair is taken whole: lambdas capture no structured bindings on every compiler.)
+    for (const auto& entry : clipboard.Records) {
+        edits.emplace_back([entry, kind](const Level& level) {
+            return MakeAddRecordsEdit(level, entry.first, entry.second, kind);
         });
-        added.emplace_back(items, records.size());
+        added.emplace_back(entry.first, entry.second.size());
     }
-    for (const auto& [items, paths] : clipboard.Paths) {
-        edits.emplace_back(
-            [items, paths, kind](const Level& level) { return MakeAddPathsEdit(level, items, paths, kind); });
+    for (const auto& entry : clipboard.Paths) {
+        edits.emplace_back([entry, kind](const Level& level) {
+            return MakeAddPathsEdit(level, entry.first, entry.second, kind);
+        });
         std::size_t nodes = 0;
-        for (const PathValues& path : paths) nodes += path.Nodes.size();
-        added.emplace_back(items, nodes);
+        for (const PathValues& path : entry.second) nodes += path.Nodes.size();
+        added.emplace_back(entry.first, nodes);
     }
     const Level& level = document.TheLevel();
     const auto [lastKind, lastCount] = added.back();
