@@ -76,8 +76,15 @@ void HideAll(const std::vector<QPointer<QWidget>>& windows) {
 
 }  // namespace
 
+std::vector<AreaFinding> SaveFindings(const LevelDocument& document) {
+    // Nothing to write, nothing to ask about. A header whose block table cannot be read has no
+    // records to check (Check Area says so): its saves go on as they always did.
+    if (!document.IsModified() || AreaRecordsFault(document.TheLevel().HeaderBytes)) return {};
+    return CheckArea(document.TheLevel(), document.TheRom());
+}
+
 bool frmLevelEdit::SaveLevel() {
-    const std::vector<AreaFinding> findings = CheckArea(TheSession.Document.TheLevel(), TheSession.TheRom);
+    const std::vector<AreaFinding> findings = SaveFindings(TheSession.Document);
     if (!findings.empty()) {
         const Prompt question{SaveQuestionText(findings), AppTitle, PromptButtons::SaveAnywayCancel,
                               PromptButton::Cancel, PromptIcon::Warning};

@@ -16,7 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/edit/LevelDocument.h"
 #include "core/edit/LevelEdit.h"
+#include "core/level/AreaChecks.h"
 #include "core/view/LevelView.h"
 #include "gui/editor/EditorActions.h"
 #include "gui/editor/Session.h"
@@ -49,6 +51,11 @@ class frmPreferences;
 class EditorTools;
 class LevelViewWidget;
 class SelectionModel;
+
+// What a save asks about: the area checks' findings when the level has unsaved changes and its
+// header's block table can be read (an unchanged level writes nothing; a header without a readable
+// table has no records to check), none otherwise.
+std::vector<AreaFinding> SaveFindings(const LevelDocument& document);
 
 class frmLevelEdit : public QMainWindow {
     Q_OBJECT
@@ -179,8 +186,8 @@ public:
     frmPreferences* ShowPreferences();
 
     // --- Saving and guards (LevelGuards.cpp) ---
-    // Runs the area checks first: when they list anything, asks (Save anyway / Cancel, the findings
-    // in the text); Cancel saves nothing. Returns whether the level was written.
+    // Runs the area checks first (SaveFindings): when they list anything, asks (Save anyway /
+    // Cancel, the findings in the text); Cancel saves nothing. Returns whether the level was written.
     bool SaveLevel();
     void OpenAnotherLevel();
     // File > Open ROM...: the unsaved-changes guard, then the open-file dialog of the ROM window's

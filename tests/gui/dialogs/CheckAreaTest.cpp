@@ -139,6 +139,12 @@ TEST_F(CheckAreaTest, SavingAnAreaWithFindingsAsksFirst) {
     EXPECT_NE(tools::ReadFileBytes(rom), Image);
     EXPECT_FALSE(Editor().HasModified());
 
+    // Unchanged, it has nothing to write: the save asks nothing, whatever the checks find.
+    prompts.Expect({NothingToSaveMessage, widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt,
+                    widgets::PromptIcon::Information},
+                   PromptButton::Ok);
+    Editor().SaveLevel();
+
     // With the fault mended the save asks nothing.
     Editor().MoveItemBy(ItemKind::Sprite, 2, -20, 0);
     prompts.Expect(
@@ -152,6 +158,7 @@ TEST_F(CheckAreaTest, TheSaveQuestionNamesTheFirstTwelveFindingsAndCountsTheRest
     Level level = program.TheSession.Document.TheLevel();
     level.LevelSprites.resize(15, level.LevelSprites[1]);  // sprites 2 to 15 outside the zone
     program.TheSession.Document.Adopt(level);
+    Editor().MoveItemBy(ItemKind::Object, 1, 1, 0);
     std::string text = "Check Area found problems that may break this area in the game:";
     for (int sprite = 2; sprite <= 13; ++sprite)
         text += "\nSprite " + std::to_string(sprite) + " lies in no zone";
