@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -12,9 +13,11 @@
 
 namespace tessary::fuzz {
 
-// A broken invariant is a finding: abort, so that libFuzzer keeps the input.
-inline void Check(bool holds) {
-    if (!holds) std::abort();
+// A broken invariant is a finding: say where, and abort, so that libFuzzer keeps the input.
+inline void Check(bool holds, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    if (holds) return;
+    std::fprintf(stderr, "Broken invariant at %s:%d\n", file, line);
+    std::abort();
 }
 
 // A Rom of named files at the root, the n-th at RomFiles index n + 1, built by the ROM builder

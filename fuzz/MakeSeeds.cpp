@@ -1,7 +1,9 @@
 // tessary-fuzz-seeds DIR: writes the fuzzers' seed corpora, DIR/rom/* (small ROM images built
 // with the ROM builder), DIR/level/* (object file + header file inputs of FuzzLoadLevel, made with
 // the tests' level file builders), DIR/lz77/* (buffer size + compressed stream), DIR/objdefs/*
-// (object definition files), DIR/blockmap/* (block maps) and DIR/defsfile/* (definitions files).
+// (object definition files), DIR/blockmap/* (block maps), DIR/defsfile/* (definitions files) and
+// DIR/area/* (object file + header file + the bytes that choose views and edits, for
+// FuzzAreaRecords, the headers made with the tests' area record builder).
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "rombuilder/RomBuilder.h"
+#include "support/AreaRecordsBuilder.h"
 #include "support/LevelFiles.h"
 
 namespace {
@@ -92,6 +95,53 @@ Bytes MixedGroups(int groupCount) {
     return groups;
 }
 
+// FuzzAreaRecords' input: the two files' lengths, the two files, then the script bytes.
+Bytes AreaInput(const Bytes& objects, const Bytes& header, const Bytes& script) {
+    Bytes input;
+    AppendWord(input, static_cast<std::uint16_t>(objects.size()));
+    AppendWord(input, static_cast<std::uint16_t>(header.size()));
+    input.insert(input.end(), objects.begin(), objects.end());
+    input.insert(input.end(), header.begin(), header.end());
+    input.insert(input.end(), script.begin(), script.end());
+    return input;
+}
+
+// An area with several records of every kind: entrances of varied types (a connected pipe among
+// them), views and zones, two paths of each kind with their nodes, and sprites.
+Bytes BusyAreaHeader() {
+    using tessary::RecordKind;
+    tessary::testing::AreaRecordsBuilder area = tessary::testing::CleanArea();
+    area.Add(RecordKind::Camera, {{"top", -64}, {"bottom", 256}, {"id", 1}});
+    area.Add(RecordKind::Background, {{"id", 3}, {"layout", 1}});
+    area.Add(RecordKind::TilesetScreen, {{"id", 2}});
+    area.Add(RecordKind::Foreground, {{"id", 4}, {"palette", 1}});
+    area.Add(RecordKind::Entrance,
+             {{"x", 400}, {"y", 96}, {"id", 1}, {"type", 3}, {"destArea", 2}, {"destEntrance", 5}});
+    area.Add(RecordKind::Entrance,
+             {{"x", 8000}, {"y", 200}, {"id", 2}, {"type", 4}, {"flags", 0x08}, {"destIndex", 0}});
+    area.Add(RecordKind::Entrance, {{"x", 600}, {"y", 300}, {"id", 2}, {"type", 21}, {"destArea", 3}});
+    area.Add(RecordKind::View,
+             {{"x", 512}, {"y", 0}, {"width", 1024}, {"height", 512}, {"id", 1}, {"cameraId", 1}});
+    area.Add(RecordKind::Zone, {{"x", 8000}, {"y", 8000}, {"width", 400}, {"height", 400}, {"id", 1}});
+    area.Add(RecordKind::Path, {{"id", 1}, {"firstNode", 2}, {"nodeCount", 3}});
+    for (int n = 0; n < 3; ++n)
+        area.Add(RecordKind::PathNode, {{"x", 100 + 40 * n}, {"y", 80}, {"speed", 4096}, {"delay", n}});
+    area.Add(RecordKind::ProgressPath, {{"id", 0}, {"firstNode", 0}, {"nodeCount", 2}});
+    area.Add(RecordKind::ProgressPath, {{"id", 0}, {"firstNode", 1}, {"nodeCount", 5}});
+    area.Add(RecordKind::ProgressPathNode, {{"x", 16}, {"y", 300}});
+    area.Add(RecordKind::ProgressPathNode, {{"x", 300}, {"y", 300}, {"acceleration", -2048}});
+    area.Blocks[13] = Bytes(32, 0x5A);
+    area.Sprites.push_back({94, 30, 10, {1, 2, 3, 4, 5, 6}});
+    return area.HeaderFile();
+}
+
+// Script bytes: each byte of a repeating walk through the choices.
+Bytes ScriptBytes(std::uint8_t seed, std::size_t size) {
+    Bytes bytes;
+    for (std::size_t i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(seed + i * 37));
+    return bytes;
+}
+
 RomFolder LevelFolders() {
     RomFolder root;
     RomFolder& course = root.AddFolder("BG_DAT").AddFolder("course");
@@ -138,6 +188,18 @@ int main(int argc, char** argv) {
         Bytes unterminated = HeaderFile(1);
         unterminated.resize(unterminated.size() - 2);
         WriteFileBytes(dir / "level" / "no-end", LevelInput(ObjectFile(1), unterminated));
+
+        std::filesystem::create_directories(dir / "area");
+        const Bytes clean = tessary::testing::CleanArea().HeaderFile();
+        WriteFileBytes(dir / "area" / "clean", AreaInput(ObjectFile(3), clean, ScriptBytes(1, 96)));
+        WriteFileBytes(dir / "area" / "busy",
+                       AreaInput(ObjectFile(5), BusyAreaHeader(), ScriptBytes(5, 160)));
+        WriteFileBytes(
+            dir / "area" / "game-layout",
+            AreaInput(ObjectFile(2), tessary::testing::GameLayoutHeaderFile({{94, 3, 4, {}}}, 2, 2),
+                      ScriptBytes(9, 96)));
+        WriteFileBytes(dir / "area" / "no-table",
+                       AreaInput(ObjectFile(1), HeaderFile(2), ScriptBytes(3, 64)));
 
         for (const char* folder : {"lz77", "objdefs", "blockmap", "defsfile"})
             std::filesystem::create_directories(dir / folder);

@@ -181,6 +181,7 @@ LevelEdit MakeAreaBlocksEdit(const Level& level, const AreaBlocks& blocks) {
         rewrite.ReplaceBlock(RecordKind::SpriteSet, ListBytes(header, RecordKind::SpriteSet, *sets));
     }
     edit.Header = std::move(rewrite.Changes);
+    RefuseSpriteBytesChange(level, edit);
     return edit;
 }
 

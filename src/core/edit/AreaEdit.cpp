@@ -58,7 +58,7 @@ std::size_t CheckRecordNumber(const Level& level, RecordKind kind, std::int16_t 
     const AreaHeader& header = level.HeaderBytes;
     if (!HoldsAreaRecords(header)) {
         throw EditError(HeaderFileText(level) +
-                        " has no block table that can be read: " + header.TableFault().value_or("") +
+                        " has no block table that can be read: " + AreaRecordsFault(header).value_or("") +
                         "; its " + PluralText(kind) + " cannot be edited.");
     }
     const std::size_t count = AreaRecordCount(header, kind);
@@ -79,7 +79,7 @@ std::optional<std::string> RecordCountFixedReason(const Level& level, RecordKind
     const std::string why = HeaderFileText(level) + " has no block table that can be resized: ";
     const std::string notChanged =
         "; its " + PluralText(kind) + " can be moved and edited but not added or removed.";
-    if (auto fault = header.TableFault()) return why + *fault + notChanged;
+    if (auto fault = AreaRecordsFault(header)) return why + *fault + notChanged;
     const HeaderBlock block = header.Block(LayoutOf(kind).Block);
     if (!header.HasGameLayout()) {
         for (const HeaderFieldDef& def : HeaderFieldDefs) {
@@ -398,6 +398,7 @@ LevelEdit MakeRecordEdit(const Level& level, RecordKind kind, std::int16_t numbe
     const RecordLayout& layout = LayoutOf(kind);
     if (auto change = level.HeaderBytes.RecordChange(layout.Block, index, record))
         edit.Header.push_back(*change);
+    RefuseSpriteBytesChange(level, edit);
     return edit;
 }
 
@@ -415,6 +416,7 @@ LevelEdit MakeRecordsEdit(const Level& level, const std::vector<RecordUpdate>& u
             Take(scratch, edit.Header, {*change});
         }
     }
+    RefuseSpriteBytesChange(level, edit);
     return edit;
 }
 
@@ -434,6 +436,7 @@ LevelEdit MakeAreaMoveEdit(const Level& level, ItemKind items, const std::vector
         if (auto change = level.HeaderBytes.RecordChange(layout.Block, index, record))
             edit.Header.push_back(*change);
     }
+    RefuseSpriteBytesChange(level, edit);
     return edit;
 }
 
@@ -459,6 +462,7 @@ LevelEdit MakeAddRecordsEdit(const Level& level, ItemKind items, const std::vect
     for (std::size_t n = 0; n < count; ++n) edit.Renumbered[n] = static_cast<std::int16_t>(n + 1);
     edit.RecordCountAfter = count + records.size();
     edit.AddedOrRemoved = records.size();
+    RefuseSpriteBytesChange(level, edit);
     return edit;
 }
 
@@ -485,6 +489,7 @@ LevelEdit MakeDeleteRecordsEdit(const Level& level, ItemKind items, const std::v
             return fields.NodeCount > 0;
         });
         RewritePaths(edit, level, plan);
+        RefuseSpriteBytesChange(level, edit);
         return edit;
     }
 
@@ -505,6 +510,7 @@ LevelEdit MakeDeleteRecordsEdit(const Level& level, ItemKind items, const std::v
         }
     }
     edit.RecordCountAfter = count - unique.size();
+    RefuseSpriteBytesChange(level, edit);
     return edit;
 }
 
@@ -530,6 +536,7 @@ LevelEdit MakeAddNodeEdit(const Level& level, ItemKind nodeKind, std::int16_t af
     LevelEdit edit = NewAreaEdit(EditKind::Add, nodeKind, kind);
     edit.AddedOrRemoved = 1;
     RewritePaths(edit, level, plan);
+    RefuseSpriteBytesChange(level, edit);
     return edit;
 }
 
@@ -557,6 +564,7 @@ LevelEdit MakeAddPathsEdit(const Level& level, ItemKind nodeKind, const std::vec
     }
     edit.AddedOrRemoved = paths.size();
     RewritePaths(edit, level, plan);
+    RefuseSpriteBytesChange(level, edit);
     return edit;
 }
 
@@ -571,6 +579,30 @@ std::optional<std::size_t> PathOfNode(const AreaHeader& header, ItemKind nodeKin
         if (index >= path.FirstNode && index < std::size_t{path.FirstNode} + path.NodeCount) return p;
     }
     return std::nullopt;
+}
+
+void RefuseSpriteBytesChange(const Level& level, const LevelEdit& edit) {
+    if (edit.Header.empty()) return;
+    const AreaHeader& header = level.HeaderBytes;
+    // The records and the first two bytes of the end record: what the loader reads.
+    const std::size_t length = level.LevelSprites.size() * SpriteRecordSize + 2;
+    const std::size_t from = header.SpriteBlockOffset();
+    // A level whose sprites these bytes do not hold has none to keep.
+    if (from + length > header.Size()) return;
+    AreaHeader after = header;
+    after.Apply(edit.Header);
+    const std::size_t to = after.SpriteBlockOffset();
+    const std::vector<std::uint8_t>& a = header.Bytes();
+    const std::vector<std::uint8_t>& b = after.Bytes();
+    if (to + length <= b.size() && std::equal(a.begin() + static_cast<std::ptrdiff_t>(from),
+                                              a.begin() + static_cast<std::ptrdiff_t>(from + length),
+                                              b.begin() + static_cast<std::ptrdiff_t>(to))) {
+        return;
+    }
+    throw EditError(HeaderFileText(level) + " holds sprites whose records, from byte " +
+                    GroupedDecimalText(from) +
+                    " to their end record, run on into the area's other records; " +
+                    "this change would change the sprites.");
 }
 
 std::optional<std::string> AreaRecordCountFixedReason(const Level& level, RecordKind kind,

@@ -95,6 +95,12 @@ std::optional<std::string> AreaRecordCountFixedReason(const Level& level, Record
 void WriteRecordValues(std::vector<std::uint8_t>& record, RecordKind kind, const RecordValues& values,
                        const std::string& item);
 
+// Throws EditError when the header changes of `edit` would change the bytes the level's sprites
+// are read from (their records and the FF FF that ends them, from the offset at bytes 48-49), as
+// in a header whose sprites run on into another block's records: the edits above refuse such a
+// change, so that the sprites stay what the level holds. Moving the sprites whole is no change.
+void RefuseSpriteBytesChange(const Level& level, const LevelEdit& edit);
+
 // The path (0-based index in its block) that node `number` belongs to: the first path whose
 // first-node and node-count fields span it; nothing for a node no path holds.
 std::optional<std::size_t> PathOfNode(const AreaHeader& header, ItemKind nodeKind, std::int16_t number);

@@ -391,6 +391,8 @@ std::size_t AreaRecordCount(const AreaHeader& header, RecordKind kind) {
 
 std::span<const std::uint8_t> AreaRecord(const AreaHeader& header, RecordKind kind, std::size_t index) {
     const RecordLayout& layout = LayoutOf(kind);
+    // The same table AreaRecordCount reads through: none of an inconsistent one's blocks.
+    if (!HoldsAreaRecords(header)) throw std::out_of_range("The header holds no area records to read");
     return header.Record(layout.Block, index, layout.Size);
 }
 

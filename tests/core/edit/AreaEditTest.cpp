@@ -12,12 +12,14 @@
 #include <tuple>
 #include <vector>
 
+#include "core/edit/AreaBlocksEdit.h"
 #include "core/edit/AreaEdit.h"
 #include "core/edit/LevelDocument.h"
 #include "core/level/HeaderFields.h"
 #include "core/level/Level.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/AreaFiles.h"
+#include "support/AreaRecordsBuilder.h"
 #include "support/TempDir.h"
 
 namespace tessary {
@@ -350,6 +352,86 @@ TEST(AreaEditTest, CountsChangeOnlyWithATableThatCanFollow) {
             std::string(error.what()).rfind("The header file A01_1.bin has no block table that can be", 0),
             0U)
             << error.what();
+    }
+
+    // A table every entry of which lies in the file, but an empty block's entry starts inside the
+    // table: no records are read through it, and none are added or removed either.
+    Level inside = AreaOf(Blocks());
+    std::fill_n(inside.HeaderBytes.RawBytes().begin() + 13 * 8, 8, 0);
+    ASSERT_FALSE(inside.HeaderBytes.TableFault());
+    ASSERT_FALSE(HoldsAreaRecords(inside.HeaderBytes));
+    const struct {
+        const char* Name;
+        std::function<LevelEdit()> Make;
+    } cases[] = {
+        {"entrance added", [&] { return MakeAddRecordsEdit(inside, ItemKind::Entrance, {Values({})}); }},
+        {"path added", [&] { return MakeAddPathsEdit(inside, ItemKind::PathNode, {PathValues{}}); }},
+        {"sprite sets replaced",
+         [&] {
+             AreaBlocks import;
+             import.Records[static_cast<std::size_t>(RecordKind::SpriteSet)] = std::vector<RecordValues>{};
+             return MakeAreaBlocksEdit(inside, import);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            c.Make();
+            ADD_FAILURE() << "not refused";
+        } catch (const EditError& error) {
+            EXPECT_NE(std::string(error.what()).find("inside the block table"), std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+TEST(AreaEditTest, RecordsUnderTheSpritesEndRecordAreNotChangedUnderThem) {
+    // Block 6 holds the sprite records alone: the game reads the sprites on up to the FF FF that
+    // begins view 1 (its x), so those bytes are the sprites' as well as the view's.
+    testing::AreaBlocks blocks = Blocks();
+    blocks[6].resize(blocks[6].size() - SpriteEndRecordSize);
+    blocks[7] = testing::RecordOf(RecordKind::View, {{"x", 0xFFFF}, {"y", 0x20}, {"id", 1}});
+    const auto second = testing::RecordOf(RecordKind::View, {{"x", 0x10}, {"id", 2}});
+    blocks[7].insert(blocks[7].end(), second.begin(), second.end());
+    const Level level = AreaOf(blocks);
+    ASSERT_EQ(level.LevelSprites.size(), 1U);
+    ASSERT_TRUE(HoldsAreaRecords(level.HeaderBytes));
+
+    AreaBlocks import;
+    import.Records[static_cast<std::size_t>(RecordKind::View)] = {Values({{ "x", 0, 0 }}), Values({})};
+    const struct {
+        const char* Name;
+        std::function<LevelEdit()> Make;
+        bool Refused;
+    } cases[] = {
+        {"view 1's x",
+         [&] {
+             return MakeRecordEdit(level, RecordKind::View, 1, Values({{"x", 0, 0}}));
+         },
+         true},
+        {"view 1 moved", [&] { return MakeAreaMoveEdit(level, ItemKind::View, {1}, -16, 0); }, true},
+        {"view 1 deleted", [&] { return MakeDeleteRecordsEdit(level, ItemKind::View, {1}); }, true},
+        {"views imported", [&] { return MakeAreaBlocksEdit(level, import); }, true},
+        {"view 1's id",
+         [&] {
+             return MakeRecordEdit(level, RecordKind::View, 1, Values({{"id", 0, 3}}));
+         },
+         false},
+        {"view 2 moved", [&] { return MakeAreaMoveEdit(level, ItemKind::View, {2}, 16, 0); }, false},
+        {"an entrance added", [&] { return MakeAddRecordsEdit(level, ItemKind::Entrance, {Values({})}); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Refused) {
+            EXPECT_THROW(c.Make(), EditError);
+            continue;
+        }
+        Level edited = level;
+        ApplyEdit(edited, c.Make());
+        const Level reloaded = ParseLevel(testing::ObjectFile({{5, 0, 10, 20, 3, 4}}), "A01_1_bgdat.bin",
+                                          edited.HeaderBytes.Bytes(), "A01_1.bin");
+        EXPECT_EQ(reloaded.LevelSprites, edited.LevelSprites);
     }
 }
 

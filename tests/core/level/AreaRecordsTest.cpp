@@ -304,6 +304,9 @@ TEST(AreaRecordsTest, RecordsAreReadFromTheirBlocksAndTheBytesBehindTheLastWhole
     const AreaHeader cut(bytes);
     EXPECT_FALSE(HoldsAreaRecords(cut));
     EXPECT_EQ(AreaRecordCount(cut, RecordKind::Entrance), 0U);
+    // Not even the records of the blocks that still lie in the file.
+    EXPECT_THROW(AreaRecord(cut, RecordKind::Entrance, 0), std::out_of_range);
+    EXPECT_THROW(AreaRecord(cut, RecordKind::Settings, 0), std::out_of_range);
 }
 
 TEST(AreaRecordsTest, EntranceTypesHaveTheirNamesAndOtherValuesTheirNumbers) {
