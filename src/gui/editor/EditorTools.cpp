@@ -33,21 +33,12 @@ struct Edges {
     bool operator==(const Edges&) const = default;
 };
 
-// The edges of object `number` or of view or zone `number`; nothing for a number the area lacks.
+// The edges of item `number` of `kind` (an object, a view or a zone); nothing for a number the
+// area lacks.
 std::optional<Edges> EdgesOf(const Level& level, ItemKind kind, std::int16_t number) {
-    if (number < 1) return std::nullopt;
-    const auto index = static_cast<std::size_t>(number - 1);
-    if (kind == ItemKind::Object) {
-        if (index >= level.LevelObjects.size()) return std::nullopt;
-        const LevelObject& object = level.LevelObjects[index];
-        const std::int64_t x = object.X, y = object.Y;
-        return Edges{x * PixelsPerUnit, y * PixelsPerUnit, (x + object.Width) * PixelsPerUnit,
-                     (y + object.Height) * PixelsPerUnit};
-    }
-    const RecordKind records = *RecordKindOf(kind);
-    if (index >= AreaRecordCount(level.HeaderBytes, records)) return std::nullopt;
-    const AreaRectangle r = DecodeRectangle(AreaRecord(level.HeaderBytes, records, index));
-    return Edges{r.X, r.Y, std::int64_t{r.X} + r.Width, std::int64_t{r.Y} + r.Height};
+    const std::optional<ItemBox> box = ItemPlace(level, kind, number);
+    if (!box) return std::nullopt;
+    return Edges{box->X, box->Y, box->X + box->Width, box->Y + box->Height};
 }
 
 // Which edges a handle moves.
