@@ -1,5 +1,6 @@
-// End-to-end tests of `tessary-cli check`: the built program run on a ROM of three areas built
-// here, one clean, one with faults and one whose header has no consistent block table.
+// End-to-end tests of `tessary-cli check`: the built program run on a ROM of four areas built
+// here: one clean, one with faults, one whose header has no consistent block table and one without
+// a header file.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/level/AreaRecords.h"
+#include "core/level/Level.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/AreaRecordsBuilder.h"
 #include "support/LevelFiles.h"
@@ -49,6 +52,7 @@ protected:
                                                            {"A01_2.bin", faulty.HeaderFile()},
                                                            {"B01_1_bgdat.bin", testing::ObjectFile({})},
                                                            {"B01_1.bin", testing::HeaderFile({})},
+                                                           {"C01_1_bgdat.bin", testing::ObjectFile({})},
                                                        })
                                   .Image);
     }
@@ -78,28 +82,28 @@ constexpr const char* FaultyLines =
     "A01_2_bgdat.bin\tsprite\t2\tSprite 2 lies in no zone\n";
 
 TEST_F(CheckCommandTest, ListsTheFindingsOfOneAreaOrEveryAreaAndExitsWithWhetherThereWereAny) {
-    const std::string untabled = "B01_1_bgdat.bin\tarea\t0\tThe header's block table is not consistent";
+    // B01_1's header has no block table; C01_1 has no header file at all.
+    const std::string everyArea = std::string(FaultyLines) +
+                                  "B01_1_bgdat.bin\tarea\t0\tThe header's block table is not consistent: " +
+                                  *AreaRecordsFault(AreaHeader(testing::HeaderFile({}))) +
+                                  "; its records cannot be checked\n"
+                                  "C01_1_bgdat.bin\tarea\t0\tThe area cannot be loaded: " +
+                                  HeaderFileMissingMessage + "\n";
     const struct {
         std::vector<std::string> Args;
         int ExitCode;
-        std::string
-            Out;  // the whole of stdout, or for every area its start and then the untabled line's start
+        std::string Out;
     } cases[] = {
         {{"check", RomPath(), "A01_1_bgdat.bin"}, 0, ""},
         {{"check", RomPath(), "World 1-1 area 2"}, 1, FaultyLines},
-        {{"check", RomPath()}, 1, FaultyLines + untabled},
+        {{"check", RomPath()}, 1, everyArea},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Args.size() > 2 ? c.Args[2] : "every area");
         const CliResult result = Run(c.Args);
         EXPECT_EQ(result.ExitCode, c.ExitCode);
         EXPECT_EQ(result.Err, "");
-        if (c.Args.size() > 2) {
-            EXPECT_EQ(result.Out, c.Out);
-        } else {
-            EXPECT_EQ(result.Out.rfind(c.Out, 0), 0U) << result.Out;
-            EXPECT_EQ(result.Out.find('\n', c.Out.size()), result.Out.size() - 1) << "one line for B01_1";
-        }
+        EXPECT_EQ(result.Out, c.Out);
     }
 }
 

@@ -3,10 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cli/CliCommon.h"
 #include "cli/LevelJson.h"
 #include "core/edit/LevelDocument.h"
+#include "core/level/AreaRecords.h"
 #include "rombuilder/RomBuilder.h"
+#include "support/AreaFiles.h"
 #include "support/LevelFiles.h"
 #include "support/TempDir.h"
 
@@ -90,6 +94,56 @@ TEST_F(LevelJsonTest, ABadAddedItemChangesNothing) {
     }
     EXPECT_EQ(Document.TheLevel(), opened);
     EXPECT_EQ(Document.StepCount(), 0u);
+}
+
+// Paths that share nodes and claim more than the node block holds cannot be written back as they
+// are from their "nodes": an import that leaves them as export wrote them must leave their bytes.
+TEST(LevelJsonAreaTest, PathsGivenAsExportedStayAsTheyAreWhileOtherBlocksChange) {
+    using tessary::testing::PatternRecords;
+    tessary::testing::AreaBlocks blocks;
+    blocks[0] = PatternRecords(1, 0x20, 0x10);
+    blocks[5] = PatternRecords(2, 0x14, 0x50);
+    blocks[6] = tessary::testing::SpriteBlock({{94, 12, 5, {}}});
+    // Path 1 holds nodes 1-3, path 2 nodes 2-5 of a block of 4.
+    blocks[10] = {1, 0, 0, 0, 3, 0, 0, 0, 2, 0, 1, 0, 4, 0, 0, 0};
+    blocks[11] = PatternRecords(4, 0x10, 0xB0);
+    tessary::testing::TempDir dir;
+    tools::RomFolder root;
+    root.AddFolder("course")
+        .AddFile("A01_1_bgdat.bin", ObjectFile({{5, 0, 10, 20, 3, 4}}))
+        .AddFile("A01_1.bin", tessary::testing::AreaHeaderFile(blocks));
+    tools::WriteFileBytes(dir / "game.nds", tools::BuildRom(root).Image);
+    const Definitions defs(tessary::testing::WriteDefinitions(dir.Path(), ""));
+    Rom rom;
+    LoadRomFileSystem(rom, (dir / "game.nds").string());
+    LevelDocument document(rom, defs);
+    document.Open(FindRomFile(rom, "A01_1_bgdat.bin").value(), "World 1-1 area 1");
+    const Level opened = document.TheLevel();
+
+    ordered_json json = LevelToJson(opened, rom, defs);
+    ASSERT_EQ(json["paths"][1]["nodes"].size(), 3U);
+    ApplyLevelJson(document, json);
+    EXPECT_EQ(document.StepCount(), 0u);
+
+    // One entrance fewer and the time limit changed: one step for the records, paths untouched.
+    json["entrances"].erase(1);
+    json["settings"]["timeLimit"] = 123;
+    ApplyLevelJson(document, json);
+    EXPECT_EQ(document.StepCount(), 1u);
+    EXPECT_EQ(document.UndoText(), "Import Level");
+    const AreaHeader& header = document.TheLevel().HeaderBytes;
+    EXPECT_EQ(AreaRecordCount(header, RecordKind::Entrance), 1U);
+    EXPECT_EQ(ReadField(AreaRecord(header, RecordKind::Settings, 0), RecordKind::Settings, "timeLimit"), 123);
+    for (const RecordKind kind : {RecordKind::Path, RecordKind::PathNode}) {
+        for (std::size_t n = 0; n < AreaRecordCount(opened.HeaderBytes, kind); ++n) {
+            const auto before = AreaRecord(opened.HeaderBytes, kind, n);
+            const auto after = AreaRecord(header, kind, n);
+            EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin(), after.end())) << n;
+        }
+    }
+    EXPECT_EQ(document.TheLevel().LevelSprites, opened.LevelSprites);
+    document.Undo();
+    EXPECT_EQ(document.TheLevel(), opened);
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ protected:
     // `answer`; nothing when they find none.
     void ExpectSaveQuestion(widgets::PromptButton answer = widgets::PromptButton::SaveAnyway) {
         std::vector<std::string> messages;
-        for (const AreaFinding& finding : CheckArea(TheSession.Document.TheLevel(), TheSession.TheRom))
+        for (const AreaFinding& finding : editor::SaveFindings(TheSession.Document))
             messages.push_back(finding.Message);
         if (!messages.empty()) Prompts.Expect(SaveQuestionPrompt(messages), answer);
     }

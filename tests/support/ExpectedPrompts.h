@@ -3,6 +3,7 @@
 // problems, word for word as the user sees them.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,10 +35,12 @@ inline const widgets::Prompt HeaderWarningPrompt{
     widgets::PromptIcon::Warning};
 
 // The question before saving an area the checks find problems in: the findings' messages, a line
-// each, between its two sentences.
+// each (the first 12, then how many more), between its two sentences.
 inline widgets::Prompt SaveQuestionPrompt(const std::vector<std::string>& messages) {
     std::string text = "Check Area found problems that may break this area in the game:";
-    for (const std::string& message : messages) text += "\n" + message;
+    for (std::size_t i = 0; i < messages.size() && i < 12; ++i) text += "\n" + messages[i];
+    if (messages.size() > 12)
+        text += "\n... and " + std::to_string(messages.size() - 12) + " more, which Edit > Check Area lists.";
     text += "\n\nSave anyway?";
     return {text, widgets::AppTitle, widgets::PromptButtons::SaveAnywayCancel, widgets::PromptButton::Cancel,
             widgets::PromptIcon::Warning};

@@ -17,8 +17,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The grid's far edge in pixels.
 constexpr std::int64_t MaxPixelPosition = std::int64_t{MaxGridPosition + 1} * PixelsPerUnit - 1;
-// The largest node table a path's 16-bit first-node and node-count fields can describe.
-constexpr std::size_t MaxNodeCount = 65535;
+// The most records of one kind an area holds: their numbers are the edits' and the lists' 16-bit
+// ones (a path's first-node and node-count fields would reach further).
+constexpr std::size_t MaxRecordCount = 32767;
 
 std::string ItemText(RecordKind kind, std::size_t number) {
     // The settings are one record and are named without a number.
@@ -111,6 +112,13 @@ std::optional<std::string> RecordCountFixedReason(const Level& level, RecordKind
         }
     }
     return std::nullopt;
+}
+
+// EditError when an edit would leave `count` records of `kind`, more than MaxRecordCount.
+void RefuseTooMany(RecordKind kind, std::size_t count) {
+    if (count <= MaxRecordCount) return;
+    throw EditError("An area holds at most " + GroupedDecimalText(MaxRecordCount) + " " + PluralText(kind) +
+                    "; this would make " + GroupedDecimalText(count) + ".");
 }
 
 void RefuseFixedRecordCount(const Level& level, RecordKind kind, std::int64_t delta) {
@@ -285,11 +293,7 @@ void RewritePaths(LevelEdit& edit, const Level& level, const PathPlan& plan) {
     const std::size_t oldPaths = AreaRecordCount(header, plan.PathKind);
     const std::size_t oldNodes = AreaRecordCount(header, plan.NodeKind);
     const std::vector<const PlannedNode*> order = NodeOrder(plan);
-    if (order.size() > MaxNodeCount) {
-        throw EditError("An area's " + PluralText(plan.NodeKind) + " are at most " +
-                        GroupedDecimalText(MaxNodeCount) + "; these would be " +
-                        GroupedDecimalText(order.size()) + ".");
-    }
+    RefuseTooMany(plan.NodeKind, order.size());
     std::size_t keptPaths = 0;
     for (const PlannedPath& path : plan.Paths) keptPaths += path.Old ? 1 : 0;
     const auto pathDelta = static_cast<std::int64_t>((plan.Paths.size() - keptPaths) * pathLayout.Size) -
@@ -454,8 +458,9 @@ LevelEdit MakeAddRecordsEdit(const Level& level, ItemKind items, const std::vect
     LevelEdit edit = NewAreaEdit(kind, items, recordKind);
     if (records.empty()) return edit;
     const RecordLayout& layout = LayoutOf(recordKind);
-    RefuseFixedRecordCount(level, recordKind, static_cast<std::int64_t>(records.size() * layout.Size));
     const std::size_t count = AreaRecordCount(level.HeaderBytes, recordKind);
+    RefuseTooMany(recordKind, count + records.size());
+    RefuseFixedRecordCount(level, recordKind, static_cast<std::int64_t>(records.size() * layout.Size));
     Bytes bytes;
     for (std::size_t r = 0; r < records.size(); ++r) {
         const Bytes record = NewRecord(recordKind, records[r], ItemText(recordKind, count + r + 1));
@@ -563,92 +568,6 @@ LevelEdit MakeAddPathsEdit(const Level& level, ItemKind nodeKind, const std::vec
         path.Record = NewRecord(plan.PathKind, values.Path, ItemText(plan.PathKind, plan.Paths.size() + 1));
         for (const RecordValues& node : values.Nodes) {
             path.Nodes.push_back({0, NewRecord(recordKind, node, ItemText(recordKind, ++number))});
-        }
-        plan.Paths.push_back(std::move(path));
-    }
-    edit.AddedOrRemoved = paths.size();
-    RewritePaths(edit, level, plan);
-    RefuseSpriteBytesChange(level, edit);
-    return edit;
-}
-
-LevelEdit MakeReplaceRecordsEdit(const Level& level, RecordKind kind,
-                                 const std::vector<RecordValues>& records, EditKind editKind) {
-    if (IsPathKind(kind) || IsNodeKind(kind)) throw EditError("Paths are replaced with their nodes.");
-    const std::optional<ItemKind> items = ItemKindOf(kind);
-    LevelEdit edit = NewAreaEdit(editKind, items, kind);
-    const AreaHeader& header = level.HeaderBytes;
-    if (!HoldsAreaRecords(header)) {
-        throw EditError(HeaderFileText(level) +
-                        " has no block table that can be read: " + AreaRecordsFault(header).value_or("") +
-                        "; its " + PluralText(kind) + " cannot be replaced.");
-    }
-    const RecordLayout& layout = LayoutOf(kind);
-    const std::size_t count = AreaRecordCount(header, kind);
-    if (kind == RecordKind::Settings && records.size() != 1) {
-        throw EditError("An area has one settings record, not " + GroupedDecimalText(records.size()) + ".");
-    }
-    const auto delta = (static_cast<std::int64_t>(records.size()) - static_cast<std::int64_t>(count)) *
-                       static_cast<std::int64_t>(layout.Size);
-    if (delta != 0) RefuseFixedRecordCount(level, kind, delta);
-
-    AreaHeader scratch = header;
-    Bytes added;
-    for (std::size_t r = 0; r < records.size(); ++r) {
-        const std::string item = ItemText(kind, r + 1);
-        if (r < count) {
-            // An old record's values, given whole, start from zeros as a new one's do, so that
-            // its bytes are exactly what the list says.
-            const Bytes record = NewRecord(kind, records[r], item);
-            if (auto change = scratch.RecordChange(layout.Block, r, record))
-                Take(scratch, edit.Header, {*change});
-        } else {
-            const Bytes record = NewRecord(kind, records[r], item);
-            added.insert(added.end(), record.begin(), record.end());
-        }
-    }
-    if (records.size() < count) {
-        Take(scratch, edit.Header,
-             scratch.RemoveRecords(layout.Block, records.size(), count - records.size(), layout.Size));
-    } else if (!added.empty()) {
-        Take(scratch, edit.Header, scratch.InsertRecords(layout.Block, count, layout.Size, added));
-    }
-    if (items && delta != 0) {
-        edit.Renumbered.assign(count, 0);
-        for (std::size_t n = 0; n < std::min(count, records.size()); ++n) {
-            edit.Renumbered[n] = static_cast<std::int16_t>(n + 1);
-        }
-        edit.RecordCountAfter = records.size();
-    }
-    edit.AddedOrRemoved = records.size();
-    RefuseSpriteBytesChange(level, edit);
-    return edit;
-}
-
-LevelEdit MakeReplacePathsEdit(const Level& level, RecordKind pathKind, const std::vector<PathValues>& paths,
-                               EditKind editKind) {
-    if (!IsPathKind(pathKind)) throw EditError("Only paths are replaced with their nodes.");
-    const RecordKind nodeKind = NodeKindOf(pathKind);
-    LevelEdit edit = NewAreaEdit(editKind, ItemKindOf(nodeKind), pathKind);
-    if (!HoldsAreaRecords(level.HeaderBytes)) {
-        throw EditError(HeaderFileText(level) + " has no block table that can be read: " +
-                        AreaRecordsFault(level.HeaderBytes).value_or("") + "; its " + PluralText(pathKind) +
-                        " cannot be replaced.");
-    }
-    PathPlan plan;
-    plan.PathKind = pathKind;
-    plan.NodeKind = nodeKind;
-    const std::size_t oldPaths = AreaRecordCount(level.HeaderBytes, pathKind);
-    const std::size_t oldNodes = AreaRecordCount(level.HeaderBytes, nodeKind);
-    std::size_t node = 0;
-    for (std::size_t p = 0; p < paths.size(); ++p) {
-        PlannedPath path;
-        if (p < oldPaths) path.Old = p;
-        path.Record = NewRecord(pathKind, paths[p].Path, ItemText(pathKind, p + 1));
-        for (const RecordValues& values : paths[p].Nodes) {
-            const std::int16_t old = node < oldNodes ? static_cast<std::int16_t>(node + 1) : 0;
-            ++node;
-            path.Nodes.push_back({old, NewRecord(nodeKind, values, ItemText(nodeKind, node))});
         }
         plan.Paths.push_back(std::move(path));
     }

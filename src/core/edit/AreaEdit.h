@@ -85,23 +85,7 @@ LevelEdit MakeAddNodeEdit(const Level& level, ItemKind nodeKind, std::int16_t af
 LevelEdit MakeAddPathsEdit(const Level& level, ItemKind nodeKind, const std::vector<PathValues>& paths,
                            EditKind kind = EditKind::Add);
 
-// Replaces every whole record of block `kind` (any kind but the paths and their nodes) with
-// `records`, each checked as MakeRecordEdit checks it (a new record starts from zeros), as an
-// import does: records that stay the same change no byte, record n of the new list takes the place
-// of record n (so an item kind's numbers stay, those beyond the new count leave), and the bytes
-// behind the block's last whole record are kept. A change of the count is refused as
-// MakeAddRecordsEdit refuses it; the settings are always one record.
-LevelEdit MakeReplaceRecordsEdit(const Level& level, RecordKind kind,
-                                 const std::vector<RecordValues>& records,
-                                 EditKind editKind = EditKind::Import);
-
-// Replaces the paths of `pathKind` (Path or ProgressPath) and their whole node table with `paths`,
-// the nodes in path order; nodes that no path held are dropped. Unchanged paths and nodes change
-// no byte; node n of the new table takes the place of node n.
-LevelEdit MakeReplacePathsEdit(const Level& level, RecordKind pathKind, const std::vector<PathValues>& paths,
-                               EditKind editKind = EditKind::Import);
-
-// The checks the edits above share, for other edits of whole blocks (MakeAreaBlocksEdit):
+// The checks the edits above share, for the edit of whole blocks (MakeAreaBlocksEdit):
 // nothing when block `kind`'s size may change by `delta` bytes, else the sentence that says why
 // not (the block table, header fields kept at fixed offsets, the sprites' end); and `values`
 // written into `record` (a whole record of `kind`), each checked as MakeRecordEdit checks it, its

@@ -2,7 +2,9 @@
 #include "core/edit/LevelDocument.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace tessary {
 
@@ -65,6 +67,30 @@ ItemChanges DescribeTable(const LevelEdit& edit, ItemKind items, bool isReverted
     return described;
 }
 
+// A node's path (its index in the path block) and its place in the path, as its list line names
+// them: the first path that spans it; nothing for a node no path holds.
+using NodePlace = std::optional<std::pair<std::size_t, std::size_t>>;
+
+std::vector<NodePlace> NodePlaces(const AreaHeader& header, RecordKind nodeKind) {
+    std::vector<NodePlace> places(AreaRecordCount(header, nodeKind));
+    const RecordKind pathKind = PathKindOf(nodeKind);
+    for (std::size_t p = 0; p < AreaRecordCount(header, pathKind); ++p) {
+        const AreaPath path = DecodePath(AreaRecord(header, pathKind, p));
+        const std::size_t end =
+            std::min<std::size_t>(places.size(), std::size_t{path.FirstNode} + path.NodeCount);
+        for (std::size_t n = path.FirstNode; n < end; ++n) {
+            if (!places[n]) places[n] = std::pair{p, n - path.FirstNode};
+        }
+    }
+    return places;
+}
+
+// The settings' start entrance id, or -1 when the header holds no settings.
+std::int64_t StartEntrance(const AreaHeader& header) {
+    if (AreaRecordCount(header, RecordKind::Settings) == 0) return -1;
+    return ReadField(AreaRecord(header, RecordKind::Settings, 0), RecordKind::Settings, "startEntrance");
+}
+
 // What an edit did to the records of an area kind: `now` is the header as it stands, `then` as it
 // stood before. The records are compared by their bytes (a record whose block moved is not
 // changed); the edit's renumbering says which record of then each record of now is.
@@ -99,12 +125,26 @@ ItemChanges DescribeRecords(const LevelEdit& edit, ItemKind items, bool isRevert
                 described.Renumbered[n] = static_cast<std::int16_t>(n + 1);
         }
     }
+    // What a record's list line says besides its bytes: a node's path and place in it, whether an
+    // entrance is the start entrance.
+    const bool isNode = kind == RecordKind::PathNode || kind == RecordKind::ProgressPathNode;
+    const std::vector<NodePlace> placesNow = isNode ? NodePlaces(now, kind) : std::vector<NodePlace>{};
+    const std::vector<NodePlace> placesThen = isNode ? NodePlaces(then, kind) : std::vector<NodePlace>{};
+    const bool isEntrance = kind == RecordKind::Entrance;
+    const std::int64_t startNow = isEntrance ? StartEntrance(now) : -1;
+    const std::int64_t startThen = isEntrance ? StartEntrance(then) : -1;
     for (std::size_t n = 0; n < countNow; ++n) {
         bool isChanged = preimage[n] == 0;
         if (!isChanged) {
+            const auto old = static_cast<std::size_t>(preimage[n] - 1);
             const auto a = AreaRecord(now, kind, n);
-            const auto b = AreaRecord(then, kind, static_cast<std::size_t>(preimage[n] - 1));
+            const auto b = AreaRecord(then, kind, old);
             isChanged = !std::equal(a.begin(), a.end(), b.begin(), b.end());
+            if (isNode) isChanged = isChanged || placesNow[n] != placesThen[old];
+            if (startNow != startThen) {
+                const std::int64_t id = ReadField(a, RecordKind::Entrance, "id");
+                isChanged = isChanged || (startNow == id) != (startThen == id);
+            }
         }
         if (isChanged) described.Changed.push_back(static_cast<std::int16_t>(n + 1));
     }

@@ -67,8 +67,10 @@ struct DocumentChange {
 };
 
 // What applying (or reverting) `edit` did, the tables now being `level`'s. For the area kinds
-// (AreaItems) Changed names the records whose bytes changed or that came in, and Renumbered
-// follows the edit's renumbering (reverted: its inverse).
+// (AreaItems) Changed names the records whose bytes changed or that came in, and those whose list
+// line (GetItemCaption) changed with another record: a node whose path or place in it changed, an
+// entrance that became or stopped being the start entrance. Renumbered follows the edit's
+// renumbering (reverted: its inverse).
 DocumentChange DescribeEdit(const Level& level, const LevelEdit& edit, bool isReverted);
 
 // The numbers that AddItems gave the new items, in the order they were given.

@@ -242,11 +242,10 @@ std::string TitleText(RecordKind kind) {
     return text;
 }
 
-// The text of an edit of the area's records.
-std::string RecordEditText(const LevelEdit& edit, RecordKind kind) {
-    const std::string noun = TitleText(kind);
-    const std::string items = edit.AddedOrRemoved > 1 ? noun + "s" : noun;
-    switch (edit.Kind) {
+// An edit's text: `noun` names one item of its kind ("Object", "Path Node"), `items` what it adds
+// or removes ("Sprites", "Objects and Sprites").
+std::string EditText(EditKind kind, const std::string& noun, const std::string& items) {
+    switch (kind) {
         case EditKind::Move:
             return "Move " + noun;
         case EditKind::EditItem:
@@ -280,8 +279,11 @@ std::string RecordEditText(const LevelEdit& edit, RecordKind kind) {
 }  // namespace
 
 std::string LevelEdit::Text() const {
-    if (Records) return RecordEditText(*this, *Records);
-    const char* noun = Items == ItemKind::Object ? "Object" : "Sprite";
+    if (Records) {
+        const std::string noun = TitleText(*Records);
+        return EditText(Kind, noun, AddedOrRemoved > 1 ? noun + "s" : noun);
+    }
+    const std::string noun = Items == ItemKind::Object ? "Object" : "Sprite";
     // What an edit that adds or removes items names: one, several or both kinds.
     const std::size_t objects = InsertedObjects.size() + RemovedObjects.size();
     const std::size_t sprites = InsertedSprites.size() + RemovedSprites.size();
@@ -293,35 +295,7 @@ std::string LevelEdit::Text() const {
     } else if (objects == 1 || sprites == 1) {
         items = objects == 1 ? "Object" : "Sprite";
     }
-    switch (Kind) {
-        case EditKind::Move:
-            return std::string("Move ") + noun;
-        case EditKind::EditItem:
-            return std::string("Edit ") + noun;
-        case EditKind::EditHeader:
-            return "Edit Header";
-        case EditKind::MoveUp:
-            return std::string("Move ") + noun + " Up";
-        case EditKind::MoveDown:
-            return std::string("Move ") + noun + " Down";
-        case EditKind::Add:
-            return "Add " + items;
-        case EditKind::Delete:
-            return "Delete " + items;
-        case EditKind::Duplicate:
-            return "Duplicate " + items;
-        case EditKind::Paste:
-            return "Paste " + items;
-        case EditKind::Cut:
-            return "Cut " + items;
-        case EditKind::Import:
-            return "Import Level";
-        case EditKind::Resize:
-            return std::string("Resize ") + noun;
-        case EditKind::EditSettings:
-            return "Edit Area Settings";
-    }
-    return "Edit";
+    return EditText(Kind, noun, items);
 }
 
 bool LevelEdit::IsNoOp() const {

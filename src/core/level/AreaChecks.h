@@ -85,7 +85,7 @@ std::vector<AreaFinding> CheckArea(const Level& level, const Rom& rom);
 // vine, the versus pipe and the transit types).
 bool LeadsOnward(std::uint8_t type, std::uint8_t flags);
 
-// The findings as lines of text, one a line, for messages.
+// The findings' messages, one a line (no line break after the last): for messages and test output.
 std::string FindingsText(const std::vector<AreaFinding>& findings);
 
 }  // namespace tessary

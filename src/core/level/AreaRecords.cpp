@@ -109,7 +109,7 @@ constexpr RecordField EntranceFields[] = {
     Field("destGroup", "Destination group", 11, U8),
     Field("destEntrance", "Destination entrance", 12, U8),
     Field("zoom", "Camera zoom", 13, U8),
-    {"type", "Type", 14, U8, 1, {}, EntranceTypes},
+    Named("type", "Type", 14, U8, EntranceTypes),
     Flags("flags", "Flags", 15, U8, EntranceFlagBits),
     Field("viewId", "View ID", 18, U8),
     Field("mapNode", "Map node", 19, U8),

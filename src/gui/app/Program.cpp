@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <initializer_list>
+#include <stdexcept>
 #include <system_error>
 
 #include "gui/dialogs/frmPickEnemy.h"
@@ -55,6 +56,7 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
       EditTileWindow(TheSession, &LevelEditWindow, &LevelEditWindow),
       EditEnemyWindow(TheSession, &LevelEditWindow, &LevelEditWindow),
       HeaderEditWindow(TheSession, &LevelEditWindow),
+      AreaSettingsWindow(TheSession, &LevelEditWindow),
       CheckAreaWindow(TheSession, &LevelEditWindow),
       TilesetHolderWindow(TheSession, &LevelEditWindow),
       ObjConvWindow(TheSession, &LevelEditWindow) {
@@ -65,12 +67,19 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
                      });
     TheSession.LevelEditWindow = &LevelEditWindow;
     TheSession.LoadRomWindow = &LoadRomWindow;
+    for (const ItemKind kind : AllItemKinds) {
+        if (IsAreaRecordKind(kind))
+            AreaItemWindows.push_back(std::make_unique<dialogs::frmEditAreaItem>(
+                TheSession, kind, &LevelEditWindow, &LevelEditWindow));
+    }
     // The block viewer's place stays empty until it is first shown.
     const std::initializer_list<QWidget*> itemWindows = {
         &EditTileWindow,   EditTileWindow.TilePicker(), &EditEnemyWindow, EditEnemyWindow.EnemyPicker(),
         &HeaderEditWindow, &TilesetHolderWindow,        nullptr,          &ObjConvWindow,
         &CheckAreaWindow};
     TheSession.ItemWindows.assign(itemWindows.begin(), itemWindows.end());
+    for (const auto& window : AreaItemWindows) TheSession.ItemWindows.emplace_back(window.get());
+    TheSession.ItemWindows.emplace_back(&AreaSettingsWindow);
 
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::EditObjectRequested, &EditTileWindow,
                      [this](std::int16_t, editor::DialogFocus focus) {
@@ -86,6 +95,22 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
                      [this] { LevelEditWindow.ItemDialogCancelled(ItemKind::Object); });
     QObject::connect(&EditEnemyWindow, &dialogs::frmEditEnemy::Cancelled, &LevelEditWindow,
                      [this] { LevelEditWindow.ItemDialogCancelled(ItemKind::Sprite); });
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::EditAreaItemRequested, &LevelEditWindow,
+                     [this](ItemKind kind, std::int16_t number, editor::DialogFocus focus) {
+                         if (!IsAreaRecordKind(kind)) return;
+                         dialogs::frmEditAreaItem& window = AreaItemWindow(kind);
+                         ShowBesideEditor(window, focus);
+                         window.GetReady(number);
+                     });
+    for (const auto& window : AreaItemWindows) {
+        QObject::connect(window.get(), &dialogs::frmEditAreaItem::Cancelled, &LevelEditWindow,
+                         [this, kind = window->Items()] { LevelEditWindow.ItemDialogCancelled(kind); });
+    }
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::AreaSettingsRequested, &AreaSettingsWindow,
+                     [this] {
+                         AreaSettingsWindow.InitEditor();
+                         ShowModeless(AreaSettingsWindow);
+                     });
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::EditHeaderRequested, &HeaderEditWindow, [this] {
         HeaderEditWindow.InitEditor();
         ShowModeless(HeaderEditWindow);
@@ -110,6 +135,8 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
 
 Program::~Program() {
     // The program ends without hiding its windows: those still shown keep where they stand now.
+    for (const auto& window : AreaItemWindows) widgets::SaveWindowPlacement(*window);
+    widgets::SaveWindowPlacement(AreaSettingsWindow);
     QWidget* windows[] = {&LevelEditWindow,     &LoadRomWindow,
                           &EditTileWindow,      EditTileWindow.TilePicker(),
                           &EditEnemyWindow,     EditEnemyWindow.EnemyPicker(),
@@ -128,6 +155,12 @@ void Program::ShowTSAViewer() {
         TheSession.ItemWindows[TSAViewerSlot] = TSAViewerWindow.data();
     }
     ShowModeless(*TSAViewerWindow);
+}
+
+dialogs::frmEditAreaItem& Program::AreaItemWindow(ItemKind kind) {
+    for (const auto& window : AreaItemWindows)
+        if (window->Items() == kind) return *window;
+    throw std::out_of_range("no dialog for the items of this kind");
 }
 
 void Program::Start(const std::optional<QString>& rom, const std::optional<QString>& level) {

@@ -7,12 +7,15 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/defs/Definitions.h"
 #include "gui/app/frmLoadROM.h"
+#include "gui/dialogs/frmAreaSettings.h"
 #include "gui/dialogs/frmCheckArea.h"
+#include "gui/dialogs/frmEditAreaItem.h"
 #include "gui/dialogs/frmEditEnemy.h"
 #include "gui/dialogs/frmEditTile.h"
 #include "gui/dialogs/frmHeaderEdit.h"
@@ -39,9 +42,11 @@ public:
     // viewers are registered in TheSession.ItemWindows in the order in which opening another level
     // or reloading hides them, and attached to the editor: a double-clicked object opens Edit Tile
     // (shown, then GetReady), a sprite Edit Enemy, the header warning's Yes the header editor
-    // (InitEditor, then shown), and the View menu's three items their viewers, all modeless and
-    // first centred over the editor. Edit Tile and Edit Enemy are windows owned by the editor: they
-    // stay above it and are shown without taking the keyboard focus from it.
+    // (InitEditor, then shown), an entrance, view, zone or path node its kind's dialog (shown, then
+    // GetReady), Area Settings its window (InitEditor, then shown), and the View menu's three items
+    // their viewers, all modeless and first centred over the editor. Edit Tile, Edit Enemy and the
+    // area items' dialogs are windows owned by the editor: they stay above it and are shown without
+    // taking the keyboard focus from it.
     Program(const std::filesystem::path& definitionsFile, widgets::Prompter& prompts,
             std::function<void()> endProgram);
     // Saves the placement of the windows still shown: the program ends without hiding them.
@@ -62,6 +67,10 @@ public:
     dialogs::frmEditTile EditTileWindow;    // owns its tile picker
     dialogs::frmEditEnemy EditEnemyWindow;  // owns its enemy picker
     dialogs::frmHeaderEdit HeaderEditWindow;
+    // The dialogs of entrances, views, zones and the two kinds of path node, one for each kind, in
+    // AllItemKinds order from the entrances on; owned by the editor as Edit Enemy is.
+    std::vector<std::unique_ptr<dialogs::frmEditAreaItem>> AreaItemWindows;
+    dialogs::frmAreaSettings AreaSettingsWindow;
     // Edit → Check Area; a double-clicked line selects its item in the editor (ChangeEditor,
     // SelectItems, ScrollToItem), a settings line opens Area Settings.
     dialogs::frmCheckArea CheckAreaWindow;
@@ -74,6 +83,8 @@ public:
     // The "View T&SAs" command: the block viewer shown and brought to the front, made anew (and
     // registered in its place in ItemWindows) when the last one was closed.
     void ShowTSAViewer();
+    // The dialog of the items of an area kind (Entrance...ProgressPathNode).
+    dialogs::frmEditAreaItem& AreaItemWindow(ItemKind kind);
 };
 
 }  // namespace tessary::app

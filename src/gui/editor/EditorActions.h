@@ -41,9 +41,15 @@ enum class ActionId : std::uint8_t {
     NewItem,
     SelectAll,
     EditHeader,
+    AreaSettings,
     CheckArea,
     EditLayout,
     EditSprites,
+    EditEntrances,  // the area's modes
+    EditViews,
+    EditZones,
+    EditPaths,
+    EditProgressPaths,
     Preferences,
     Zoom1x,
     Zoom2x,
@@ -53,6 +59,10 @@ enum class ActionId : std::uint8_t {
     ZoomIn,
     ZoomOut,
     Separators,
+    ShowEntrances,  // the View menu's layers
+    ShowViews,
+    ShowZones,
+    ShowPaths,
     ViewTilesets,
     ViewTSAs,
     ViewObjConv,
@@ -66,6 +76,11 @@ enum class ActionId : std::uint8_t {
     ButtonSave,
     ButtonEditLayout,
     ButtonEditSprites,
+    ButtonEditEntrances,
+    ButtonEditViews,
+    ButtonEditZones,
+    ButtonEditPaths,
+    ButtonEditProgressPaths,
 };
 
 enum class CheckKind : std::uint8_t { Plain, Checkable };

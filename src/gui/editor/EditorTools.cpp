@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/edit/AreaEdit.h"
 #include "core/level/AreaRecords.h"
+#include "gui/editor/AreaItemPlaces.h"
 #include "gui/editor/LevelViewWidget.h"
 #include "gui/editor/SelectionModel.h"
 #include "gui/widgets/CanvasWidget.h"
@@ -33,21 +33,12 @@ struct Edges {
     bool operator==(const Edges&) const = default;
 };
 
-// The edges of object `number` or of view or zone `number`; nothing for a number the area lacks.
+// The edges of item `number` of `kind` (an object, a view or a zone); nothing for a number the
+// area lacks.
 std::optional<Edges> EdgesOf(const Level& level, ItemKind kind, std::int16_t number) {
-    if (number < 1) return std::nullopt;
-    const auto index = static_cast<std::size_t>(number - 1);
-    if (kind == ItemKind::Object) {
-        if (index >= level.LevelObjects.size()) return std::nullopt;
-        const LevelObject& object = level.LevelObjects[index];
-        const std::int64_t x = object.X, y = object.Y;
-        return Edges{x * PixelsPerUnit, y * PixelsPerUnit, (x + object.Width) * PixelsPerUnit,
-                     (y + object.Height) * PixelsPerUnit};
-    }
-    const RecordKind records = *RecordKindOf(kind);
-    if (index >= AreaRecordCount(level.HeaderBytes, records)) return std::nullopt;
-    const AreaRectangle r = DecodeRectangle(AreaRecord(level.HeaderBytes, records, index));
-    return Edges{r.X, r.Y, std::int64_t{r.X} + r.Width, std::int64_t{r.Y} + r.Height};
+    const std::optional<ItemBox> box = ItemPlace(level, kind, number);
+    if (!box) return std::nullopt;
+    return Edges{box->X, box->Y, box->X + box->Width, box->Y + box->Height};
 }
 
 // Which edges a handle moves.
@@ -134,6 +125,16 @@ void SelectTool::Press(const PointerEvent& event) {
     IsDragging = true;
     DragStartX = static_cast<float>(event.Pixel.x());
     DragStartY = static_cast<float>(event.Pixel.y());
+    DraggedItem = 0;
+    if (IsAreaRecordKind(kind)) {
+        if (const std::optional<ItemBox> place = ItemPlace(Host.Document.TheLevel(), kind, hit)) {
+            DraggedItem = hit;
+            DragItemX = place->X;
+            DragItemY = place->Y;
+            DragPointerX = PointerAreaPixel(event.Pixel.x(), Host.View.Zoom());
+            DragPointerY = PointerAreaPixel(event.Pixel.y(), Host.View.Zoom());
+        }
+    }
     // The steps of this drag, from press to release, make one history step.
     DragKey = Host.Document.NewMergeKey();
 }
@@ -146,6 +147,10 @@ void SelectTool::Move(const PointerEvent& event) {
     // Zoom factors other than the five of the menus can be set from code; none of them gives cells.
     const std::int16_t zoom = Host.View.Zoom();
     if (zoom <= 0) return;
+    if (IsAreaRecordKind(Host.Kind())) {
+        DragAreaItems(event);
+        return;
+    }
 
     const std::int64_t dx = PointerCell(px, zoom) - PointerCell(DragStartX, zoom);
     const std::int64_t dy = PointerCell(py, zoom) - PointerCell(DragStartY, zoom);
@@ -162,6 +167,36 @@ void SelectTool::Move(const PointerEvent& event) {
                  DragKey);
 }
 
+void SelectTool::DragAreaItems(const PointerEvent& event) {
+    const ItemKind kind = Host.Kind();
+    const std::optional<ItemBox> now = ItemPlace(Host.Document.TheLevel(), kind, DraggedItem);
+    if (!now) return;
+    const std::int16_t zoom = Host.View.Zoom();
+    // Where the pressed item goes: as far from its place at the press as the pointer went, on a
+    // whole unit unless Alt is held.
+    std::int64_t x = DragItemX + PointerAreaPixel(event.Pixel.x(), zoom) - DragPointerX;
+    std::int64_t y = DragItemY + PointerAreaPixel(event.Pixel.y(), zoom) - DragPointerY;
+    if ((event.Modifiers & Qt::AltModifier) == 0) {
+        const auto snapped = [](std::int64_t p) {
+            const std::int64_t half = PixelsPerUnit / 2;
+            const std::int64_t shifted = p + half;
+            return (shifted >= 0 ? shifted / PixelsPerUnit : (shifted - PixelsPerUnit + 1) / PixelsPerUnit) *
+                   PixelsPerUnit;
+        };
+        x = snapped(x);
+        y = snapped(y);
+    }
+    const std::int64_t dx = x - now->X;
+    const std::int64_t dy = y - now->Y;
+    if (dx == 0 && dy == 0) return;
+    const std::vector<std::int16_t> items = Host.Selection.Selected(kind);
+    if (items.empty()) return;
+    IsMoved = true;
+    constexpr std::int64_t Far = std::int64_t{1} << 20;
+    TryMoveItems(Host.Document, kind, items, static_cast<std::int32_t>(std::clamp(dx, -Far, Far)),
+                 static_cast<std::int32_t>(std::clamp(dy, -Far, Far)), DragKey);
+}
+
 void SelectTool::Release(const PointerEvent&) {
     if (IsDragging) {
         Host.Document.EndMerge();
@@ -173,22 +208,29 @@ void SelectTool::Release(const PointerEvent&) {
 
 bool SelectTool::Key(const QKeyEvent& key) {
     const bool isLong = (key.modifiers() & Qt::ShiftModifier) != 0;
+    // Alt moves the area's items by single pixels; objects and sprites have no finer step.
+    const bool isArea = IsAreaRecordKind(Host.Kind());
+    const bool isFine = isArea && (key.modifiers() & Qt::AltModifier) != 0;
+    const Qt::KeyboardModifiers allowed =
+        Qt::ShiftModifier | Qt::KeypadModifier | (isArea ? Qt::AltModifier : Qt::NoModifier);
     const std::pair<int, int> directions[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     const int keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
     for (std::size_t i = 0; i < std::size(keys); ++i) {
-        if (key.key() == keys[i] && (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0) {
-            Nudge(directions[i].first, directions[i].second, isLong);
+        if (key.key() == keys[i] && (key.modifiers() & ~allowed) == 0) {
+            Nudge(directions[i].first, directions[i].second, isLong, isFine);
             return true;
         }
     }
     return false;
 }
 
-void SelectTool::Nudge(int dx, int dy, bool isLong) {
+void SelectTool::Nudge(int dx, int dy, bool isLong, bool isFine) {
     const ItemKind kind = Host.Kind();
     std::vector<std::int16_t> items = Host.Selection.Selected(kind);
     if (items.empty()) return;
-    const int step = isLong ? 8 : 1;
+    // An area item's unit is 16 of its pixels.
+    const int unit = IsAreaRecordKind(kind) ? (isFine ? 1 : PixelsPerUnit) : 1;
+    const int step = (isLong ? 8 : 1) * unit;
     // Nudges of the same selection one after another are one history step.
     std::pair<ItemKind, std::vector<std::int16_t>> target{kind, std::move(items)};
     if (target != NudgeTarget || NudgeKey == 0) {
@@ -333,14 +375,23 @@ void BandTool::SelectInBand(const QRect& band) {
     const ItemKind kind = Host.Kind();
     const bool isSprite = kind == ItemKind::Sprite;
     std::vector<std::int16_t> numbers = Base;
-    const std::size_t count = isSprite ? level.LevelSprites.size() : level.LevelObjects.size();
+    const std::size_t count = ItemCount(level, kind);
     for (std::size_t index = 0; index < count; ++index) {
-        const auto i = static_cast<std::int32_t>(index + 1);
-        const bool isTouched =
-            isSprite ? touches(level.LevelSprites[index].X, level.LevelSprites[index].Y, 1, 1)
-                     : touches(level.LevelObjects[index].X, level.LevelObjects[index].Y,
-                               level.LevelObjects[index].Width, level.LevelObjects[index].Height);
-        if (isTouched) numbers.push_back(static_cast<std::int16_t>(i));
+        const auto i = static_cast<std::int16_t>(index + 1);
+        bool isTouched = false;
+        if (IsAreaRecordKind(kind)) {
+            // The area's items by the pixels their place covers: a view's or a zone's rectangle,
+            // the unit at an entrance, a node's point.
+            if (const std::optional<ItemBox> place = ItemPlace(level, kind, i)) {
+                const PixelRect r = BoxPixels(*place, view);
+                isTouched = r.Left < right && left < r.Right && r.Top < bottom && top < r.Bottom;
+            }
+        } else {
+            isTouched = isSprite ? touches(level.LevelSprites[index].X, level.LevelSprites[index].Y, 1, 1)
+                                 : touches(level.LevelObjects[index].X, level.LevelObjects[index].Y,
+                                           level.LevelObjects[index].Width, level.LevelObjects[index].Height);
+        }
+        if (isTouched) numbers.push_back(i);
     }
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());

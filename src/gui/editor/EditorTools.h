@@ -42,9 +42,9 @@ struct ToolHost {
     std::function<ViewState()> State;
 };
 
-// Moves `numbers` of `kind` by (dx, dy) as one step (or part of the step of `mergeKey`); a move the
-// core refuses (a sprite whose record the header bytes cannot hold) is simply not made: there is
-// nothing the user could do about it mid-drag.
+// Moves `numbers` of `kind` by (dx, dy) (units; pixels for the area kinds) as one step (or part of the step
+// of `mergeKey`); a move the core refuses (a sprite whose record the header bytes cannot hold) is simply not
+// made: there is nothing the user could do about it mid-drag.
 void TryMoveItems(LevelDocument& document, ItemKind kind, const std::vector<std::int16_t>& numbers,
                   std::int32_t dx, std::int32_t dy, std::uint64_t mergeKey);
 
@@ -63,7 +63,9 @@ public:
 
 // A press on an item selects it (Ctrl adds or removes it instead); a drag moves the selection cell
 // by cell as one history step; a click on one item of a multiple selection selects only it. The
-// arrow keys nudge the selection one cell (Shift: eight), consecutive nudges one step.
+// arrow keys nudge the selection one cell (Shift: eight), consecutive nudges one step. The area's
+// items (positions in pixels) move so that the dragged item's position lands on a whole unit, or
+// with Alt held on any pixel; their nudges are a unit of 16 pixels (Shift: eight; Alt: one pixel).
 class SelectTool : public EditorTool {
 public:
     explicit SelectTool(ToolHost& host) : Host(host) {}
@@ -74,7 +76,7 @@ public:
     void Cancel() override { IsDragging = false; }
 
     bool Dragging() const { return IsDragging; }
-    void Nudge(int dx, int dy, bool isLong);
+    void Nudge(int dx, int dy, bool isLong, bool isFine = false);
     // The numbers moved (a new level, an insertion): the next nudge starts a new step.
     void ForgetNudges() { NudgeKey = 0; }
 
@@ -87,6 +89,11 @@ private:
     // release selects only it.
     std::int16_t PressedSelectedItem = 0;
     bool IsMoved = false;
+    // An area item's drag: the item pressed, its position and the pointer's level pixel at the
+    // press.
+    std::int16_t DraggedItem = 0;
+    std::int64_t DragItemX = 0, DragItemY = 0, DragPointerX = 0, DragPointerY = 0;
+    void DragAreaItems(const PointerEvent& event);
     std::uint64_t NudgeKey = 0;
     std::pair<ItemKind, std::vector<std::int16_t>> NudgeTarget{ItemKind::Object, {}};
 };
@@ -179,7 +186,7 @@ public:
     }
 
     bool IsDragging() const { return Select.Dragging() || Resize.Resizing(); }
-    void Nudge(int dx, int dy, bool isLong) { Select.Nudge(dx, dy, isLong); }
+    void Nudge(int dx, int dy, bool isLong, bool isFine = false) { Select.Nudge(dx, dy, isLong, isFine); }
     void ForgetNudges() { Select.ForgetNudges(); }
 
 private:

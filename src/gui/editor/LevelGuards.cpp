@@ -42,9 +42,22 @@ constexpr const char* HeaderWarningText =
     "incompatible level.\r\n"
     "Are you sure you want to change the header?";
 
-// The question before saving an area the checks find problems in; the findings follow, a line each.
+// The question before saving an area the checks find problems in; the findings follow, a line each,
+// as many as a message box shows on a screen, and then how many more Check Area lists.
 constexpr const char* SaveQuestionStart = "Check Area found problems that may break this area in the game:";
 constexpr const char* SaveQuestionEnd = "Save anyway?";
+constexpr std::size_t SaveQuestionLines = 12;
+
+std::string SaveQuestionText(const std::vector<AreaFinding>& findings) {
+    std::string text = SaveQuestionStart;
+    for (std::size_t i = 0; i < findings.size() && i < SaveQuestionLines; ++i)
+        text += "\n" + findings[i].Message;
+    if (findings.size() > SaveQuestionLines) {
+        text += "\n... and " + std::to_string(findings.size() - SaveQuestionLines) +
+                " more, which Edit > Check Area lists.";
+    }
+    return text + "\n\n" + SaveQuestionEnd;
+}
 
 // Names the Preferences setting (its label "Backups kept per save") that turns backups off.
 constexpr const char* BackupFailedAdvice =
@@ -63,13 +76,18 @@ void HideAll(const std::vector<QPointer<QWidget>>& windows) {
 
 }  // namespace
 
+std::vector<AreaFinding> SaveFindings(const LevelDocument& document) {
+    // Nothing to write, nothing to ask about. A header whose block table cannot be read has no
+    // records to check (Check Area says so): its saves go on as they always did.
+    if (!document.IsModified() || AreaRecordsFault(document.TheLevel().HeaderBytes)) return {};
+    return CheckArea(document.TheLevel(), document.TheRom());
+}
+
 bool frmLevelEdit::SaveLevel() {
-    const std::vector<AreaFinding> findings = CheckArea(TheSession.Document.TheLevel(), TheSession.TheRom);
+    const std::vector<AreaFinding> findings = SaveFindings(TheSession.Document);
     if (!findings.empty()) {
-        const std::string text =
-            std::string(SaveQuestionStart) + "\n" + FindingsText(findings) + "\n\n" + SaveQuestionEnd;
-        const Prompt question{text, AppTitle, PromptButtons::SaveAnywayCancel, PromptButton::Cancel,
-                              PromptIcon::Warning};
+        const Prompt question{SaveQuestionText(findings), AppTitle, PromptButtons::SaveAnywayCancel,
+                              PromptButton::Cancel, PromptIcon::Warning};
         if (TheSession.Prompts.Ask(question) != PromptButton::SaveAnyway) return false;
     }
     SaveOutcome outcome = SaveOutcome::Saved;
@@ -224,6 +242,16 @@ void frmLevelEdit::ToolbarButtonClick(const std::string& key) {
         ChangeEditor(ItemKind::Object);
     } else if (key == "editsprites") {
         ChangeEditor(ItemKind::Sprite);
+    } else if (key == "editentrances") {
+        ChangeEditor(ItemKind::Entrance);
+    } else if (key == "editviews") {
+        ChangeEditor(ItemKind::View);
+    } else if (key == "editzones") {
+        ChangeEditor(ItemKind::Zone);
+    } else if (key == "editpaths") {
+        ChangeEditor(ItemKind::PathNode);
+    } else if (key == "editprogresspaths") {
+        ChangeEditor(ItemKind::ProgressPathNode);
     }
 }
 

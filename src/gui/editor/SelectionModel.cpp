@@ -10,13 +10,14 @@ namespace tessary::editor {
 
 std::int16_t RenumberedItem(const DocumentChange& change, ItemKind kind, std::int16_t number) {
     if (change.What != DocumentChange::Kind::Edited || change.Edit == nullptr) return number;
-    return (kind == ItemKind::Sprite ? change.Sprites : change.Objects).NumberNow(number);
+    // The area kinds' records are renumbered by the edit itself (its Renumbered).
+    if (IsAreaRecordKind(kind)) return NumberAfter(*change.Edit, kind, number, change.IsReverted);
+    return change.For(kind).NumberNow(number);
 }
 
-SelectionModel::SelectionModel(QListWidget& objects, QListWidget& sprites, QObject* parent)
-    : QObject(parent), Objects(objects), Sprites(sprites) {
+SelectionModel::SelectionModel(const Lists& lists, QObject* parent) : QObject(parent), ItemLists(lists) {
     // itemSelectionChanged comes for the user's click and for a selection made from code alike.
-    for (QListWidget* list : {&Objects, &Sprites})
+    for (QListWidget* list : ItemLists)
         connect(list, &QListWidget::itemSelectionChanged, this, &SelectionModel::Changed);
 }
 
@@ -76,7 +77,7 @@ void SelectionModel::SelectAll(ItemKind kind) {
 }
 
 void SelectionModel::Clear() {
-    for (QListWidget* list : {&Objects, &Sprites}) {
+    for (QListWidget* list : ItemLists) {
         list->setCurrentRow(-1);
         list->clearSelection();
     }
@@ -91,8 +92,20 @@ std::vector<std::int16_t> SelectionModel::SelectionAfter(const DocumentChange& c
         };
         if (kind == ItemKind::Sprite) {
             take(edit.RemovedSprites, edit.InsertedSprites);
-        } else {
+        } else if (kind == ItemKind::Object) {
             take(edit.RemovedObjects, edit.InsertedObjects);
+        } else if (edit.Items == kind && edit.RenumbersRecords()) {
+            // The area kinds' records that came in: applied, the numbers after that no record of
+            // the table before took; reverted, the records the edit had taken out.
+            const std::vector<std::int16_t>& renumbered = edit.Renumbered;
+            if (change.IsReverted) {
+                for (std::size_t old = 0; old < renumbered.size(); ++old)
+                    if (renumbered[old] == 0) selection.push_back(static_cast<std::int16_t>(old + 1));
+            } else {
+                for (std::size_t now = 1; now <= edit.RecordCountAfter; ++now)
+                    if (std::find(renumbered.begin(), renumbered.end(), now) == renumbered.end())
+                        selection.push_back(static_cast<std::int16_t>(now));
+            }
         }
     }
     if (selection.empty()) {

@@ -1,9 +1,11 @@
 // Which items of each kind are selected, and which is current, as the editor's item lists show it:
-// each kind's list (lstObjects, lstSprites) is the view of its selection, line n - 1 standing for
-// item n. The selection follows the level document's changes to the items' numbers.
+// each kind's list (lstObjects, lstSprites, lstEntrances, lstViews, lstZones, lstPathNodes,
+// lstProgressPathNodes) is the view of its selection, line n - 1 standing for item n. The selection follows
+// the level document's changes to the items' numbers.
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -22,9 +24,11 @@ std::int16_t RenumberedItem(const DocumentChange& change, ItemKind kind, std::in
 class SelectionModel : public QObject {
     Q_OBJECT
 public:
-    SelectionModel(QListWidget& objects, QListWidget& sprites, QObject* parent = nullptr);
+    // One list per kind, by ItemKind.
+    using Lists = std::array<QListWidget*, ItemKindCount>;
+    explicit SelectionModel(const Lists& lists, QObject* parent = nullptr);
 
-    QListWidget& List(ItemKind kind) const { return kind == ItemKind::Sprite ? Sprites : Objects; }
+    QListWidget& List(ItemKind kind) const { return *ItemLists[static_cast<std::size_t>(kind)]; }
 
     // The selected items (1-based), ascending. Qt's current row may stand on a line without
     // selecting it (a list that gets the focus), so only the selection counts.
@@ -39,7 +43,7 @@ public:
     // the current line, scrolled into the list's view; one selection change for the whole set.
     void Select(ItemKind kind, const std::vector<std::int16_t>& numbers);
     void SelectAll(ItemKind kind);
-    // No selection and no current line in either list (a new level).
+    // No selection and no current line in any list (a new level).
     void Clear();
     // Whether Select is under way: a selection made by the program, not a choice of the user's.
     bool IsSelectingFromCode() const { return IsSelecting; }
@@ -54,8 +58,7 @@ signals:
     void Changed();
 
 private:
-    QListWidget& Objects;
-    QListWidget& Sprites;
+    Lists ItemLists;
     bool IsSelecting = false;
 };
 

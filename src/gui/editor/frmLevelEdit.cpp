@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "Version.h"
+#include "gui/editor/AreaItemPlaces.h"
 #include "gui/editor/EditorTools.h"
 #include "gui/editor/LevelViewWidget.h"
 #include "gui/editor/Preferences.h"
@@ -76,6 +77,48 @@ QListWidget* MakeItemList(QWidget* parent, const char* name) {
     return list;
 }
 
+// Each mode: its menu item, its toolbar button, New's text and the status text's count.
+struct ModeRow {
+    ItemKind Kind;
+    ActionId Menu;
+    ActionId Button;
+    const char* NewText;
+    const char* Counted;
+};
+constexpr ModeRow ModeRows[] = {
+    {ItemKind::Object, ActionId::EditLayout, ActionId::ButtonEditLayout, "&New Object", " objects"},
+    {ItemKind::Sprite, ActionId::EditSprites, ActionId::ButtonEditSprites, "&New Sprite", " enemies/sprites"},
+    {ItemKind::Entrance, ActionId::EditEntrances, ActionId::ButtonEditEntrances, "&New Entrance",
+     " entrances"},
+    {ItemKind::View, ActionId::EditViews, ActionId::ButtonEditViews, "&New View", " views"},
+    {ItemKind::Zone, ActionId::EditZones, ActionId::ButtonEditZones, "&New Zone", " zones"},
+    {ItemKind::PathNode, ActionId::EditPaths, ActionId::ButtonEditPaths, "&New Path Node", " path nodes"},
+    {ItemKind::ProgressPathNode, ActionId::EditProgressPaths, ActionId::ButtonEditProgressPaths,
+     "&New Progress Path Node", " progress path nodes"},
+};
+
+const ModeRow& ModeOf(ItemKind kind) {
+    return ModeRows[static_cast<std::size_t>(kind)];
+}
+
+// Each layer: its View menu item, the key that keeps it in the settings, and the status tip.
+struct LayerRow {
+    AreaLayer Layer;
+    ActionId Item;
+    const char* Key;
+    const char* Tip;
+};
+constexpr LayerRow LayerRows[] = {
+    {AreaLayer::Entrances, ActionId::ShowEntrances, "Layers/Entrances",
+     "Shows or hides the entrances; the Edit Entrances mode always shows them."},
+    {AreaLayer::Views, ActionId::ShowViews, "Layers/Views",
+     "Shows or hides the views; the Edit Views mode always shows them."},
+    {AreaLayer::Zones, ActionId::ShowZones, "Layers/Zones",
+     "Shows or hides the zones; the Edit Zones mode always shows them."},
+    {AreaLayer::Paths, ActionId::ShowPaths, "Layers/Paths",
+     "Shows or hides the paths and progress paths; their own modes always show them."},
+};
+
 std::string UpperHex(std::uint32_t value) {
     char digits[16];
     const auto result = std::to_chars(digits, digits + sizeof digits, value, 16);
@@ -108,9 +151,10 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     addToolBar(Qt::TopToolBarArea, tlbToolbar);
     Actions->BuildToolbar(*tlbToolbar, ToolbarTable());
     // Each toolbar button's tooltip follows the key of its menu item.
-    for (const ActionId item : {ActionId::OpenLevel, ActionId::ReloadLevel, ActionId::SaveLevel,
-                                ActionId::EditLayout, ActionId::EditSprites})
+    for (const ActionId item : {ActionId::OpenLevel, ActionId::ReloadLevel, ActionId::SaveLevel})
         connect(Action(item), &QAction::changed, this, [this] { Actions->UpdateToolbarTips(); });
+    for (const ModeRow& mode : ModeRows)
+        connect(Action(mode.Menu), &QAction::changed, this, [this] { Actions->UpdateToolbarTips(); });
     Actions->UpdateToolbarTips();
 
     // Status bar with its one text, which may be cut at the bar's end but never widens the window.
@@ -144,8 +188,16 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
 
     lstObjects = MakeItemList(sidePanel, "lstObjects");
     lstSprites = MakeItemList(sidePanel, "lstSprites");
-    lstSprites->hide();
-    Selection = new SelectionModel(*lstObjects, *lstSprites, this);
+    lstEntrances = MakeItemList(sidePanel, "lstEntrances");
+    lstViews = MakeItemList(sidePanel, "lstViews");
+    lstZones = MakeItemList(sidePanel, "lstZones");
+    lstPathNodes = MakeItemList(sidePanel, "lstPathNodes");
+    lstProgressPathNodes = MakeItemList(sidePanel, "lstProgressPathNodes");
+    ItemLists = {lstObjects, lstSprites,   lstEntrances,        lstViews,
+                 lstZones,   lstPathNodes, lstProgressPathNodes};
+    for (QListWidget* list : ItemLists)
+        if (list != lstObjects) list->hide();
+    Selection = new SelectionModel(ItemLists, this);
 
     const QColor arrowColour = palette().color(QPalette::ButtonText);
     cmdMoveUp = new QPushButton(sidePanel);
@@ -164,8 +216,7 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     areaLayout->addWidget(splPanels);
     auto* sideLayout = new QVBoxLayout(sidePanel);
     sideLayout->setContentsMargins(0, 0, 0, 0);
-    sideLayout->addWidget(lstObjects, 1);
-    sideLayout->addWidget(lstSprites, 1);
+    for (QListWidget* list : ItemLists) sideLayout->addWidget(list, 1);
     auto* moveButtons = new QHBoxLayout;
     moveButtons->setSpacing(0);
     moveButtons->addWidget(cmdMoveUp);
@@ -240,6 +291,23 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
         const int line = Selection->FirstLine(ItemKind::Sprite);
         if (line >= 0) EditSprite(static_cast<std::int16_t>(line + 1));
     });
+    for (const ItemKind kind : AllItemKinds) {
+        if (!IsAreaRecordKind(kind)) continue;
+        widgets::ConnectLeftDoubleClick(&Selection->List(kind), [this, kind] {
+            const int line = Selection->FirstLine(kind);
+            if (line >= 0) EditAreaItem(kind, static_cast<std::int16_t>(line + 1));
+        });
+    }
+
+    // The layers as they were left.
+    {
+        const QSettings settings;
+        for (const LayerRow& row : LayerRows) {
+            IsLayerOn[static_cast<std::size_t>(row.Layer)] = settings.value(row.Key, true).toBool();
+            Action(row.Item)->setChecked(IsLayerShown(row.Layer));
+            Action(row.Item)->setStatusTip(QString::fromUtf8(row.Tip));
+        }
+    }
     connect(cmdMoveUp, &QPushButton::clicked, this, [this] { MoveObject(-1); });
     connect(cmdMoveDown, &QPushButton::clicked, this, [this] { MoveObject(1); });
 
@@ -292,8 +360,7 @@ bool frmLevelEdit::HasModified() const {
 }
 
 bool frmLevelEdit::LoadLevel(std::int32_t objectFileIndex, const std::string& name) {
-    lstObjects->clear();
-    lstSprites->clear();
+    for (QListWidget* list : ItemLists) list->clear();
     try {
         // The document reports the new level, which fills both lists.
         TheSession.Document.Open(objectFileIndex, name);
@@ -337,16 +404,17 @@ void frmLevelEdit::ChangeZoomLevel(std::int16_t zoom) {
 }
 
 void frmLevelEdit::ChangeEditor(ItemKind kind) {
+    Tools->Cancel();
     CurrentMode = kind;
-    const bool isSprite = kind == ItemKind::Sprite;
-    Action(ActionId::EditLayout)->setChecked(!isSprite);
-    Action(ActionId::EditSprites)->setChecked(isSprite);
-    Action(ActionId::ButtonEditLayout)->setChecked(!isSprite);
-    Action(ActionId::ButtonEditSprites)->setChecked(isSprite);
-    // Both hidden first: the layout never gives the panel to two lists.
-    lstObjects->hide();
-    lstSprites->hide();
+    for (const ModeRow& mode : ModeRows) {
+        Action(mode.Menu)->setChecked(mode.Kind == kind);
+        Action(mode.Button)->setChecked(mode.Kind == kind);
+    }
+    // All hidden first: the layout never gives the panel to two lists.
+    for (QListWidget* list : ItemLists) list->hide();
     Selection->List(kind).show();
+    // The area's records keep their block's order: only objects and sprites move up and down.
+    for (QPushButton* button : {cmdMoveUp, cmdMoveDown}) button->setEnabled(!IsAreaRecordKind(kind));
     tlbToolbar->update();
     RedrawLevel();
     UpdateStatusText();
@@ -361,10 +429,8 @@ void frmLevelEdit::UpdateStatusText() {
     std::int32_t startOffset = 0;
     if (level.ObjectFileIndex >= 0 && static_cast<std::size_t>(level.ObjectFileIndex) < files.size())
         startOffset = files[static_cast<std::size_t>(level.ObjectFileIndex)].StartOffset;
-    std::string text =
-        level.LevelName + " at offset 0x" + UpperHex(static_cast<std::uint32_t>(startOffset)) + " - " +
-        (CurrentMode == ItemKind::Sprite ? std::to_string(level.LevelSprites.size()) + " enemies/sprites"
-                                         : std::to_string(level.LevelObjects.size()) + " objects");
+    std::string text = level.LevelName + " at offset 0x" + UpperHex(static_cast<std::uint32_t>(startOffset)) +
+                       " - " + std::to_string(ItemCount(level, CurrentMode)) + ModeOf(CurrentMode).Counted;
     if (View->Zoom() == 16)
         for (const std::string& problem : TheSession.Document.Gfx().Problems) text += " - " + problem;
     StatusLabel->setText(QString::fromStdString(text));
@@ -383,6 +449,17 @@ ViewState frmLevelEdit::CurrentViewState() const {
     view.SelectedSpriteLines = Selection->SelectedLines(ItemKind::Sprite);
     view.SelectedObjectLine = view.SelectedObjectLines.empty() ? -1 : view.SelectedObjectLines.front();
     view.SelectedSpriteLine = view.SelectedSpriteLines.empty() ? -1 : view.SelectedSpriteLines.front();
+    for (const ItemKind kind : AllItemKinds)
+        if (IsAreaRecordKind(kind))
+            view.SelectedItems[static_cast<std::size_t>(kind)] = Selection->Selected(kind);
+    // A hidden layer is still drawn in its own mode.
+    const auto shows = [this](AreaLayer layer, std::initializer_list<ItemKind> kinds) {
+        return IsLayerShown(layer) || std::find(kinds.begin(), kinds.end(), CurrentMode) != kinds.end();
+    };
+    view.ShowEntrances = shows(AreaLayer::Entrances, {ItemKind::Entrance});
+    view.ShowViews = shows(AreaLayer::Views, {ItemKind::View});
+    view.ShowZones = shows(AreaLayer::Zones, {ItemKind::Zone});
+    view.ShowPaths = shows(AreaLayer::Paths, {ItemKind::PathNode, ItemKind::ProgressPathNode});
     // The resize tool takes the handles of one selected view, zone or object.
     const bool isResizable =
         CurrentMode == ItemKind::Object || CurrentMode == ItemKind::View || CurrentMode == ItemKind::Zone;
@@ -408,7 +485,18 @@ void frmLevelEdit::SelectAll() {
 
 void frmLevelEdit::UpdateEditActions() {
     Actions->UpdateEnabled();
-    Action(ActionId::NewItem)->setText(CurrentMode == ItemKind::Sprite ? "&New Sprite" : "&New Object");
+    Action(ActionId::NewItem)->setText(QString::fromUtf8(ModeOf(CurrentMode).NewText));
+}
+
+void frmLevelEdit::ShowLayer(AreaLayer layer, bool isShown) {
+    IsLayerOn[static_cast<std::size_t>(layer)] = isShown;
+    for (const LayerRow& row : LayerRows) {
+        if (row.Layer != layer) continue;
+        Action(row.Item)->setChecked(isShown);
+        QSettings().setValue(row.Key, isShown);
+    }
+    RedrawLevel();
+    UpdatePointerText();
 }
 
 bool frmLevelEdit::ConfirmZoom16() {

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,7 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/edit/LevelDocument.h"
 #include "core/edit/LevelEdit.h"
+#include "core/level/AreaChecks.h"
 #include "core/view/LevelView.h"
 #include "gui/editor/EditorActions.h"
 #include "gui/editor/Session.h"
@@ -40,10 +43,19 @@ namespace tessary::editor {
 // Who has the keyboard when an item's dialog opens beside the editor.
 enum class DialogFocus : std::uint8_t { View, Dialog };
 
+// The layers of the area's items that the View menu shows or hides (both kinds of path are Paths).
+enum class AreaLayer : std::uint8_t { Entrances, Views, Zones, Paths };
+inline constexpr std::size_t AreaLayerCount = 4;
+
 class frmPreferences;
 class EditorTools;
 class LevelViewWidget;
 class SelectionModel;
+
+// What a save asks about: the area checks' findings when the level has unsaved changes and its
+// header's block table can be read (an unchanged level writes nothing; a header without a readable
+// table has no records to check), none otherwise.
+std::vector<AreaFinding> SaveFindings(const LevelDocument& document);
 
 class frmLevelEdit : public QMainWindow {
     Q_OBJECT
@@ -54,8 +66,13 @@ public:
     // --- Editor state (reset by InitLevel) ---
     // The view's zoom: 1, 2, 4, 8 or 16.
     std::int16_t ZoomLevel() const;
-    // The kind of item the editor edits: objects in layout mode, sprites in sprite mode.
+    // The kind of item the editor edits: objects in layout mode, sprites in sprite mode, and the
+    // area's entrances, views, zones, path nodes and progress path nodes in their modes.
     ItemKind CurrentEditor() const { return CurrentMode; }
+    // Whether the View menu shows a layer. A hidden layer's items are still listed and edited in
+    // their mode, which always draws them. The choice is kept in the settings between runs.
+    bool IsLayerShown(AreaLayer layer) const { return IsLayerOn[static_cast<std::size_t>(layer)]; }
+    void ShowLayer(AreaLayer layer, bool isShown);
     // Whether the view shows the separators.
     bool DisplayLines() const { return IsSeparatorsShown; }
     // Whether a press on an item started a drag that has not ended yet.
@@ -65,7 +82,7 @@ public:
     bool HasModified() const;
 
     // --- Loading and state (frmLevelEdit.cpp) ---
-    // Loads the level through the core and fills both lists with the items' captions. A level the
+    // Loads the level through the core and fills the lists with the items' captions. A level the
     // core refuses as damaged: its message, the editor hidden and the ROM window shown again; a
     // missing header file: its message, then the program ends. Returns whether the level loaded.
     bool LoadLevel(std::int32_t objectFileIndex, const std::string& name);
@@ -78,7 +95,8 @@ public:
     void UpdateStatusText();
     // Repaints what is visible of the view from the model.
     void RedrawLevel();
-    // The view state the core's drawing needs: zoom, mode, separators and the lists' selections.
+    // The view state the core's drawing needs: zoom, mode, separators, the lists' selections and
+    // the layers drawn.
     ViewState CurrentViewState() const;
     // The first selected line of the current mode's list, -1 for none.
     int SelectedLine() const;
@@ -99,13 +117,17 @@ public:
     // Opens the item's dialog (EditObjectRequested / EditSpriteRequested) with `focus`.
     void EditObject(std::int16_t number, DialogFocus focus = DialogFocus::View);
     void EditSprite(std::int16_t number, DialogFocus focus = DialogFocus::View);
-    // Moves item `number` of `kind` by (dx, dy) units, each position stopping at the edge of its
-    // range; steps with the same non-zero merge key form one history step.
+    // Raises EditAreaItemRequested for item `number` of an area kind.
+    void EditAreaItem(ItemKind kind, std::int16_t number, DialogFocus focus = DialogFocus::View);
+    // Moves item `number` of `kind` by (dx, dy) units (pixels for the area kinds), each position
+    // stopping at the edge of its range; steps with the same non-zero merge key form one history
+    // step.
     void MoveItemBy(ItemKind kind, std::int16_t number, std::int32_t dx, std::int32_t dy,
                     std::uint64_t mergeKey = 0);
-    // Moves the selected item one cell (eight with `isLong`) in a direction, as the arrow keys
-    // do; consecutive nudges of the same item are one history step.
-    void NudgeSelection(int dx, int dy, bool isLong);
+    // Moves the selected item one cell (eight with `isLong`; an area item one pixel with
+    // `isFine`) in a direction, as the arrow keys do; consecutive nudges of the same item are one
+    // history step.
+    void NudgeSelection(int dx, int dy, bool isLong, bool isFine = false);
     // Moves several items of one table together, as one step (see MoveItemBy).
     void MoveItemsBy(ItemKind kind, const std::vector<std::int16_t>& numbers, std::int32_t dx,
                      std::int32_t dy, std::uint64_t mergeKey = 0);
@@ -117,15 +139,20 @@ public:
     // nothing.
     // A new item of the current mode's last used type at the pointer's cell (or the middle of the
     // visible area), selected, with its dialog open. Cancel in that dialog (ItemDialogCancelled)
-    // takes the item back, leaving no step in the history.
+    // takes the item back, leaving no step in the history. In the area modes: an entrance (the
+    // lowest id no entrance has), a view or a zone of 16 × 12 units at the cell; in a path mode a
+    // node right after the selected node of its path, or with none selected a new path of two
+    // nodes.
     void NewItem();
     // The item dialog of `kind` was closed by Cancel, Escape or its close box: an item New added
     // for it goes again, unless the document changed since.
     void ItemDialogCancelled(ItemKind kind);
     void DeleteSelection();
-    // Copies of the selection one cell right and down, selected.
+    // Copies of the selection one cell right and down, selected (area items: one unit, 16 pixels).
     void DuplicateSelection();
-    // The clipboard carries the items as their JSON text (tessary-cli export's form).
+    // The clipboard carries the items as their JSON text (tessary-cli export's form: "objects",
+    // "sprites", "entrances", "views", "zones", "paths", "progressPaths"; copied nodes carry their
+    // paths with the selected nodes).
     void CopySelection();
     void CutSelection();
     // The clipboard's items at the pointer's cell (their top-left item there), or at their own
@@ -159,8 +186,8 @@ public:
     frmPreferences* ShowPreferences();
 
     // --- Saving and guards (LevelGuards.cpp) ---
-    // Runs the area checks first: when they list anything, asks (Save anyway / Cancel, the findings
-    // in the text); Cancel saves nothing. Returns whether the level was written.
+    // Runs the area checks first (SaveFindings): when they list anything, asks (Save anyway /
+    // Cancel, the findings in the text); Cancel saves nothing. Returns whether the level was written.
     bool SaveLevel();
     void OpenAnotherLevel();
     // File > Open ROM...: the unsaved-changes guard, then the open-file dialog of the ROM window's
@@ -236,7 +263,7 @@ private:
     // --- The parts ---
     std::unique_ptr<EditorActions> Actions;  // every command, with the menus and toolbar built from it
     LevelViewWidget* View = nullptr;         // "ViewArea": pbxScroller with pbxDisplay, the scroll bars
-    SelectionModel* Selection = nullptr;     // kept in the two lists
+    SelectionModel* Selection = nullptr;     // kept in the lists, one per kind
     std::unique_ptr<EditorTools> Tools;      // select and move, rubber band, pan
 
     // --- Controls, with their names ---
@@ -246,6 +273,15 @@ private:
     bool IsPanelRestored = false;    // the panel's width came from the settings
     QListWidget* lstObjects = nullptr;
     QListWidget* lstSprites = nullptr;
+    QListWidget* lstEntrances = nullptr;
+    QListWidget* lstViews = nullptr;
+    QListWidget* lstZones = nullptr;
+    QListWidget* lstPathNodes = nullptr;
+    QListWidget* lstProgressPathNodes = nullptr;
+    // Every kind's list, by ItemKind.
+    std::array<QListWidget*, ItemKindCount> ItemLists{};
+    // The View menu's layers, by AreaLayer.
+    std::array<bool, AreaLayerCount> IsLayerOn{true, true, true, true};
     QPushButton* cmdMoveUp = nullptr;
     QPushButton* cmdMoveDown = nullptr;
     QMenu* mnuContext = nullptr;
@@ -285,8 +321,17 @@ private:
     // Rebuilds the lists of the tables an edit added items to or removed items from, the
     // selection following its items, and the view and the status text's count.
     void ItemsCameOrWent(const DocumentChange& change);
+    // Follows a change of the header's bytes in the area kinds' lists (lines, selection, counts)
+    // and the view.
+    void AreaItemsChanged(const DocumentChange& change);
     // Shows the History window (created on first use): the steps, choosing one goes back to it.
     void ShowHistory();
+    // The lines of a kind's list, and one line (1-based number).
+    std::vector<std::string> ListLines(ItemKind kind) const;
+    std::string ListLine(ItemKind kind, std::int16_t number) const;
+    // The caption of the item under a view pixel: the current mode's kind first, then the area's
+    // drawn kinds; empty for none.
+    QString CaptionAt(const QPoint& pixel) const;
     // Repaints the view pixels an item covers (with its frame) at the current zoom.
     void RepaintItem(const LevelObject& object);
     void RepaintItem(const LevelSprite& sprite);
@@ -299,6 +344,18 @@ private:
     // Adds `items`, selects what was added (switching to its mode) and returns its numbers; an
     // edit the core refuses gets its message and returns nothing.
     std::optional<AddedItems> AddAndSelect(const NewItems& items, EditKind kind);
+    // The area kinds' clipboard text of items `numbers` of `kind`: {"entrances": [...]}..., copied
+    // nodes within their paths ({"paths": [{..., "nodes": [the selected ones]}]}).
+    std::string AreaClipboardText(ItemKind kind, const std::vector<std::int16_t>& numbers) const;
+    // Adds the area items of a clipboard text, each position moved by `offset` or the top-left
+    // item put at `topLeftAt` (pixels), selected in their mode. Returns whether the text held area
+    // items (a refusal gets its message).
+    bool AddAreaItems(const std::string& clipboardText, std::optional<std::pair<double, double>> offset,
+                      std::optional<std::pair<double, double>> topLeftAt, EditKind kind);
+    // Insert in an area mode: the new item's number, or nothing after a refusal (shown).
+    std::optional<std::int16_t> NewAreaItem(std::pair<std::int32_t, std::int32_t> cell);
+    // Removes items `numbers` of the current mode as one step of `kind` (Delete, Cut).
+    void DeleteItems(const std::vector<std::int16_t>& numbers, EditKind kind);
     // Shows an edit's refusal.
     void ShowEditError(const EditError& error);
     // The 16× warning, then ChangeZoomLevel(16).

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QStyle>
+#include <utility>
 
 #include "gui/editor/EditorActions.h"
 #include "gui/editor/EditorTools.h"
@@ -39,6 +40,45 @@ QIcon SpritesIcon() {
     });
 }
 
+// The area modes' buttons: one picture each, drawn as strips and dots like the two above.
+QIcon AreaModeIcon(ItemKind kind) {
+    return widgets::PixelIcon(QSize(ToolbarIconSize, ToolbarIconSize), [kind](QPainter& painter) {
+        const auto outline = [&painter](int x, int y, int width, int height, const QColor& colour) {
+            painter.fillRect(x, y, width, 1, colour);
+            painter.fillRect(x, y + height - 1, width, 1, colour);
+            painter.fillRect(x, y, 1, height, colour);
+            painter.fillRect(x + width - 1, y, 1, height, colour);
+        };
+        switch (kind) {
+            case ItemKind::Entrance:
+                // A door with an arrow into it.
+                outline(7, 2, 7, 13, QColor(255, 128, 0));
+                painter.fillRect(1, 8, 5, 1, QColor(255, 128, 0));
+                painter.fillRect(4, 6, 1, 5, QColor(255, 128, 0));
+                break;
+            case ItemKind::View:
+                outline(1, 3, 14, 10, QColor(0, 160, 255));
+                painter.fillRect(3, 5, 3, 2, QColor(0, 160, 255));
+                break;
+            case ItemKind::Zone:
+                outline(1, 3, 14, 10, QColor(0, 200, 80));
+                outline(4, 6, 8, 4, QColor(0, 200, 80));
+                break;
+            default: {
+                // Three points joined by lines; the progress paths' in another colour.
+                const QColor colour =
+                    kind == ItemKind::PathNode ? QColor(255, 64, 160) : QColor(160, 96, 255);
+                painter.fillRect(2, 12, 6, 1, colour);
+                painter.fillRect(8, 4, 1, 9, colour);
+                painter.fillRect(8, 4, 6, 1, colour);
+                for (const auto& [x, y] : {std::pair{1, 11}, std::pair{7, 11}, std::pair{12, 3}})
+                    painter.fillRect(x, y, 3, 3, colour);
+                break;
+            }
+        }
+    });
+}
+
 QList<QKeySequence> Keys(QKeySequence::StandardKey key) {
     return QKeySequence::keyBindings(key);
 }
@@ -66,6 +106,13 @@ std::vector<ActionRow> frmLevelEdit::ActionTable() {
     deleteKeys.removeAll(duplicateKey);
     const auto hasSelection = [this] { return !SelectedItems().empty(); };
     const auto zoom = [this](std::int16_t factor) { return [this, factor] { ChangeZoomLevel(factor); }; };
+    const auto layer = [this](AreaLayer shown) {
+        return [this, shown] { ShowLayer(shown, !IsLayerShown(shown)); };
+    };
+    // The modes in menu order on Ctrl+1, Ctrl+2...: no standard binding uses a digit.
+    const auto modeKey = [](int digit) {
+        return QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + digit));
+    };
     const auto button = [](ActionId id, const char* key, QIcon icon, const char* tip, CheckKind check,
                            std::function<void()> handler, ActionId standsFor) {
         ActionRow row{id, key, QString::fromUtf8(tip), {}, check, std::move(handler)};
@@ -130,20 +177,28 @@ std::vector<ActionRow> frmLevelEdit::ActionTable() {
         {SelectAll, "mnuSelectAll", "Select &All", Keys(QKeySequence::SelectAll), Plain,
          [this] { this->SelectAll(); }},
         {EditHeader, "mnuEditHeader", "Edit &Header...", {}, Plain, [this] { this->EditHeader(); }},
+        {AreaSettings,
+         "mnuAreaSettings",
+         "Area Sett&ings...",
+         {},
+         Plain,
+         [this] { emit AreaSettingsRequested(); }},
         // The Check Area window is a dialog of its own: the program attaches it to the signal.
         {CheckArea, "mnuCheckArea", "Chec&k Area", {}, Plain, [this] { emit CheckAreaRequested(); }},
-        {EditLayout,
-         "mnuEditLayout",
-         "Edit &Layout",
-         {},
-         Checkable,
+        {EditLayout, "mnuEditLayout", "Edit &Layout", Key(modeKey(1)), Checkable,
          [this] { ChangeEditor(ItemKind::Object); }},
-        {EditSprites,
-         "mnuEditSprites",
-         "Edit &Sprites/Enemies",
-         {},
-         Checkable,
+        {EditSprites, "mnuEditSprites", "Edit &Sprites/Enemies", Key(modeKey(2)), Checkable,
          [this] { ChangeEditor(ItemKind::Sprite); }},
+        {EditEntrances, "mnuEditEntrances", "Edit &Entrances", Key(modeKey(3)), Checkable,
+         [this] { ChangeEditor(ItemKind::Entrance); }},
+        {EditViews, "mnuEditViews", "Edit &Views", Key(modeKey(4)), Checkable,
+         [this] { ChangeEditor(ItemKind::View); }},
+        {EditZones, "mnuEditZones", "Edit &Zones", Key(modeKey(5)), Checkable,
+         [this] { ChangeEditor(ItemKind::Zone); }},
+        {EditPaths, "mnuEditPaths", "Edit &Movement Paths", Key(modeKey(6)), Checkable,
+         [this] { ChangeEditor(ItemKind::PathNode); }},
+        {EditProgressPaths, "mnuEditProgressPaths", "Edit Pr&ogress Paths", Key(modeKey(7)), Checkable,
+         [this] { ChangeEditor(ItemKind::ProgressPathNode); }},
         {Preferences,
          "mnuPreferences",
          "Pre&ferences...",
@@ -167,6 +222,10 @@ std::vector<ActionRow> frmLevelEdit::ActionTable() {
          WithKeys(QKeySequence::ZoomOut, {QKeySequence(Qt::CTRL | Qt::Key_Minus)}), Plain,
          [this] { this->ZoomOut(); }},
         {Separators, "mnuSeperators", "&Display Seperators", {}, Checkable, [this] { SeparatorsClick(); }},
+        {ShowEntrances, "mnuShowEntrances", "&Entrances", {}, Checkable, layer(AreaLayer::Entrances)},
+        {ShowViews, "mnuShowViews", "&Views", {}, Checkable, layer(AreaLayer::Views)},
+        {ShowZones, "mnuShowZones", "&Zones", {}, Checkable, layer(AreaLayer::Zones)},
+        {ShowPaths, "mnuShowPaths", "&Paths", {}, Checkable, layer(AreaLayer::Paths)},
         // The viewers are other windows: the program attaches them to these signals.
         {ViewTilesets,
          "mnuViewTilesets",
@@ -209,6 +268,22 @@ std::vector<ActionRow> frmLevelEdit::ActionTable() {
     rows.push_back(button(
         ButtonEditSprites, "editsprites", SpritesIcon(), "Edit Enemies/Sprites", Checkable,
         [this] { ToolbarButtonClick("editsprites"); }, EditSprites));
+    rows.push_back(button(
+        ButtonEditEntrances, "editentrances", AreaModeIcon(ItemKind::Entrance), "Edit Entrances", Checkable,
+        [this] { ToolbarButtonClick("editentrances"); }, EditEntrances));
+    rows.push_back(button(
+        ButtonEditViews, "editviews", AreaModeIcon(ItemKind::View), "Edit Views", Checkable,
+        [this] { ToolbarButtonClick("editviews"); }, EditViews));
+    rows.push_back(button(
+        ButtonEditZones, "editzones", AreaModeIcon(ItemKind::Zone), "Edit Zones", Checkable,
+        [this] { ToolbarButtonClick("editzones"); }, EditZones));
+    rows.push_back(button(
+        ButtonEditPaths, "editpaths", AreaModeIcon(ItemKind::PathNode), "Edit Movement Paths", Checkable,
+        [this] { ToolbarButtonClick("editpaths"); }, EditPaths));
+    rows.push_back(button(
+        ButtonEditProgressPaths, "editprogresspaths", AreaModeIcon(ItemKind::ProgressPathNode),
+        "Edit Progress Paths", Checkable, [this] { ToolbarButtonClick("editprogresspaths"); },
+        EditProgressPaths));
     return rows;
 }
 
@@ -231,23 +306,63 @@ std::vector<MenuRow> frmLevelEdit::MenuTable() {
           Item(Exit)}},
         {"mnuEditor",
          "&Edit",
-         {Item(Undo), Item(Redo), Separator("mnuSepUndo"), Item(Cut), Item(Copy), Item(Paste),
-          Item(Duplicate), Item(Delete), Separator("mnuSepItems"), Item(NewItem), Item(SelectAll),
-          Separator("mnuSepSelect"), Item(EditHeader), Item(CheckArea), Separator("mnuSep2"),
-          Item(EditLayout), Item(EditSprites), Separator("mnuSepPreferences"), Item(Preferences)}},
+         {Item(Undo),
+          Item(Redo),
+          Separator("mnuSepUndo"),
+          Item(Cut),
+          Item(Copy),
+          Item(Paste),
+          Item(Duplicate),
+          Item(Delete),
+          Separator("mnuSepItems"),
+          Item(NewItem),
+          Item(SelectAll),
+          Separator("mnuSepSelect"),
+          Item(EditHeader),
+          Item(AreaSettings),
+          Item(CheckArea),
+          Separator("mnuSep2"),
+          Item(EditLayout),
+          Item(EditSprites),
+          Item(EditEntrances),
+          Item(EditViews),
+          Item(EditZones),
+          Item(EditPaths),
+          Item(EditProgressPaths),
+          Separator("mnuSepPreferences"),
+          Item(Preferences)}},
         {"mnuView",
          "&View",
-         {Item(Zoom1x), Item(Zoom2x), Item(Zoom4x), Item(Zoom8x), Item(Zoom16x), Item(ZoomIn), Item(ZoomOut),
-          Separator("mnuSep3"), Item(Separators), Separator("mnuSep4"), Item(ViewTilesets), Item(ViewTSAs),
-          Item(ViewObjConv), Separator("mnuSepHistory"), Item(History)}},
+         {Item(Zoom1x),
+          Item(Zoom2x),
+          Item(Zoom4x),
+          Item(Zoom8x),
+          Item(Zoom16x),
+          Item(ZoomIn),
+          Item(ZoomOut),
+          Separator("mnuSep3"),
+          Item(Separators),
+          Separator("mnuSepLayers"),
+          Item(ShowEntrances),
+          Item(ShowViews),
+          Item(ShowZones),
+          Item(ShowPaths),
+          Separator("mnuSep4"),
+          Item(ViewTilesets),
+          Item(ViewTSAs),
+          Item(ViewObjConv),
+          Separator("mnuSepHistory"),
+          Item(History)}},
         {"mnuHelp", "&Help", {Item(About)}},
     };
 }
 
 std::vector<MenuEntry> frmLevelEdit::ToolbarTable() {
     using enum ActionId;
-    return {Item(ButtonOpen),   Item(ButtonReload),     Item(ButtonSave),
-            Separator(nullptr), Item(ButtonEditLayout), Item(ButtonEditSprites)};
+    return {Item(ButtonOpen),          Item(ButtonReload),           Item(ButtonSave),
+            Separator(nullptr),        Item(ButtonEditLayout),       Item(ButtonEditSprites),
+            Item(ButtonEditEntrances), Item(ButtonEditViews),        Item(ButtonEditZones),
+            Item(ButtonEditPaths),     Item(ButtonEditProgressPaths)};
 }
 
 std::vector<MenuEntry> frmLevelEdit::ContextTable(std::int16_t hit) {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/level/ItemCaptions.h"
+#include "gui/editor/AreaItemPlaces.h"
 #include "gui/editor/EditorTools.h"
 #include "gui/editor/LevelViewWidget.h"
 #include "gui/editor/SelectionModel.h"
@@ -26,7 +27,11 @@ namespace {
 
 void SetLineText(QListWidget* list, int line, const std::string& text) {
     if (list == nullptr) return;
-    if (QListWidgetItem* item = list->item(line)) item->setText(QString::fromStdString(text));
+    QListWidgetItem* item = list->item(line);
+    if (item == nullptr) return;
+    // The same text again would still repaint the line.
+    const QString shown = QString::fromStdString(text);
+    if (item->text() != shown) item->setText(shown);
 }
 
 // Replaces a list's lines in one go: thousands of lines, one model insertion, no repaint between.
@@ -51,10 +56,22 @@ void frmLevelEdit::ShowContextMenu(const QPoint& pos) {
     mnuContext->popup(View->Canvas()->mapToGlobal(pos));
 }
 
+std::vector<std::string> frmLevelEdit::ListLines(ItemKind kind) const {
+    return GetItemCaptions(TheSession.Document.TheLevel(), TheSession.Defs, kind);
+}
+
+std::string frmLevelEdit::ListLine(ItemKind kind, std::int16_t number) const {
+    const Level& level = TheSession.Document.TheLevel();
+    if (number < 1 || static_cast<std::size_t>(number) > ItemCount(level, kind)) return {};
+    return GetItemCaption(level, TheSession.Defs, number, kind);
+}
+
 void frmLevelEdit::EditSelectedItem() {
     const int line = Selection->FirstLine(CurrentMode);
     if (line < 0) return;
-    if (CurrentMode == ItemKind::Sprite) {
+    if (IsAreaRecordKind(CurrentMode)) {
+        EditAreaItem(CurrentMode, static_cast<std::int16_t>(line + 1));
+    } else if (CurrentMode == ItemKind::Sprite) {
         EditSprite(static_cast<std::int16_t>(line + 1));
     } else {
         EditObject(static_cast<std::int16_t>(line + 1));
@@ -71,6 +88,11 @@ void frmLevelEdit::EditSprite(std::int16_t ObjNum, DialogFocus focus) {
     PendingInsertion.reset();
     TheSession.EditingSprite = ObjNum;
     emit EditSpriteRequested(ObjNum, focus);
+}
+
+void frmLevelEdit::EditAreaItem(ItemKind kind, std::int16_t number, DialogFocus focus) {
+    PendingInsertion.reset();
+    emit EditAreaItemRequested(kind, number, focus);
 }
 
 void frmLevelEdit::MoveObject(std::int16_t offset) {
@@ -93,8 +115,8 @@ void frmLevelEdit::MoveItemsBy(ItemKind kind, const std::vector<std::int16_t>& n
     TryMoveItems(TheSession.Document, kind, numbers, dx, dy, mergeKey);
 }
 
-void frmLevelEdit::NudgeSelection(int dx, int dy, bool isLong) {
-    Tools->Nudge(dx, dy, isLong);
+void frmLevelEdit::NudgeSelection(int dx, int dy, bool isLong, bool isFine) {
+    Tools->Nudge(dx, dy, isLong, isFine);
 }
 
 void frmLevelEdit::SwapItems(ItemKind kind, int b, int c) {
@@ -133,8 +155,7 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
     PendingInsertion.reset();
     switch (change.What) {
         case DocumentChange::Kind::Opened:
-            FillLines(lstObjects, GetItemCaptions(level, TheSession.Defs, ItemKind::Object));
-            FillLines(lstSprites, GetItemCaptions(level, TheSession.Defs, ItemKind::Sprite));
+            for (const ItemKind kind : AllItemKinds) FillLines(&Selection->List(kind), ListLines(kind));
             Tools->ForgetNudges();
             RedrawLevel();
             break;
@@ -167,6 +188,7 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
                 edit.Items == ItemKind::Object ? edit.Objects.size() : edit.Sprites.size();
             if (isReorder && swapped == 2)
                 Selection->Select(edit.Items, Selection->SelectionAfter(change, edit.Items));
+            if (change.IsHeaderChanged) AreaItemsChanged(change);
             break;
         }
         case DocumentChange::Kind::History:
@@ -184,12 +206,44 @@ void frmLevelEdit::DefinitionsChanged() {
     if (!TheSession.Document.IsOpen()) return;
     TheSession.Document.Recolour();
     // Line by line, so that the selection and the scroll position stay.
-    const Level& level = TheSession.Document.TheLevel();
-    for (const ItemKind kind : {ItemKind::Object, ItemKind::Sprite}) {
-        const std::vector<std::string> captions = GetItemCaptions(level, TheSession.Defs, kind);
+    for (const ItemKind kind : AllItemKinds) {
+        const std::vector<std::string> captions = ListLines(kind);
         for (std::size_t line = 0; line < captions.size(); ++line)
-            SetLineText(kind == ItemKind::Sprite ? lstSprites : lstObjects, static_cast<int>(line),
-                        captions[line]);
+            SetLineText(&Selection->List(kind), static_cast<int>(line), captions[line]);
+    }
+    RedrawLevel();
+}
+
+void frmLevelEdit::AreaItemsChanged(const DocumentChange& change) {
+    const Level& level = TheSession.Document.TheLevel();
+    bool isCountChanged = false;
+    for (const ItemKind kind : AllItemKinds) {
+        if (!IsAreaRecordKind(kind)) continue;
+        QListWidget& list = Selection->List(kind);
+        const ItemChanges& changes = change.For(kind);
+        if (changes.IsRenumbered() || static_cast<std::size_t>(list.count()) != ItemCount(level, kind)) {
+            // Items came or went: the lines again, the selection following its items.
+            const std::vector<std::int16_t> selection = Selection->SelectionAfter(change, kind);
+            FillLines(&list, ListLines(kind));
+            Selection->Select(kind, selection);
+            isCountChanged = true;
+            continue;
+        }
+        const LevelEdit& edit = *change.Edit;
+        if (edit.Items == kind && !changes.Changed.empty()) {
+            for (const std::int16_t number : changes.Changed)
+                SetLineText(&list, number - 1, ListLine(kind, number));
+        } else if (edit.Items == kind || !IsAreaRecordKind(edit.Items)) {
+            // An import, the settings (the start entrance) or a header edit may touch any line:
+            // those whose text is the same stay as they are.
+            const std::vector<std::string> lines = ListLines(kind);
+            for (std::size_t line = 0; line < lines.size(); ++line)
+                SetLineText(&list, static_cast<int>(line), lines[line]);
+        }
+    }
+    if (isCountChanged) {
+        Tools->ForgetNudges();
+        UpdateStatusText();
     }
     RedrawLevel();
 }

@@ -13,9 +13,11 @@
 #include <filesystem>
 
 #include "Version.h"
+#include "gui/editor/AreaItemPlaces.h"
 #include "gui/editor/LevelViewWidget.h"
 #include "gui/editor/SelectionModel.h"
 #include "gui/editor/frmLevelEdit.h"
+#include "gui/widgets/CanvasWidget.h"
 
 namespace tessary::editor {
 
@@ -27,9 +29,9 @@ constexpr std::array<std::int16_t, 5> ZoomLevels = {1, 2, 4, 8, 16};
 
 void frmLevelEdit::SetUpNavigation() {
     connect(View, &LevelViewWidget::PointerChanged, this, [this] { UpdatePointerText(); });
-    for (QListWidget* list : {lstObjects, lstSprites}) {
+    for (const ItemKind kind : AllItemKinds) {
+        QListWidget* list = &Selection->List(kind);
         list->viewport()->installEventFilter(this);
-        const ItemKind kind = list == lstSprites ? ItemKind::Sprite : ItemKind::Object;
         connect(list, &QListWidget::currentRowChanged, this, [this, kind](int row) {
             if (!Selection->IsSelectingFromCode() && row >= 0)
                 ScrollToItem(kind, static_cast<std::int16_t>(row + 1));
@@ -91,6 +93,11 @@ void frmLevelEdit::ScrollViewBy(double dx, double dy) {
 void frmLevelEdit::ScrollToItem(ItemKind kind, std::int16_t number) {
     const Level& level = TheSession.Document.TheLevel();
     if (number < 1) return;
+    if (IsAreaRecordKind(kind)) {
+        if (const std::optional<ItemBox> place = ItemPlace(level, kind, number))
+            View->ScrollToShow(BoxPixels(*place, CurrentViewState()));
+        return;
+    }
     const auto index = static_cast<std::size_t>(number - 1);
     if (kind == ItemKind::Sprite) {
         if (index >= level.LevelSprites.size()) return;
@@ -112,19 +119,45 @@ void frmLevelEdit::UpdatePointerText() {
     if (pixel && TheSession.Document.IsOpen()) {
         const auto [x, y] = View->CellAt(*pixel);
         text = QString("x %1, y %2").arg(x).arg(y);
-        const std::int16_t hit =
-            HitTest(TheSession.Document.TheLevel(), CurrentViewState(), pixel->x(), pixel->y());
-        const QListWidget* list = CurrentMode == ItemKind::Sprite ? lstSprites : lstObjects;
-        if (const QListWidgetItem* line = hit > 0 ? list->item(hit - 1) : nullptr)
-            text += " - " + line->text();
+        const QString caption = CaptionAt(*pixel);
+        if (!caption.isEmpty()) text += " - " + caption;
     }
     if (PointerLabel->text() != text) PointerLabel->setText(text);
 }
 
+QString frmLevelEdit::CaptionAt(const QPoint& pixel) const {
+    const Level& level = TheSession.Document.TheLevel();
+    ViewState view = CurrentViewState();
+    // The current mode's items first; then, in any mode, the area's items drawn there, the small
+    // markers before the rectangles that hold them.
+    std::vector<ItemKind> kinds = {CurrentMode};
+    for (const ItemKind kind :
+         {ItemKind::Entrance, ItemKind::PathNode, ItemKind::ProgressPathNode, ItemKind::View, ItemKind::Zone})
+        if (kind != CurrentMode) kinds.push_back(kind);
+    for (const ItemKind kind : kinds) {
+        view.CurrentEditor = kind;
+        const std::int16_t hit = HitTest(level, view, pixel.x(), pixel.y());
+        if (hit <= 0) continue;
+        if (const QListWidgetItem* line = Selection->List(kind).item(hit - 1)) return line->text();
+    }
+    return {};
+}
+
 bool frmLevelEdit::ListTipEvent(QObject* watched, QEvent* event) {
     // A cut line of a list shows its whole caption as its tooltip.
-    if (event->type() != QEvent::ToolTip || lstSprites == nullptr) return false;
-    for (QListWidget* list : {lstObjects, lstSprites}) {
+    if (event->type() != QEvent::ToolTip || Selection == nullptr) return false;
+    if (watched == View->Canvas()) {
+        // The view's tooltip names the item under the pointer, as the status bar does.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString caption = TheSession.Document.IsOpen() ? CaptionAt(help->pos()) : QString();
+        if (caption.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(help->globalPos(), caption, View->Canvas());
+        }
+        return true;
+    }
+    for (QListWidget* list : ItemLists) {
         if (watched != list->viewport()) continue;
         const auto* help = static_cast<QHelpEvent*>(event);
         const QListWidgetItem* line = list->itemAt(help->pos());

@@ -366,7 +366,12 @@ TEST(AreaEditTest, CountsChangeOnlyWithATableThatCanFollow) {
     } cases[] = {
         {"entrance added", [&] { return MakeAddRecordsEdit(inside, ItemKind::Entrance, {Values({})}); }},
         {"path added", [&] { return MakeAddPathsEdit(inside, ItemKind::PathNode, {PathValues{}}); }},
-        {"sprite sets replaced", [&] { return MakeReplaceRecordsEdit(inside, RecordKind::SpriteSet, {}); }},
+        {"sprite sets replaced",
+         [&] {
+             AreaBlocks import;
+             import.Records[static_cast<std::size_t>(RecordKind::SpriteSet)] = std::vector<RecordValues>{};
+             return MakeAreaBlocksEdit(inside, import);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -438,8 +443,6 @@ TEST(AreaEditTest, RecordsUnderTheSpritesEndRecordAreNotChangedUnderThem) {
          true},
         {"view 1 moved", [&] { return MakeAreaMoveEdit(level, ItemKind::View, {1}, -16, 0); }, true},
         {"view 1 deleted", [&] { return MakeDeleteRecordsEdit(level, ItemKind::View, {1}); }, true},
-        {"views replaced", [&] { return MakeReplaceRecordsEdit(level, RecordKind::View, {Values({})}); },
-         true},
         {"views imported", [&] { return MakeAreaBlocksEdit(level, import); }, true},
         {"view 1's id",
          [&] {
@@ -461,6 +464,38 @@ TEST(AreaEditTest, RecordsUnderTheSpritesEndRecordAreNotChangedUnderThem) {
         const Level reloaded = ParseLevel(testing::ObjectFile({{5, 0, 10, 20, 3, 4}}), "A01_1_bgdat.bin",
                                           edited.HeaderBytes.Bytes(), "A01_1.bin");
         EXPECT_EQ(reloaded.LevelSprites, edited.LevelSprites);
+    }
+}
+
+TEST(AreaEditTest, AnAreaHoldsNoMoreRecordsOfAKindThanItsNumbersCount) {
+    // Behind the sprites, so that only the numbers limit them.
+    testing::AreaBlocks blocks = Blocks();
+    blocks[8] = PatternRecords(32766, 0x0C, 0x71);
+    blocks[11] = PatternRecords(32767, 0x10, 0x81);
+    blocks[10] = PathRecord(1, 0, 32767);
+    const Level level = AreaOf(blocks);
+    EXPECT_NO_THROW(MakeAddRecordsEdit(level, ItemKind::Zone, {Values({})}));
+    const struct {
+        const char* What;
+        std::function<LevelEdit()> Make;
+        std::string Message;
+    } cases[] = {
+        {"a zone",
+         [&] {
+             return MakeAddRecordsEdit(level, ItemKind::Zone, {Values({}), Values({})});
+         },
+         "An area holds at most 32,767 zones; this would make 32,768."},
+        {"a node", [&] { return MakeAddNodeEdit(level, ItemKind::PathNode, 1, Values({})); },
+         "An area holds at most 32,767 path nodes; this would make 32,768."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        try {
+            c.Make();
+            ADD_FAILURE() << "not refused";
+        } catch (const EditError& error) {
+            EXPECT_EQ(error.what(), c.Message);
+        }
     }
 }
 
@@ -635,105 +670,6 @@ TEST(AreaEditTest, TheStepsOfADragMergeIntoOneAndBackToTheStartIsNothing) {
     EXPECT_TRUE(merged.IsNoOp());
 }
 
-// The values of a record as an import gives them: every field and the other bytes.
-RecordValues ValuesOf(std::span<const std::uint8_t> record, RecordKind kind) {
-    RecordValues values;
-    for (const RecordField& field : LayoutOf(kind).Fields) {
-        if (field.Key == "firstNode" || field.Key == "nodeCount") continue;
-        for (std::size_t e = 0; e < field.Count; ++e) {
-            values.Fields.push_back(
-                {std::string(field.Key), e, ShownValue(field, ReadField(record, field, e))});
-        }
-    }
-    values.Other = OtherBytes(record, kind);
-    return values;
-}
-
-std::vector<PathValues> PathValuesOf(const Level& level, RecordKind pathKind) {
-    std::vector<PathValues> paths;
-    const RecordKind nodeKind = NodeKindOf(pathKind);
-    for (std::size_t p = 0; p < AreaRecordCount(level.HeaderBytes, pathKind); ++p) {
-        const auto record = AreaRecord(level.HeaderBytes, pathKind, p);
-        const AreaPath path = DecodePath(record);
-        PathValues values{ValuesOf(record, pathKind), {}};
-        for (std::size_t n = path.FirstNode; n < std::size_t{path.FirstNode} + path.NodeCount; ++n) {
-            values.Nodes.push_back(ValuesOf(AreaRecord(level.HeaderBytes, nodeKind, n), nodeKind));
-        }
-        paths.push_back(std::move(values));
-    }
-    return paths;
-}
-
-TEST(AreaEditTest, ReplacingABlockWholeChangesOnlyWhatDiffers) {
-    const Level original = AreaOf(Blocks());
-    // Every block given as it is: not a byte changes.
-    for (const RecordKind kind :
-         {RecordKind::Settings, RecordKind::Camera, RecordKind::Background, RecordKind::Entrance,
-          RecordKind::View, RecordKind::Zone, RecordKind::SpriteSet}) {
-        SCOPED_TRACE(std::string(LayoutOf(kind).Name));
-        std::vector<RecordValues> records;
-        for (std::size_t r = 0; r < AreaRecordCount(original.HeaderBytes, kind); ++r) {
-            records.push_back(ValuesOf(AreaRecord(original.HeaderBytes, kind, r), kind));
-        }
-        const LevelEdit edit = MakeReplaceRecordsEdit(original, kind, records);
-        EXPECT_TRUE(edit.Header.empty());
-        EXPECT_TRUE(edit.IsNoOp());
-        EXPECT_EQ(edit.Text(), "Import Level");
-    }
-    EXPECT_TRUE(MakeReplacePathsEdit(original, RecordKind::ProgressPath,
-                                     PathValuesOf(original, RecordKind::ProgressPath))
-                    .IsNoOp());
-
-    // Two entrances for three, the second changed: the first keeps its bytes, the third leaves.
-    std::vector<RecordValues> entrances = {
-        ValuesOf(AreaRecord(original.HeaderBytes, RecordKind::Entrance, 0), RecordKind::Entrance),
-        Values({{"id", 0, 8}})};
-    Level level = original;
-    LevelEdit edit = MakeReplaceRecordsEdit(level, RecordKind::Entrance, entrances);
-    ApplyEdit(level, edit);
-    ASSERT_EQ(AreaRecordCount(level.HeaderBytes, RecordKind::Entrance), 2U);
-    EXPECT_EQ(Record(level, RecordKind::Entrance, 0), Record(original, RecordKind::Entrance, 0));
-    std::vector<std::uint8_t> expected(0x14, 0);
-    expected[8] = 8;
-    EXPECT_EQ(Record(level, RecordKind::Entrance, 1), expected);
-    EXPECT_EQ(edit.Renumbered, (std::vector<std::int16_t>{1, 2, 0}));
-    EXPECT_EQ(level.HeaderBytes.Sprite(0), original.LevelSprites[0]);
-    RevertEdit(level, edit);
-    EXPECT_EQ(level, original);
-
-    // A second camera: the later blocks and the header fields in them move.
-    level = original;
-    ApplyEdit(level, MakeReplaceRecordsEdit(level, RecordKind::Camera, {Values({}), Values({{"id", 0, 2}})}));
-    EXPECT_TRUE(level.HeaderBytes.HasGameLayout());
-    EXPECT_EQ(level.HeaderBytes.Block(2).Offset, original.HeaderBytes.Block(2).Offset + 0x18);
-    for (const HeaderFieldDef& def : HeaderFieldDefs) {
-        EXPECT_EQ(level.HeaderBytes.StoredField(def.Field), original.HeaderBytes.StoredField(def.Field))
-            << def.Key;
-    }
-    EXPECT_THROW(MakeReplaceRecordsEdit(level, RecordKind::Settings, {}), EditError);
-
-    // The paths given as they are: only the node that no path held goes.
-    level = original;
-    edit = MakeReplacePathsEdit(level, RecordKind::Path, PathValuesOf(original, RecordKind::Path));
-    ApplyEdit(level, edit);
-    EXPECT_EQ(edit.Renumbered, (std::vector<std::int16_t>{1, 2, 3, 4, 0}));
-    EXPECT_EQ(PathsOf(level, RecordKind::Path), PathsOf(original, RecordKind::Path));
-    for (std::size_t n = 0; n < 4; ++n)
-        EXPECT_EQ(Record(level, RecordKind::PathNode, n), Record(original, RecordKind::PathNode, n));
-
-    // One path of three nodes for the two.
-    level = original;
-    edit = MakeReplacePathsEdit(level, RecordKind::Path,
-                                {{Values({{"id", 0, 9}}), {Values({}), Values({}), Values({{"x", 0, 3}})}}});
-    ApplyEdit(level, edit);
-    EXPECT_EQ(PathsOf(level, RecordKind::Path), (std::vector<std::pair<int, int>>{{0, 3}}));
-    EXPECT_EQ(ReadField(AreaRecord(level.HeaderBytes, RecordKind::PathNode, 2), RecordKind::PathNode, "x"),
-              3);
-    EXPECT_EQ(AreaRecordCount(level.HeaderBytes, RecordKind::PathNode), 3U);
-    RevertEdit(level, edit);
-    EXPECT_EQ(level, original);
-}
-
 TEST(AreaEditTest, AFieldsFaultNamesItsKeyAndElementForTheDialogs) {
     const Level level = AreaOf(Blocks());
     const struct {
@@ -851,10 +787,32 @@ TEST_F(AreaDocumentTest, ChangesNameTheRecordsThatChangedOrCameAndTheirNewNumber
          ItemKind::PathNode,
          [](LevelDocument& d) { return Numbers{d.AddNode(ItemKind::PathNode, 3, Values({}))}; },
          {4},
-         {4},
+         {4, 5},  // the new node, and path 2's last one, now its third
          {1, 2, 3, 5, 6},
-         {},
+         {4},
          {1, 2, 3, 0, 4, 5}},
+        {"a path emptied: the next path's nodes take its place",
+         ItemKind::PathNode,
+         [](LevelDocument& d) {
+             d.DeleteItems(ItemKind::PathNode, {1, 2});
+             return Numbers{};
+         },
+         {},
+         {1, 2},
+         {0, 0, 1, 2, 3},
+         {1, 2, 3, 4},
+         {3, 4, 5}},
+        {"the start entrance id changed",
+         ItemKind::Entrance,
+         [](LevelDocument& d) {
+             d.SetRecord(RecordKind::Settings, 1, Values({{"startEntrance", 0, 0x79}}));
+             return Numbers{};
+         },
+         {},
+         {3},
+         {},
+         {3},
+         {}},
         {"a path added",
          ItemKind::PathNode,
          [](LevelDocument& d) {

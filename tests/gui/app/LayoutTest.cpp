@@ -74,6 +74,14 @@ protected:
         // The sample's headers are laid out as the game's: the header editor opens without a warning.
         Child<QAction>(Editor(), "mnuEditHeader")->trigger();
         windows.emplace_back("frmHeaderEdit", &program->HeaderEditWindow);
+        Child<QAction>(Editor(), "mnuAreaSettings")->trigger();
+        windows.emplace_back("frmAreaSettings", &program->AreaSettingsWindow);
+        for (const ItemKind kind : AllItemKinds) {
+            if (!IsAreaRecordKind(kind)) continue;
+            emit Editor().EditAreaItemRequested(kind, 1, editor::DialogFocus::View);
+            windows.emplace_back(dialogs::AreaItemDialogName(kind).toStdString(),
+                                 &program->AreaItemWindow(kind));
+        }
         Child<QAction>(Editor(), "mnuViewTilesets")->trigger();
         windows.emplace_back("frmTilesetHolder", &program->TilesetHolderWindow);
         Child<QAction>(Editor(), "mnuViewTSAs")->trigger();

@@ -12,18 +12,21 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/level/AreaRecords.h"
 #include "core/level/Level.h"
 #include "gui/app/Program.h"
 #include "gui/dialogs/frmPickEnemy.h"
 #include "gui/dialogs/frmPickTile.h"
 #include "rombuilder/RomBuilder.h"
 #include "samplegen/SampleGraphics.h"
+#include "support/AreaFiles.h"
 #include "support/ExpectedPrompts.h"
 #include "support/LevelFiles.h"
 #include "support/RomFixtures.h"
@@ -392,6 +395,53 @@ TEST_F(WiringTest, AChangedDefinitionsFileRenamesRecoloursAndRelabelsTheOpenWind
     testing::WriteDefinitions(dir.Path(), "[0]\n5=Back\n");
     ASSERT_TRUE(QTest::qWaitFor([&] { return line(objects, 0) == "(2,3 5x1) Back (5 0)"; }, 5000))
         << line(objects, 0);
+}
+
+// The editor's request for an entrance's, a view's, a zone's or a node's dialog opens that kind's
+// dialog filled from the item; the Edit menu's Area Settings its window; reloading hides them.
+TEST_F(WiringTest, AreaItemRequestsOpenTheirKindsDialogAndAreaSettingsItsWindow) {
+    testing::AreaBlocks blocks;
+    blocks[0] = testing::PatternRecords(1, 0x20, 0x00);
+    blocks[5] = testing::PatternRecords(2, 0x14, 0x10);
+    blocks[6] = testing::SpriteBlock({{1, 30, 5, {}}, {2, 6, 3, {}}});
+    blocks[7] = testing::PatternRecords(1, 0x10, 0x40);
+    blocks[8] = testing::PatternRecords(1, 0x0C, 0x50);
+    blocks[11] = testing::PatternRecords(1, 0x10, 0x60);
+    blocks[12] = testing::PatternRecords(1, 0x10, 0x70);
+    Level level = program.TheSession.Document.TheLevel();
+    level.HeaderBytes = AreaHeader(testing::AreaHeaderFile(blocks));
+    program.TheSession.Document.Adopt(std::move(level));
+    const AreaHeader& header = program.TheSession.Document.TheLevel().HeaderBytes;
+
+    const struct {
+        ItemKind Kind;
+        std::int16_t Number;
+        const char* Heading;
+    } cases[] = {{ItemKind::Entrance, 2, "Entrance 2"},
+                 {ItemKind::View, 1, "View 1"},
+                 {ItemKind::Zone, 1, "Zone 1"},
+                 {ItemKind::PathNode, 1, "Path node 1"},
+                 {ItemKind::ProgressPathNode, 1, "Progress path node 1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Heading);
+        emit Editor().EditAreaItemRequested(c.Kind, c.Number, editor::DialogFocus::View);
+        dialogs::frmEditAreaItem& dialog = program.AreaItemWindow(c.Kind);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.parentWidget(), &Editor());
+        EXPECT_EQ(Child<QLabel>(dialog, "lblItem")->text(), c.Heading);
+        const RecordKind kind = *RecordKindOf(c.Kind);
+        EXPECT_EQ(Child<QSpinBox>(dialog, "x")->value(),
+                  ReadField(AreaRecord(header, kind, static_cast<std::size_t>(c.Number - 1)), kind, "x"));
+    }
+    Child<QAction>(Editor(), "mnuAreaSettings")->trigger();
+    EXPECT_TRUE(program.AreaSettingsWindow.isVisible());
+    EXPECT_EQ(Child<QSpinBox>(program.AreaSettingsWindow, "timeLimit")->value(),
+              ReadField(AreaRecord(header, RecordKind::Settings, 0), RecordKind::Settings, "timeLimit"));
+
+    Child<QAction>(Editor(), "mnuReloadLevel")->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(program.AreaSettingsWindow.isVisible());
+    for (const auto& c : cases) EXPECT_FALSE(program.AreaItemWindow(c.Kind).isVisible()) << c.Heading;
 }
 
 }  // namespace

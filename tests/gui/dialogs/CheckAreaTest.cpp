@@ -27,6 +27,12 @@ namespace {
 using testing::Child;
 using widgets::PromptButton;
 
+void DoubleClickLine(QListWidget* list, int line) {
+    const QPoint centre = list->visualItemRect(list->item(line)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+}
+
 std::vector<std::string> Lines(const QListWidget* list) {
     std::vector<std::string> lines;
     for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
@@ -92,16 +98,26 @@ TEST_F(CheckAreaTest, DoubleClickingALineSelectsItsItemInTheEditor) {
     Child<QAction>(Editor(), "mnuCheckArea")->trigger();
     QApplication::processEvents();
     QListWidget* list = Findings();
-    const QPoint centre = list->visualItemRect(list->item(0)).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    DoubleClickLine(list, 0);
     EXPECT_EQ(Editor().CurrentEditor(), ItemKind::Sprite);
     EXPECT_EQ(Editor().SelectedItems(), std::vector<std::int16_t>{2});
 
     // "No problems found." names no item: nothing changes.
     Editor().MoveItemBy(ItemKind::Sprite, 2, -20, 0);
     Editor().ChangeEditor(ItemKind::Object);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    DoubleClickLine(list, 0);
+    EXPECT_EQ(Editor().CurrentEditor(), ItemKind::Object);
+
+    // A line about the settings asks for the Area Settings dialog.
+    int settingsAsked = 0;
+    QObject::connect(&Editor(), &editor::frmLevelEdit::AreaSettingsRequested,
+                     [&settingsAsked] { ++settingsAsked; });
+    Level level = program.TheSession.Document.TheLevel();
+    level.HeaderBytes.RawBytes()[level.HeaderBytes.Block(0).Offset] = 9;  // the start entrance id
+    program.TheSession.Document.Adopt(level);
+    ASSERT_EQ(Lines(list), std::vector<std::string>{"Settings: the start entrance id 9 names no entrance"});
+    DoubleClickLine(list, 0);
+    EXPECT_EQ(settingsAsked, 1);
     EXPECT_EQ(Editor().CurrentEditor(), ItemKind::Object);
 }
 
@@ -123,6 +139,12 @@ TEST_F(CheckAreaTest, SavingAnAreaWithFindingsAsksFirst) {
     EXPECT_NE(tools::ReadFileBytes(rom), Image);
     EXPECT_FALSE(Editor().HasModified());
 
+    // Unchanged, it has nothing to write: the save asks nothing, whatever the checks find.
+    prompts.Expect({NothingToSaveMessage, widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt,
+                    widgets::PromptIcon::Information},
+                   PromptButton::Ok);
+    Editor().SaveLevel();
+
     // With the fault mended the save asks nothing.
     Editor().MoveItemBy(ItemKind::Sprite, 2, -20, 0);
     prompts.Expect(
@@ -130,6 +152,22 @@ TEST_F(CheckAreaTest, SavingAnAreaWithFindingsAsksFirst) {
          widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt, widgets::PromptIcon::Information},
         PromptButton::Ok);
     EXPECT_TRUE(Editor().SaveLevel());
+}
+
+TEST_F(CheckAreaTest, TheSaveQuestionNamesTheFirstTwelveFindingsAndCountsTheRest) {
+    Level level = program.TheSession.Document.TheLevel();
+    level.LevelSprites.resize(15, level.LevelSprites[1]);  // sprites 2 to 15 outside the zone
+    program.TheSession.Document.Adopt(level);
+    Editor().MoveItemBy(ItemKind::Object, 1, 1, 0);
+    std::string text = "Check Area found problems that may break this area in the game:";
+    for (int sprite = 2; sprite <= 13; ++sprite)
+        text += "\nSprite " + std::to_string(sprite) + " lies in no zone";
+    text += "\n... and 2 more, which Edit > Check Area lists.\n\nSave anyway?";
+    prompts.Expect({text, widgets::AppTitle, widgets::PromptButtons::SaveAnywayCancel, PromptButton::Cancel,
+                    widgets::PromptIcon::Warning},
+                   PromptButton::Cancel);
+    EXPECT_FALSE(Editor().SaveLevel());
+    EXPECT_EQ(tools::ReadFileBytes(rom), Image);
 }
 
 }  // namespace

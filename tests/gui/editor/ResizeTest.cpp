@@ -104,6 +104,17 @@ TEST_F(ResizeTest, APressAtAnEdgeOfAnUnselectedOrOneOfSeveralObjectsMovesIt) {
     }
 }
 
+TEST_F(ResizeTest, CtrlAtAHandleTogglesTheSelectionAndResizesNothing) {
+    const Level opened = TheSession.Document.TheLevel();
+    Press(View(), Far, Middle, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_FALSE(Editor->DragObject());
+    Move(View(), Far + 8, Middle);
+    Release(View(), Far + 8, Middle, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_TRUE(Editor->SelectedItems().empty());
+    EXPECT_EQ(TheSession.Document.TheLevel(), opened);
+    EXPECT_FALSE(TheSession.Document.CanUndo());
+}
+
 TEST_F(ResizeTest, ThePointerTakesTheShapeOfTheHandleUnderIt) {
     const struct {
         double X, Y;

@@ -203,10 +203,16 @@ TEST_F(frmLevelEditTest, MenusHoldTheItemsInOrderWithTheirCaptionsAndCheckMarks)
           {"mnuSelectAll", "Select &All", false},
           {"mnuSepSelect", nullptr, false},
           {"mnuEditHeader", "Edit &Header...", false},
+          {"mnuAreaSettings", "Area Sett&ings...", false},
           {"mnuCheckArea", "Chec&k Area", false},
           {"mnuSep2", nullptr, false},
           {"mnuEditLayout", "Edit &Layout", true},
           {"mnuEditSprites", "Edit &Sprites/Enemies", true},
+          {"mnuEditEntrances", "Edit &Entrances", true},
+          {"mnuEditViews", "Edit &Views", true},
+          {"mnuEditZones", "Edit &Zones", true},
+          {"mnuEditPaths", "Edit &Movement Paths", true},
+          {"mnuEditProgressPaths", "Edit Pr&ogress Paths", true},
           {"mnuSepPreferences", nullptr, false},
           {"mnuPreferences", "Pre&ferences...", false}}},
         {"mnuView",
@@ -220,6 +226,11 @@ TEST_F(frmLevelEditTest, MenusHoldTheItemsInOrderWithTheirCaptionsAndCheckMarks)
           {"mnuZoomOut", "Zoom &Out", false},
           {"mnuSep3", nullptr, false},
           {"mnuSeperators", "&Display Seperators", true},
+          {"mnuSepLayers", nullptr, false},
+          {"mnuShowEntrances", "&Entrances", true},
+          {"mnuShowViews", "&Views", true},
+          {"mnuShowZones", "&Zones", true},
+          {"mnuShowPaths", "&Paths", true},
           {"mnuSep4", nullptr, false},
           {"mnuViewTilesets", "View &Tilesets", false},
           {"mnuViewTSAs", "View T&SAs", false},
@@ -282,15 +293,23 @@ TEST_F(frmLevelEditTest, ToolbarHasTheKeyedButtonsWithTooltipsAndPictures) {
         bool Checkable;
     };
     const Button buttons[] = {
-        {"open", "Open Level", false},          {"reload", "Reload Level", false},
-        {"save", "Save Level (Ctrl+S)", false}, {nullptr, nullptr, false},
-        {"editlayout", "Edit Layout", true},    {"editsprites", "Edit Enemies/Sprites", true},
+        {"open", "Open Level", false},
+        {"reload", "Reload Level", false},
+        {"save", "Save Level (Ctrl+S)", false},
+        {nullptr, nullptr, false},
+        {"editlayout", "Edit Layout (Ctrl+1)", true},
+        {"editsprites", "Edit Enemies/Sprites (Ctrl+2)", true},
+        {"editentrances", "Edit Entrances (Ctrl+3)", true},
+        {"editviews", "Edit Views (Ctrl+4)", true},
+        {"editzones", "Edit Zones (Ctrl+5)", true},
+        {"editpaths", "Edit Movement Paths (Ctrl+6)", true},
+        {"editprogresspaths", "Edit Progress Paths (Ctrl+7)", true},
     };
     const QList<QAction*> actions = Child<QToolBar>(*Editor, "tlbToolbar")->actions();
-    ASSERT_EQ(actions.size(), 6);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(buttons)));
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
         const Button& want = buttons[i];
-        QAction* action = actions[i];
+        QAction* action = actions[static_cast<qsizetype>(i)];
         SCOPED_TRACE(want.Key ? want.Key : "separator");
         EXPECT_EQ(action->isSeparator(), want.Key == nullptr);
         if (want.Key == nullptr) continue;
@@ -301,7 +320,8 @@ TEST_F(frmLevelEditTest, ToolbarHasTheKeyedButtonsWithTooltipsAndPictures) {
         EXPECT_FALSE(action->icon().isNull());
     }
     EXPECT_EQ(
-        std::count_if(actions.begin(), actions.end(), [](const QAction* a) { return !a->isSeparator(); }), 5);
+        std::count_if(actions.begin(), actions.end(), [](const QAction* a) { return !a->isSeparator(); }),
+        10);
     EXPECT_EQ(Editor->toolBarArea(Child<QToolBar>(*Editor, "tlbToolbar")), Qt::TopToolBarArea);
     EXPECT_FALSE(Child<QToolBar>(*Editor, "tlbToolbar")->isMovable());
 }
