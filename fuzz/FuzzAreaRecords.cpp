@@ -317,11 +317,17 @@ std::optional<LevelEdit> ChooseEdit(const Level& level, Script& script) {
                 for (std::size_t n = 0; n < AreaRecordCount(level.HeaderBytes, kind); ++n)
                     records.push_back(RecordValuesFromJson(
                         RecordJson(AreaRecord(level.HeaderBytes, kind, n), kind), kind, "records"));
+                AreaBlocks blocks;
+                if (kind == RecordKind::Settings) {
+                    blocks.Settings = ValuesOf(script, kind);
+                    return MakeAreaBlocksEdit(level, blocks);
+                }
                 if (script.Byte() % 2 == 0)
                     records.push_back(ValuesOf(script, kind));
                 else if (!records.empty())
                     records.pop_back();
-                return MakeReplaceRecordsEdit(level, kind, records);
+                blocks.Records[static_cast<std::size_t>(kind)] = records;
+                return MakeAreaBlocksEdit(level, blocks);
             }
             default: {
                 // The paths of one kind replaced with their own JSON, one node changed.
@@ -332,7 +338,9 @@ std::optional<LevelEdit> ChooseEdit(const Level& level, Script& script) {
                         PathValuesFromJson(PathJson(level.HeaderBytes, pathKind, n), pathKind, "paths"));
                 if (!paths.empty() && !paths.front().Nodes.empty())
                     paths.front().Nodes.front() = ValuesOf(script, nodeRecords);
-                return MakeReplacePathsEdit(level, pathKind, paths);
+                AreaBlocks blocks;
+                (pathKind == RecordKind::Path ? blocks.Paths : blocks.ProgressPaths) = paths;
+                return MakeAreaBlocksEdit(level, blocks);
             }
         }
     } catch (const EditError&) {

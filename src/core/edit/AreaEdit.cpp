@@ -81,6 +81,15 @@ std::optional<std::string> RecordCountFixedReason(const Level& level, RecordKind
         "; its " + PluralText(kind) + " can be moved and edited but not added or removed.";
     if (auto fault = AreaRecordsFault(header)) return why + *fault + notChanged;
     const HeaderBlock block = header.Block(LayoutOf(kind).Block);
+    // An empty block may lie anywhere, even inside another block's bytes, which its new records
+    // would split.
+    for (std::size_t k = 0; k < HeaderBlockCount; ++k) {
+        const HeaderBlock other = header.Block(k);
+        if (other.Size > 0 && other.Offset < block.Offset && block.Offset < other.Offset + other.Size) {
+            return why + "block " + GroupedDecimalText(LayoutOf(kind).Block) + " starts at byte " +
+                   GroupedDecimalText(block.Offset) + ", inside block " + GroupedDecimalText(k) + notChanged;
+        }
+    }
     if (!header.HasGameLayout()) {
         for (const HeaderFieldDef& def : HeaderFieldDefs) {
             for (std::size_t copy = 0; copy < def.WriteCount; ++copy) {

@@ -136,7 +136,8 @@ namespace {
 // The table entries that change when block `block` grows by `delta` bytes: its size, and the
 // offset of every block that starts after it. Empty blocks often share one offset (the path
 // blocks at the file's end): of those at an empty block's own offset, the ones later in the table
-// lie behind it and move, so that records put into block 9 do not land in front of block 10's.
+// lie behind it and move, so that records put into block 9 do not land in front of block 10's;
+// so does a block with bytes there, whatever its place in the table, as its bytes lie behind.
 HeaderChanges ResizeBlock(const AreaHeader& header, std::size_t block, std::int64_t delta) {
     HeaderChanges changes;
     const HeaderBlock resized = header.Block(block);
@@ -153,7 +154,8 @@ HeaderChanges ResizeBlock(const AreaHeader& header, std::size_t block, std::int6
         const HeaderBlock b = header.Block(k);
         if (k == block) {
             change(k * HeaderBlockEntrySize + 4, b.Size, delta);
-        } else if (b.Offset > start || (b.Offset == start && resized.Size == 0 && k > block)) {
+        } else if (b.Offset > start ||
+                   (b.Offset == start && resized.Size == 0 && (k > block || b.Size > 0))) {
             change(k * HeaderBlockEntrySize, b.Offset, delta);
         }
     }

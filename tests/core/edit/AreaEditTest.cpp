@@ -385,6 +385,38 @@ TEST(AreaEditTest, CountsChangeOnlyWithATableThatCanFollow) {
     }
 }
 
+TEST(AreaEditTest, NewRecordsOfAnEmptyBlockGoWhereTheySplitNoOtherBlock) {
+    const auto setOffset = [](Level& level, std::size_t block, std::uint32_t offset) {
+        for (std::size_t i = 0; i < 4; ++i)
+            level.HeaderBytes.RawBytes()[block * 8 + i] = static_cast<std::uint8_t>(offset >> (8 * i));
+    };
+    testing::AreaBlocks blocks = Blocks();
+    blocks[8].clear();
+    blocks[5].clear();
+
+    // The empty zone block at the views' offset, after them in the table: a new zone goes in front
+    // of the views, which move behind it.
+    Level shared = AreaOf(blocks);
+    setOffset(shared, 8, shared.HeaderBytes.Block(7).Offset);
+    ASSERT_TRUE(HoldsAreaRecords(shared.HeaderBytes));
+    Level added = shared;
+    ApplyEdit(added, MakeAddRecordsEdit(shared, ItemKind::Zone, {Values({{"id", 0, 9}})}));
+    ASSERT_TRUE(HoldsAreaRecords(added.HeaderBytes));
+    EXPECT_EQ(AreaRecordCount(added.HeaderBytes, RecordKind::Zone), 1U);
+    EXPECT_EQ(ReadField(AreaRecord(added.HeaderBytes, RecordKind::Zone, 0), RecordKind::Zone, "id"), 9);
+    for (std::size_t v = 0; v < 2; ++v)
+        EXPECT_EQ(Record(added, RecordKind::View, v), Pattern(RecordKind::View, v, 0x61));
+
+    // The empty entrance block inside the path nodes' bytes: new entrances would split them.
+    Level inside = AreaOf(blocks);
+    setOffset(inside, 5, inside.HeaderBytes.Block(11).Offset + 0x10);
+    ASSERT_TRUE(HoldsAreaRecords(inside.HeaderBytes));
+    EXPECT_THROW(MakeAddRecordsEdit(inside, ItemKind::Entrance, {Values({})}), EditError);
+    AreaBlocks import;
+    import.Records[static_cast<std::size_t>(RecordKind::Entrance)] = {Values({})};
+    EXPECT_THROW(MakeAreaBlocksEdit(inside, import), EditError);
+}
+
 TEST(AreaEditTest, RecordsUnderTheSpritesEndRecordAreNotChangedUnderThem) {
     // Block 6 holds the sprite records alone: the game reads the sprites on up to the FF FF that
     // begins view 1 (its x), so those bytes are the sprites' as well as the view's.
