@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     const std::vector<Command> commands = {
         AddFilesCommand(app),  AddLevelsCommand(app), AddDumpCommand(app),   AddExportCommand(app),
         AddImportCommand(app), AddRenderCommand(app), AddSheetsCommand(app), AddObjConvCommand(app),
-        AddLz77Command(app),   AddCheckCommand(app)};
+        AddLz77Command(app),   AddCheckCommand(app),  AddFindCommand(app)};
 
     try {
         app.parse(argc, argv);
