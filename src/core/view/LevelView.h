@@ -1,8 +1,8 @@
 // The level view's picture: every object as a filled rectangle in its colour (or, at 16×, with the
 // game's blocks), the selected objects' frames, every sprite as a one-unit square and the selected
-// sprites' frames, and above them the area's views, zones, entrances and paths, painted into a
-// canvas that may stand for any rectangle of the view; the hit tests and resize handles that use
-// the same geometry.
+// sprites' frames, the grid, and above them the area's views, zones, entrances and paths and the
+// screen guide, painted into a canvas that may stand for any rectangle of the view; the hit tests
+// and resize handles that use the same geometry.
 #pragma once
 
 #include <array>
