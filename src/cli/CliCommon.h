@@ -47,6 +47,7 @@ Command AddSheetsCommand(CLI::App& app);
 Command AddObjConvCommand(CLI::App& app);
 Command AddLz77Command(CLI::App& app);
 Command AddCheckCommand(CLI::App& app);
+Command AddFindCommand(CLI::App& app);
 
 // The message joined into one line: every line break, with the blanks around it, becomes one blank.
 std::string OneLine(std::string_view message);

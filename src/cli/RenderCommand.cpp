@@ -1,6 +1,6 @@
 // The "render" subcommand: a PNG of what the level view shows right after the level was opened,
-// at a chosen zoom and mode, with the layers asked for, optionally with one item selected and of
-// one rectangle only.
+// at a chosen zoom and mode, with the layers asked for and optionally the grid, optionally with one
+// item selected and of one rectangle only.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
@@ -29,6 +29,7 @@ struct RenderOptions {
     std::int16_t Zoom = 4;
     bool Sprites = false;
     bool NoSeparators = false;
+    bool Grid = false;
     std::int64_t Select = 0;
     bool HasSelect = false;
     std::string Region;  // "X,Y,W,H" in canvas pixels; empty for the whole view
@@ -121,6 +122,7 @@ void RunRender(const RenderOptions& options) {
     view.ZoomLevel = options.Zoom;
     view.CurrentEditor = options.Sprites ? ItemKind::Sprite : ItemKind::Object;
     view.DisplayLines = !options.NoSeparators;
+    view.ShowGrid = options.Grid;
     SetLayers(view, options.Layers);
     const std::int64_t viewSize = ViewSize(view);
     const Region region = options.Region.empty() ? Region{0, 0, viewSize, viewSize}
@@ -172,6 +174,8 @@ Command AddRenderCommand(CLI::App& app) {
     command->add_flag("--sprites", options->Sprites, "Sprite mode instead of layout mode");
     command->add_flag("--no-separators", options->NoSeparators,
                       "Leave out the one-pixel lines between items");
+    command->add_flag("--grid", options->Grid,
+                      "Draw the grid: a line every unit from zoom 4 up, a stronger one every 16 units");
     command
         ->add_option("--select", options->Select,
                      "Frame item N of the current mode's list (objects, or sprites with --sprites)")

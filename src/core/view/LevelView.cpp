@@ -784,6 +784,49 @@ void LevelPainter::DrawSelSprite(std::int16_t ObjNum) {
                 SelectionColour);
 }
 
+namespace {
+
+// The grid's lines that reach the canvas: for each unit boundary from the first unit on, a column
+// and a row one pixel wide across the view.
+void DrawGrid(const ViewState& view, Canvas& canvas) {
+    const std::int64_t zoom = view.ZoomLevel;
+    if (zoom < GridMinimumZoom) return;
+    const std::int64_t first = ToPixel(0, zoom) - 1;
+    const std::int64_t end = ViewSize(view);
+    const auto lines = [&](std::int64_t origin, std::int64_t size, auto&& draw) {
+        // The boundaries from the one at the canvas's first pixel (or the view's first) to its last.
+        const std::int64_t from = std::max<std::int64_t>(0, (origin - first + zoom - 1) / zoom);
+        for (std::int64_t u = from;; ++u) {
+            const std::int64_t p = first + u * zoom;
+            if (p >= origin + size || p >= end) break;
+            draw(p, u % GridMajorUnits == 0 ? GridMajorColour : GridColour);
+        }
+    };
+    const std::int64_t top = std::max(first, canvas.OriginY());
+    const std::int64_t bottom = std::min(end, canvas.OriginY() + canvas.Height());
+    const std::int64_t left = std::max(first, canvas.OriginX());
+    const std::int64_t right = std::min(end, canvas.OriginX() + canvas.Width());
+    // The faint lines first, so that the strong ones cross them whole.
+    for (const Colour pass : {GridColour, GridMajorColour}) {
+        lines(canvas.OriginX(), canvas.Width(), [&](std::int64_t x, Colour colour) {
+            if (colour == pass) canvas.FillRect(x, top, x + 1, bottom, colour);
+        });
+        lines(canvas.OriginY(), canvas.Height(), [&](std::int64_t y, Colour colour) {
+            if (colour == pass) canvas.FillRect(left, y, right, y + 1, colour);
+        });
+    }
+}
+
+}  // namespace
+
+PixelRect ScreenGuidePixels(const ViewState& view) {
+    if (!view.ScreenGuideAt) return {};
+    const std::int64_t zoom = view.ZoomLevel;
+    const auto [x, y] = *view.ScreenGuideAt;
+    return {ToPixel(x, zoom) - 1, ToPixel(y, zoom) - 1, ToPixel(std::int64_t{x} + ScreenWidthUnits, zoom),
+            ToPixel(std::int64_t{y} + ScreenHeightUnits, zoom)};
+}
+
 void RedrawLevel(const Level& level, const Graphics& gfx, const ViewState& view, Canvas& canvas) {
     LevelPainter painter(level, gfx, view, canvas);
     canvas.Clear();
@@ -813,6 +856,7 @@ void RedrawLevel(const Level& level, const Graphics& gfx, const ViewState& view,
                             [&](std::int16_t number) { painter.DrawSelSprite(number); });
         }
     }
+    if (view.ShowGrid) DrawGrid(view, canvas);
     AreaPainter area(level, view, canvas);
     if (HoldsAreaRecords(level.HeaderBytes)) {
         if (view.ShowZones) area.DrawRectangles(ItemKind::Zone);
@@ -823,15 +867,20 @@ void RedrawLevel(const Level& level, const Graphics& gfx, const ViewState& view,
         }
         if (view.ShowEntrances) area.DrawEntrances();
     }
-    if (!view.ShowHandles || !IsLayerShown(view, view.CurrentEditor)) return;
-    // The handles last, above every layer.
-    if (view.CurrentEditor == ItemKind::Object) {
-        ForEachSelected(view.SelectedObjectLine, view.SelectedObjectLines,
-                        static_cast<std::int16_t>(level.LevelObjects.size()),
-                        [&](std::int16_t number) { area.DrawHandles(number); });
-    } else if (view.CurrentEditor == ItemKind::View || view.CurrentEditor == ItemKind::Zone) {
-        for (const std::int16_t number : view.SelectedItems[KindIndex(view.CurrentEditor)])
-            area.DrawHandles(number);
+    // The handles above every layer.
+    if (view.ShowHandles && IsLayerShown(view, view.CurrentEditor)) {
+        if (view.CurrentEditor == ItemKind::Object) {
+            ForEachSelected(view.SelectedObjectLine, view.SelectedObjectLines,
+                            static_cast<std::int16_t>(level.LevelObjects.size()),
+                            [&](std::int16_t number) { area.DrawHandles(number); });
+        } else if (view.CurrentEditor == ItemKind::View || view.CurrentEditor == ItemKind::Zone) {
+            for (const std::int16_t number : view.SelectedItems[KindIndex(view.CurrentEditor)])
+                area.DrawHandles(number);
+        }
+    }
+    // The screen guide last.
+    if (const PixelRect guide = ScreenGuidePixels(view); guide.Right > guide.Left) {
+        canvas.Box(guide.Left, guide.Top, guide.Right - 1, guide.Bottom - 1, ScreenGuideColour);
     }
 }
 

@@ -1,13 +1,15 @@
 // The level view's picture: every object as a filled rectangle in its colour (or, at 16×, with the
 // game's blocks), the selected objects' frames, every sprite as a one-unit square and the selected
-// sprites' frames, and above them the area's views, zones, entrances and paths, painted into a
-// canvas that may stand for any rectangle of the view; the hit tests and resize handles that use
-// the same geometry.
+// sprites' frames, the grid, and above them the area's views, zones, entrances and paths and the
+// screen guide, painted into a canvas that may stand for any rectangle of the view; the hit tests
+// and resize handles that use the same geometry.
 #pragma once
 
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/gfx/Canvas.h"
@@ -37,7 +39,24 @@ struct ViewState {
     // Whether the selected views, zones (in their modes) and objects (in the layout mode) show
     // their resize handles.
     bool ShowHandles = false;
+    // The grid: a line at every unit boundary, drawn from 4x up above the sprites and below the
+    // area's layers.
+    bool ShowGrid = false;
+    // The screen guide: the game's screen (ScreenWidthUnits × ScreenHeightUnits) outlined from this
+    // cell (x, y in units), drawn last; none when empty.
+    std::optional<std::pair<std::int32_t, std::int32_t>> ScreenGuideAt;
 };
+
+// The game's screen, 256 × 192 pixels, in units.
+inline constexpr std::int32_t ScreenWidthUnits = 16;
+inline constexpr std::int32_t ScreenHeightUnits = 12;
+// The grid's lines: the line of unit u's boundary is the view pixel just before the unit (the
+// separators' column), every unit in the faint colour, every GridMajorUnits units in the strong one.
+inline constexpr std::int16_t GridMinimumZoom = 4;
+inline constexpr std::int32_t GridMajorUnits = 16;
+inline constexpr Colour GridColour = Rgb(40, 40, 56);
+inline constexpr Colour GridMajorColour = Rgb(88, 88, 120);
+inline constexpr Colour ScreenGuideColour = Rgb(150, 150, 150);
 
 // The view is 512 × ZoomLevel pixels square; level unit u begins at pixel u × ZoomLevel + 4.
 std::int64_t ViewSize(const ViewState& view);
@@ -65,6 +84,10 @@ struct PixelRect {
 };
 PixelRect ItemPixels(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
                      const ViewState& view);
+
+// The view pixels the screen guide covers as a half-open rectangle (its outline is its edge
+// pixels): what must be repainted when it moves or goes. Empty when there is no guide.
+PixelRect ScreenGuidePixels(const ViewState& view);
 
 // --- The area's items (entrances, views, zones, path nodes) ---
 // Their layers are drawn above the sprites, zones first, then views, paths and entrances: views and
@@ -147,7 +170,8 @@ private:
 };
 
 // Repaints the canvas's rectangle of the view from the level: clear, objects (blocks at 16×), the
-// layout mode's object frames, sprites, the sprite mode's sprite frames. A canvas standing for a
+// layout mode's object frames, sprites, the sprite mode's sprite frames, the grid, the area's
+// layers, the handles and the screen guide. A canvas standing for a
 // rectangle at an offset gets exactly the pixels of that rectangle of the whole view.
 void RedrawLevel(const Level& level, const Graphics& gfx, const ViewState& view, Canvas& canvas);
 

@@ -119,6 +119,10 @@ constexpr LayerRow LayerRows[] = {
      "Shows or hides the paths and progress paths; their own modes always show them."},
 };
 
+// The settings keys of View → Grid and View → Screen Guides.
+constexpr const char* GridKey = "View/Grid";
+constexpr const char* ScreenGuidesKey = "View/ScreenGuides";
+
 std::string UpperHex(std::uint32_t value) {
     char digits[16];
     const auto result = std::to_chars(digits, digits + sizeof digits, value, 16);
@@ -307,6 +311,14 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
             Action(row.Item)->setChecked(IsLayerShown(row.Layer));
             Action(row.Item)->setStatusTip(QString::fromUtf8(row.Tip));
         }
+        IsGridOn = settings.value(GridKey, false).toBool();
+        Action(ActionId::Grid)->setChecked(IsGridOn);
+        Action(ActionId::Grid)->setStatusTip("Shows or hides a line at every unit from zoom 4x up.");
+        IsScreenGuideOn = settings.value(ScreenGuidesKey, false).toBool();
+        Action(ActionId::ScreenGuides)->setChecked(IsScreenGuideOn);
+        Action(ActionId::ScreenGuides)
+            ->setStatusTip(
+                "Outlines one screen of the game (16 x 12 units) from the cell under the pointer.");
     }
     connect(cmdMoveUp, &QPushButton::clicked, this, [this] { MoveObject(-1); });
     connect(cmdMoveDown, &QPushButton::clicked, this, [this] { MoveObject(1); });
@@ -445,6 +457,8 @@ ViewState frmLevelEdit::CurrentViewState() const {
     view.ZoomLevel = View->Zoom();
     view.CurrentEditor = CurrentMode;
     view.DisplayLines = IsSeparatorsShown;
+    view.ShowGrid = IsGridOn;
+    view.ScreenGuideAt = ScreenGuideCell;
     view.SelectedObjectLines = Selection->SelectedLines(ItemKind::Object);
     view.SelectedSpriteLines = Selection->SelectedLines(ItemKind::Sprite);
     view.SelectedObjectLine = view.SelectedObjectLines.empty() ? -1 : view.SelectedObjectLines.front();
@@ -507,6 +521,36 @@ bool frmLevelEdit::ConfirmZoom16() {
 
 void frmLevelEdit::Zoom16Click() {
     if (ConfirmZoom16()) ChangeZoomLevel(16);
+}
+
+void frmLevelEdit::ShowGrid(bool isShown) {
+    IsGridOn = isShown;
+    Action(ActionId::Grid)->setChecked(isShown);
+    QSettings().setValue(GridKey, isShown);
+    RedrawLevel();
+}
+
+void frmLevelEdit::ShowScreenGuides(bool isShown) {
+    IsScreenGuideOn = isShown;
+    Action(ActionId::ScreenGuides)->setChecked(isShown);
+    QSettings().setValue(ScreenGuidesKey, isShown);
+    UpdateScreenGuide();
+}
+
+void frmLevelEdit::UpdateScreenGuide() {
+    std::optional<std::pair<std::int32_t, std::int32_t>> cell;
+    if (IsScreenGuideOn && TheSession.Document.IsOpen()) {
+        if (const std::optional<QPoint> pixel = View->PointerPixel()) cell = View->CellAt(*pixel);
+    }
+    if (cell == ScreenGuideCell) return;
+    ViewState view;
+    view.ZoomLevel = View->Zoom();
+    view.ScreenGuideAt = ScreenGuideCell;
+    const PixelRect before = ScreenGuidePixels(view);
+    ScreenGuideCell = cell;
+    view.ScreenGuideAt = cell;
+    View->RepaintPixels(before);
+    View->RepaintPixels(ScreenGuidePixels(view));
 }
 
 void frmLevelEdit::SeparatorsClick() {

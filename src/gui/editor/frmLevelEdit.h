@@ -75,6 +75,12 @@ public:
     void ShowLayer(AreaLayer layer, bool isShown);
     // Whether the view shows the separators.
     bool DisplayLines() const { return IsSeparatorsShown; }
+    // View → Grid and View → Screen Guides, kept in the settings between runs. The guide outlines
+    // one game screen from the cell under the pointer while the pointer is over the view.
+    bool IsGridShown() const { return IsGridOn; }
+    void ShowGrid(bool isShown);
+    bool AreScreenGuidesShown() const { return IsScreenGuideOn; }
+    void ShowScreenGuides(bool isShown);
     // Whether a press on an item started a drag that has not ended yet.
     bool DragObject() const;
     // Whether the level differs from what was last loaded or saved: the document's history is
@@ -177,10 +183,13 @@ public:
     void TestInEmulator();
     // What an exported image shows: the view's visible rectangle or the whole view.
     enum class ImageArea : std::uint8_t { Visible, WholeLevel };
+    // Whether an exported image shows the grid (File → Export Image With Grid).
+    enum class ImageGrid : std::uint8_t { Without, With };
     // Writes the view at the current zoom as a PNG file at `path`, replacing it: `area` of the
-    // view, drawn by the core as the window paints it. A file that cannot be written gets a
-    // message naming it and the reason. Returns whether the file was written.
-    bool ExportImage(const QString& path, ImageArea area);
+    // view, drawn by the core as the window paints it, but never with the screen guide, and with
+    // the grid only as `grid` asks. A file that cannot be written gets a message naming it and the
+    // reason. Returns whether the file was written.
+    bool ExportImage(const QString& path, ImageArea area, ImageGrid grid = ImageGrid::Without);
     // The Preferences dialog, shown window-modal without waiting (objectName "frmPreferences");
     // an open one is brought to the front.
     frmPreferences* ShowPreferences();
@@ -259,6 +268,11 @@ private:
 
     ItemKind CurrentMode = ItemKind::Object;
     bool IsSeparatorsShown = true;
+    bool IsGridOn = false;
+    bool IsScreenGuideOn = false;
+    bool IsExportGridOn = false;
+    // The cell the screen guide is drawn from, while it is shown and the pointer is over the view.
+    std::optional<std::pair<std::int32_t, std::int32_t>> ScreenGuideCell;
 
     // --- The parts ---
     std::unique_ptr<EditorActions> Actions;  // every command, with the menus and toolbar built from it
@@ -363,6 +377,9 @@ private:
     // The 16× warning: whether the user goes on.
     bool ConfirmZoom16();
     void SeparatorsClick();
+    // Moves the screen guide to the pointer's cell (or takes it away), repainting only the pixels
+    // of the guide it was and the guide it becomes.
+    void UpdateScreenGuide();
     // File → Export Image: the name from a save dialog, then ExportImage.
     void ExportImageClick(ImageArea area);
     // The test of a TestInEmulator that opened Preferences for want of a command.

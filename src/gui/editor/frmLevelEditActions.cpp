@@ -142,6 +142,15 @@ std::vector<ActionRow> frmLevelEdit::ActionTable() {
          {},
          Plain,
          [this] { ExportImageClick(ImageArea::WholeLevel); }},
+        {ExportWithGrid,
+         "mnuExportWithGrid",
+         "Export Image With &Grid",
+         {},
+         Checkable,
+         [this] {
+             IsExportGridOn = !IsExportGridOn;
+             Action(ActionId::ExportWithGrid)->setChecked(IsExportGridOn);
+         }},
         {Exit, "mnuExit", "E&xit", {}, Plain, [this] { ConfirmExit(); }},
         {Undo, "mnuUndo", "&Undo", Keys(QKeySequence::Undo), Plain,
          [this] {
@@ -226,6 +235,13 @@ std::vector<ActionRow> frmLevelEdit::ActionTable() {
         {ShowViews, "mnuShowViews", "&Views", {}, Checkable, layer(AreaLayer::Views)},
         {ShowZones, "mnuShowZones", "&Zones", {}, Checkable, layer(AreaLayer::Zones)},
         {ShowPaths, "mnuShowPaths", "&Paths", {}, Checkable, layer(AreaLayer::Paths)},
+        {Grid, "mnuGrid", "&Grid", {}, Checkable, [this] { ShowGrid(!IsGridOn); }},
+        {ScreenGuides,
+         "mnuScreenGuides",
+         "Screen &Guides",
+         {},
+         Checkable,
+         [this] { ShowScreenGuides(!IsScreenGuideOn); }},
         // The viewers are other windows: the program attaches them to these signals.
         {ViewTilesets,
          "mnuViewTilesets",
@@ -302,6 +318,7 @@ std::vector<MenuRow> frmLevelEdit::MenuTable() {
           Item(TestEmulator),
           Item(ExportImage),
           Item(ExportLevelImage),
+          Item(ExportWithGrid),
           Separator("mnuSep1"),
           Item(Exit)}},
         {"mnuEditor",
@@ -342,6 +359,8 @@ std::vector<MenuRow> frmLevelEdit::MenuTable() {
           Item(ZoomOut),
           Separator("mnuSep3"),
           Item(Separators),
+          Item(Grid),  // drawn above the items, below the area's layers
+          Item(ScreenGuides),
           Separator("mnuSepLayers"),
           Item(ShowEntrances),
           Item(ShowViews),

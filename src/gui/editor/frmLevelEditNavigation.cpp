@@ -28,7 +28,10 @@ constexpr std::array<std::int16_t, 5> ZoomLevels = {1, 2, 4, 8, 16};
 }  // namespace
 
 void frmLevelEdit::SetUpNavigation() {
-    connect(View, &LevelViewWidget::PointerChanged, this, [this] { UpdatePointerText(); });
+    connect(View, &LevelViewWidget::PointerChanged, this, [this] {
+        UpdateScreenGuide();
+        UpdatePointerText();
+    });
     for (const ItemKind kind : AllItemKinds) {
         QListWidget* list = &Selection->List(kind);
         list->viewport()->installEventFilter(this);

@@ -112,8 +112,10 @@ void frmLevelEdit::EndEmulators() {
     EmulatorRuns.clear();
 }
 
-bool frmLevelEdit::ExportImage(const QString& path, ImageArea area) {
-    const ViewState view = CurrentViewState();
+bool frmLevelEdit::ExportImage(const QString& path, ImageArea area, ImageGrid grid) {
+    ViewState view = CurrentViewState();
+    view.ShowGrid = grid == ImageGrid::With;
+    view.ScreenGuideAt.reset();
     const std::int64_t viewSize = ViewSize(view);
     QRect rect(0, 0, static_cast<int>(viewSize), static_cast<int>(viewSize));
     if (area == ImageArea::Visible) {
@@ -164,7 +166,7 @@ void frmLevelEdit::ExportImageClick(ImageArea area) {
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += ".png";
     ExportFolder = QFileInfo(path).absolutePath();
-    ExportImage(path, area);
+    ExportImage(path, area, IsExportGridOn ? ImageGrid::With : ImageGrid::Without);
 }
 
 frmPreferences* frmLevelEdit::ShowPreferences() {

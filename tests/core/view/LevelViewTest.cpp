@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/view/LevelView.h"
@@ -445,6 +446,100 @@ TEST(LevelViewTest, AWindowOntoTheViewEqualsThatRectangleOfTheWholeView) {
         const Canvas window = Redrawn(level, view, c.Width, c.Height, c.X, c.Y, gfx);
         ASSERT_LE(c.X + c.Width, whole);
         ASSERT_LE(c.Y + c.Height, whole);
+        EXPECT_TRUE(PixelsAre(window, [&](std::int64_t x, std::int64_t y) { return full.Pixel(x, y); }));
+    }
+}
+
+TEST(LevelViewTest, GridLinesEveryUnitFromFourTimesStrongerEverySixteen) {
+    // A level with one object, so that the lines are seen to cross what lies below them.
+    const Level level = MakeLevel({Object(0, 0, 40, 40, Green)});
+    struct Probe {
+        std::int16_t Zoom;
+        std::int64_t X, Y;
+        Colour Expected;
+    };
+    const std::vector<Probe> probes = {
+        {4, 7, 50, GridColour},           // unit 1's boundary (3 + 4), mid-unit row
+        {4, 50, 7, GridColour},           // the same as a row
+        {4, 67, 50, GridMajorColour},     // unit 16's boundary
+        {4, 3, 50, GridMajorColour},      // unit 0's boundary, left of the first unit
+        {4, 67, 7, GridMajorColour},      // where a strong line crosses a faint one
+        {4, 8, 50, Green},                // inside unit 1: the object
+        {8, 11, 100, GridColour},         // 3 + 8
+        {8, 131, 100, GridMajorColour},   // 3 + 8 × 16
+        {16, 19, 300, GridColour},        // 3 + 16
+        {16, 259, 300, GridMajorColour},  // 3 + 16 × 16
+        {16, 260, 300, Black},            // inside a unit (no block graphics at 16x)
+        {2, 5, 50, Green},                // below 4×: no lines
+        {2, 35, 50, Green},
+        {1, 19, 30, Green},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE("zoom " + std::to_string(p.Zoom) + " at (" + std::to_string(p.X) + ", " +
+                     std::to_string(p.Y) + ")");
+        ViewState view = View(p.Zoom, false);
+        view.ShowGrid = true;
+        EXPECT_EQ(Redrawn(level, view, 400, 400).Pixel(p.X, p.Y), p.Expected);
+        // Without the grid the picture is as ever: the object (no blocks at 16x, the graphics being
+        // empty) or the background.
+        view.ShowGrid = false;
+        EXPECT_EQ(Redrawn(level, view, 400, 400).Pixel(p.X, p.Y),
+                  p.Zoom < 16 && Inside(p.X, 4, 40 * p.Zoom + 3) && Inside(p.Y, 4, 40 * p.Zoom + 3) ? Green
+                                                                                                    : Black);
+    }
+}
+
+TEST(LevelViewTest, ScreenGuideOutlinesSixteenByTwelveUnitsFromThePointersCell) {
+    const Level level = MixedLevel();
+    struct Case {
+        std::int16_t Zoom;
+        std::int32_t X, Y;
+    };
+    for (const Case c : {Case{1, 0, 0}, Case{4, 10, 5}, Case{8, 100, 40}, Case{16, 3, 7}}) {
+        SCOPED_TRACE("zoom " + std::to_string(c.Zoom));
+        ViewState plain = View(c.Zoom, true);
+        plain.ShowGrid = true;
+        ViewState guided = plain;
+        guided.ScreenGuideAt = std::pair{c.X, c.Y};
+        // The outline runs on the unit boundaries around the 16 × 12 units from the cell.
+        const std::int64_t left = std::int64_t{c.X} * c.Zoom + 3, top = std::int64_t{c.Y} * c.Zoom + 3;
+        const std::int64_t right = left + 16 * c.Zoom, bottom = top + 12 * c.Zoom;
+        const PixelRect rect = ScreenGuidePixels(guided);
+        EXPECT_EQ(rect.Left, left);
+        EXPECT_EQ(rect.Top, top);
+        EXPECT_EQ(rect.Right, right + 1);
+        EXPECT_EQ(rect.Bottom, bottom + 1);
+        // A window around the guide: the outline in the guide's colour, every other pixel as
+        // without the guide.
+        const std::int64_t x0 = std::max<std::int64_t>(0, left - 20),
+                           y0 = std::max<std::int64_t>(0, top - 20);
+        const auto w = static_cast<std::int32_t>(right + 20 - x0),
+                   h = static_cast<std::int32_t>(bottom + 20 - y0);
+        const Canvas without = Redrawn(level, plain, w, h, x0, y0);
+        EXPECT_TRUE(PixelsAre(Redrawn(level, guided, w, h, x0, y0), [&](std::int64_t x, std::int64_t y) {
+            return OnOutline(x, y, left, top, right, bottom) ? ScreenGuideColour : without.Pixel(x, y);
+        }));
+    }
+    EXPECT_EQ(ScreenGuidePixels(View(4, true)).Right, ScreenGuidePixels(View(4, true)).Left);
+}
+
+TEST(LevelViewTest, AWindowOntoTheViewWithGridAndGuideEqualsThatRectangle) {
+    const Level level = MixedLevel();
+    struct Case {
+        std::int16_t Zoom;
+        std::int64_t X, Y;
+        std::int32_t Width, Height;
+    };
+    for (const Case& c : {Case{4, 1023, 1500, 548, 548}, Case{4, 1, 1, 1, 1}, Case{8, 2001, 777, 640, 480},
+                          Case{16, 1601, 1590, 300, 257}, Case{16, 0, 0, 67, 35}}) {
+        SCOPED_TRACE("zoom " + std::to_string(c.Zoom) + " at (" + std::to_string(c.X) + ", " +
+                     std::to_string(c.Y) + ")");
+        ViewState view = View(c.Zoom, true);
+        view.ShowGrid = true;
+        view.ScreenGuideAt =
+            std::pair{static_cast<std::int32_t>(c.X / c.Zoom), static_cast<std::int32_t>(c.Y / c.Zoom)};
+        const Canvas full = Redrawn(level, view, 4096, 4096);
+        const Canvas window = Redrawn(level, view, c.Width, c.Height, c.X, c.Y);
         EXPECT_TRUE(PixelsAre(window, [&](std::int64_t x, std::int64_t y) { return full.Pixel(x, y); }));
     }
 }

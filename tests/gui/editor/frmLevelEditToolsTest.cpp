@@ -28,6 +28,7 @@
 #include "gui/editor/Preferences.h"
 #include "support/EditorFixture.h"
 #include "support/ImageCompare.h"
+#include "support/MouseInput.h"
 #include "support/WindowChildren.h"
 
 namespace tessary::testing {
@@ -341,6 +342,81 @@ TEST_F(frmLevelEditToolsTest, ExportImageWritesTheVisibleViewOrTheWholeLevelAsTh
         for (int x = 0; x < shown.width(); ++x)
             differing += ColourOf(exported, x, y) != ColourOf(shown, x, y);
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(frmLevelEditToolsTest, GridAndScreenGuidesToggleAreRememberedAndStayOutOfExports) {
+    OpenArea();
+    ResizeEditor(700, 500);
+    auto* display = Child<widgets::CanvasWidget>(*Editor, "pbxDisplay");
+    const QRect rect(0, 0, 300, 200);
+    for (const char* name : {"mnuGrid", "mnuScreenGuides", "mnuExportWithGrid"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(Child<QAction>(*Editor, name)->shortcuts().isEmpty());
+        EXPECT_FALSE(Child<QAction>(*Editor, name)->isChecked());
+    }
+    const QImage plain = GrabCanvas(rect);
+
+    // The grid at 4x: the lines drawn as the core draws them, a strong one on unit 16's boundary.
+    Child<QAction>(*Editor, "mnuGrid")->trigger();
+    EXPECT_TRUE(Editor->IsGridShown());
+    EXPECT_TRUE(Child<QAction>(*Editor, "mnuGrid")->isChecked());
+    const QImage gridded = GrabCanvas(rect);
+    EXPECT_TRUE(ImageLike(gridded, CoreCanvas(rect)));
+    EXPECT_EQ(ColourOf(gridded, 3 + 4 * 16, 150), GridMajorColour);
+    EXPECT_NE(ColourOf(plain, 3 + 4 * 16, 150), GridMajorColour);
+
+    // The guide follows the pointer and goes when it leaves.
+    Child<QAction>(*Editor, "mnuScreenGuides")->trigger();
+    EXPECT_FALSE(Editor->CurrentViewState().ScreenGuideAt.has_value());
+    // Cell (x, y) begins at pixel (4x + 4, 4y + 4).
+    Move(display, 45, 26, Qt::NoButton);
+    EXPECT_EQ(Editor->CurrentViewState().ScreenGuideAt, (std::pair<std::int32_t, std::int32_t>{10, 5}));
+    Move(display, 87, 35, Qt::NoButton);
+    EXPECT_EQ(Editor->CurrentViewState().ScreenGuideAt, (std::pair<std::int32_t, std::int32_t>{20, 7}));
+    const QImage guided = GrabCanvas(rect);
+    EXPECT_TRUE(ImageLike(guided, CoreCanvas(rect)));
+    EXPECT_EQ(ColourOf(guided, 20 * 4 + 3, 7 * 4 + 10), ScreenGuideColour);
+    EXPECT_EQ(ColourOf(guided, 10 * 4 + 3, 5 * 4 + 10), ColourOf(gridded, 10 * 4 + 3, 5 * 4 + 10));
+
+    // Exports leave out the guide, and the grid unless File → Export Image With Grid asks for it.
+    ViewState without = Editor->CurrentViewState();
+    without.ShowGrid = false;
+    without.ScreenGuideAt.reset();
+    ViewState withGrid = without;
+    withGrid.ShowGrid = true;
+    struct Case {
+        editor::frmLevelEdit::ImageGrid Grid;
+        const ViewState* Expected;
+    };
+    using enum editor::frmLevelEdit::ImageGrid;
+    for (const Case& c : {Case{Without, &without}, Case{With, &withGrid}}) {
+        SCOPED_TRACE(c.Grid == With);
+        const fs::path file = Dir / "grid.png";
+        ASSERT_TRUE(
+            Editor->ExportImage(ToQString(file), editor::frmLevelEdit::ImageArea::WholeLevel, c.Grid));
+        Canvas expected(2048, 2048);
+        RedrawLevel(TheSession.Document.TheLevel(), TheSession.Document.Gfx(), *c.Expected, expected);
+        EXPECT_TRUE(ImageLike(QImage(ToQString(file), "PNG"), expected));
+    }
+    Child<QAction>(*Editor, "mnuExportWithGrid")->trigger();
+    EXPECT_TRUE(Child<QAction>(*Editor, "mnuExportWithGrid")->isChecked());
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(display, &leave);
+    EXPECT_FALSE(Editor->CurrentViewState().ScreenGuideAt.has_value());
+    EXPECT_TRUE(ImageLike(GrabCanvas(rect), CoreCanvas(rect)));
+
+    // The next window starts with both as they were left; turned off, they stay off.
+    Editor.reset();
+    CreateEditor();
+    EXPECT_TRUE(Child<QAction>(*Editor, "mnuGrid")->isChecked());
+    EXPECT_TRUE(Editor->AreScreenGuidesShown());
+    Child<QAction>(*Editor, "mnuGrid")->trigger();
+    Child<QAction>(*Editor, "mnuScreenGuides")->trigger();
+    Editor.reset();
+    CreateEditor();
+    EXPECT_FALSE(Editor->IsGridShown());
+    EXPECT_FALSE(Child<QAction>(*Editor, "mnuScreenGuides")->isChecked());
 }
 
 TEST_F(frmLevelEditToolsTest, AnImageThatCannotBeWrittenGetsAMessageNamingIt) {

@@ -1,0 +1,129 @@
+// The "find" subcommand: the items of one level area, or of every one, that a query matches, a
+// line for each.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <memory>
+
+#include "cli/CliCommon.h"
+#include "core/edit/FindItems.h"
+#include "core/level/ItemCaptions.h"
+
+namespace tessary::cli {
+
+namespace {
+
+struct FindOptions {
+    std::string RomPath;
+    std::string LevelName;  // empty: every area
+    std::string DefsPath;
+    std::vector<std::string> Words;  // the query's options and values, as ParseItemQuery reads them
+};
+
+// Appends the lines of the matches in `level` to `lines`.
+void AppendMatches(std::string& lines, const Level& level, const Definitions& defs, const ItemQuery& query,
+                   const std::string& fileName) {
+    for (const ItemMatch& match : FindItems(level, query)) {
+        const ItemPoint point = ItemPointOf(level, match.Kind, match.Number);
+        AppendEscapedName(lines, fileName);
+        lines += '\t';
+        lines += ItemKindName(match.Kind);
+        lines += '\t' + std::to_string(match.Number) + '\t' + std::to_string(point.X) + '\t' +
+                 std::to_string(point.Y) + '\t';
+        AppendEscapedName(lines, GetItemCaption(level, defs, match.Number, match.Kind));
+        lines += '\n';
+    }
+}
+
+void RunFind(const FindOptions& options) {
+    ItemQuery query;
+    try {
+        query = ParseItemQuery(options.Words);
+    } catch (const ItemQueryError& error) {
+        throw CliError(error.what());
+    }
+    Rom rom;
+    OpenRom(rom, options.RomPath);
+    const Definitions defs(DefinitionsPath(options.DefsPath));
+    std::string lines;
+    if (!options.LevelName.empty()) {
+        const LevelListEntry entry = FindLevel(rom, options.LevelName);
+        Level level;
+        LoadLevel(level, rom, defs, entry.FileIndex, entry.DisplayName);
+        AppendMatches(lines, level, defs, query,
+                      rom.RomFiles[static_cast<std::size_t>(entry.FileIndex)].Name);
+        std::cout << lines;
+        return;
+    }
+    // Every area, one at a time: an area that cannot be loaded is told of and passed over.
+    for (const LevelListEntry& entry : ListLevels(rom)) {
+        const std::string& fileName = rom.RomFiles[static_cast<std::size_t>(entry.FileIndex)].Name;
+        Level level;
+        try {
+            LoadLevel(level, rom, defs, entry.FileIndex, entry.DisplayName);
+        } catch (const LevelLoadError& error) {
+            std::cout << lines << std::flush;
+            lines.clear();
+            std::cerr << "Warning: " << EscapedName(fileName)
+                      << " cannot be loaded: " << OneLine(error.what()) << '\n';
+            continue;
+        }
+        AppendMatches(lines, level, defs, query, fileName);
+    }
+    std::cout << lines;
+}
+
+}  // namespace
+
+Command AddFindCommand(CLI::App& app) {
+    auto* command = app.add_subcommand(
+        "find",
+        "Find the items of one level area, or of every one, that the query matches. Each match is one line "
+        "on standard output: the area's object file, the kind of item (object, sprite, entrance, view, "
+        "zone, path node, progress path node), its number, its x and y (objects and sprites in level "
+        "units, the others in pixels) and its list caption, tab-separated, in table order. Every option "
+        "of the query must hold (they all ask about one kind of item). Exits with 0, also when nothing "
+        "matches; a bad query or a failure (no such ROM or level) exits with 1 and one \"Error: ...\" "
+        "line on standard error. An area that cannot be loaded is passed over with a warning. "
+        "Examples: find game.nds --sprite 23; find game.nds A01_1_bgdat.bin --object 4,1; "
+        "find game.nds --nybble 5=2 --sprite 23; find game.nds --entrance-type \"pipe up\"");
+    auto options = std::make_shared<FindOptions>();
+    command->add_option("ROM", options->RomPath, "The ROM image (.nds)")->required();
+    command->add_option("LEVEL", options->LevelName,
+                        "The level: its object file (A01_1_bgdat.bin) or its name (\"World 1-1 area 1\"); "
+                        "every level area when not given");
+    AddDefinitionsOption(*command, options->DefsPath);
+    // Each query option hands its name and value on to the core's query parser, in the order given.
+    const auto queryOption = [command, options](const std::string& name, const std::string& valueName,
+                                                const std::string& help) {
+        command
+            ->add_option_function<std::vector<std::string>>(
+                name,
+                [options, name](const std::vector<std::string>& values) {
+                    for (const std::string& value : values) {
+                        options->Words.push_back(name);
+                        options->Words.push_back(value);
+                    }
+                },
+                help)
+            ->type_name(valueName)
+            ->expected(1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    };
+    queryOption(
+        "--kind", "KIND",
+        "Items of this kind: object, sprite, entrance, view, zone, path node (or path-node), progress "
+        "path node; alone it finds every item of the kind");
+    queryOption("--object", "T1[,T2]", "Objects of tile 1 T1 and, when given, tile 2 T2 (0-255 each)");
+    queryOption("--sprite", "TYPE", "Sprites of this type (0-65535)");
+    queryOption("--nybble", "N=V",
+                "Sprites whose settings' nybble N is V (0-15): nybble 1 is the high half of the first "
+                "settings byte, 2 its low half, ... 12 the low half of the sixth; may be repeated");
+    queryOption("--entrance-type", "TYPE", "Entrances of this type, by name (\"pipe up\") or number (0-255)");
+    queryOption("--entrance-id", "ID", "Entrances of this id (0-255)");
+    queryOption("--number", "N",
+                "The item numbered N (from 1, as the item lists number them); needs a kind: --kind or "
+                "another option");
+    return {command, [options] { RunFind(*options); }};
+}
+
+}  // namespace tessary::cli
