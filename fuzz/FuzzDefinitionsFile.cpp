@@ -1,6 +1,6 @@
 // libFuzzer target for the definitions file objdef.ini: any text parses; every lookup answers a
 // part of that text (or nothing), every object colour is a palette entry, and the entries of the
-// pickers name types that the same text holds.
+// pickers name types that the same text holds; sprite fields stay within the settings bytes.
 //
 // Input: the file's text.
 #include <cstddef>
@@ -65,6 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string_view section : {"0", "sprites", "", "a[b]"}) {
             const auto value = defs.Value(section, key);
             Check(!value || IsPartOf(*value, kept));
+        }
+    }
+    // Sprite fields lie within the twelve nybbles, and writing one changes only its bits.
+    for (std::int32_t type = 0; type < 8; ++type) {
+        for (const SpriteField& field : defs.SpriteFields(type)) {
+            Check(field.FirstNybble >= 1 && field.FirstNybble <= field.LastNybble &&
+                  field.LastNybble <= SpriteNybbleCount && field.Mask != 0);
+            const SpriteSettings start{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC};
+            const SpriteSettings written = WriteSpriteField(start, field, ~std::uint64_t{0});
+            std::uint64_t changed = 0;
+            for (std::size_t i = 0; i < start.size(); ++i) {
+                changed = (changed << 8) | static_cast<std::uint8_t>(start[i] ^ written[i]);
+            }
+            Check((changed & ~SpriteFieldBits(field)) == 0);
+            Check(WriteSpriteField(written, field, ReadSpriteField(start, field)) == start);
         }
     }
     // A copy answers as the original.

@@ -151,6 +151,28 @@ TEST_F(SampleRomTest, EveryLevelLoadsWithEveryTypeNamedAndColoured) {
     }
 }
 
+TEST_F(SampleRomTest, DefinitionsDescribeTheSettingsOfEverySpriteTheLevelsUse) {
+    const Definitions defs(DefsPath());
+    EXPECT_THAT(defs.Problems(), IsEmpty());
+    for (const auto& entry : ListLevels(TheRom)) {
+        SCOPED_TRACE(entry.DisplayName);
+        Level level;
+        ASSERT_NO_THROW(LoadLevel(level, TheRom, defs, entry.FileIndex, entry.DisplayName));
+        for (const LevelSprite& sprite : level.LevelSprites) {
+            SCOPED_TRACE(sprite.ObjType);
+            const std::vector<SpriteField>& fields = defs.SpriteFields(sprite.ObjType);
+            EXPECT_THAT(fields, Not(IsEmpty()));
+            // The sample's settings are ones its descriptions name.
+            for (const SpriteField& field : fields) {
+                if (field.Kind == SpriteFieldKind::List && IsSpriteFieldShown(sprite.OtherBytes, field)) {
+                    EXPECT_TRUE(field.Values.contains(ReadSpriteField(sprite.OtherBytes, field)))
+                        << field.Name;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(SampleRomTest, UntouchedLevelsSaveByteIdentical) {
     const auto romPath = Dir / "sample.nds";
     const std::vector<std::uint8_t> before = tools::ReadFileBytes(romPath);

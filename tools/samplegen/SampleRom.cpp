@@ -146,21 +146,61 @@ struct SpriteDefinition {
     std::int16_t Type;
     const char* Name;
     const char* Description;
+    // Its settings fields, each the text after "fieldN=" in its [SpriteFields <type>] section.
+    std::vector<const char*> Fields;
 };
 
 const std::vector<SpriteDefinition>& SpriteDefinitions() {
     static const std::vector<SpriteDefinition> sprites = {
-        {Walker, "Walker", "Walks along the ground and turns round at walls."},
-        {ShellCreeper, "Shell creeper", "Walks along; a stomp leaves a shell that can be kicked."},
-        {Hopper, "Hopper", "Hops towards the player in short jumps."},
-        {WingedWalker, "Winged walker", "A walker with wings that flutters up and down."},
-        {PipeBiter, "Pipe biter", "Rises out of the pipe it sits on and snaps."},
-        {SpikedRoller, "Spiked roller", "Rolls along the ground and cannot be stomped."},
-        {FireBar, "Fire bar",
-         "A chain of fireballs turning round a block; the fifth other byte is its length."},
-        {Thwacker, "Thwacker", "A heavy stone face that drops when the player passes below."},
-        {MidwayFlag, "Midway flag", "The restart point halfway through the area."},
-        {GoalPole, "Goal pole", "The end of the level."},
+        {Walker,
+         "Walker",
+         "Walks along the ground and turns round at walls.",
+         {"list,12,name=Direction,values=0:left;1:right,desc=The way it starts walking.",
+          "check,11,mask=1,name=Stays on ledges,desc=Turns round at the edge of a ledge instead of "
+          "falling."}},
+        {ShellCreeper,
+         "Shell creeper",
+         "Walks along; a stomp leaves a shell that can be kicked.",
+         {"list,12,name=Direction,values=0:left;1:right",
+          "list,11,name=Contents,values=0:nothing;1:coin;2:mushroom;3:star,desc=What its shell leaves "
+          "behind."}},
+        {Hopper,
+         "Hopper",
+         "Hops towards the player in short jumps.",
+         {"value,9,offset=1,name=Jump height,desc=How high each hop goes, in blocks.",
+          "check,12,mask=1,name=Starts facing right"}},
+        {WingedWalker,
+         "Winged walker",
+         "A walker with wings that flutters up and down.",
+         {"list,7,name=Flight,values=0:hops;1:up and down;2:left and right",
+          "value,9-10,offset=1,when=7=1,name=Height,desc=How far it flies up and down, in blocks.",
+          "value,9-10,offset=1,when=7=2,name=Width,desc=How far it flies to each side, in blocks."}},
+        {PipeBiter,
+         "Pipe biter",
+         "Rises out of the pipe it sits on and snaps.",
+         {"list,12,name=Faces,values=0:up;1:down",
+          "value,11,offset=1,name=Wait,desc=The time between two bites, in half seconds."}},
+        {SpikedRoller,
+         "Spiked roller",
+         "Rolls along the ground and cannot be stomped.",
+         {"list,12,name=Direction,values=0:left;1:right"}},
+        {FireBar,
+         "Fire bar",
+         "A chain of fireballs turning round a block; the fifth other byte is its length.",
+         {"list,8,name=Turns,values=0:anticlockwise;1:clockwise",
+          "value,9-10,name=Length,desc=The fireballs in the chain."}},
+        {Thwacker,
+         "Thwacker",
+         "A heavy stone face that drops when the player passes below.",
+         {"check,12,mask=1,name=Drops again and again,desc=Falls and rises without waiting for the player."}},
+        {MidwayFlag,
+         "Midway flag",
+         "The restart point halfway through the area.",
+         {"value,12,name=Restart entrance,desc=The entrance the player restarts at."}},
+        {GoalPole,
+         "Goal pole",
+         "The end of the level.",
+         {"check,12,mask=1,name=Secret exit,desc=Opens the secret path on the world map."}},
     };
     return sprites;
 }
@@ -193,6 +233,15 @@ std::string DefinitionsText() {
         lines.push_back(key + "=" + sprite.Name);
         lines.push_back(key + "desc=" + sprite.Description);
         lines.push_back(key + "pic=" + SpritePreviewName(sprite.Type));
+    }
+    lines.push_back("");
+    lines.push_back("; [SpriteFields N] names the settings of sprite type N, one field a line:");
+    lines.push_back("; KIND,NYBBLES,settings,name=NAME,desc=TEXT (nybble 1 is the first byte's high half).");
+    for (const SpriteDefinition& sprite : SpriteDefinitions()) {
+        lines.push_back("[SpriteFields " + std::to_string(sprite.Type) + "]");
+        for (std::size_t i = 0; i < sprite.Fields.size(); ++i) {
+            lines.push_back("field" + std::to_string(i + 1) + "=" + sprite.Fields[i]);
+        }
     }
 
     std::string text;

@@ -3,6 +3,7 @@
 #include "core/defs/Definitions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <system_error>
@@ -56,6 +57,22 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file) {
     return content;
 }
 
+// The sprite type a section header "[SpriteFields <type>]" (in lower case) describes, or nothing
+// when the header is none of that kind; -1 when it is, with a type that is no decimal number.
+constexpr std::string_view FieldsHeaderStart = "[spritefields ";
+std::optional<std::int32_t> FieldsSectionType(std::string_view lowerHeader) {
+    if (lowerHeader.size() < FieldsHeaderStart.size() + 1 || !lowerHeader.starts_with(FieldsHeaderStart) ||
+        lowerHeader.back() != ']') {
+        return std::nullopt;
+    }
+    const std::string_view digits =
+        lowerHeader.substr(FieldsHeaderStart.size(), lowerHeader.size() - FieldsHeaderStart.size() - 1);
+    std::int32_t type = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), type);
+    if (error != std::errc() || end != digits.data() + digits.size() || type < 0 || type > 0xFFFF) return -1;
+    return type;
+}
+
 // The whole number a definitions number stands for, when it fits a signed 16-bit field.
 std::optional<std::int16_t> WholeInt16(double value) {
     const double rounded = RoundHalfEven(value);
@@ -95,6 +112,7 @@ Definitions Definitions::Load(const std::filesystem::path& file, MissingFile mis
         defs.HasFile = true;
         defs.Index();
         defs.ScanEntries();
+        defs.ScanSpriteFields();
     } catch (const std::exception&) {
         // Out of memory or a failing stream: the file counts as unreadable.
         defs = Definitions();
@@ -110,6 +128,7 @@ Definitions Definitions::Parse(std::string_view content, std::filesystem::path f
     defs.HasFile = true;
     defs.Index();
     defs.ScanEntries();
+    defs.ScanSpriteFields();
     return defs;
 }
 
@@ -237,6 +256,10 @@ Colour LookUpObjectColour(const Definitions& defs, std::uint8_t tile1, std::uint
 
 namespace {
 
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
@@ -321,15 +344,17 @@ void Definitions::ScanEntries() {
     SpriteEntries.emplace();
     std::string sectionName;
     std::optional<std::int16_t> sectionNumber = 0;
+    bool isFieldSection = false;
     const std::string_view text = Content;
     ForEachLine(text, [&](std::size_t begin, std::size_t end) {
         const std::string_view line = text.substr(begin, end - begin);
         if (!line.empty() && line.front() == '[') {
+            isFieldSection = FieldsSectionType(LowerAscii(line)).has_value();
             sectionName = line.size() >= 2 ? std::string(line.substr(1, line.size() - 2)) : std::string();
             sectionNumber = WholeInt16(NumberFromText(sectionName));
             return;
         }
-        if (line.empty() || line.front() == ';') return;
+        if (isFieldSection || line.empty() || line.front() == ';') return;
         // "*pic=*.*": some "pic=" followed, anywhere later, by a "."; the first "pic=" leaves
         // the most room for it.
         const std::size_t pic = line.find("pic=");
@@ -349,6 +374,65 @@ void Definitions::ScanEntries() {
             ObjectEntries->push_back(std::move(entry));
         }
     });
+}
+
+void Definitions::ScanSpriteFields() {
+    std::vector<std::pair<std::size_t, std::string>> faults;  // line, fault
+    std::unordered_map<std::int32_t, std::vector<SpriteField>> fields;
+    std::vector<std::int32_t> refused;
+    std::optional<std::int32_t> type;  // the field section the line is in
+    std::size_t lineNumber = 0;
+    const std::string_view text = Content;
+    ForEachLine(text, [&](std::size_t begin, std::size_t end) {
+        ++lineNumber;
+        const std::string_view line = text.substr(begin, end - begin);
+        if (!line.empty() && line.front() == ';') return;
+        if (line.find('[') != std::string_view::npos) {
+            // As for the lookup: a header opens a section, any other line with "[" closes it.
+            const std::string lower = LowerAscii(line);
+            type = lower.size() >= 2 && lower.front() == '[' && lower.back() == ']' ? FieldsSectionType(lower)
+                                                                                    : std::nullopt;
+            if (type == -1) {
+                faults.emplace_back(lineNumber, Quoted(line) + " names no sprite type (0 to 65535)");
+                type.reset();
+            }
+            return;
+        }
+        const std::size_t equals = line.find('=');
+        if (!type || equals == std::string_view::npos) return;
+        std::variant<SpriteField, std::string> parsed = ParseSpriteField(line.substr(equals + 1));
+        if (auto* fault = std::get_if<std::string>(&parsed)) {
+            faults.emplace_back(lineNumber, std::move(*fault));
+            refused.push_back(*type);
+            return;
+        }
+        SpriteField& field = std::get<SpriteField>(parsed);
+        field.Line = lineNumber;
+        std::vector<SpriteField>& typeFields = fields[*type];
+        for (const SpriteField& earlier : typeFields) {
+            if (SpriteFieldsClash(earlier, field)) {
+                faults.emplace_back(lineNumber, "the bits of " + Quoted(field.Name) + " overlap those of " +
+                                                    Quoted(earlier.Name) + " (line " +
+                                                    std::to_string(earlier.Line) + ")");
+                refused.push_back(*type);
+                break;
+            }
+        }
+        typeFields.push_back(std::move(field));
+    });
+    for (const std::int32_t bad : refused) fields.erase(bad);
+    FieldsByType = std::move(fields);
+    std::stable_sort(faults.begin(), faults.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [line, fault] : faults) {
+        FileProblems.push_back(FilePath.string() + ", line " + std::to_string(line) + ": " + fault);
+    }
+}
+
+const std::vector<SpriteField>& Definitions::SpriteFields(std::int32_t type) const {
+    static const std::vector<SpriteField> none;
+    const auto found = FieldsByType.find(type);
+    return found == FieldsByType.end() ? none : found->second;
 }
 
 std::optional<std::vector<DefinitionEntry>> ScanDefinitionEntries(const std::filesystem::path& file,

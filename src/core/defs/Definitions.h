@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/defs/Palette16.h"
+#include "core/defs/SpriteFields.h"
 
 namespace tessary {
 
@@ -101,6 +102,17 @@ public:
     std::optional<std::filesystem::path> SpritePicture(std::string_view type) const;
     std::optional<std::filesystem::path> SpritePicture(std::int32_t type) const;
 
+    // The fields of a sprite type's settings, in file order: the lines of the sections
+    // "[SpriteFields <type>]" (header compared without regard to ASCII case, the type a decimal
+    // number), one field a line, each as ParseSpriteField reads the text after its "=". Empty when
+    // the file describes none for the type, or when a line of its description has a fault, or two
+    // of its fields clash (SpriteFieldsClash): a type is described right or not at all.
+    const std::vector<SpriteField>& SpriteFields(std::int32_t type) const;
+
+    // The faults found in the file, one message each, naming the file, the line and the fault,
+    // in line order.
+    const std::vector<std::string>& Problems() const { return FileProblems; }
+
     // Every defined object or sprite type, in file order, by the pickers' case-sensitive rules: a
     // line beginning with "[" sets the section (its name is the line without its first and last
     // characters, its number that name read as a number, rounded half to even; a line of fewer
@@ -108,7 +120,8 @@ public:
     // the section named exactly "sprites", sprite mode the lines inside it. Lines matching
     // "*pic=*.*", "*desc=*", "*colour=*" or ";*", empty lines and lines without "=" are skipped;
     // an entry's text is everything after the first "=", its number the text before it read as a
-    // number, rounded half to even. Entries whose number or section number does not fit a signed
+    // number, rounded half to even. The lines of sprite field sections (see SpriteFields) are no
+    // entries. Entries whose number or section number does not fit a signed
     // 16-bit value (or is not finite) are skipped. Line ends as for the lookup.
     // Nothing when the value has no file (IsRead false).
     const std::optional<std::vector<DefinitionEntry>>& Entries(DefinitionMode mode) const {
@@ -129,6 +142,7 @@ private:
     std::optional<std::string_view> Defined(std::string_view section, std::string_view key) const;
     void Index();
     void ScanEntries();
+    void ScanSpriteFields();
 
     std::filesystem::path FilePath;
     bool HasFile = false;
@@ -139,6 +153,8 @@ private:
     // -> the value of its first definition.
     std::unordered_map<std::string, Span> FirstDefinition;
     std::optional<std::vector<DefinitionEntry>> ObjectEntries, SpriteEntries;
+    std::unordered_map<std::int32_t, std::vector<SpriteField>> FieldsByType;
+    std::vector<std::string> FileProblems;
 };
 
 // defs.ObjectColour(tile1, tile2, backgroundColour).
