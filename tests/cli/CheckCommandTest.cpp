@@ -15,28 +15,16 @@
 #include "core/level/Level.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/AreaRecordsBuilder.h"
+#include "support/CliRun.h"
 #include "support/LevelFiles.h"
 #include "support/TempDir.h"
 
 namespace tessary {
 namespace {
 
-struct CliResult {
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using testing::CliResult;
+using testing::ReadText;
+using testing::ShellQuoted;
 
 class CheckCommandTest : public ::testing::Test {
 protected:
@@ -60,18 +48,7 @@ protected:
     std::string RomPath() const { return (Dir / "test.nds").string(); }
 
     CliResult Run(const std::vector<std::string>& args) const {
-        std::string command = ShellQuoted(TESSARY_CLI_PATH);
-        for (const auto& arg : args) command += " " + ShellQuoted(arg);
-        const auto outPath = Dir / "stdout.txt";
-        const auto errPath = Dir / "stderr.txt";
-        command +=
-            " >" + ShellQuoted(outPath.string()) + " 2>" + ShellQuoted(errPath.string()) + " </dev/null";
-        const int status = std::system(command.c_str());
-        CliResult result;
-        result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.Out = ReadText(outPath);
-        result.Err = ReadText(errPath);
-        return result;
+        return testing::RunProgram(TESSARY_CLI_PATH, args, Dir.Path());
     }
 
     testing::TempDir Dir;

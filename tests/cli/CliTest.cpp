@@ -26,11 +26,16 @@
 #include "lz77/Lz77Encoder.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/AreaFiles.h"
+#include "support/CliRun.h"
 #include "support/LevelFiles.h"
 #include "support/TempDir.h"
 
 namespace tessary {
 namespace {
+
+using testing::CliResult;
+using testing::ReadText;
+using testing::ShellQuoted;
 
 using nlohmann::ordered_json;
 using ::testing::HasSubstr;
@@ -45,25 +50,8 @@ using tools::RomBuildOptions;
 using tools::RomFolder;
 using tools::WriteFileBytes;
 
-struct CliResult {
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void WriteText(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
 }
 
 void Put16(std::vector<std::uint8_t>& bytes, std::size_t offset, int value) {
@@ -247,18 +235,7 @@ protected:
     std::string DefsPath() const { return (Dir / "objdef.ini").string(); }
 
     CliResult Run(const std::vector<std::string>& args, const std::string& stdinPath = "") const {
-        std::string command = ShellQuoted(TESSARY_CLI_PATH);
-        for (const auto& arg : args) command += " " + ShellQuoted(arg);
-        const auto outPath = Dir / "stdout.txt";
-        const auto errPath = Dir / "stderr.txt";
-        command += " >" + ShellQuoted(outPath.string()) + " 2>" + ShellQuoted(errPath.string());
-        command += " <" + ShellQuoted(stdinPath.empty() ? "/dev/null" : stdinPath);
-        const int status = std::system(command.c_str());
-        CliResult result;
-        result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.Out = ReadText(outPath);
-        result.Err = ReadText(errPath);
-        return result;
+        return testing::RunProgram(TESSARY_CLI_PATH, args, Dir.Path(), stdinPath);
     }
 
     // The level's JSON as export writes it, for the import tests to change.

@@ -14,28 +14,16 @@
 #include "core/level/Level.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/AreaRecordsBuilder.h"
+#include "support/CliRun.h"
 #include "support/LevelFiles.h"
 #include "support/TempDir.h"
 
 namespace tessary {
 namespace {
 
-struct CliResult {
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
+using testing::CliResult;
+using testing::ReadText;
+using testing::ShellQuoted;
 
 class FindCommandTest : public ::testing::Test {
 protected:
@@ -63,18 +51,9 @@ protected:
     std::string RomPath() const { return (Dir / "test.nds").string(); }
 
     CliResult Run(std::vector<std::string> args) const {
-        std::string command = ShellQuoted(TESSARY_CLI_PATH) + " find --defs " + ShellQuoted(DefsPath);
-        for (const auto& arg : args) command += " " + ShellQuoted(arg);
-        const auto outPath = Dir / "stdout.txt";
-        const auto errPath = Dir / "stderr.txt";
-        command +=
-            " >" + ShellQuoted(outPath.string()) + " 2>" + ShellQuoted(errPath.string()) + " </dev/null";
-        const int status = std::system(command.c_str());
-        CliResult result;
-        result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.Out = ReadText(outPath);
-        result.Err = ReadText(errPath);
-        return result;
+        std::vector<std::string> all{"find", "--defs", DefsPath};
+        all.insert(all.end(), args.begin(), args.end());
+        return testing::RunProgram(TESSARY_CLI_PATH, all, Dir.Path());
     }
 
     testing::TempDir Dir;
