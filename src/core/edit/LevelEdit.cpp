@@ -272,6 +272,8 @@ std::string EditText(EditKind kind, const std::string& noun, const std::string& 
             return "Import Level";
         case EditKind::EditSettings:
             return "Edit Area Settings";
+        case EditKind::Replace:
+            return "Replace " + noun + "s";
     }
     return "Edit";
 }

@@ -132,6 +132,7 @@ enum class EditKind : std::uint8_t {
     Import,
     Resize,        // a view's, a zone's or an object's size dragged by a handle
     EditSettings,  // the area's settings, cameras and background records (Area Settings)
+    Replace,       // the matches of a find changed at once ("Replace Sprites")
 };
 
 // One step of the history.
