@@ -1,19 +1,10 @@
-// Temporary: weak definitions of the finding and replacing functions still being written in the
+// Temporary: a weak definition of the replacing function still being written in the
 // core, so that the editor links and its tests run before they land. Removed once they have.
 #include <optional>
 
 #include "gui/editor/FindQueries.h"
 
 namespace tessary {
-
-[[gnu::weak]] std::vector<ItemMatch> FindItems(const Level& level, const ItemQuery& query,
-                                               const Definitions&) {
-    return FindItems(level, query);
-}
-
-[[gnu::weak]] RomMatches FindItemsInRom(const Rom&, const Definitions&, const ItemQuery&) {
-    return {};
-}
 
 [[gnu::weak]] LevelEdit MakeReplaceEdit(const Level& level, const Definitions& defs,
                                         std::span<const ItemMatch> matches,
