@@ -91,6 +91,9 @@ frmFind::frmFind(editor::Session& session, QWidget* parent)
     auto* entranceForm = new QFormLayout(entrancePage);
     cboEntranceType = new QComboBox(entrancePage);
     cboEntranceType->setObjectName("cboEntranceType");
+    // A type without a name is typed as its number.
+    cboEntranceType->setEditable(true);
+    cboEntranceType->setInsertPolicy(QComboBox::NoInsert);
     cboEntranceType->addItem("(any)");
     for (const NamedValue& type : FindField(RecordKind::Entrance, "type")->Names)
         cboEntranceType->addItem(
@@ -173,16 +176,21 @@ frmFind::frmFind(editor::Session& session, QWidget* parent)
     connect(cmdReplace, &QPushButton::clicked, this, &frmFind::ReplaceClick);
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::hide);
     connect(spnSpriteType, &QSpinBox::valueChanged, this, &frmFind::FillFieldNames);
+    connect(spnNewSpriteType, &QSpinBox::valueChanged, this, &frmFind::FillFieldNames);
+    connect(chkNewSpriteType, &QCheckBox::toggled, this, &frmFind::FillFieldNames);
     connect(&TheSession.DefsFile, &editor::DefinitionsFile::Changed, this, &frmFind::FillFieldNames);
     FillFieldNames();
 }
 
 void frmFind::FillFieldNames() {
     for (QComboBox* list : {cboField, cboSetField}) {
+        // A field set is looked up in the type the sprite has after the change.
+        const int type = list == cboSetField && chkNewSpriteType->isChecked() ? spnNewSpriteType->value()
+                                                                              : spnSpriteType->value();
         const QString chosen = list->currentText();
         list->clear();
         list->addItem("(none)");
-        for (const SpriteField& field : TheSession.Defs.SpriteFields(spnSpriteType->value())) {
+        for (const SpriteField& field : TheSession.Defs.SpriteFields(type)) {
             list->addItem(QString::fromStdString(field.Name));
             if (!field.Description.empty())
                 list->setItemData(list->count() - 1, QString::fromStdString(field.Description),
@@ -191,6 +199,17 @@ void frmFind::FillFieldNames() {
         const int line = list->findText(chosen);
         list->setCurrentIndex(line < 0 ? NoField : line);
     }
+}
+
+std::optional<int> frmFind::EntranceTypeChosen() const {
+    const QString text = cboEntranceType->currentText().trimmed();
+    const int line = cboEntranceType->findText(text);
+    if (line == 0) return -1;
+    if (line > 0) return cboEntranceType->itemData(line).toInt();
+    bool isNumber = false;
+    const int number = text.toInt(&isNumber);
+    if (!isNumber || number < 0 || number > 255) return std::nullopt;
+    return number;
 }
 
 void frmFind::ShowFind() {
@@ -245,8 +264,12 @@ std::optional<ItemQuery> frmFind::Query() {
             break;
         case FindPage::Entrance:
             query.Kind = ItemKind::Entrance;
-            if (cboEntranceType->currentIndex() > 0)
-                query.EntranceType = static_cast<std::uint8_t>(cboEntranceType->currentData().toInt());
+            if (const std::optional<int> type = EntranceTypeChosen(); !type) {
+                lblMessage->setText("The entrance type is a name from the list or a number 0-255.");
+                return std::nullopt;
+            } else if (*type >= 0) {
+                query.EntranceType = static_cast<std::uint8_t>(*type);
+            }
             if (chkEntranceId->isChecked())
                 query.EntranceId = static_cast<std::uint8_t>(spnEntranceId->value());
             break;

@@ -58,6 +58,9 @@ protected:
 private:
     // The sprite type's fields in the field lists.
     void FillFieldNames();
+    // The entrance type chosen or typed: -1 for any, nothing for a text that is neither a listed
+    // name nor a number 0-255.
+    std::optional<int> EntranceTypeChosen() const;
 
     editor::Session& TheSession;
     QComboBox* cboFindKind = nullptr;

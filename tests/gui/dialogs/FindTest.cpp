@@ -7,12 +7,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,9 @@ namespace {
 using testing::Child;
 using widgets::PromptButton;
 
-// Two areas: the first with objects of types 5/0 (three) and 7/1, sprites of type 20 (two) and
-// 31, entrances of types 0 (two) and 3; the second with one object of type 7/1.
+// Two areas: the first with objects of types 5/0 (three) and 7/1, sprites of type 20 (two, their
+// Direction field left and right) and 31, entrances of types 0 (two) and 3; the second with one object of
+// type 7/1.
 class FindTest : public ::testing::Test {
 protected:
     FindTest() {
@@ -42,7 +45,7 @@ protected:
         area.Add(RecordKind::Entrance, {{"x", 64}, {"y", 48}, {"id", 1}, {"type", 3}});
         area.Add(RecordKind::Entrance, {{"x", 96}, {"y", 48}, {"id", 2}, {"type", 0}});
         area.Sprites.push_back({31, 10, 2, {}});
-        area.Sprites.push_back({20, 200, 3, {}});
+        area.Sprites.push_back({20, 200, 3, {0, 0, 0, 0, 0, 1}});
         testing::AreaRecordsBuilder second = testing::CleanArea();
         tools::RomFolder root;
         root.AddFolder("course")
@@ -83,7 +86,11 @@ protected:
     testing::TempDir dir;
     std::filesystem::path rom = dir / "test.nds";
     testing::ScriptedPrompter prompts;
-    app::Program program{testing::WriteDefinitions(dir.Path(), "[0]\n5=Ground Block\n"), prompts, [] {}};
+    app::Program program{
+        testing::WriteDefinitions(
+            dir.Path(),
+            "[0]\n5=Ground Block\n[SpriteFields 20]\nfield1=list,12,name=Direction,values=0:left;1:right\n"),
+        prompts, [] {}};
 };
 
 TEST_F(FindTest, FindSelectsTheMatchesInTheirModeAndSaysHowMany) {
@@ -95,6 +102,23 @@ TEST_F(FindTest, FindSelectsTheMatchesInTheirModeAndSaysHowMany) {
         ItemKind Kind;
         std::vector<std::int16_t> Selected;
         std::string Status;
+        // More of the form filled in after the page and the value.
+        std::function<void()> More = [] {};
+    };
+    const auto field = [this](const char* name, const char* value) {
+        return [this, name, value] {
+            QComboBox* fields = Child<QComboBox>(Find(), "cboField");
+            fields->setCurrentIndex(fields->findText(name));
+            Child<QLineEdit>(Find(), "txtFieldValue")->setText(value);
+        };
+    };
+    const auto nybble = [this](int number, int value) {
+        return [this, number, value] {
+            Child<QComboBox>(Find(), "cboField")->setCurrentIndex(0);
+            Child<QCheckBox>(Find(), "chkNybble")->setChecked(true);
+            Child<QSpinBox>(Find(), "spnNybble")->setValue(number);
+            Child<QSpinBox>(Find(), "spnNybbleValue")->setValue(value);
+        };
     };
     const Case cases[] = {
         {FindPage::Object, 5, ItemKind::Object, {1, 3, 4}, "3 matches"},
@@ -102,6 +126,16 @@ TEST_F(FindTest, FindSelectsTheMatchesInTheirModeAndSaysHowMany) {
         // None: the selection stays as it was.
         {FindPage::Sprite, 99, ItemKind::Object, {2}, "No matches"},
         {FindPage::Entrance, 0, ItemKind::Entrance, {1, 3}, "2 matches"},
+        // By a settings field of the type's, by name; by a nybble; an entrance type by number.
+        {FindPage::Sprite, 20, ItemKind::Sprite, {3}, "1 match", field("Direction", "right")},
+        {FindPage::Sprite, 20, ItemKind::Sprite, {1}, "1 match", field("Direction", "0")},
+        {FindPage::Sprite, 20, ItemKind::Sprite, {3}, "1 match", nybble(12, 1)},
+        {FindPage::Entrance,
+         3,
+         ItemKind::Entrance,
+         {2},
+         "1 match",
+         [this] { Child<QComboBox>(Find(), "cboEntranceType")->setEditText("3"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Status + " " + std::to_string(c.Value));
@@ -114,6 +148,7 @@ TEST_F(FindTest, FindSelectsTheMatchesInTheirModeAndSaysHowMany) {
             QComboBox* types = Child<QComboBox>(Find(), "cboEntranceType");
             types->setCurrentIndex(types->findData(c.Value));
         }
+        c.More();
         QTest::mouseClick(Child<QPushButton>(Find(), "cmdFind"), Qt::LeftButton);
         EXPECT_EQ(Editor().CurrentEditor(), c.Kind);
         EXPECT_EQ(Editor().SelectedItems(), c.Selected);
