@@ -29,6 +29,7 @@ namespace tessary {
             edit = MakeSpriteEdit(working, match.Number,
                                   {double(*replacement.SpriteType), double(s.X), double(s.Y), s.OtherBytes});
         }
+        if (edit.IsNoOp()) continue;
         ApplyEdit(working, edit);
         if (whole)
             MergeEdit(*whole, edit);

@@ -103,8 +103,11 @@ std::size_t frmLevelEdit::ReplaceItems(const ItemQuery& query, const ItemReplace
     Tools->Cancel();
     LevelDocument& document = TheSession.Document;
     const std::vector<ItemMatch> found = tessary::FindItems(document.TheLevel(), query, TheSession.Defs);
+    std::size_t changed = 0;
     try {
         const LevelEdit edit = MakeReplaceEdit(document.TheLevel(), TheSession.Defs, found, replacement);
+        // Matches the replacement leaves as they are make no change.
+        changed = edit.Objects.size() + edit.Sprites.size();
         document.Apply(edit);
     } catch (const EditError& error) {
         ShowEditError(error);
@@ -112,7 +115,7 @@ std::size_t frmLevelEdit::ReplaceItems(const ItemQuery& query, const ItemReplace
     }
     Matches = found;
     SelectMatches();
-    return Matches.size();
+    return changed;
 }
 
 void frmLevelEdit::FollowMatches(const DocumentChange& change) {

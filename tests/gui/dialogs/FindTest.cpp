@@ -216,10 +216,16 @@ TEST_F(FindTest, ReplaceChangesEveryMatchInOneStepThatUndoTakesBack) {
     for (const std::size_t i : {0U, 2U, 3U}) EXPECT_EQ(level.LevelObjects[i].Tile1, 9);
     EXPECT_EQ(level.LevelObjects[1].Tile1, 7);
     EXPECT_EQ(Editor().SelectedItems(), (std::vector<std::int16_t>{1, 3, 4}));
+    EXPECT_EQ(Child<QLabel>(Find(), "lblMessage")->text().toStdString(), "3 items changed");
     Trigger("mnuUndo");
     EXPECT_EQ(program.TheSession.Document.TheLevel(), original);
     EXPECT_FALSE(program.TheSession.Document.CanUndo());
     EXPECT_FALSE(Editor().HasModified());
+    // A replacement that leaves every match as it is makes no step.
+    EXPECT_EQ(
+        Editor().ReplaceItems(ItemQuery{.Kind = ItemKind::Object, .Tile1 = 7}, ItemReplacement{.Tile1 = 7}),
+        0U);
+    EXPECT_FALSE(program.TheSession.Document.CanUndo());
 }
 
 TEST_F(FindTest, ARefusedReplacementIsShownAndChangesNothing) {
