@@ -109,6 +109,10 @@ void AddItemQueryOptions(CLI::App& command, std::vector<std::string>& words) {
     queryOption("--nybble", "N=V",
                 "Sprites whose settings' nybble N is V (0-15): nybble 1 is the high half of the first "
                 "settings byte, 2 its low half, ... 12 the low half of the sixth; may be repeated");
+    queryOption("--field", "NAME=VALUE",
+                "Sprites whose type has a settings field NAME (as the definitions file names it, any case) "
+                "holding VALUE: a number as the field shows it, a list's value by name, a check box as "
+                "0/1 or off/on; only a field shown for the sprite's settings counts; may be repeated");
     queryOption("--entrance-type", "TYPE", "Entrances of this type, by name (\"pipe up\") or number (0-255)");
     queryOption("--entrance-id", "ID", "Entrances of this id (0-255)");
     queryOption("--number", "N",

@@ -98,6 +98,9 @@ TEST_F(ReplaceCommandTest, OneAreaDryRunsAndNothingFoundWriteNothing) {
         {{"--object", "4", "--set", "object=7"},
          "A01_1_bgdat.bin\tObject 1: type 4 1 -> 7 1\nA01_2_bgdat.bin\tObject 1: type 4 1 -> 7 1\n"
          "Would replace 2 items in 2 areas; nothing written.\n"},
+        {{"--field", "Direction=left", "--set", "field:direction=right"},
+         "A01_2_bgdat.bin\tSprite 2: direction left -> right\nWould replace 1 item in 1 area; nothing "
+         "written.\n"},
         {{"World 1-1 area 2", "--sprite", "99", "--set", "sprite=3"}, "Nothing to replace.\n"},
         {{"A01_1_bgdat.bin", "--sprite", "23", "--set", "sprite=23"}, "Nothing to replace.\n"},
     };

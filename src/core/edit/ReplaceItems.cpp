@@ -212,31 +212,6 @@ std::string SpriteLine(const SpriteChange& change, const Definitions& defs,
     return ItemName(ItemKind::Sprite, change.Number) + ": " + parts;
 }
 
-// The matches of the query in the area. Fields are looked up in the definitions.
-std::vector<ItemMatch> MatchesIn(const Level& level, const ItemQuery& query, const Definitions& defs) {
-    ItemQuery withoutFields = query;
-    withoutFields.Fields.clear();
-    std::vector<ItemMatch> matches = FindItems(level, withoutFields);
-    if (query.Fields.empty()) return matches;
-    std::erase_if(matches, [&](const ItemMatch& match) {
-        if (match.Kind != ItemKind::Sprite) return true;
-        const LevelSprite& sprite = level.LevelSprites[static_cast<std::size_t>(match.Number - 1)];
-        const std::vector<SpriteField>& fields = defs.SpriteFields(TypePattern(sprite));
-        for (const FieldValue& value : query.Fields) {
-            const SpriteField* field = FieldNamed(fields, value.Name);
-            if (!field) return true;
-            try {
-                if (ReadSpriteField(sprite.OtherBytes, *field) != FieldValueOf(*field, value.Value, ""))
-                    return true;
-            } catch (const EditError&) {
-                return true;
-            }
-        }
-        return false;
-    });
-    return matches;
-}
-
 }  // namespace
 
 ItemReplacement ParseItemReplacement(std::span<const std::string> setValues) {
@@ -373,7 +348,7 @@ RomItemsReplaced ReplaceItemsInRom(Rom& rom, const Definitions& defs, const Item
             result.Unreadable.push_back(fileName + " cannot be loaded: " + error.what());
             continue;
         }
-        AreaReplacement area{entry.FileIndex, fileName, entry.DisplayName, MatchesIn(level, query, defs), {}};
+        AreaReplacement area{entry.FileIndex, fileName, entry.DisplayName, FindItems(level, query, defs), {}};
         if (area.Matches.empty()) continue;
         LevelEdit edit;
         try {
