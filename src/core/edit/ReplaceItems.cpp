@@ -331,7 +331,10 @@ RomItemsReplaced ReplaceItemsInRom(Rom& rom, const Definitions& defs, const Item
             if (listed == levels.end()) {
                 throw EditError("The file of index " + DecimalText(index) + " is no level area of this ROM.");
             }
-            named.push_back(*listed);
+            // An area named twice is changed once.
+            if (std::none_of(named.begin(), named.end(),
+                             [index](const LevelListEntry& e) { return e.FileIndex == index; }))
+                named.push_back(*listed);
         }
     }
 

@@ -333,11 +333,19 @@ TEST_F(ReplaceInRomTest, DryRunsAndRefusalsWriteNothing) {
         EXPECT_EQ(std::string(error.what()),
                   "A01_1_bgdat.bin: Sprite 1: its type 20 has no settings field \"direction\".");
     }
+    // The first area's sprite 2 would change, the second area's cannot: neither is saved.
+    try {
+        Replace({"--kind", "sprite", "--number", "2"}, {"field:direction=left"}, ReplaceMode::Save);
+        ADD_FAILURE() << "not refused";
+    } catch (const EditError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "A01_2_bgdat.bin: Sprite 2: its type 24 has no settings field \"direction\".");
+    }
     // Matches that change nothing save nothing.
     EXPECT_EQ(Replace({"--sprite", "24"}, {"sprite=24"}, ReplaceMode::Save).Outcome,
               SaveOutcome::NothingToSave);
-    // One named area only.
-    const RomItemsReplaced one = Replace({"--sprite", "23"}, {"nybble:1=1"}, ReplaceMode::DryRun, {1});
+    // One named area only (named twice: changed once).
+    const RomItemsReplaced one = Replace({"--sprite", "23"}, {"nybble:1=1"}, ReplaceMode::DryRun, {1, 1});
     ASSERT_EQ(one.Areas.size(), 1u);
     EXPECT_EQ(one.Areas[0].ChangeLines, (Words{"Sprite 2: nybble 1 0 -> 1"}));
     EXPECT_EQ(FileBytes(Path()), Before);
