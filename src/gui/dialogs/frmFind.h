@@ -8,7 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "gui/editor/FindQueries.h"
+#include "core/edit/FindItems.h"
+#include "core/edit/ReplaceItems.h"
 #include "gui/editor/Session.h"
 
 class QCheckBox;

@@ -16,12 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/edit/FindItems.h"
 #include "core/edit/LevelDocument.h"
 #include "core/edit/LevelEdit.h"
+#include "core/edit/ReplaceItems.h"
 #include "core/level/AreaChecks.h"
 #include "core/view/LevelView.h"
 #include "gui/editor/EditorActions.h"
-#include "gui/editor/FindQueries.h"
 #include "gui/editor/Session.h"
 
 class QAction;

@@ -228,6 +228,22 @@ TEST_F(FindTest, ReplaceChangesEveryMatchInOneStepThatUndoTakesBack) {
     EXPECT_FALSE(program.TheSession.Document.CanUndo());
 }
 
+TEST_F(FindTest, ReplaceSetsASettingsFieldOfEveryMatchingSprite) {
+    Trigger("mnuReplace");
+    Child<QComboBox>(Find(), "cboFindKind")->setCurrentIndex(static_cast<int>(FindPage::Sprite));
+    Child<QSpinBox>(Find(), "spnSpriteType")->setValue(20);
+    QComboBox* fields = Child<QComboBox>(Find(), "cboSetField");
+    fields->setCurrentIndex(fields->findText("Direction"));
+    Child<QLineEdit>(Find(), "txtSetFieldValue")->setText("right");
+    QTest::mouseClick(Child<QPushButton>(Find(), "cmdReplace"), Qt::LeftButton);
+    // Sprite 3 already faced right: one item changed, its low nybble only.
+    const Level& level = program.TheSession.Document.TheLevel();
+    EXPECT_EQ(Child<QLabel>(Find(), "lblMessage")->text().toStdString(), "1 item changed");
+    for (const std::size_t i : {0U, 2U})
+        EXPECT_EQ(level.LevelSprites[i].OtherBytes, (std::array<std::uint8_t, 6>{0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(level.LevelSprites[1].OtherBytes, (std::array<std::uint8_t, 6>{}));
+}
+
 TEST_F(FindTest, ARefusedReplacementIsShownAndChangesNothing) {
     const Level original = program.TheSession.Document.TheLevel();
     // A sprite type for objects: the core refuses it, and its message is what the user sees.
