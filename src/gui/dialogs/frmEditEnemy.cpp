@@ -242,6 +242,8 @@ void frmEditEnemy::BuildFields(const std::vector<SpriteField>& fields) {
         std::equal(FieldControls.begin(), FieldControls.end(), fields.begin(), fields.end(),
                    [](const FieldControl& shown, const SpriteField& field) { return shown.Field == field; });
     if (isSame) return;
+    const QPoint centre = frameGeometry().center();
+    const QSize sizeBefore = size();
     while (FieldsForm->rowCount() > 0) FieldsForm->removeRow(0);
     FieldControls.clear();
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -300,6 +302,11 @@ void frmEditEnemy::BuildFields(const std::vector<SpriteField>& fields) {
     }
     if (!FieldControls.empty()) setTabOrder(previous, txtDesc);
     ShowFieldValues();
+    // A shown window that grows for its fields grows about its centre, where it was placed.
+    if (isVisible()) {
+        layout()->activate();
+        if (size() != sizeBefore) move(pos() + (centre - frameGeometry().center()));
+    }
 }
 
 void frmEditEnemy::ShowFieldValues() {
