@@ -120,6 +120,12 @@ void AddItemQueryOptions(CLI::App& command, std::vector<std::string>& words) {
                 "another option");
 }
 
+Definitions LoadDefinitions(const std::string& option) {
+    Definitions defs(DefinitionsPath(option));
+    for (const std::string& problem : defs.Problems()) std::cerr << "Warning: " << OneLine(problem) << '\n';
+    return defs;
+}
+
 void AddDefinitionsOption(CLI::App& command, std::string& target) {
     command.add_option("--defs", target, "Definitions file to use instead of objdef.ini beside the program")
         ->type_name("FILE");

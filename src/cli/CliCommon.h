@@ -66,6 +66,11 @@ void OpenRom(Rom& rom, const std::string& path);
 // CliError), else objdef.ini in the program's folder, which need not exist.
 std::filesystem::path DefinitionsPath(const std::string& option);
 
+// The definitions file DefinitionsPath(option) names, read, with each of its Problems printed
+// once as "Warning: <message>" on one line of stderr (a faulty sprite type falls back to its six
+// bytes and the command goes on).
+Definitions LoadDefinitions(const std::string& option);
+
 // Adds the "--defs FILE" option of every subcommand that reads a level.
 void AddDefinitionsOption(CLI::App& command, std::string& target);
 

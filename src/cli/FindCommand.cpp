@@ -41,7 +41,7 @@ void RunFind(const FindOptions& options) {
     }
     Rom rom;
     OpenRom(rom, options.RomPath);
-    const Definitions defs(DefinitionsPath(options.DefsPath));
+    const Definitions defs = LoadDefinitions(options.DefsPath);
     std::string lines;
     if (!options.LevelName.empty()) {
         const LevelListEntry entry = FindLevel(rom, options.LevelName);

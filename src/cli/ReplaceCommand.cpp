@@ -39,7 +39,7 @@ void RunReplace(const ReplaceOptions& options) {
     }
     Rom rom;
     OpenRom(rom, options.RomPath);
-    const Definitions defs(DefinitionsPath(options.DefsPath));
+    const Definitions defs = LoadDefinitions(options.DefsPath);
     std::vector<std::int32_t> areas;
     if (!options.LevelName.empty()) areas.push_back(FindLevel(rom, options.LevelName).FileIndex);
 

@@ -83,9 +83,9 @@ TEST_F(ReplaceCommandTest, ChangesEveryMatchInOneSave) {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(BackupFolder(RomPath()))) ++backups;
     EXPECT_EQ(backups, 1u);
     EXPECT_EQ(Find({"--nybble", "5=3", "--nybble", "12=1"}).Out,
-              "A01_1_bgdat.bin\tsprite\t2\t10\t12\t(10,12) Walker (23)\n"
-              "A01_2_bgdat.bin\tsprite\t1\t30\t4\t(30,4) Walker (23)\n"
-              "A01_2_bgdat.bin\tsprite\t2\t31\t5\t(31,5) Walker (23)\n");
+              "A01_1_bgdat.bin\tsprite\t2\t10\t12\t(10,12) Walker (23) - direction left\n"
+              "A01_2_bgdat.bin\tsprite\t1\t30\t4\t(30,4) Walker (23) - direction left\n"
+              "A01_2_bgdat.bin\tsprite\t2\t31\t5\t(31,5) Walker (23) - direction left\n");
 }
 
 TEST_F(ReplaceCommandTest, OneAreaDryRunsAndNothingFoundWriteNothing) {

@@ -53,18 +53,36 @@ std::vector<ItemMatch> Matches(ItemKind kind, std::vector<std::int16_t> numbers)
     return matches;
 }
 
+// Replacements as the table below expects them.
+ItemReplacement Objects(std::optional<std::uint8_t> tile1, std::optional<std::uint8_t> tile2) {
+    ItemReplacement replacement;
+    replacement.Tile1 = tile1;
+    replacement.Tile2 = tile2;
+    return replacement;
+}
+ItemReplacement Sprites(std::optional<std::uint16_t> type, std::vector<NybbleValue> nybbles) {
+    ItemReplacement replacement;
+    replacement.SpriteType = type;
+    replacement.Nybbles = std::move(nybbles);
+    return replacement;
+}
+ItemReplacement Fields(std::vector<FieldValue> fields) {
+    ItemReplacement replacement;
+    replacement.Fields = std::move(fields);
+    return replacement;
+}
+
 TEST(ReplaceItemsTest, SetValuesReadAsReplacementsOrAreRefused) {
     const struct {
         Words Set;
         ItemReplacement Expected;
     } cases[] = {
-        {{"object=5"}, {.Tile1 = 5}},
-        {{"object=255,0"}, {.Tile1 = 255, .Tile2 = 0}},
-        {{"sprite=65535"}, {.SpriteType = 65535}},
-        {{"sprite=24", "nybble:5=2", "nybble:12=15"}, {.SpriteType = 24, .Nybbles = {{5, 2}, {12, 15}}}},
-        {{"field:Direction=left", "field:distance=4"},
-         {.Fields = {{"Direction", "left"}, {"distance", "4"}}}},
-        {{"field:note=a=b"}, {.Fields = {{"note", "a=b"}}}},
+        {{"object=5"}, Objects(5, std::nullopt)},
+        {{"object=255,0"}, Objects(255, 0)},
+        {{"sprite=65535"}, Sprites(65535, {})},
+        {{"sprite=24", "nybble:5=2", "nybble:12=15"}, Sprites(24, {{5, 2}, {12, 15}})},
+        {{"field:Direction=left", "field:distance=4"}, Fields({{"Direction", "left"}, {"distance", "4"}})},
+        {{"field:note=a=b"}, Fields({{"note", "a=b"}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Set.front());
