@@ -35,6 +35,18 @@ namespace {
 using testing::Child;
 using widgets::PromptButton;
 
+ItemQuery ObjectsOfTile1(std::uint8_t tile1) {
+    ItemQuery query;
+    query.Kind = ItemKind::Object;
+    query.Tile1 = tile1;
+    return query;
+}
+ItemReplacement NewTile1(std::uint8_t tile1) {
+    ItemReplacement replacement;
+    replacement.Tile1 = tile1;
+    return replacement;
+}
+
 // Two areas: the first with objects of types 5/0 (three) and 7/1, sprites of type 20 (two, their
 // Direction field left and right) and 31, entrances of types 0 (two) and 3; the second with one object of
 // type 7/1.
@@ -158,7 +170,7 @@ TEST_F(FindTest, FindSelectsTheMatchesInTheirModeAndSaysHowMany) {
 
 TEST_F(FindTest, FindNextAndPreviousStepThroughTheMatchesAndWrap) {
     EXPECT_FALSE(Child<QAction>(Editor(), "mnuFindNext")->isEnabled());
-    ASSERT_EQ(Editor().FindAndSelect(ItemQuery{.Kind = ItemKind::Object, .Tile1 = 5}), 3U);
+    ASSERT_EQ(Editor().FindAndSelect(ObjectsOfTile1(5)), 3U);
     EXPECT_TRUE(Child<QAction>(Editor(), "mnuFindNext")->isEnabled());
     EXPECT_TRUE(Child<QAction>(Editor(), "mnuFindNext")->shortcuts().contains(QKeySequence(Qt::Key_F3)));
     const std::vector<std::pair<const char*, std::int16_t>> steps = {
@@ -222,9 +234,7 @@ TEST_F(FindTest, ReplaceChangesEveryMatchInOneStepThatUndoTakesBack) {
     EXPECT_FALSE(program.TheSession.Document.CanUndo());
     EXPECT_FALSE(Editor().HasModified());
     // A replacement that leaves every match as it is makes no step.
-    EXPECT_EQ(
-        Editor().ReplaceItems(ItemQuery{.Kind = ItemKind::Object, .Tile1 = 7}, ItemReplacement{.Tile1 = 7}),
-        0U);
+    EXPECT_EQ(Editor().ReplaceItems(ObjectsOfTile1(7), NewTile1(7)), 0U);
     EXPECT_FALSE(program.TheSession.Document.CanUndo());
 }
 
@@ -247,8 +257,9 @@ TEST_F(FindTest, ReplaceSetsASettingsFieldOfEveryMatchingSprite) {
 TEST_F(FindTest, ARefusedReplacementIsShownAndChangesNothing) {
     const Level original = program.TheSession.Document.TheLevel();
     // A sprite type for objects: the core refuses it, and its message is what the user sees.
-    const ItemQuery query{.Kind = ItemKind::Object, .Tile1 = 5};
-    const ItemReplacement replacement{.SpriteType = 21};
+    const ItemQuery query = ObjectsOfTile1(5);
+    ItemReplacement replacement;
+    replacement.SpriteType = 21;
     std::string message;
     try {
         MakeReplaceEdit(original, program.TheSession.Defs, FindItems(original, query), replacement);
