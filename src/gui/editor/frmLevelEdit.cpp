@@ -122,6 +122,7 @@ constexpr LayerRow LayerRows[] = {
 // The settings keys of View → Grid and View → Screen Guides.
 constexpr const char* GridKey = "View/Grid";
 constexpr const char* ScreenGuidesKey = "View/ScreenGuides";
+constexpr const char* PaletteKey = "View/Palette";
 
 std::string UpperHex(std::uint32_t value) {
     char digits[16];
@@ -246,7 +247,11 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     };
     connect(canvas, &widgets::CanvasWidget::MouseDown, this,
             [this, pointer](auto button, auto modifiers, double x, double y) {
+                IsContextMenuSwallowed = false;
+                const bool wasStamping = Tools->IsStamping();
                 Tools->Press(pointer(button, modifiers, x, y));
+                // The context menu follows a right press (at once, or at the release).
+                if (wasStamping && button == Qt::RightButton) IsContextMenuSwallowed = true;
             });
     connect(canvas, &widgets::CanvasWidget::MouseMove, this,
             [this, pointer](auto, auto modifiers, double x, double y) {
@@ -276,6 +281,13 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
         // The status text names the graphics files that are missing while they are wanted, at 16x.
         UpdateStatusText();
     });
+
+    // The palette of the mode's types, left of the view.
+    dockPalette = new PaletteDock(TheSession.Defs, this);
+    addDockWidget(Qt::LeftDockWidgetArea, dockPalette);
+    connect(dockPalette, &PaletteDock::TypeChosen, this,
+            [this](const PaletteType& type) { StartStamp(type); });
+    connect(dockPalette, &PaletteDock::ChoiceDropped, this, [this] { EndStamp(); });
 
     DocumentListener =
         TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
@@ -319,6 +331,12 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
         Action(ActionId::ScreenGuides)
             ->setStatusTip(
                 "Outlines one screen of the game (16 x 12 units) from the cell under the pointer.");
+        IsPaletteOn = settings.value(PaletteKey, false).toBool();
+        Action(ActionId::Palette)->setChecked(IsPaletteOn);
+        Action(ActionId::Palette)
+            ->setStatusTip(
+                "Shows or hides the palette of types: click one, then click in the view to place it.");
+        dockPalette->setVisible(IsPaletteOn);
     }
     connect(cmdMoveUp, &QPushButton::clicked, this, [this] { MoveObject(-1); });
     connect(cmdMoveDown, &QPushButton::clicked, this, [this] { MoveObject(1); });
@@ -417,7 +435,9 @@ void frmLevelEdit::ChangeZoomLevel(std::int16_t zoom) {
 
 void frmLevelEdit::ChangeEditor(ItemKind kind) {
     Tools->Cancel();
+    EndStamp();
     CurrentMode = kind;
+    dockPalette->ShowTypes(kind);
     for (const ModeRow& mode : ModeRows) {
         Action(mode.Menu)->setChecked(mode.Kind == kind);
         Action(mode.Button)->setChecked(mode.Kind == kind);
@@ -436,6 +456,11 @@ void frmLevelEdit::ChangeEditor(ItemKind kind) {
 // "<name> at offset 0x<hex> - <count> objects" (or " enemies/sprites"); at 16x each sentence of
 // the graphics problems follows after " - ", so that the bar says which graphics file is missing.
 void frmLevelEdit::UpdateStatusText() {
+    if (Stamping) {
+        StatusLabel->setText("Placing " + QString::fromStdString(Stamping->Name) +
+                             ": click to place, Esc or right-click to stop");
+        return;
+    }
     const Level& level = TheSession.Document.TheLevel();
     const auto& files = TheSession.TheRom.RomFiles;
     std::int32_t startOffset = 0;
@@ -528,6 +553,32 @@ void frmLevelEdit::ShowGrid(bool isShown) {
     Action(ActionId::Grid)->setChecked(isShown);
     QSettings().setValue(GridKey, isShown);
     RedrawLevel();
+}
+
+void frmLevelEdit::ShowPalette(bool isShown) {
+    IsPaletteOn = isShown;
+    Action(ActionId::Palette)->setChecked(isShown);
+    QSettings().setValue(PaletteKey, isShown);
+    dockPalette->setVisible(isShown);
+}
+
+void frmLevelEdit::StartStamp(const PaletteType& type) {
+    if (type.Kind != CurrentMode || !TheSession.Document.IsOpen()) {
+        dockPalette->ClearChoice();
+        return;
+    }
+    Stamping = type;
+    Tools->StartStamp([this](std::pair<std::int32_t, std::int32_t> cell) { PlaceStamp(cell); },
+                      [this] { EndStamp(); });
+    UpdateStatusText();
+}
+
+void frmLevelEdit::EndStamp() {
+    if (!Stamping) return;
+    Stamping.reset();
+    Tools->StopStamp();
+    dockPalette->ClearChoice();
+    UpdateStatusText();
 }
 
 void frmLevelEdit::ShowScreenGuides(bool isShown) {

@@ -48,6 +48,7 @@ void FillLines(QListWidget* list, const std::vector<std::string>& captions) {
 }  // namespace
 
 void frmLevelEdit::ShowContextMenu(const QPoint& pos) {
+    if (std::exchange(IsContextMenuSwallowed, false)) return;
     ContextPoint = pos;
     const std::int16_t hit = HitTest(TheSession.Document.TheLevel(), CurrentViewState(), pos.x(), pos.y());
     if (hit != 0 && !Selection->IsSelected(CurrentMode, hit)) Selection->Select(CurrentMode, {hit});
@@ -203,6 +204,9 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
 }
 
 void frmLevelEdit::DefinitionsChanged() {
+    // The stamp's type may be gone or renamed: the palette starts afresh.
+    EndStamp();
+    dockPalette->Reload();
     if (!TheSession.Document.IsOpen()) return;
     TheSession.Document.Recolour();
     // Line by line, so that the selection and the scroll position stay.

@@ -355,6 +355,28 @@ void frmLevelEdit::NewItem() {
     PendingInsertion = Insertion{kind, TheSession.Document.Position()};
 }
 
+void frmLevelEdit::PlaceStamp(std::pair<std::int32_t, std::int32_t> cell) {
+    if (!Stamping || Stamping->Kind != CurrentMode) return;
+    NewItems items;
+    if (Stamping->Kind == ItemKind::Sprite) {
+        items.Sprites.push_back({static_cast<double>(Stamping->Number),
+                                 static_cast<double>(cell.first),
+                                 static_cast<double>(cell.second),
+                                 {}});
+    } else {
+        items.Objects.push_back({static_cast<double>(Stamping->Number), static_cast<double>(Stamping->Tile2),
+                                 static_cast<double>(cell.first), static_cast<double>(cell.second), 1, 1});
+    }
+    if (!AddAndSelect(items, EditKind::Add)) return;
+    // Insert goes on with the type last placed.
+    if (Stamping->Kind == ItemKind::Sprite) {
+        LastSpriteType.ObjType = Stamping->Number;
+    } else {
+        LastObjectType.Tile1 = Stamping->Number;
+        LastObjectType.Tile2 = Stamping->Tile2;
+    }
+}
+
 void frmLevelEdit::ItemDialogCancelled(ItemKind kind) {
     const std::optional<Insertion> pending = std::exchange(PendingInsertion, std::nullopt);
     if (!pending || pending->Kind != kind) return;
