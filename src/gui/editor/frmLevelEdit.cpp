@@ -285,6 +285,7 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     // The palette of the mode's types, left of the view.
     dockPalette = new PaletteDock(TheSession.Defs, this);
     addDockWidget(Qt::LeftDockWidgetArea, dockPalette);
+    dockPalette->ShowTypes(CurrentMode);
     connect(dockPalette, &PaletteDock::TypeChosen, this,
             [this](const PaletteType& type) { StartStamp(type); });
     connect(dockPalette, &PaletteDock::ChoiceDropped, this, [this] { EndStamp(); });
