@@ -1,6 +1,6 @@
 // Finding a sprite type in every area of a ROM of 300 areas of 1,000 objects and 200 sprites: the
-// ROM opened, then each area loaded in turn (no graphics), asked the query and its matches captioned,
-// as `tessary-cli find ROM --sprite 23` does.
+// ROM opened, then FindItemsInRom: each area loaded in turn (no graphics), asked the query and its
+// matches captioned, as `tessary-cli find ROM --sprite 23` does.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,9 +11,6 @@
 #include <vector>
 
 #include "core/edit/FindItems.h"
-#include "core/level/ItemCaptions.h"
-#include "core/level/Level.h"
-#include "core/level/LevelNames.h"
 #include "core/rom/NitroRom.h"
 #include "rombuilder/RomBuilder.h"
 
@@ -71,27 +68,37 @@ struct FindBench {
     }
 };
 
-void BM_FindSpriteTypeInEveryArea(benchmark::State& state) {
+void FindInEveryArea(benchmark::State& state, const Definitions& defs,
+                     const std::vector<std::string>& words) {
     static FindBench bench;
-    const Definitions defs;
-    const std::vector<std::string> words = {"--sprite", "23"};
     const ItemQuery query = ParseItemQuery(words);
     std::size_t matches = 0;
     for (auto _ : state) {
         Rom rom;
         LoadRomFileSystem(rom, bench.RomPath);
-        matches = 0;
-        for (const LevelListEntry& entry : ListLevels(rom)) {
-            Level level;
-            LoadLevel(level, rom, defs, entry.FileIndex, entry.DisplayName);
-            for (const ItemMatch& match : FindItems(level, query)) {
-                benchmark::DoNotOptimize(GetItemCaption(level, defs, match.Number, match.Kind));
-                ++matches;
-            }
-        }
+        const RomMatches found = FindItemsInRom(rom, defs, query);
+        matches = found.Matches.size();
+        benchmark::DoNotOptimize(found);
     }
     state.counters["matches"] = static_cast<double>(matches);
 }
+
+void BM_FindSpriteTypeInEveryArea(benchmark::State& state) {
+    FindInEveryArea(state, Definitions(), {"--sprite", "23"});
+}
 BENCHMARK(BM_FindSpriteTypeInEveryArea)->Unit(benchmark::kMillisecond);
+
+// The same by two settings fields of the sprites' types, looked up for every sprite.
+void BM_FindSpriteFieldInEveryArea(benchmark::State& state) {
+    std::string text;
+    for (int type = 0; type < 120; ++type) {
+        text += "[SpriteFields " + std::to_string(type) +
+                "]\nfield1=list,2,values=0:right;1:left,name=Direction\nfield2=value,5-6,offset=1,name="
+                "Distance\n";
+    }
+    FindInEveryArea(state, Definitions::Parse(text, "objdef.ini"),
+                    {"--field", "direction=left", "--field", "distance=20"});
+}
+BENCHMARK(BM_FindSpriteFieldInEveryArea)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 #include "cli/CliCommon.h"
 #include "core/edit/FindItems.h"
@@ -19,19 +20,16 @@ struct FindOptions {
     std::vector<std::string> Words;  // the query's options and values, as ParseItemQuery reads them
 };
 
-// Appends the lines of the matches in `level` to `lines`.
-void AppendMatches(std::string& lines, const Level& level, const Definitions& defs, const ItemQuery& query,
-                   const std::string& fileName) {
-    for (const ItemMatch& match : FindItems(level, query)) {
-        const ItemPoint point = ItemPointOf(level, match.Kind, match.Number);
-        AppendEscapedName(lines, fileName);
-        lines += '\t';
-        lines += ItemKindName(match.Kind);
-        lines += '\t' + std::to_string(match.Number) + '\t' + std::to_string(point.X) + '\t' +
-                 std::to_string(point.Y) + '\t';
-        AppendEscapedName(lines, GetItemCaption(level, defs, match.Number, match.Kind));
-        lines += '\n';
-    }
+// Appends one line for a match: the area's object file, the kind, the number, x, y and caption.
+void AppendMatchLine(std::string& lines, std::string_view fileName, const ItemMatch& match, ItemPoint point,
+                     std::string_view caption) {
+    AppendEscapedName(lines, fileName);
+    lines += '\t';
+    lines += ItemKindName(match.Kind);
+    lines += '\t' + std::to_string(match.Number) + '\t' + std::to_string(point.X) + '\t' +
+             std::to_string(point.Y) + '\t';
+    AppendEscapedName(lines, caption);
+    lines += '\n';
 }
 
 void RunFind(const FindOptions& options) {
@@ -49,27 +47,35 @@ void RunFind(const FindOptions& options) {
         const LevelListEntry entry = FindLevel(rom, options.LevelName);
         Level level;
         LoadLevel(level, rom, defs, entry.FileIndex, entry.DisplayName);
-        AppendMatches(lines, level, defs, query,
-                      rom.RomFiles[static_cast<std::size_t>(entry.FileIndex)].Name);
+        const std::string& fileName = rom.RomFiles[static_cast<std::size_t>(entry.FileIndex)].Name;
+        for (const ItemMatch& match : FindItems(level, query, defs)) {
+            AppendMatchLine(lines, fileName, match, ItemPointOf(level, match.Kind, match.Number),
+                            GetItemCaption(level, defs, match.Number, match.Kind));
+        }
         std::cout << lines;
         return;
     }
-    // Every area, one at a time: an area that cannot be loaded is told of and passed over.
+    // Every area: the matches on standard output, the areas that cannot be loaded told of on
+    // standard error, each in one line with its file name escaped.
+    const RomMatches found = FindItemsInRom(rom, defs, query);
+    for (const AreaMatch& match : found.Matches)
+        AppendMatchLine(lines, match.ObjectFileName, match.Match, match.Point, match.Caption);
+    std::cout << lines << std::flush;
+    // The messages come in area order, each led by its object file's name.
+    std::size_t next = 0;
     for (const LevelListEntry& entry : ListLevels(rom)) {
+        if (next == found.Unreadable.size()) break;
         const std::string& fileName = rom.RomFiles[static_cast<std::size_t>(entry.FileIndex)].Name;
-        Level level;
-        try {
-            LoadLevel(level, rom, defs, entry.FileIndex, entry.DisplayName);
-        } catch (const LevelLoadError& error) {
-            std::cout << lines << std::flush;
-            lines.clear();
-            std::cerr << "Warning: " << EscapedName(fileName)
-                      << " cannot be loaded: " << OneLine(error.what()) << '\n';
-            continue;
-        }
-        AppendMatches(lines, level, defs, query, fileName);
+        const std::string lead = fileName + " cannot be loaded: ";
+        const std::string_view message = found.Unreadable[next];
+        if (!message.starts_with(lead)) continue;
+        std::cerr << "Warning: " << EscapedName(fileName)
+                  << " cannot be loaded: " << OneLine(message.substr(lead.size())) << '\n';
+        ++next;
     }
-    std::cout << lines;
+    // A message of another form (none is expected) still reaches the user, escaped on one line.
+    for (; next < found.Unreadable.size(); ++next)
+        std::cerr << "Warning: " << EscapedName(found.Unreadable[next]) << '\n';
 }
 
 }  // namespace
@@ -85,7 +91,8 @@ Command AddFindCommand(CLI::App& app) {
         "matches; a bad query or a failure (no such ROM or level) exits with 1 and one \"Error: ...\" "
         "line on standard error. An area that cannot be loaded is passed over with a warning. "
         "Examples: find game.nds --sprite 23; find game.nds A01_1_bgdat.bin --object 4,1; "
-        "find game.nds --nybble 5=2 --sprite 23; find game.nds --entrance-type \"pipe up\"");
+        "find game.nds --nybble 5=2 --sprite 23; find game.nds --field \"start direction=left\"; "
+        "find game.nds --entrance-type \"pipe up\"");
     auto options = std::make_shared<FindOptions>();
     command->add_option("ROM", options->RomPath, "The ROM image (.nds)")->required();
     command->add_option("LEVEL", options->LevelName,
@@ -118,6 +125,10 @@ Command AddFindCommand(CLI::App& app) {
     queryOption("--nybble", "N=V",
                 "Sprites whose settings' nybble N is V (0-15): nybble 1 is the high half of the first "
                 "settings byte, 2 its low half, ... 12 the low half of the sixth; may be repeated");
+    queryOption("--field", "NAME=VALUE",
+                "Sprites whose type has a settings field NAME (as the definitions file names it, any case) "
+                "holding VALUE: a number as the field shows it, a list's value by name, a check box as "
+                "0/1 or off/on; only a field shown for the sprite's settings counts; may be repeated");
     queryOption("--entrance-type", "TYPE", "Entrances of this type, by name (\"pipe up\") or number (0-255)");
     queryOption("--entrance-id", "ID", "Entrances of this id (0-255)");
     queryOption("--number", "N",

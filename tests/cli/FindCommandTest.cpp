@@ -105,6 +105,36 @@ TEST_F(FindCommandTest, PrintsTheMatchesOfOneAreaOrOfEveryArea) {
     }
 }
 
+TEST_F(FindCommandTest, FieldsAreThoseOfTheDefinitionsFile) {
+    std::filesystem::create_directories(Dir / "fields");
+    DefsPath = testing::WriteDefinitions(Dir / "fields",
+                                         "[sprites]\n23=Walker\n[SpriteFields 23]\n"
+                                         "field1=value,5,offset=1,name=Walk Distance\n")
+                   .string();
+    const struct {
+        std::vector<std::string> Args;
+        std::string Out;
+        std::string Err;
+    } cases[] = {
+        {{RomPath(), "--field", "walk distance=3"},
+         "A01_1_bgdat.bin\tsprite\t2\t10\t12\t(10,12) Walker (23)\n"
+         "A01_2_bgdat.bin\tsprite\t2\t31\t5\t(31,5) Walker (23)\n",
+         NoHeaderWarning},
+        {{RomPath(), "A01_2_bgdat.bin", "--field", "Walk Distance=1"},
+         "A01_2_bgdat.bin\tsprite\t1\t30\t4\t(30,4) Walker (23)\n",
+         ""},
+        // Sprite 1 of A01_1 is of type 20, which has no fields.
+        {{RomPath(), "A01_1_bgdat.bin", "--field", "walk distance=1"}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args[1] + " " + c.Args[2]);
+        const CliResult result = Run(c.Args);
+        EXPECT_EQ(result.ExitCode, 0);
+        EXPECT_EQ(result.Out, c.Out);
+        EXPECT_EQ(result.Err, c.Err);
+    }
+}
+
 TEST_F(FindCommandTest, BadQueriesAndFailuresPrintNothingOnStdoutAndOneErrorLine) {
     const struct {
         std::vector<std::string> Args;
@@ -117,6 +147,9 @@ TEST_F(FindCommandTest, BadQueriesAndFailuresPrintNothingOnStdoutAndOneErrorLine
          "Error: --entrance-id asks for entrances, but the query already asks for sprites\n"},
         {{RomPath(), "--nybble", "13=1"},
          "Error: --nybble \"13=1\": the nybble must be a number from 1 to 12\n"},
+        {{RomPath(), "--field", "=3"}, "Error: --field \"=3\": the field's name is empty\n"},
+        {{RomPath(), "--field", "distance"},
+         "Error: --field \"distance\": give it as NAME=VALUE (direction=left)\n"},
         {{(Dir / "missing.nds").string(), "--sprite", "23"}, "Error: The ROM wasn't found!\n"},
         {{RomPath(), "C01_1_bgdat.bin", "--sprite", "23"},
          std::string("Error: ") + HeaderFileMissingMessage + "\n"},

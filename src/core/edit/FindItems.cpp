@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "core/level/AreaRecords.h"
+#include "core/level/ItemCaptions.h"
+#include "core/level/LevelNames.h"
 
 namespace tessary {
 
@@ -59,10 +61,73 @@ bool Holds(const LevelObject& object, const ItemQuery& query) {
     return (!query.Tile1 || object.Tile1 == *query.Tile1) && (!query.Tile2 || object.Tile2 == *query.Tile2);
 }
 
-bool Holds(const LevelSprite& sprite, const ItemQuery& query) {
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameAsciiText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A whole decimal number, optionally negative.
+std::optional<std::int64_t> DecimalOf(std::string_view text) {
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return number;
+}
+
+// Whether the field, as these settings show it, holds `value`: a value field its number with the
+// offset added, a list its value's name (or the number itself), a check box 0/1 or off/on.
+bool FieldHolds(const SpriteSettings& bytes, const SpriteField& field, std::string_view value) {
+    const std::uint64_t raw = ReadSpriteField(bytes, field);
+    switch (field.Kind) {
+        case SpriteFieldKind::Value: {
+            const std::optional<std::int64_t> number = DecimalOf(value);
+            return number && static_cast<std::int64_t>(raw) + field.Offset == *number;
+        }
+        case SpriteFieldKind::Check:
+            if (value == "1" || SameAsciiText(value, "on")) return raw != 0;
+            if (value == "0" || SameAsciiText(value, "off")) return raw == 0;
+            return false;
+        case SpriteFieldKind::List: {
+            const auto name = field.Values.find(raw);
+            if (name != field.Values.end() && SameAsciiText(name->second, value)) return true;
+            // A value the list has no name for (or names otherwise) by its number.
+            const std::optional<std::int64_t> number = DecimalOf(value);
+            return number && *number >= 0 && static_cast<std::uint64_t>(*number) == raw &&
+                   std::none_of(field.Values.begin(), field.Values.end(),
+                                [value](const auto& entry) { return SameAsciiText(entry.second, value); });
+        }
+    }
+    return false;
+}
+
+// Whether a field of that name, shown for these settings, holds the value (a type may give one
+// name to fields shown under different conditions).
+bool HoldsField(const SpriteSettings& bytes, const std::vector<SpriteField>& fields,
+                const FieldValue& wanted) {
+    return std::any_of(fields.begin(), fields.end(), [&](const SpriteField& field) {
+        return SameAsciiText(field.Name, wanted.Name) && IsSpriteFieldShown(bytes, field) &&
+               FieldHolds(bytes, field, wanted.Value);
+    });
+}
+
+bool Holds(const LevelSprite& sprite, const ItemQuery& query, const Definitions& defs) {
     if (query.SpriteType && static_cast<std::uint16_t>(sprite.ObjType) != *query.SpriteType) return false;
     for (const NybbleValue& n : query.Nybbles)
         if (SpriteNybble(sprite, n.Nybble) != n.Value) return false;
+    if (query.Fields.empty()) return true;
+    const std::vector<SpriteField>& fields = defs.SpriteFields(sprite.ObjType);
+    for (const FieldValue& wanted : query.Fields)
+        if (!HoldsField(sprite.OtherBytes, fields, wanted)) return false;
     return true;
 }
 
@@ -152,6 +217,20 @@ ItemQuery ParseItemQuery(std::span<const std::string> words) {
                                std::to_string(n.Value));
             }
             query.Nybbles.push_back({nybble, nybbleValue});
+        } else if (option == "--field") {
+            const std::size_t equals = value.find('=');
+            if (equals == std::string_view::npos)
+                Refuse(option, value, "give it as NAME=VALUE (direction=left)");
+            const std::string_view name = TrimBlanks(value.substr(0, equals));
+            const std::string_view fieldValue = TrimBlanks(value.substr(equals + 1));
+            if (name.empty()) Refuse(option, value, "the field's name is empty");
+            if (fieldValue.empty()) Refuse(option, value, "the field's value is empty");
+            SetKind(query, ItemKind::Sprite, option);
+            for (const FieldValue& f : query.Fields) {
+                if (SameAsciiText(f.Name, name) && !SameAsciiText(f.Value, fieldValue))
+                    Refuse(option, value, "field \"" + f.Name + "\" is already asked to be " + f.Value);
+            }
+            query.Fields.push_back({std::string(name), std::string(fieldValue)});
         } else if (option == "--entrance-type") {
             std::optional<std::uint8_t> type = EntranceTypeOfName(value);
             if (!type) {
@@ -180,6 +259,11 @@ ItemQuery ParseItemQuery(std::span<const std::string> words) {
 }
 
 std::vector<ItemMatch> FindItems(const Level& level, const ItemQuery& query) {
+    static const Definitions noDefinitions;
+    return FindItems(level, query, noDefinitions);
+}
+
+std::vector<ItemMatch> FindItems(const Level& level, const ItemQuery& query, const Definitions& defs) {
     std::vector<ItemMatch> matches;
     if (!query.Kind) return matches;
     const ItemKind kind = *query.Kind;
@@ -192,12 +276,32 @@ std::vector<ItemMatch> FindItems(const Level& level, const ItemQuery& query) {
         if (records)
             holds = Holds(level.HeaderBytes, *records, i, query);
         else if (kind == ItemKind::Sprite)
-            holds = Holds(level.LevelSprites[i], query);
+            holds = Holds(level.LevelSprites[i], query, defs);
         else
             holds = Holds(level.LevelObjects[i], query);
         if (holds) matches.push_back({kind, static_cast<std::int16_t>(i + 1)});
     }
     return matches;
+}
+
+RomMatches FindItemsInRom(const Rom& rom, const Definitions& defs, const ItemQuery& query) {
+    RomMatches found;
+    for (const LevelListEntry& entry : ListLevels(rom)) {
+        const std::string& fileName = rom.RomFiles[static_cast<std::size_t>(entry.FileIndex)].Name;
+        Level level;
+        try {
+            LoadLevel(level, rom, defs, entry.FileIndex, entry.DisplayName);
+        } catch (const LevelLoadError& error) {
+            found.Unreadable.push_back(fileName + " cannot be loaded: " + error.what());
+            continue;
+        }
+        for (const ItemMatch& match : FindItems(level, query, defs)) {
+            found.Matches.push_back({entry.FileIndex, fileName, entry.DisplayName, match,
+                                     ItemPointOf(level, match.Kind, match.Number),
+                                     GetItemCaption(level, defs, match.Number, match.Kind)});
+        }
+    }
+    return found;
 }
 
 ItemPoint ItemPointOf(const Level& level, ItemKind kind, std::int16_t number) {

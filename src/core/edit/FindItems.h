@@ -69,7 +69,8 @@ public:
 //   --entrance-id ID       entrances of id ID, 0..255
 //   --number N             the item numbered N (1..32767); needs a kind (--kind or another option)
 // Numbers are decimal. Throws ItemQueryError for an unknown option, a missing or bad value, an
-// option given twice (but --nybble), criteria of different kinds, --number without a kind, and
+// option given twice (but --nybble and --field), a --field without "=" or with an empty name or
+// value, criteria of different kinds, --number without a kind, and
 // no criterion at all.
 ItemQuery ParseItemQuery(std::span<const std::string> words);
 
@@ -96,8 +97,9 @@ ItemPoint ItemPointOf(const Level& level, ItemKind kind, std::int16_t number);
 // read only from a header that holds area records (HoldsAreaRecords).
 std::vector<ItemMatch> FindItems(const Level& level, const ItemQuery& query);
 // The same, with the sprites' fields looked up in `defs`: a sprite matches a FieldValue when its
-// type has the field and the field holds the value. (Without `defs` a query with fields matches
-// no sprite.)
+// type has a field of that name, shown for the sprite's settings (its condition holding), that
+// holds the value; a list's value also by its number when no name of the list is that text.
+// (Without `defs` a query with fields matches no sprite.)
 std::vector<ItemMatch> FindItems(const Level& level, const ItemQuery& query, const Definitions& defs);
 
 // A match in one area of a ROM, as the listings show it.

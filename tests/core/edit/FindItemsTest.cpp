@@ -124,6 +124,13 @@ TEST(FindItemsTest, BadQueriesAreRefusedNamingTheOptionAndTheFault) {
         {{"--sprite", "23", "--sprite", "24"}, "--sprite is given more than once"},
         {{"--kind", "zone", "--kind", "zone"}, "--kind is given more than once"},
         {{"--colour", "3"}, "Unknown query option \"--colour\""},
+        {{"--field", "direction"}, "--field \"direction\": give it as NAME=VALUE (direction=left)"},
+        {{"--field", " =left"}, "--field \" =left\": the field's name is empty"},
+        {{"--field", "direction= "}, "--field \"direction= \": the field's value is empty"},
+        {{"--field", "Direction=left", "--field", "direction=right"},
+         "--field \"direction=right\": field \"Direction\" is already asked to be left"},
+        {{"--object", "4", "--field", "direction=left"},
+         "--field asks for sprites, but the query already asks for objects"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
@@ -134,6 +141,104 @@ TEST(FindItemsTest, BadQueriesAreRefusedNamingTheOptionAndTheFault) {
             EXPECT_EQ(std::string(error.what()), c.Message);
         }
     }
+}
+
+// Fields of the fixture's sprite types: 23 starts left or right (nybble 2), walks a distance
+// (nybble 5, shown one more), has a flag (the low bit of nybble 12) and a speed that is nybble 6
+// while nybble 1 is 1 but nybble 7 (shown three more) while it is 0; 24 starts up or down.
+const Definitions& FieldDefinitions() {
+    static const Definitions defs = Definitions::Parse(
+        "[sprites]\n23=Walker\n[SpriteFields 23]\n"
+        "field1=list,2,values=0:right;2:left,name=Start Direction\n"
+        "field2=value,5,offset=1,name=distance\n"
+        "field3=check,12,mask=1,name=Flag\n"
+        "field4=value,6,when=1=1,name=speed\n"
+        "field5=value,7,offset=3,when=1=0,name=speed\n"
+        "[SpriteFields 24]\nfield1=list,2,values=0:up;2:down,name=start direction\n",
+        "objdef.ini");
+    return defs;
+}
+
+TEST(FindItemsTest, FieldsMatchAsTheirTypesShowThem) {
+    ASSERT_EQ(FieldDefinitions().Problems(), std::vector<std::string>{});
+    const Level level = FindFixture();
+    const struct {
+        Words Query;
+        std::vector<std::int16_t> Expected;  // sprite numbers
+    } cases[] = {
+        // A list by its value's name (any case, spaces in the name) or, where no name is the text,
+        // by its number; a name one type lacks matches none of its sprites.
+        {{"--field", "Start Direction=left"}, {1, 4}},
+        {{"--field", " start direction = RIGHT "}, {2}},
+        {{"--field", "start direction=down"}, {3}},
+        {{"--field", "Start Direction=2"}, {1, 3, 4}},
+        {{"--field", "start direction=sideways"}, {}},
+        // A value as shown, its offset added.
+        {{"--field", "distance=6"}, {1}},
+        {{"--field", "DISTANCE=3"}, {2, 4}},
+        {{"--field", "distance=5"}, {}},
+        {{"--field", "distance=three"}, {}},
+        // A check box as 0/1 or off/on.
+        {{"--field", "flag=on"}, {2}},
+        {{"--field", "flag=1"}, {2}},
+        {{"--field", "flag=OFF"}, {1, 4}},
+        {{"--field", "flag=yes"}, {}},
+        // Only a field shown for the settings counts: one name, two conditions.
+        {{"--field", "speed=0"}, {1, 2}},
+        {{"--field", "speed=3"}, {4}},
+        {{"--field", "no such field=1"}, {}},
+        // With the other criteria.
+        {{"--sprite", "23", "--field", "start direction=2"}, {1, 4}},
+        {{"--field", "distance=3", "--field", "flag=off"}, {4}},
+        {{"--nybble", "1=1", "--field", "distance=3"}, {2}},
+        {{"--field", "distance=3", "--number", "4"}, {4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Query[1] + (c.Query.size() > 2 ? " " + c.Query[3] : ""));
+        const ItemQuery query = ParseItemQuery(c.Query);
+        EXPECT_EQ(FindItems(level, query, FieldDefinitions()), Matches(ItemKind::Sprite, c.Expected));
+        // Without the definitions no sprite has fields.
+        EXPECT_EQ(FindItems(level, query), std::vector<ItemMatch>{});
+    }
+    // A query without fields asks nothing of the definitions.
+    EXPECT_EQ(FindItems(level, ParseItemQuery(Words{"--sprite", "23"}), FieldDefinitions()),
+              Matches(ItemKind::Sprite, {1, 2, 4}));
+}
+
+TEST(FindItemsTest, EveryAreaOfARomIsSearchedAndTheUnreadableOnesListed) {
+    testing::AreaRecordsBuilder first = testing::CleanArea();  // sprite 1 of type 20
+    first.Sprites.push_back({23, 10, 12, {0x02, 0x00, 0x20, 0x00, 0x00, 0x00}});
+    testing::AreaRecordsBuilder second = testing::CleanArea();
+    second.Sprites = {{23, 30, 4, {}}, {23, 31, 5, {0x00, 0x00, 0x20, 0x00, 0x00, 0x00}}};
+    const Rom rom = testing::RomOfFiles({
+        {"A01_1_bgdat.bin", testing::ObjectFile({{4, 1, 2, 3, 1, 1}})},
+        {"A01_1.bin", first.HeaderFile()},
+        {"A01_2_bgdat.bin", testing::ObjectFile({})},
+        {"A01_2.bin", {1, 2, 3}},  // too short for a header
+        {"A01_3_bgdat.bin", testing::ObjectFile({})},
+        {"A01_3.bin", second.HeaderFile()},
+        {"C01_1_bgdat.bin", testing::ObjectFile({})},  // no header file
+    });
+    const RomMatches found =
+        FindItemsInRom(rom, FieldDefinitions(), ParseItemQuery(Words{"--field", "distance=3"}));
+    ASSERT_EQ(found.Matches.size(), 2u);
+    const AreaMatch& a = found.Matches[0];
+    EXPECT_EQ(a.ObjectFileIndex, *FindRomFile(rom, "A01_1_bgdat.bin"));
+    EXPECT_EQ(a.ObjectFileName, "A01_1_bgdat.bin");
+    EXPECT_EQ(a.AreaName, "World 1-1 area 1");
+    EXPECT_EQ(a.Match, (ItemMatch{ItemKind::Sprite, 2}));
+    EXPECT_EQ(a.Point, (ItemPoint{10, 12}));
+    EXPECT_EQ(a.Caption, "(10,12) Walker (23)");
+    const AreaMatch& b = found.Matches[1];
+    EXPECT_EQ(b.ObjectFileName, "A01_3_bgdat.bin");
+    EXPECT_EQ(b.AreaName, "World 1-1 area 3");
+    EXPECT_EQ(b.Match, (ItemMatch{ItemKind::Sprite, 2}));
+    EXPECT_EQ(b.Point, (ItemPoint{31, 5}));
+    ASSERT_EQ(found.Unreadable.size(), 2u);
+    EXPECT_EQ(found.Unreadable[0].rfind("A01_2_bgdat.bin cannot be loaded: ", 0), 0u) << found.Unreadable[0];
+    EXPECT_NE(found.Unreadable[0].find("A01_2.bin"), std::string::npos) << found.Unreadable[0];
+    EXPECT_EQ(found.Unreadable[1],
+              std::string("C01_1_bgdat.bin cannot be loaded: ") + HeaderFileMissingMessage);
 }
 
 TEST(FindItemsTest, AHeaderWithoutAreaRecordsHasNoneToFind) {
