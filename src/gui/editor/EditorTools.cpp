@@ -463,7 +463,9 @@ void EditorTools::StopStamp() {
 }
 
 void EditorTools::Press(const PointerEvent& event) {
+    IsEndingRightClick = false;
     if (Stamp.IsOn()) {
+        IsEndingRightClick = event.Button == Qt::RightButton;
         Stamp.Press(event);
         return;
     }

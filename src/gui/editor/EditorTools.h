@@ -216,6 +216,9 @@ public:
     void StartStamp(StampTool::PlaceAt place, std::function<void()> ended);
     void StopStamp();
     bool IsStamping() const { return Stamp.IsOn(); }
+    // Whether the last press was the right-click that ended a stamp, whose context menu (which
+    // follows the press, or its release) is not to open; asked once.
+    bool TakeEndingRightClick() { return std::exchange(IsEndingRightClick, false); }
 
 private:
     ToolHost Host;
@@ -226,6 +229,7 @@ private:
     StampTool Stamp;
     EditorTool* Active = nullptr;
     bool IsPanning = false;
+    bool IsEndingRightClick = false;
     Handle CursorHandle = Handle::None;
     void ShowCursorOf(Handle handle);
 };

@@ -87,8 +87,9 @@ PaletteDock::PaletteDock(const Definitions& defs, QWidget* parent)
     connect(txtPaletteFilter, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
     const auto choose = [this](QListWidgetItem* item) {
         const int index = item->data(Qt::UserRole).toInt();
-        if (index >= 0 && static_cast<std::size_t>(index) < Types.size())
-            emit TypeChosen(Types[static_cast<std::size_t>(index)]);
+        if (index < 0 || static_cast<std::size_t>(index) >= Types.size()) return;
+        Chosen = Types[static_cast<std::size_t>(index)];
+        emit TypeChosen(*Chosen);
     };
     connect(lstPalette, &QListWidget::itemClicked, this, choose);
     connect(lstPalette, &QListWidget::itemActivated, this, choose);
@@ -109,6 +110,7 @@ void PaletteDock::Reload() {
 }
 
 void PaletteDock::ClearChoice() {
+    Chosen.reset();
     const QSignalBlocker blocker(lstPalette);
     lstPalette->clearSelection();
     lstPalette->setCurrentItem(nullptr);

@@ -51,7 +51,11 @@ public:
     void ShowTypes(ItemKind mode);
     // The definitions were read again: the pictures and the lines anew.
     void Reload();
-    // Takes away the choice's mark, without a signal.
+    // The type chosen last, until the choice is cleared.
+    const std::optional<PaletteType>& Choice() const { return Chosen; }
+    // Makes `type` the choice, without a signal.
+    void Choose(const PaletteType& type) { Chosen = type; }
+    // Takes the choice away, without a signal.
     void ClearChoice();
     // The types listed, as the filter leaves them.
     std::vector<PaletteType> ShownTypes() const;
@@ -67,6 +71,7 @@ private:
     const Definitions& Defs;
     ItemKind Mode = ItemKind::Object;
     std::vector<PaletteType> Types;
+    std::optional<PaletteType> Chosen;
     QLineEdit* txtPaletteFilter = nullptr;
     QListWidget* lstPalette = nullptr;
     // The icons by picture file, read once per version of the definitions.

@@ -247,11 +247,7 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
     };
     connect(canvas, &widgets::CanvasWidget::MouseDown, this,
             [this, pointer](auto button, auto modifiers, double x, double y) {
-                IsContextMenuSwallowed = false;
-                const bool wasStamping = Tools->IsStamping();
                 Tools->Press(pointer(button, modifiers, x, y));
-                // The context menu follows a right press (at once, or at the release).
-                if (wasStamping && button == Qt::RightButton) IsContextMenuSwallowed = true;
             });
     connect(canvas, &widgets::CanvasWidget::MouseMove, this,
             [this, pointer](auto, auto modifiers, double x, double y) {
@@ -457,8 +453,8 @@ void frmLevelEdit::ChangeEditor(ItemKind kind) {
 // "<name> at offset 0x<hex> - <count> objects" (or " enemies/sprites"); at 16x each sentence of
 // the graphics problems follows after " - ", so that the bar says which graphics file is missing.
 void frmLevelEdit::UpdateStatusText() {
-    if (Stamping) {
-        StatusLabel->setText("Placing " + QString::fromStdString(Stamping->Name) +
+    if (const std::optional<PaletteType>& stamp = StampType()) {
+        StatusLabel->setText("Placing " + QString::fromStdString(stamp->Name) +
                              ": click to place, Esc or right-click to stop");
         return;
     }
@@ -565,21 +561,27 @@ void frmLevelEdit::ShowPalette(bool isShown) {
 
 void frmLevelEdit::StartStamp(const PaletteType& type) {
     if (type.Kind != CurrentMode || !TheSession.Document.IsOpen()) {
+        EndStamp();
         dockPalette->ClearChoice();
         return;
     }
-    Stamping = type;
+    dockPalette->Choose(type);
     Tools->StartStamp([this](std::pair<std::int32_t, std::int32_t> cell) { PlaceStamp(cell); },
                       [this] { EndStamp(); });
     UpdateStatusText();
 }
 
+const std::optional<PaletteType>& frmLevelEdit::StampType() const {
+    static const std::optional<PaletteType> none;
+    return Tools->IsStamping() ? dockPalette->Choice() : none;
+}
+
 void frmLevelEdit::EndStamp() {
-    if (!Stamping) return;
-    Stamping.reset();
+    // The tool may have stopped itself already (Escape, a right-click): the choice still tells.
+    const bool wasOn = Tools->IsStamping() || dockPalette->Choice().has_value();
     Tools->StopStamp();
     dockPalette->ClearChoice();
-    UpdateStatusText();
+    if (wasOn) UpdateStatusText();
 }
 
 void frmLevelEdit::ShowScreenGuides(bool isShown) {

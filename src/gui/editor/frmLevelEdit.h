@@ -92,7 +92,8 @@ public:
     // another mode, a new level and the definitions read again end it. Nothing in the area modes.
     void StartStamp(const PaletteType& type);
     void EndStamp();
-    const std::optional<PaletteType>& StampType() const { return Stamping; }
+    // The type being placed, nothing without a stamp.
+    const std::optional<PaletteType>& StampType() const;
     // Whether a press on an item started a drag that has not ended yet.
     bool DragObject() const;
     // Whether the level differs from what was last loaded or saved: the document's history is
@@ -293,11 +294,8 @@ private:
     std::unique_ptr<EditorTools> Tools;      // select and move, rubber band, pan
 
     // --- Controls, with their names ---
-    PaletteDock* dockPalette = nullptr;
+    PaletteDock* dockPalette = nullptr;  // the types to place, whose choice is the stamp's type
     bool IsPaletteOn = false;
-    std::optional<PaletteType> Stamping;
-    // The right-click that ended a stamp opens no context menu.
-    bool IsContextMenuSwallowed = false;
     // The stamp's item at a cell.
     void PlaceStamp(std::pair<std::int32_t, std::int32_t> cell);
     QToolBar* tlbToolbar = nullptr;

@@ -48,7 +48,7 @@ void FillLines(QListWidget* list, const std::vector<std::string>& captions) {
 }  // namespace
 
 void frmLevelEdit::ShowContextMenu(const QPoint& pos) {
-    if (std::exchange(IsContextMenuSwallowed, false)) return;
+    if (Tools->TakeEndingRightClick()) return;
     ContextPoint = pos;
     const std::int16_t hit = HitTest(TheSession.Document.TheLevel(), CurrentViewState(), pos.x(), pos.y());
     if (hit != 0 && !Selection->IsSelected(CurrentMode, hit)) Selection->Select(CurrentMode, {hit});

@@ -356,24 +356,25 @@ void frmLevelEdit::NewItem() {
 }
 
 void frmLevelEdit::PlaceStamp(std::pair<std::int32_t, std::int32_t> cell) {
-    if (!Stamping || Stamping->Kind != CurrentMode) return;
+    const std::optional<PaletteType> type = StampType();
+    if (!type || type->Kind != CurrentMode) return;
     NewItems items;
-    if (Stamping->Kind == ItemKind::Sprite) {
-        items.Sprites.push_back({static_cast<double>(Stamping->Number),
+    if (type->Kind == ItemKind::Sprite) {
+        items.Sprites.push_back({static_cast<double>(type->Number),
                                  static_cast<double>(cell.first),
                                  static_cast<double>(cell.second),
                                  {}});
     } else {
-        items.Objects.push_back({static_cast<double>(Stamping->Number), static_cast<double>(Stamping->Tile2),
+        items.Objects.push_back({static_cast<double>(type->Number), static_cast<double>(type->Tile2),
                                  static_cast<double>(cell.first), static_cast<double>(cell.second), 1, 1});
     }
     if (!AddAndSelect(items, EditKind::Add)) return;
     // Insert goes on with the type last placed.
-    if (Stamping->Kind == ItemKind::Sprite) {
-        LastSpriteType.ObjType = Stamping->Number;
+    if (type->Kind == ItemKind::Sprite) {
+        LastSpriteType.ObjType = type->Number;
     } else {
-        LastObjectType.Tile1 = Stamping->Number;
-        LastObjectType.Tile2 = Stamping->Tile2;
+        LastObjectType.Tile1 = type->Number;
+        LastObjectType.Tile2 = type->Tile2;
     }
 }
 
