@@ -109,6 +109,18 @@ void PaletteDock::Reload() {
     ShowTypes(Mode);
 }
 
+void PaletteDock::Choose(const PaletteType& type) {
+    Chosen = type;
+    const QSignalBlocker blocker(lstPalette);
+    for (int line = 0; line < lstPalette->count(); ++line) {
+        QListWidgetItem* item = lstPalette->item(line);
+        if (Types[static_cast<std::size_t>(item->data(Qt::UserRole).toInt())] == type) {
+            lstPalette->setCurrentItem(item);
+            return;
+        }
+    }
+}
+
 void PaletteDock::ClearChoice() {
     Chosen.reset();
     const QSignalBlocker blocker(lstPalette);

@@ -53,8 +53,8 @@ public:
     void Reload();
     // The type chosen last, until the choice is cleared.
     const std::optional<PaletteType>& Choice() const { return Chosen; }
-    // Makes `type` the choice, without a signal.
-    void Choose(const PaletteType& type) { Chosen = type; }
+    // Makes `type` the choice, its line marked where the filter shows it, without a signal.
+    void Choose(const PaletteType& type);
     // Takes the choice away, without a signal.
     void ClearChoice();
     // The types listed, as the filter leaves them.

@@ -204,9 +204,18 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
 }
 
 void frmLevelEdit::DefinitionsChanged() {
-    // The stamp's type may be gone or renamed: the palette starts afresh.
+    // A stamp goes on with its type as the file now names it; one whose type is gone ends.
+    const std::optional<PaletteType> stamp = StampType();
     EndStamp();
     dockPalette->Reload();
+    if (stamp) {
+        for (const PaletteType& type : PaletteTypes(TheSession.Defs, CurrentMode)) {
+            if (type.Kind == stamp->Kind && type.Number == stamp->Number && type.Tile2 == stamp->Tile2) {
+                StartStamp(type);
+                break;
+            }
+        }
+    }
     if (!TheSession.Document.IsOpen()) return;
     TheSession.Document.Recolour();
     // Line by line, so that the selection and the scroll position stay.

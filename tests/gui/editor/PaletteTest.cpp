@@ -106,10 +106,21 @@ TEST_F(PaletteTest, ListsTheModesTypesUnderTheFilter) {
     EXPECT_EQ(centre(0), QColor(Qt::red));
     EXPECT_NE(centre(1), QColor(Qt::red));
 
-    // The definitions read again refresh the list.
+    // The definitions read again refresh the list; a stamp goes on with its type's new name, and
+    // ends when its type is gone.
+    Choose("Flyer (2)");
+    WriteDefinitions(Dir.Path(), "[sprites]\n2=Glider\n7=Jumper\n");
+    DefsFile.Reload();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Glider (2)", "Jumper (7)"}));
+    ASSERT_TRUE(Editor->StampType().has_value());
+    EXPECT_EQ(Editor->StampType()->Name, "Glider");
+    EXPECT_EQ(Types()->currentRow(), 0);
+    EXPECT_EQ(StatusText(), "Placing Glider: click to place, Esc or right-click to stop");
     WriteDefinitions(Dir.Path(), "[sprites]\n7=Jumper\n");
     DefsFile.Reload();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Jumper (7)"}));
+    EXPECT_FALSE(Editor->StampType().has_value());
+    EXPECT_NE(View()->cursor().shape(), Qt::CrossCursor);
 }
 
 TEST_F(PaletteTest, ViewMenuShowsAndHidesTheDock) {
