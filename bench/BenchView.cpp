@@ -2,7 +2,9 @@
 // 1920 × 1080 window of the view, at 4× (target: under 3 ms) and at 16× with the game's blocks
 // from a hand-made graphics set (target: under 8 ms); and an area of 1,000 objects, 200 sprites,
 // 64 entrances, 32 views, 32 zones and 16 paths of 16 nodes drawn with every layer into a
-// 1280 × 800 window at 4× and 16× (target: at most 3 ms each).
+// 1280 × 800 window at 4× and 16× (target: at most 3 ms each); and that area's objects with 200
+// sprites drawn with their types' 32-pixel pictures, all inside a 1280 × 800 window at 16×
+// (target: at most 3 ms).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -219,5 +221,64 @@ void BM_RedrawAreaLayers(benchmark::State& state) {
     state.counters["painted"] = static_cast<double>(painted) / static_cast<double>(canvas.Pixels().size());
 }
 BENCHMARK(BM_RedrawAreaLayers)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// Eight sprite types, each a 32-pixel square picture (two units at 16×) of a disc with soft edges
+// on a transparent ground; 200 sprites of those types placed inside the window, so that every
+// picture is drawn, over the bench level's objects (their blocks), in the sprite mode with one
+// sprite selected.
+constexpr int PictureTypes = 8, PictureSide = 32;
+
+SpritePictureSet BenchPictures() {
+    SpritePictureSet pictures;
+    for (int type = 0; type < PictureTypes; ++type) {
+        RgbaPicture picture{PictureSide, PictureSide, {}};
+        for (int y = 0; y < PictureSide; ++y) {
+            for (int x = 0; x < PictureSide; ++x) {
+                const int dx = 2 * x + 1 - PictureSide, dy = 2 * y + 1 - PictureSide;
+                const int d = dx * dx + dy * dy, r = PictureSide * PictureSide;
+                const std::uint32_t alpha = d > r ? 0 : d > r * 3 / 4 ? 128 : 255;
+                picture.Pixels.push_back(alpha << 24 | static_cast<std::uint32_t>(type * 30) << 16 |
+                                         static_cast<std::uint32_t>(x * 8) << 8 |
+                                         static_cast<std::uint32_t>(y * 8));
+            }
+        }
+        pictures.Set(static_cast<std::int16_t>(type), std::move(picture));
+    }
+    return pictures;
+}
+
+void BM_RedrawSpritePictures(benchmark::State& state) {
+    constexpr std::int16_t zoom = 16;
+    constexpr std::int64_t origin = 3000;
+    constexpr std::int32_t width = 1280, height = 800;
+    Level level = BenchLevel();
+    level.LevelSprites.resize(AreaSpriteCount);
+    Random random{7};
+    const auto firstUnit = static_cast<std::int16_t>((origin - 4) / zoom + 1);
+    for (std::size_t i = 0; i < level.LevelSprites.size(); ++i) {
+        LevelSprite& sprite = level.LevelSprites[i];
+        sprite.ObjType = static_cast<std::int16_t>(i % PictureTypes);
+        sprite.X = static_cast<std::int16_t>(firstUnit + random.Below(width / zoom - 2));
+        sprite.Y = static_cast<std::int16_t>(firstUnit + random.Below(height / zoom - 2));
+        sprite.Colour = SpriteColour;
+    }
+    const Graphics gfx = BenchGraphics();
+    const SpritePictureSet pictures = BenchPictures();
+    ViewState view;
+    view.ZoomLevel = zoom;
+    view.CurrentEditor = ItemKind::Sprite;
+    view.SelectedSpriteLine = 10;
+    view.SpritePictures = &pictures;
+    Canvas canvas(width, height, origin, origin);
+    for (auto _ : state) {
+        RedrawLevel(level, gfx, view, canvas);
+        benchmark::DoNotOptimize(canvas.Pixels().data());
+        benchmark::ClobberMemory();
+    }
+    std::int64_t drawn = 0;
+    for (const LevelSprite& sprite : level.LevelSprites) drawn += SpritePictureRect(sprite, view) ? 1 : 0;
+    state.counters["pictures"] = static_cast<double>(drawn);
+}
+BENCHMARK(BM_RedrawSpritePictures)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -572,6 +572,31 @@ TEST_F(SampleRomTest, EveryTypeNamesAPreviewPictureThatDecodes) {
     EXPECT_GT(pictures, 0u);
 }
 
+TEST_F(SampleRomTest, SpritePreviewsAreFiguresOnATransparentGround) {
+    Definitions defs(DefsPath());
+    const auto& entries = defs.Entries(DefinitionMode::Sprites);
+    ASSERT_TRUE(entries.has_value());
+    for (const DefinitionEntry& entry : *entries) {
+        SCOPED_TRACE(entry.Text);
+        const std::optional<std::filesystem::path> path = defs.SpritePicture(entry.Number);
+        ASSERT_TRUE(path.has_value());
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_NE(png_image_begin_read_from_file(&image, path->string().c_str()), 0);
+        const bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
+        ASSERT_NE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr), 0);
+        png_image_free(&image);
+        EXPECT_TRUE(hasAlpha);
+        std::size_t transparent = 0, opaque = 0;
+        for (std::size_t i = 3; i < rgba.size(); i += 4) (rgba[i] == 0 ? transparent : opaque) += 1;
+        // Some of each: a figure, not a filled square and not nothing.
+        EXPECT_GT(transparent, rgba.size() / 4 / 8);
+        EXPECT_GT(opaque, rgba.size() / 4 / 8);
+    }
+}
+
 TEST_F(SampleRomTest, AnObjectsPreviewIsTheCoresDrawingOfIt) {
     Definitions defs(DefsPath());
     Graphics gfx;

@@ -148,6 +148,7 @@ struct SpriteDefinition {
     const char* Description;
     // Its settings fields, each the text after "fieldN=" in its [SpriteFields <type>] section.
     std::vector<const char*> Fields;
+    SpriteLook Look;  // its preview picture
 };
 
 const std::vector<SpriteDefinition>& SpriteDefinitions() {
@@ -157,50 +158,60 @@ const std::vector<SpriteDefinition>& SpriteDefinitions() {
          "Walks along the ground and turns round at walls.",
          {"list,12,name=Direction,values=0:left;1:right,desc=The way it starts walking.",
           "check,11,mask=1,name=Stays on ledges,desc=Turns round at the edge of a ledge instead of "
-          "falling."}},
+          "falling."},
+         SpriteLook::Walker},
         {ShellCreeper,
          "Shell creeper",
          "Walks along; a stomp leaves a shell that can be kicked.",
          {"list,12,name=Direction,values=0:left;1:right",
           "list,11,name=Contents,values=0:nothing;1:coin;2:mushroom;3:star,desc=What its shell leaves "
-          "behind."}},
+          "behind."},
+         SpriteLook::ShellCreeper},
         {Hopper,
          "Hopper",
          "Hops towards the player in short jumps.",
          {"value,9,offset=1,name=Jump height,desc=How high each hop goes, in blocks.",
-          "check,12,mask=1,name=Starts facing right"}},
+          "check,12,mask=1,name=Starts facing right"},
+         SpriteLook::Hopper},
         {WingedWalker,
          "Winged walker",
          "A walker with wings that flutters up and down.",
          {"list,7,name=Flight,values=0:hops;1:up and down;2:left and right",
           "value,9-10,offset=1,when=7=1,name=Height,desc=How far it flies up and down, in blocks.",
-          "value,9-10,offset=1,when=7=2,name=Width,desc=How far it flies to each side, in blocks."}},
+          "value,9-10,offset=1,when=7=2,name=Width,desc=How far it flies to each side, in blocks."},
+         SpriteLook::WingedWalker},
         {PipeBiter,
          "Pipe biter",
          "Rises out of the pipe it sits on and snaps.",
          {"list,12,name=Faces,values=0:up;1:down",
-          "value,11,offset=1,name=Wait,desc=The time between two bites, in half seconds."}},
+          "value,11,offset=1,name=Wait,desc=The time between two bites, in half seconds."},
+         SpriteLook::PipeBiter},
         {SpikedRoller,
          "Spiked roller",
          "Rolls along the ground and cannot be stomped.",
-         {"list,12,name=Direction,values=0:left;1:right"}},
+         {"list,12,name=Direction,values=0:left;1:right"},
+         SpriteLook::SpikedRoller},
         {FireBar,
          "Fire bar",
          "A chain of fireballs turning round a block; the fifth other byte is its length.",
          {"list,8,name=Turns,values=0:anticlockwise;1:clockwise",
-          "value,9-10,name=Length,desc=The fireballs in the chain."}},
+          "value,9-10,name=Length,desc=The fireballs in the chain."},
+         SpriteLook::FireBar},
         {Thwacker,
          "Thwacker",
          "A heavy stone face that drops when the player passes below.",
-         {"check,12,mask=1,name=Drops again and again,desc=Falls and rises without waiting for the player."}},
+         {"check,12,mask=1,name=Drops again and again,desc=Falls and rises without waiting for the player."},
+         SpriteLook::Thwacker},
         {MidwayFlag,
          "Midway flag",
          "The restart point halfway through the area.",
-         {"value,12,name=Restart entrance,desc=The entrance the player restarts at."}},
+         {"value,12,name=Restart entrance,desc=The entrance the player restarts at."},
+         SpriteLook::Flag},
         {GoalPole,
          "Goal pole",
          "The end of the level.",
-         {"check,12,mask=1,name=Secret exit,desc=Opens the secret path on the world map."}},
+         {"check,12,mask=1,name=Secret exit,desc=Opens the secret path on the world map."},
+         SpriteLook::Pole},
     };
     return sprites;
 }
@@ -798,9 +809,9 @@ std::vector<PreviewObject> PreviewObjects() {
     return objects;
 }
 
-std::vector<std::int16_t> PreviewSprites() {
-    std::vector<std::int16_t> types;
-    for (const SpriteDefinition& sprite : SpriteDefinitions()) types.push_back(sprite.Type);
+std::vector<PreviewSprite> PreviewSprites() {
+    std::vector<PreviewSprite> types;
+    for (const SpriteDefinition& sprite : SpriteDefinitions()) types.push_back({sprite.Type, sprite.Look});
     return types;
 }
 
@@ -897,7 +908,8 @@ void WriteSample(const std::filesystem::path& folder) {
     const std::filesystem::path previews = folder / PreviewsFolderName;
     std::filesystem::create_directories(previews);
     for (const Preview& preview : BuildPreviews(sample.RomImage, PreviewObjects(), PreviewSprites())) {
-        WritePng(preview.Picture, previews / preview.FileName);
+        WritePng(preview.Picture, previews / preview.FileName,
+                 preview.HasTransparency ? PngAlpha::KeyTransparent : PngAlpha::None);
     }
 }
 

@@ -652,7 +652,7 @@ PixelRect AreaItemPixels(const Level& level, const ViewState& view, ItemKind kin
         case ItemKind::Sprite: {
             const LevelSprite* sprite = FindSprite(level, number);
             if (sprite == nullptr) return {};
-            return ItemPixels(sprite->X, sprite->Y, 1, 1, view);
+            return SpritePixels(*sprite, view);
         }
         default:
             break;
@@ -740,7 +740,57 @@ void LevelPainter::DrawObject(std::int16_t ObjNum, bool OverrideColour, Colour c
 void LevelPainter::DrawSprite(std::int16_t ObjNum, bool OverrideColour, Colour colour) {
     const LevelSprite* sprite = FindSprite(level_, ObjNum);
     if (sprite == nullptr) return;
+    if (!OverrideColour) {
+        if (const auto where = SpritePictureRect(*sprite, view_)) {
+            DrawPicture(*view_.SpritePictures->Find(sprite->ObjType), *where);
+            return;
+        }
+    }
     DrawObjectGFX(sprite->X, sprite->Y, 1, 1, OverrideColour ? colour : sprite->Colour);
+}
+
+void LevelPainter::DrawPicture(const RgbaPicture& picture, const PixelRect& where) {
+    const std::int64_t left = std::max(where.Left, canvas_.OriginX());
+    const std::int64_t top = std::max(where.Top, canvas_.OriginY());
+    const std::int64_t right = std::min(where.Right, canvas_.OriginX() + canvas_.Width());
+    const std::int64_t bottom = std::min(where.Bottom, canvas_.OriginY() + canvas_.Height());
+    if (left >= right || top >= bottom) return;
+    // Nearest neighbour: drawn pixel i of a side of `drawn` pixels shows source pixel
+    // floor(i × side / drawn), stepped without a division per pixel.
+    const std::int64_t drawnWidth = where.Right - where.Left;
+    const std::int64_t drawnHeight = where.Bottom - where.Top;
+    const std::int64_t firstColumn = left - where.Left;
+    const std::int64_t sourceX0 = firstColumn * picture.Width / drawnWidth;
+    const std::int64_t restX0 = firstColumn * picture.Width % drawnWidth;
+    std::span<Colour> pixels = canvas_.Pixels();
+    for (std::int64_t y = top; y < bottom; ++y) {
+        const std::int64_t sourceY = (y - where.Top) * picture.Height / drawnHeight;
+        const std::uint32_t* source = picture.Pixels.data() + sourceY * picture.Width;
+        Colour* target = pixels.data() + (y - canvas_.OriginY()) * canvas_.Width() - canvas_.OriginX();
+        std::int64_t sourceX = sourceX0, rest = restX0;
+        for (std::int64_t x = left; x < right; ++x) {
+            const std::uint32_t pixel = source[sourceX];
+            const std::uint32_t alpha = pixel >> 24;
+            if (alpha == 255) {
+                target[x] = pixel & 0xFFFFFFu;
+            } else if (alpha != 0) {
+                // Straight alpha over the opaque canvas, each channel rounded to nearest.
+                const Colour below = target[x];
+                Colour blended = 0;
+                for (const int shift : {0, 8, 16}) {
+                    const std::uint32_t over = (pixel >> shift) & 0xFFu;
+                    const std::uint32_t under = (below >> shift) & 0xFFu;
+                    blended |= ((over * alpha + under * (255 - alpha) + 127) / 255) << shift;
+                }
+                target[x] = blended;
+            }
+            rest += picture.Width;
+            while (rest >= drawnWidth) {
+                rest -= drawnWidth;
+                ++sourceX;
+            }
+        }
+    }
 }
 
 void LevelPainter::DrawObjectTile(std::int16_t ObjNum) {
@@ -818,6 +868,33 @@ void DrawGrid(const ViewState& view, Canvas& canvas) {
 }
 
 }  // namespace
+
+std::optional<PixelRect> SpritePictureRect(const LevelSprite& sprite, const ViewState& view) {
+    const std::int64_t zoom = view.ZoomLevel;
+    if (view.SpritePictures == nullptr || zoom < SpritePictureMinimumZoom ||
+        IsPastTheView(sprite.X, sprite.Y))
+        return std::nullopt;
+    const RgbaPicture* picture = view.SpritePictures->Find(sprite.ObjType);
+    if (picture == nullptr) return std::nullopt;
+    const std::int64_t width = std::max<std::int64_t>(1, picture->Width * zoom / PixelsPerUnit);
+    const std::int64_t height = std::max<std::int64_t>(1, picture->Height * zoom / PixelsPerUnit);
+    // Centred on the cell; half a pixel up and left when the sides differ by an odd number.
+    const auto offset = [](std::int64_t cell, std::int64_t side) {
+        const std::int64_t d = cell - side;
+        return d >= 0 ? d / 2 : -((1 - d) / 2);
+    };
+    const std::int64_t left = ToPixel(sprite.X, zoom) + offset(zoom, width);
+    const std::int64_t top = ToPixel(sprite.Y, zoom) + offset(zoom, height);
+    return PixelRect{left, top, left + width, top + height};
+}
+
+PixelRect SpritePixels(const LevelSprite& sprite, const ViewState& view) {
+    const PixelRect cell = ItemPixels(sprite.X, sprite.Y, 1, 1, view);
+    const auto picture = SpritePictureRect(sprite, view);
+    if (!picture) return cell;
+    return {std::min(cell.Left, picture->Left), std::min(cell.Top, picture->Top),
+            std::max(cell.Right, picture->Right), std::max(cell.Bottom, picture->Bottom)};
+}
 
 PixelRect ScreenGuidePixels(const ViewState& view) {
     if (!view.ScreenGuideAt) return {};

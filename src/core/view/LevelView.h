@@ -1,8 +1,8 @@
 // The level view's picture: every object as a filled rectangle in its colour (or, at 16×, with the
-// game's blocks), the selected objects' frames, every sprite as a one-unit square and the selected
-// sprites' frames, the grid, and above them the area's views, zones, entrances and paths and the
-// screen guide, painted into a canvas that may stand for any rectangle of the view; the hit tests
-// and resize handles that use the same geometry.
+// game's blocks), the selected objects' frames, every sprite as a one-unit square (or, at 8× and
+// 16×, its type's picture) and the selected sprites' frames, the grid, and above them the area's
+// views, zones, entrances and paths and the screen guide, painted into a canvas that may stand for
+// any rectangle of the view; the hit tests and resize handles that use the same geometry.
 #pragma once
 
 #include <array>
@@ -15,6 +15,7 @@
 #include "core/gfx/Canvas.h"
 #include "core/gfx/Graphics.h"
 #include "core/level/Level.h"
+#include "core/view/SpritePictures.h"
 
 namespace tessary {
 
@@ -45,7 +46,13 @@ struct ViewState {
     // The screen guide: the game's screen (ScreenWidthUnits × ScreenHeightUnits) outlined from this
     // cell (x, y in units), drawn last; none when empty.
     std::optional<std::pair<std::int32_t, std::int32_t>> ScreenGuideAt;
+    // The sprite types' pictures: from SpritePictureMinimumZoom up a sprite whose type has one is
+    // drawn with it (see SpritePictureRect) in place of its square. None by default, so that a view
+    // state made elsewhere draws squares as it always did. Not owned; it must outlive the drawing.
+    const SpritePictureSet* SpritePictures = nullptr;
 };
+
+inline constexpr std::int16_t SpritePictureMinimumZoom = 8;
 
 // The game's screen, 256 × 192 pixels, in units.
 inline constexpr std::int32_t ScreenWidthUnits = 16;
@@ -85,6 +92,16 @@ struct PixelRect {
 PixelRect ItemPixels(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
                      const ViewState& view);
 
+// Where a sprite's picture is drawn, as a half-open rectangle, or nothing when the sprite is drawn
+// as its square (no picture for its type, a zoom below SpritePictureMinimumZoom, a position past the
+// view). The picture is scaled by ZoomLevel / 16, nearest neighbour (at 8x every second pixel of
+// each row and column: width / 2 pixels, rounded down, at least 1), and its centre (its middle
+// pixel, the left or upper one of the two middle ones) lies on the middle pixel of the sprite's cell
+// (the cell's first pixel + ZoomLevel / 2).
+std::optional<PixelRect> SpritePictureRect(const LevelSprite& sprite, const ViewState& view);
+// The view pixels a sprite covers: ItemPixels of its cell, with its picture where one is drawn.
+PixelRect SpritePixels(const LevelSprite& sprite, const ViewState& view);
+
 // The view pixels the screen guide covers as a half-open rectangle (its outline is its edge
 // pixels): what must be repainted when it moves or goes. Empty when there is no guide.
 PixelRect ScreenGuidePixels(const ViewState& view);
@@ -119,7 +136,7 @@ std::int64_t PointerAreaPixel(double p, std::int16_t zoom);
 // repainted when it changes or its selection changes. Entrances: the marker, its id and frame;
 // views and zones: the outline, label, frame and handles; a path node: its point, label and frame
 // and the lines to its neighbours in its path; objects and sprites: ItemPixels, an object's handles
-// included. An empty rectangle for a number the area lacks.
+// included, a sprite's picture too (SpritePixels). An empty rectangle for a number the area lacks.
 PixelRect AreaItemPixels(const Level& level, const ViewState& view, ItemKind kind, std::int16_t number);
 
 // The resize handles of a view, a zone (pixels) or an object (units): its edges and corners.
@@ -157,6 +174,8 @@ public:
     void DrawObjectGFX(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t height,
                        Colour colour);
     void DrawObject(std::int16_t ObjNum, bool OverrideColour, Colour colour);
+    // A sprite's picture where the view has one for it (SpritePictureRect) unless OverrideColour
+    // asks for its square in `colour`; its square otherwise.
     void DrawSprite(std::int16_t ObjNum, bool OverrideColour, Colour colour);
     void DrawObjectTile(std::int16_t ObjNum);
     void DrawSelObject(std::int16_t ObjNum);
@@ -167,6 +186,8 @@ private:
     const Graphics& gfx_;
     const ViewState& view_;
     Canvas& canvas_;
+
+    void DrawPicture(const RgbaPicture& picture, const PixelRect& where);
 };
 
 // Repaints the canvas's rectangle of the view from the level: clear, objects (blocks at 16×), the

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 
+#include "gui/editor/SpritePictureFiles.h"
 #include "gui/widgets/CanvasWidget.h"
 
 namespace tessary::editor {
@@ -291,6 +292,11 @@ bool LevelViewWidget::eventFilter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
+}
+
+void LevelViewWidget::LoadSpritePictures(const Definitions& defs) {
+    Pictures = editor::LoadSpritePictures(defs);
+    Repaint();
 }
 
 }  // namespace tessary::editor

@@ -12,8 +12,10 @@
 #include <optional>
 #include <utility>
 
+#include "core/defs/Definitions.h"
 #include "core/gfx/Canvas.h"
 #include "core/view/LevelView.h"
+#include "core/view/SpritePictures.h"
 
 class QScrollBar;
 class QWheelEvent;
@@ -67,6 +69,12 @@ public:
     void RepaintPixels(const PixelRect& pixels);
     void Repaint();
 
+    // The sprite types' pictures the view draws sprites with at 8x and 16x (the view state's
+    // SpritePictures), read from the definitions' "pic" files; read again, and the view repainted,
+    // whenever the definitions change.
+    const SpritePictureSet& SpritePictures() const { return Pictures; }
+    void LoadSpritePictures(const Definitions& defs);
+
     // The cell under the mouse cursor while it is over the viewport of the shown view.
     std::optional<std::pair<std::int32_t, std::int32_t>> CursorCell() const;
     // The cell of a canvas pixel.
@@ -103,6 +111,7 @@ private:
     QScrollBar* vscScroller = nullptr;
     QScrollBar* hscScroller = nullptr;
 
+    SpritePictureSet Pictures;
     std::int16_t CurrentZoom = 4;
     std::optional<QPoint> PointerAt;          // the pointer in pbxScroller pixels while it is over the view
     double ScrollRestX = 0, ScrollRestY = 0;  // screen pixels short of a whole cell

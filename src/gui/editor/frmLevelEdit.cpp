@@ -288,7 +288,11 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
 
     DocumentListener =
         TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
-    connect(&TheSession.DefsFile, &DefinitionsFile::Changed, this, [this] { DefinitionsChanged(); });
+    View->LoadSpritePictures(TheSession.DefsFile.Current());
+    connect(&TheSession.DefsFile, &DefinitionsFile::Changed, this, [this] {
+        View->LoadSpritePictures(TheSession.DefsFile.Current());
+        DefinitionsChanged();
+    });
     UpdateHistoryActions();
     UpdateEditActions();
 
@@ -481,6 +485,7 @@ ViewState frmLevelEdit::CurrentViewState() const {
     view.DisplayLines = IsSeparatorsShown;
     view.ShowGrid = IsGridOn;
     view.ScreenGuideAt = ScreenGuideCell;
+    view.SpritePictures = &View->SpritePictures();
     view.SelectedObjectLines = Selection->SelectedLines(ItemKind::Object);
     view.SelectedSpriteLines = Selection->SelectedLines(ItemKind::Sprite);
     view.SelectedObjectLine = view.SelectedObjectLines.empty() ? -1 : view.SelectedObjectLines.front();

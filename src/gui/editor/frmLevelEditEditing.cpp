@@ -143,11 +143,7 @@ void frmLevelEdit::RepaintItem(const LevelObject& object) {
 }
 
 void frmLevelEdit::RepaintItem(const LevelSprite& sprite) {
-    LevelObject square;
-    square.X = sprite.X;
-    square.Y = sprite.Y;
-    square.Width = square.Height = 1;
-    RepaintItem(square);
+    View->RepaintPixels(SpritePixels(sprite, CurrentViewState()));
 }
 
 void frmLevelEdit::DocumentChanged(const DocumentChange& change) {

@@ -8,13 +8,15 @@
 
 namespace tessary::widgets {
 
+QImage ReadPreview(const std::filesystem::path& path) {
+    QImageReader reader(QFile::decodeName(path.native().c_str()));
+    reader.setDecideFormatFromContent(true);  // a picture whose extension lies still loads
+    return reader.read();
+}
+
 bool ShowPreview(QLabel* image, QLabel* noPreview, const std::optional<std::filesystem::path>& path) {
     QImage picture;
-    if (path) {
-        QImageReader reader(QFile::decodeName(path->native().c_str()));
-        reader.setDecideFormatFromContent(true);  // a picture whose extension lies still loads
-        picture = reader.read();
-    }
+    if (path) picture = ReadPreview(*path);
     if (picture.isNull()) {
         image->clear();
         noPreview->show();
