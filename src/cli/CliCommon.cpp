@@ -82,6 +82,50 @@ std::filesystem::path DefinitionsPath(const std::string& option) {
     return option;
 }
 
+void AddItemQueryOptions(CLI::App& command, std::vector<std::string>& words) {
+    // Each query option hands its name and value on to the core's query parser, in the order given.
+    const auto queryOption = [&command, &words](const std::string& name, const std::string& valueName,
+                                                const std::string& help) {
+        command
+            .add_option_function<std::vector<std::string>>(
+                name,
+                [&words, name](const std::vector<std::string>& values) {
+                    for (const std::string& value : values) {
+                        words.push_back(name);
+                        words.push_back(value);
+                    }
+                },
+                help)
+            ->type_name(valueName)
+            ->expected(1)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    };
+    queryOption(
+        "--kind", "KIND",
+        "Items of this kind: object, sprite, entrance, view, zone, path node (or path-node), progress "
+        "path node; alone it finds every item of the kind");
+    queryOption("--object", "T1[,T2]", "Objects of tile 1 T1 and, when given, tile 2 T2 (0-255 each)");
+    queryOption("--sprite", "TYPE", "Sprites of this type (0-65535)");
+    queryOption("--nybble", "N=V",
+                "Sprites whose settings' nybble N is V (0-15): nybble 1 is the high half of the first "
+                "settings byte, 2 its low half, ... 12 the low half of the sixth; may be repeated");
+    queryOption("--field", "NAME=VALUE",
+                "Sprites whose type has a settings field NAME (as the definitions file names it, any case) "
+                "holding VALUE: a number as the field shows it, a list's value by name, a check box as "
+                "0/1 or off/on; only a field shown for the sprite's settings counts; may be repeated");
+    queryOption("--entrance-type", "TYPE", "Entrances of this type, by name (\"pipe up\") or number (0-255)");
+    queryOption("--entrance-id", "ID", "Entrances of this id (0-255)");
+    queryOption("--number", "N",
+                "The item numbered N (from 1, as the item lists number them); needs a kind: --kind or "
+                "another option");
+}
+
+Definitions LoadDefinitions(const std::string& option) {
+    Definitions defs(DefinitionsPath(option));
+    for (const std::string& problem : defs.Problems()) std::cerr << "Warning: " << OneLine(problem) << '\n';
+    return defs;
+}
+
 void AddDefinitionsOption(CLI::App& command, std::string& target) {
     command.add_option("--defs", target, "Definitions file to use instead of objdef.ini beside the program")
         ->type_name("FILE");

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/defs/Definitions.h"
 #include "core/level/Level.h"
@@ -48,6 +49,7 @@ Command AddObjConvCommand(CLI::App& app);
 Command AddLz77Command(CLI::App& app);
 Command AddCheckCommand(CLI::App& app);
 Command AddFindCommand(CLI::App& app);
+Command AddReplaceCommand(CLI::App& app);
 
 // The message joined into one line: every line break, with the blanks around it, becomes one blank.
 std::string OneLine(std::string_view message);
@@ -64,8 +66,18 @@ void OpenRom(Rom& rom, const std::string& path);
 // CliError), else objdef.ini in the program's folder, which need not exist.
 std::filesystem::path DefinitionsPath(const std::string& option);
 
+// The definitions file DefinitionsPath(option) names, read, with each of its Problems printed
+// once as "Warning: <message>" on one line of stderr (a faulty sprite type falls back to its six
+// bytes and the command goes on).
+Definitions LoadDefinitions(const std::string& option);
+
 // Adds the "--defs FILE" option of every subcommand that reads a level.
 void AddDefinitionsOption(CLI::App& command, std::string& target);
+
+// Adds the options of an item query (--kind, --object, --sprite, --nybble, ...) that `find` and
+// `replace` take: each given one appends its name and its value to `words`, in the order given,
+// for ParseItemQuery to read after parsing (`words` must outlive the parse).
+void AddItemQueryOptions(CLI::App& command, std::vector<std::string>& words);
 
 // The ROM window's list entry for LEVEL, given as the object file's name (A01_1_bgdat.bin) or as
 // the display name ("World 1-1 area 1"). Throws CliError naming LEVEL when the ROM lists no such

@@ -22,7 +22,7 @@ struct DumpOptions {
 std::string LevelJsonText(const DumpOptions& options) {
     Rom rom;
     OpenRom(rom, options.RomPath);
-    Definitions defs(DefinitionsPath(options.DefsPath));
+    Definitions defs = LoadDefinitions(options.DefsPath);
     Level level;
     Graphics gfx;
     LoadNamedLevel(level, rom, defs, gfx, options.LevelName);

@@ -66,7 +66,7 @@ void RunImport(const ImportOptions& options) {
     Rom rom;
     OpenRom(rom, options.RomPath);
     if (!lock) throw CliError("The ROM file " + Quoted(options.RomPath) + " cannot be locked for saving");
-    Definitions defs(DefinitionsPath(options.DefsPath));
+    Definitions defs = LoadDefinitions(options.DefsPath);
     LevelDocument document(rom, defs);
     const LevelListEntry entry = FindLevel(rom, options.LevelName);
     document.Open(entry.FileIndex, entry.DisplayName);

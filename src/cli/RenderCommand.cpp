@@ -131,7 +131,7 @@ void RunRender(const RenderOptions& options) {
 
     Rom rom;
     OpenRom(rom, options.RomPath);
-    Definitions defs(DefinitionsPath(options.DefsPath));
+    Definitions defs = LoadDefinitions(options.DefsPath);
     Level level;
     Graphics gfx;
     LoadNamedLevel(level, rom, defs, gfx, options.LevelName);

@@ -1,6 +1,6 @@
-// tessary-cli: lists the files and level areas of a ROM, finds their items, dumps a level as JSON
-// and imports edited JSON back into the ROM, renders the level view and the tile sheets, checks
-// the areas, with the same core as the editor.
+// tessary-cli: lists the files and level areas of a ROM, finds and replaces their items, dumps a level as
+// JSON and imports edited JSON back into the ROM, renders the level view and the tile sheets, checks the
+// areas, with the same core as the editor.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -26,14 +26,15 @@ int main(int argc, char** argv) {
     using namespace tessary::cli;
 
     CLI::App app{
-        "Lists, finds, dumps, imports, renders and checks the level areas of a New Super Mario Bros. ROM.",
+        "Lists, finds, replaces, dumps, imports, renders and checks the level areas of a New Super Mario "
+        "Bros. ROM.",
         "tessary-cli"};
     app.set_version_flag("--version", std::string("tessary-cli ") + tessary::ProgramVersion);
     app.require_subcommand(1);
     const std::vector<Command> commands = {
         AddFilesCommand(app),  AddLevelsCommand(app), AddDumpCommand(app),   AddExportCommand(app),
         AddImportCommand(app), AddRenderCommand(app), AddSheetsCommand(app), AddObjConvCommand(app),
-        AddLz77Command(app),   AddCheckCommand(app),  AddFindCommand(app)};
+        AddLz77Command(app),   AddCheckCommand(app),  AddFindCommand(app),   AddReplaceCommand(app)};
 
     try {
         app.parse(argc, argv);

@@ -1290,6 +1290,33 @@ TEST_F(CliTest, MissingGraphicsFilesAreWarningsNotErrors) {
     }
 }
 
+TEST_F(CliTest, DefinitionsProblemsAreWarnedOnceAndChangeNoOutput) {
+    // Walker's fields have a nybble outside 1-12, so Walker falls back to its six bytes.
+    const auto faultyPath = (Dir / "faulty.ini").string();
+    WriteText(faultyPath, std::string(FixtureDefinitions) + "[SpriteFields 94]\nfield1=value,13,name=x\n");
+    const Definitions faulty{std::filesystem::path(faultyPath)};
+    ASSERT_EQ(faulty.Problems().size(), 1U);
+    const std::string warning = "Warning: " + faulty.Problems().front() + "\n";
+
+    const auto outPath = (Dir / "out.png").string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"dump", RomPath(), "A01_1_bgdat.bin"},
+        {"find", RomPath(), "A01_1_bgdat.bin", "--sprite", "94"},
+        {"render", RomPath(), "A01_1_bgdat.bin", "-o", outPath},
+    };
+    for (std::vector<std::string> args : commands) {
+        SCOPED_TRACE(args.front());
+        args.insert(args.end(), {"--defs", DefsPath()});
+        const CliResult plain = Run(args);
+        ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
+        args.back() = faultyPath;
+        const CliResult warned = Run(args);
+        EXPECT_EQ(warned.ExitCode, 0);
+        EXPECT_EQ(warned.Err, plain.Err + warning);
+        EXPECT_EQ(warned.Out, plain.Out);
+    }
+}
+
 TEST_F(CliTest, Lz77DecodesOneFile) {
     const auto inPath = (Dir / "in.lz").string(), outPath = (Dir / "out.bin").string();
     // 'A', then 8 bytes from 1 back, then 'B': flags 0100 0000; the reference is (8 - 3) << 12 | 0.

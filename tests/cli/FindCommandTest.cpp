@@ -117,11 +117,11 @@ TEST_F(FindCommandTest, FieldsAreThoseOfTheDefinitionsFile) {
         std::string Err;
     } cases[] = {
         {{RomPath(), "--field", "walk distance=3"},
-         "A01_1_bgdat.bin\tsprite\t2\t10\t12\t(10,12) Walker (23)\n"
-         "A01_2_bgdat.bin\tsprite\t2\t31\t5\t(31,5) Walker (23)\n",
+         "A01_1_bgdat.bin\tsprite\t2\t10\t12\t(10,12) Walker (23) - Walk Distance 3\n"
+         "A01_2_bgdat.bin\tsprite\t2\t31\t5\t(31,5) Walker (23) - Walk Distance 3\n",
          NoHeaderWarning},
         {{RomPath(), "A01_2_bgdat.bin", "--field", "Walk Distance=1"},
-         "A01_2_bgdat.bin\tsprite\t1\t30\t4\t(30,4) Walker (23)\n",
+         "A01_2_bgdat.bin\tsprite\t1\t30\t4\t(30,4) Walker (23) - Walk Distance 1\n",
          ""},
         // Sprite 1 of A01_1 is of type 20, which has no fields.
         {{RomPath(), "A01_1_bgdat.bin", "--field", "walk distance=1"}, "", ""},

@@ -143,7 +143,7 @@ EditField EditFieldOfKey(std::string_view key) {
 
 // `values` written into `record` (a record of `kind`), each checked, named as `item`.
 void WriteValues(Bytes& record, RecordKind kind, const RecordValues& values, const std::string& item) {
-    for (const FieldValue& value : values.Fields) {
+    for (const RecordFieldValue& value : values.Fields) {
         const RecordField* field = FindField(kind, value.Key);
         if (field == nullptr) {
             throw EditError(item + ": " + std::string(LayoutOf(kind).Name) + " records have no field \"" +

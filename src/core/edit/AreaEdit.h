@@ -19,7 +19,7 @@ namespace tessary {
 
 // One value the user gives for a field of a record: by the field's JSON key and, for an array
 // field, its element; in the units users see (a Fixed field's decimals), before it is checked.
-struct FieldValue {
+struct RecordFieldValue {
     std::string Key;
     std::size_t Element = 0;
     double Value = 0;
@@ -28,7 +28,7 @@ struct FieldValue {
 // What to store in a record: the fields given (the others keep what the record holds, or 0 in a
 // new record) and, when given, the other bytes (OtherByteCount of them).
 struct RecordValues {
-    std::vector<FieldValue> Fields;
+    std::vector<RecordFieldValue> Fields;
     std::optional<std::vector<std::uint8_t>> Other;
 };
 

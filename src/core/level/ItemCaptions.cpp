@@ -21,8 +21,12 @@ std::string ObjectCaption(const LevelObject& object, const Definitions& defs) {
 
 std::string SpriteCaption(const LevelSprite& sprite, const Definitions& defs) {
     const std::string_view name = defs.SpriteName(sprite.ObjType).value_or("Unknown Enemy");
-    return "(" + DecimalText(sprite.X) + "," + DecimalText(sprite.Y) + ") " + std::string(name) + " (" +
-           DecimalText(sprite.ObjType) + ")";
+    std::string caption = "(" + DecimalText(sprite.X) + "," + DecimalText(sprite.Y) + ") " +
+                          std::string(name) + " (" + DecimalText(sprite.ObjType) + ")";
+    const std::string fields =
+        SpriteFieldsText(sprite.OtherBytes, defs.SpriteFields(sprite.ObjType), CaptionFieldCount);
+    if (!fields.empty()) caption += " - " + fields;
+    return caption;
 }
 
 std::string Point(std::int64_t x, std::int64_t y) {
@@ -81,6 +85,39 @@ std::string RecordCaption(const AreaHeader& header, RecordKind kind, std::size_t
 }
 
 }  // namespace
+
+std::string SpriteFieldsText(const SpriteSettings& settings, const std::vector<SpriteField>& fields,
+                             std::size_t maxFields) {
+    std::string text;
+    std::size_t shown = 0;
+    for (const SpriteField& field : fields) {
+        if (shown == maxFields) break;
+        if (!IsSpriteFieldShown(settings, field)) continue;
+        const std::uint64_t value = ReadSpriteField(settings, field);
+        std::string part;
+        switch (field.Kind) {
+            case SpriteFieldKind::Check:
+                // A clear check says nothing and takes no place among the leading fields.
+                if (value != 0) part = field.Name;
+                break;
+            case SpriteFieldKind::List: {
+                const auto named = field.Values.find(value);
+                part = field.Name + " " +
+                       (named != field.Values.end() ? named->second
+                                                    : DecimalText(static_cast<std::int64_t>(value)));
+                break;
+            }
+            case SpriteFieldKind::Value:
+                part = field.Name + " " + DecimalText(static_cast<std::int64_t>(value) + field.Offset);
+                break;
+        }
+        if (part.empty()) continue;
+        ++shown;
+        if (!text.empty()) text += ", ";
+        text += part;
+    }
+    return text;
+}
 
 std::string GetItemCaption(const Level& level, const Definitions& defs, std::int16_t number, ItemKind kind) {
     if (const std::optional<RecordKind> records = RecordKindOf(kind)) {

@@ -123,6 +123,11 @@ inline constexpr const char* RomMissingAtSaveMessage =
 // old ones.
 SaveOutcome SaveLevel(const Level& level, Rom& rom, const SaveOptions& options = {});
 
+// The level's two files as SaveLevel writes them (the object file first, then the header file),
+// after every check SaveLevel makes of them before it writes: for a save of several areas in one
+// ReplaceRomFiles. Throws LevelSaveError (Refused) as SaveLevel does.
+std::vector<RomFileChange> LevelFileChanges(const Level& level, const Rom& rom);
+
 // Writes the ROM with the level in it to a new file at `copyPath` and leaves the ROM at rom.RomPath
 // and its backups alone: the ROM file is copied to `copyPath` (replacing a file there; the copy is
 // made writable for its owner), the copy opened as a Rom of its own and the level saved into it as

@@ -301,12 +301,7 @@ LevelSaveError::Kind SaveErrorKind(SafeSaveError::Kind kind) {
 
 }  // namespace
 
-SaveOutcome SaveLevel(const Level& level, Rom& rom, const SaveOptions& options) {
-    std::error_code statusError;
-    if (std::filesystem::status(rom.RomPath, statusError).type() == std::filesystem::file_type::not_found) {
-        throw LevelSaveError(Kind::RomMissing, RomMissingAtSaveMessage);
-    }
-
+std::vector<RomFileChange> LevelFileChanges(const Level& level, const Rom& rom) {
     const RomFileEntry& objectFile = FileOfLevel(rom, level.ObjectFileIndex, "object file");
     const RomFileEntry& headerFile = FileOfLevel(rom, level.HeaderFileIndex, "header file");
     if (level.ObjectFileIndex == level.HeaderFileIndex) {
@@ -317,9 +312,19 @@ SaveOutcome SaveLevel(const Level& level, Rom& rom, const SaveOptions& options) 
     std::vector<std::uint8_t> objectBytes = NewObjectFile(level, rom, objectFile, ObjectFileBytes(level));
     RefuseUnfaithfulReadBack(level, rom, objectFile, headerFile, objectBytes);
 
-    const std::vector<RomFileChange> changes = {
-        {level.ObjectFileIndex, std::move(objectBytes), "the level file " + objectFile.Name},
-        {level.HeaderFileIndex, level.HeaderBytes.Bytes(), "the level file " + headerFile.Name}};
+    std::vector<RomFileChange> changes;
+    changes.push_back({level.ObjectFileIndex, std::move(objectBytes), "the level file " + objectFile.Name});
+    changes.push_back(
+        {level.HeaderFileIndex, level.HeaderBytes.Bytes(), "the level file " + headerFile.Name});
+    return changes;
+}
+
+SaveOutcome SaveLevel(const Level& level, Rom& rom, const SaveOptions& options) {
+    std::error_code statusError;
+    if (std::filesystem::status(rom.RomPath, statusError).type() == std::filesystem::file_type::not_found) {
+        throw LevelSaveError(Kind::RomMissing, RomMissingAtSaveMessage);
+    }
+    const std::vector<RomFileChange> changes = LevelFileChanges(level, rom);
     try {
         return ReplaceRomFiles(rom, changes, options);
     } catch (const SafeSaveError& error) {

@@ -165,6 +165,11 @@ dialogs::frmEditAreaItem& Program::AreaItemWindow(ItemKind kind) {
 
 void Program::Start(const std::optional<QString>& rom, const std::optional<QString>& level) {
     LoadRomWindow.show();
+    // The mistakes of the definitions file, over the ROM window, and again whenever it is read
+    // anew with other mistakes.
+    QTimer::singleShot(0, &LoadRomWindow, [this] { Defs.TellProblems(TheSession.Prompts); });
+    QObject::connect(&Defs, &editor::DefinitionsFile::Changed, &LoadRomWindow,
+                     [this] { Defs.TellProblems(TheSession.Prompts); });
     if (!rom) return;
     QTimer::singleShot(0, &LoadRomWindow, [this, path = *rom, level] {
         if (LoadRomWindow.LoadRomFile(path) && level) LoadRomWindow.OpenLevelNamed(level->toStdString());

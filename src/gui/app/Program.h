@@ -56,7 +56,9 @@ public:
 
     // Shows the ROM window; a ROM named on the command line is loaded into it, as if chosen with
     // "Load ROM", once the event loop runs (so that the window stands behind any message box). A
-    // level named as well is then opened in the editor (frmLoadROM::OpenLevelNamed).
+    // level named as well is then opened in the editor (frmLoadROM::OpenLevelNamed). The mistakes of
+    // the definitions file are warned of once the event loop runs, and again whenever it is read
+    // anew with other text (DefinitionsFile::TellProblems).
     void Start(const std::optional<QString>& rom, const std::optional<QString>& level = std::nullopt);
 
     // Read again whenever the file changes; the windows follow it.

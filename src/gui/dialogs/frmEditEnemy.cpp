@@ -2,16 +2,23 @@
 // checked hexadecimal text, and stores the edited sprite as an edit of the level document on OK.
 #include "gui/dialogs/frmEditEnemy.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFont>
+#include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
 
 #include "core/defs/Definitions.h"
@@ -32,6 +39,15 @@ namespace {
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
+
+// The largest value a field's bits hold.
+std::uint64_t FieldMaximum(const SpriteField& field) {
+    const int width = std::popcount(field.Mask);
+    return width >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+}
+
+// The data role of a drop-down entry that stands for a value its list does not name.
+constexpr int UnnamedRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -101,12 +117,17 @@ frmEditEnemy::frmEditEnemy(editor::Session& session, QWidget* centreOver, QWidge
     fields->addWidget(lblInfo[1], 2, 0, 1, 2);
     fields->addLayout(widgets::BoxWithArrows(txtXPos, udXPos, indent), 3, 0);
     fields->addLayout(widgets::BoxWithArrows(txtYPos, udYPos), 3, 1);
-    fields->addWidget(lblInfo[2], 4, 0, 1, 2);
+    fraFields = new QGroupBox("Settings", this);
+    fraFields->setObjectName("fraFields");
+    FieldsForm = new QFormLayout(fraFields);
+    fraFields->hide();
+    fields->addWidget(fraFields, 4, 0, 1, 2);
+    fields->addWidget(lblInfo[2], 5, 0, 1, 2);
     auto* otherRow = new QHBoxLayout;
     otherRow->setContentsMargins(indent, 0, 0, 0);
     otherRow->addWidget(txtOther);
-    fields->addLayout(otherRow, 5, 0, 1, 2);
-    fields->setRowStretch(6, 1);
+    fields->addLayout(otherRow, 6, 0, 1, 2);
+    fields->setRowStretch(7, 1);
     auto* pictures = new QVBoxLayout;
     pictures->addWidget(fraPreview, 1);
     pictures->addWidget(txtDesc, 2);
@@ -132,6 +153,10 @@ frmEditEnemy::frmEditEnemy(editor::Session& session, QWidget* centreOver, QWidge
     // handling must be (GetReady, the arrows and the picker all write into it).
     connect(txtObjType, &QLineEdit::textChanged, this, [this] { LoadEnemyData(); });
     connect(&TheSession.DefsFile, &editor::DefinitionsFile::Changed, this, [this] { LoadEnemyData(); });
+    // The bytes as typed reach the field controls (setText from code too: GetReady, following).
+    connect(txtOther, &QLineEdit::textChanged, this, [this] {
+        if (!IsSyncing) ShowFieldValues();
+    });
     connect(cmdPickTile, &QPushButton::clicked, this, [this] { PickClick(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
@@ -204,6 +229,123 @@ void frmEditEnemy::LoadEnemyData() {
     widgets::ShowPreview(imgPreview, lblNoPreview, defs.SpritePicture(type));
     txtDesc->setPlainText(
         Text(std::string(defs.SpriteDescription(type).value_or("No description available."))));
+    // The fields, by the same rule: a type as typed ("05" has none).
+    const double number = NumberFromText(type);
+    const bool isType = std::isfinite(number) && number >= INT32_MIN && number <= INT32_MAX &&
+                        DecimalText(static_cast<std::int64_t>(number)) == type;
+    static const std::vector<SpriteField> none;
+    BuildFields(isType ? defs.SpriteFields(static_cast<std::int32_t>(number)) : none);
+}
+
+void frmEditEnemy::BuildFields(const std::vector<SpriteField>& fields) {
+    const bool isSame =
+        std::equal(FieldControls.begin(), FieldControls.end(), fields.begin(), fields.end(),
+                   [](const FieldControl& shown, const SpriteField& field) { return shown.Field == field; });
+    if (isSame) return;
+    const QPoint centre = frameGeometry().center();
+    const QSize sizeBefore = size();
+    while (FieldsForm->rowCount() > 0) FieldsForm->removeRow(0);
+    FieldControls.clear();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const SpriteField& field = fields[i];
+        const QString index = QString::number(i);
+        QWidget* control = nullptr;
+        switch (field.Kind) {
+            case SpriteFieldKind::Value: {
+                auto* spin = new QSpinBox(fraFields);
+                spin->setObjectName("spnField_" + index);
+                const auto clamped = [](std::int64_t v) {
+                    return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+                };
+                const std::uint64_t maximum = std::min<std::uint64_t>(FieldMaximum(field), INT_MAX);
+                spin->setRange(clamped(field.Offset),
+                               clamped(field.Offset + static_cast<std::int64_t>(maximum)));
+                connect(spin, &QSpinBox::valueChanged, this, [this, i, offset = field.Offset](int shown) {
+                    FieldEdited(i, static_cast<std::uint64_t>(shown - offset));
+                });
+                control = spin;
+                break;
+            }
+            case SpriteFieldKind::Check: {
+                auto* check = new QCheckBox(fraFields);
+                check->setObjectName("chkField_" + index);
+                connect(check, &QCheckBox::toggled, this, [this, i](bool on) { FieldEdited(i, on ? 1 : 0); });
+                control = check;
+                break;
+            }
+            case SpriteFieldKind::List: {
+                auto* list = new QComboBox(fraFields);
+                list->setObjectName("cboField_" + index);
+                for (const auto& [value, name] : field.Values)
+                    list->addItem(Text(name), QVariant::fromValue<qulonglong>(value));
+                connect(list, &QComboBox::currentIndexChanged, this, [this, i, list](int at) {
+                    if (at >= 0) FieldEdited(i, list->itemData(at).toULongLong());
+                });
+                control = list;
+                break;
+            }
+        }
+        control->setToolTip(Text(field.Description));
+        auto* label = new QLabel(Text(field.Name), fraFields);
+        label->setObjectName("lblField_" + index);
+        label->setToolTip(Text(field.Description));
+        label->setBuddy(control);
+        FieldsForm->addRow(label, control);
+        FieldControls.push_back({field, control});
+    }
+    fraFields->setVisible(!FieldControls.empty());
+    // Top to bottom: the fields after the position, before the description and the bytes.
+    QWidget* previous = txtYPos;
+    for (const FieldControl& shown : FieldControls) {
+        setTabOrder(previous, shown.Control);
+        previous = shown.Control;
+    }
+    if (!FieldControls.empty()) setTabOrder(previous, txtDesc);
+    ShowFieldValues();
+    // A shown window that grows for its fields grows about its centre, where it was placed.
+    if (isVisible()) {
+        layout()->activate();
+        if (size() != sizeBefore) move(pos() + (centre - frameGeometry().center()));
+    }
+}
+
+void frmEditEnemy::ShowFieldValues() {
+    if (const auto bytes = ParseOtherBytes(txtOther->text().toStdString())) FieldBytes = *bytes;
+    IsSyncing = true;
+    for (const FieldControl& shown : FieldControls) {
+        const SpriteField& field = shown.Field;
+        const std::uint64_t value = ReadSpriteField(FieldBytes, field);
+        if (auto* spin = qobject_cast<QSpinBox*>(shown.Control)) {
+            spin->setValue(static_cast<int>(static_cast<std::int64_t>(value) + field.Offset));
+        } else if (auto* check = qobject_cast<QCheckBox*>(shown.Control)) {
+            check->setChecked(value != 0);
+        } else if (auto* list = qobject_cast<QComboBox*>(shown.Control)) {
+            // A value the list does not name gets an entry of its own, the only one of its kind.
+            const int last = list->count() - 1;
+            if (last >= 0 && list->itemData(last, UnnamedRole).toBool()) list->removeItem(last);
+            int at = list->findData(QVariant::fromValue<qulonglong>(value));
+            if (at < 0) {
+                list->addItem(Text(DecimalText(static_cast<std::int64_t>(value)) + " (unnamed)"),
+                              QVariant::fromValue<qulonglong>(value));
+                at = list->count() - 1;
+                list->setItemData(at, true, UnnamedRole);
+            }
+            list->setCurrentIndex(at);
+        }
+        FieldsForm->setRowVisible(shown.Control, IsSpriteFieldShown(FieldBytes, field));
+    }
+    IsSyncing = false;
+}
+
+void frmEditEnemy::FieldEdited(std::size_t index, std::uint64_t value) {
+    if (IsSyncing) return;
+    if (const auto bytes = ParseOtherBytes(txtOther->text().toStdString())) FieldBytes = *bytes;
+    FieldBytes = WriteSpriteField(FieldBytes, FieldControls[index].Field, value);
+    IsSyncing = true;
+    txtOther->setText(Text(OtherBytesText(FieldBytes)));
+    IsSyncing = false;
+    // Another field's condition may hold now, or no longer.
+    ShowFieldValues();
 }
 
 void frmEditEnemy::Refuse(const char* message, widgets::PromptIcon icon) {

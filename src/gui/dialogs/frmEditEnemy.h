@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/defs/SpriteFields.h"
 #include "core/level/Level.h"
 #include "gui/dialogs/FollowedBoxes.h"
 #include "gui/editor/Session.h"
 
 class QCloseEvent;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -47,6 +50,14 @@ inline constexpr const char* EnemyDefinitionsMissingMessage =
 // dialog follows its sprite through the level document: a change made elsewhere (a drag, a nudge, an undo)
 // updates the boxes the user has not changed since they were filled, and a reorder takes the dialog along to
 // the sprite's new number.
+//
+// A sprite type the definitions file gives settings fields (Definitions::SpriteFields) shows one
+// control a field in fraFields above the bytes, labelled with the field's name and its
+// description as tooltip: a value as a spin box (its offset added), a check as a check box, a
+// list as a drop-down list of its named values (a value the list does not name shows as
+// "7 (unnamed)"). The controls and the bytes text stay in step as either is typed in, a field
+// whose condition does not hold is hidden, and a new type in the type box brings its own
+// fields. A type without fields shows the bytes alone.
 class frmEditEnemy : public QWidget {
     Q_OBJECT
 public:
@@ -117,6 +128,24 @@ private:
     int DocumentListener = 0;
     void Refuse(const char* message, widgets::PromptIcon icon);
     void HideWithPicker();
+
+    // --- The settings fields of the type in the type box ---
+    struct FieldControl {
+        SpriteField Field;
+        QWidget* Control = nullptr;  // spnField_N, chkField_N or cboField_N (N from 0)
+    };
+    QGroupBox* fraFields = nullptr;  // "Settings"
+    QFormLayout* FieldsForm = nullptr;
+    std::vector<FieldControl> FieldControls;
+    SpriteSettings FieldBytes{};  // the bytes text read last that was of the right form
+    bool IsSyncing = false;       // the controls or the bytes text are being written from code
+
+    // Makes the controls of the type's fields anew when they differ from those shown.
+    void BuildFields(const std::vector<SpriteField>& fields);
+    // The controls set from the bytes text (when it is of the right form), and shown or hidden.
+    void ShowFieldValues();
+    // A control's new value written into the bytes text.
+    void FieldEdited(std::size_t index, std::uint64_t value);
 };
 
 }  // namespace tessary::dialogs

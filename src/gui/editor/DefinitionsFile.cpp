@@ -2,6 +2,7 @@
 #include "gui/editor/DefinitionsFile.h"
 
 #include <QString>
+#include <algorithm>
 #include <utility>
 
 namespace tessary::editor {
@@ -13,6 +14,22 @@ QString PathText(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+std::string DefinitionsProblemsText(const std::vector<std::string>& problems) {
+    std::string text =
+        "The definitions file has mistakes; the sprite types they are in show only their six settings bytes:";
+    const std::size_t shown = std::min(problems.size(), ProblemsShownAtMost);
+    for (std::size_t i = 0; i < shown; ++i) text += "\n" + problems[i];
+    if (problems.size() > shown) text += "\nand " + std::to_string(problems.size() - shown) + " more";
+    return text;
+}
+
+void DefinitionsFile::TellProblems(widgets::Prompter& prompts) {
+    if (Value.Problems().empty() || ToldText == Value.Text()) return;
+    ToldText = std::string(Value.Text());
+    prompts.Ask({DefinitionsProblemsText(Value.Problems()), widgets::AppTitle, widgets::PromptButtons::Ok,
+                 std::nullopt, widgets::PromptIcon::Warning});
+}
 
 DefinitionsFile::DefinitionsFile(std::filesystem::path file, QObject* parent)
     : QObject(parent), Value(Definitions::Load(file)) {

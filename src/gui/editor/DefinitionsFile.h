@@ -5,11 +5,21 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
+#include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/defs/Definitions.h"
+#include "gui/widgets/Prompter.h"
 
 namespace tessary::editor {
+
+// The warning that lists a definitions file's faults: a sentence, then the first
+// ProblemsShownAtMost of them a line each and "and N more" for the rest.
+inline constexpr std::size_t ProblemsShownAtMost = 10;
+std::string DefinitionsProblemsText(const std::vector<std::string>& problems);
 
 class DefinitionsFile : public QObject {
     Q_OBJECT
@@ -31,6 +41,11 @@ public:
     // when its text, or whether it could be read, differs from the value before.
     void Reload();
 
+    // Warns through `prompts` of the faults of the value read last (DefinitionsProblemsText),
+    // once for each text of the file: nothing when it has none, or when this text was warned of
+    // already.
+    void TellProblems(widgets::Prompter& prompts);
+
 signals:
     // The value changed: captions, colours, names and previews are to be looked up again.
     void Changed();
@@ -41,6 +56,7 @@ private:
     Definitions Value;
     QFileSystemWatcher Watcher;
     QTimer Settle;
+    std::optional<std::string> ToldText;  // the file's text last warned of
 };
 
 }  // namespace tessary::editor

@@ -69,7 +69,7 @@ std::optional<std::uint8_t> LowestFreeId(const Level& level, RecordKind records)
 
 // Sets (or adds) a field's value.
 void SetValue(RecordValues& values, const std::string& key, double value) {
-    for (FieldValue& field : values.Fields) {
+    for (RecordFieldValue& field : values.Fields) {
         if (field.Key == key && field.Element == 0) {
             field.Value = value;
             return;
@@ -79,7 +79,7 @@ void SetValue(RecordValues& values, const std::string& key, double value) {
 }
 
 std::optional<double> ValueOf(const RecordValues& values, const std::string& key) {
-    for (const FieldValue& field : values.Fields)
+    for (const RecordFieldValue& field : values.Fields)
         if (field.Key == key && field.Element == 0) return field.Value;
     return std::nullopt;
 }

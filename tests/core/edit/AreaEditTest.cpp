@@ -90,7 +90,8 @@ std::vector<std::pair<int, int>> PathsOf(const Level& level, RecordKind kind) {
     return paths;
 }
 
-RecordValues Values(std::vector<FieldValue> fields, std::optional<std::vector<std::uint8_t>> other = {}) {
+RecordValues Values(std::vector<RecordFieldValue> fields,
+                    std::optional<std::vector<std::uint8_t>> other = {}) {
     return {std::move(fields), std::move(other)};
 }
 
@@ -674,7 +675,7 @@ TEST(AreaEditTest, AFieldsFaultNamesItsKeyAndElementForTheDialogs) {
     const Level level = AreaOf(Blocks());
     const struct {
         RecordKind Kind;
-        FieldValue Value;
+        RecordFieldValue Value;
         EditField Field;
         std::size_t Element;
     } cases[] = {

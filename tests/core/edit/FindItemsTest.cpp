@@ -228,7 +228,7 @@ TEST(FindItemsTest, EveryAreaOfARomIsSearchedAndTheUnreadableOnesListed) {
     EXPECT_EQ(a.AreaName, "World 1-1 area 1");
     EXPECT_EQ(a.Match, (ItemMatch{ItemKind::Sprite, 2}));
     EXPECT_EQ(a.Point, (ItemPoint{10, 12}));
-    EXPECT_EQ(a.Caption, "(10,12) Walker (23)");
+    EXPECT_EQ(a.Caption, "(10,12) Walker (23) - Start Direction left, distance 3, speed 3");
     const AreaMatch& b = found.Matches[1];
     EXPECT_EQ(b.ObjectFileName, "A01_3_bgdat.bin");
     EXPECT_EQ(b.AreaName, "World 1-1 area 3");

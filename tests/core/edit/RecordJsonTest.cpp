@@ -173,7 +173,7 @@ TEST(RecordJsonTest, TheReadersRefuseWhatIsNoValueOfTheKindNamingThePlace) {
 TEST(RecordJsonTest, ValuesThatDoNotFitTheirFieldAreRefusedWithTheFieldsRange) {
     const struct {
         RecordKind Kind;
-        FieldValue Value;
+        RecordFieldValue Value;
         const char* Message;
     } cases[] = {
         {RecordKind::Entrance,

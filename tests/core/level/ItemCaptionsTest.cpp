@@ -38,6 +38,47 @@ TEST_F(ItemCaptionsTest, SpriteLinesShowPositionNameAndType) {
     EXPECT_EQ(GetItemCaption(TheLevel, Defs, 2, ItemKind::Sprite), "(-3,-32768) Goomba (7)");
 }
 
+// Sprite type 8 has five fields: a list, a value with an offset over a byte boundary, a check,
+// a value shown only while nybble 1 is 1 and a value after them.
+constexpr const char* FieldDefinitions =
+    "[sprites]\n8=Walker\n"
+    "[SpriteFields 8]\n"
+    "a=list,1,values=0:right;1:left,name=direction\n"
+    "b=value,4-5,offset=1,name=distance,desc=How far it walks.\n"
+    "c=check,6,mask=0x1,name=shy\n"
+    "d=value,7,when=1=1,name=pause\n"
+    "e=value,8,name=speed\n";
+
+TEST_F(ItemCaptionsTest, SpriteLinesNameTheLeadingShownFields) {
+    const Definitions defs(testing::WriteDefinitions(Dir.Path(), FieldDefinitions));
+    struct Case {
+        SpriteSettings Bytes;
+        const char* Caption;
+    };
+    const Case cases[] = {
+        // Distance is nybbles 4-5: 0x03 low half and 0x40 high half give 0x34, shown as 53.
+        {{0x00, 0x03, 0x40, 0, 0, 0}, "(1,2) Walker (8) - direction right, distance 53, speed 0"},
+        // A set check shows its name alone and is the third: speed is left out.
+        {{0x00, 0x00, 0x01, 0, 0, 0}, "(1,2) Walker (8) - direction right, distance 1, shy"},
+        // The condition of pause holds; the clear check takes no place.
+        {{0x10, 0x00, 0x00, 0x50, 0, 0}, "(1,2) Walker (8) - direction left, distance 1, pause 5"},
+        // A list value the list does not name shows its number.
+        {{0x70, 0x00, 0x00, 0x05, 0, 0}, "(1,2) Walker (8) - direction 7, distance 1, speed 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        Level level;
+        level.LevelSprites = {{8, 1, 2, c.Bytes}};
+        EXPECT_EQ(GetItemCaption(level, defs, 1, ItemKind::Sprite), c.Caption);
+        EXPECT_EQ(GetItemCaptions(level, defs, ItemKind::Sprite), std::vector<std::string>{c.Caption});
+    }
+    // The text alone, with room for every field: the hidden one is skipped, the clear check says nothing.
+    const SpriteSettings bytes{0x00, 0x00, 0x00, 0x02, 0, 0};
+    EXPECT_EQ(SpriteFieldsText(bytes, defs.SpriteFields(8), 10), "direction right, distance 1, speed 2");
+    EXPECT_EQ(SpriteFieldsText(bytes, defs.SpriteFields(8), 0), "");
+    EXPECT_EQ(SpriteFieldsText(bytes, {}, 3), "");
+}
+
 TEST_F(ItemCaptionsTest, CaptionsListEveryItemInTableOrder) {
     EXPECT_EQ(GetItemCaptions(TheLevel, Defs, ItemKind::Object),
               (std::vector<std::string>{"(10,20 3x4) Ground (5 0)", "(10,20 3x4) Unknown Tile (6 0)",

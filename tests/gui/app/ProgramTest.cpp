@@ -75,6 +75,39 @@ TEST_F(ProgramTest, NamedRomIsLoadedOnceTheEventLoopRunsAndClosingTheRomWindowEn
     EXPECT_EQ(program.TheSession.TheRom.RomPath, rom);
 }
 
+TEST_F(ProgramTest, DefinitionsMistakesAreWarnedOnceForEachTextOfTheFile) {
+    // Twelve sprite types with a nybble outside 1-12: ten mistakes listed, "and 2 more".
+    std::string faulty;
+    for (int type = 1; type <= 12; ++type)
+        faulty += "[SpriteFields " + std::to_string(type) + "]\nfield1=value,13,name=x\n";
+    testing::WriteDefinitions(dir.Path(), faulty);
+    program.Defs.Reload();
+    const std::vector<std::string>& problems = program.Defs.Current().Problems();
+    ASSERT_EQ(problems.size(), 12U);
+    std::string text =
+        "The definitions file has mistakes; the sprite types they are in show only their six settings bytes:";
+    for (std::size_t i = 0; i < 10; ++i) text += "\n" + problems[i];
+    const widgets::Prompt warning{text + "\nand 2 more", widgets::AppTitle, widgets::PromptButtons::Ok,
+                                  std::nullopt, widgets::PromptIcon::Warning};
+
+    // Once the event loop runs, over the ROM window.
+    prompts.Expect(warning, widgets::PromptButton::Ok);
+    program.Start(std::nullopt);
+    EXPECT_EQ(RunEventLoop([&] { program.LoadRomWindow.close(); }), 0);
+    EXPECT_TRUE(prompts.AllAnswered());
+
+    // The same text read again says nothing; other text with mistakes warns again; none, nothing.
+    program.Defs.Reload();
+    program.Defs.TellProblems(prompts);
+    prompts.Expect(warning, widgets::PromptButton::Ok);
+    testing::WriteDefinitions(dir.Path(), faulty + "; changed\n");
+    program.Defs.Reload();
+    EXPECT_TRUE(prompts.AllAnswered());
+    testing::WriteDefinitions(dir.Path(), "[sprites]\n1=Walker\n");
+    program.Defs.Reload();
+    EXPECT_EQ(prompts.Asked.size(), 2U);
+}
+
 TEST_F(ProgramTest, EndingFromTheEditorLeavesTheEventLoopThoughTheEditorRefusesToClose) {
     program.Start(QString::fromStdString(rom.string()));
 
