@@ -332,7 +332,7 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
         Action(ActionId::ScreenGuides)
             ->setStatusTip(
                 "Outlines one screen of the game (16 x 12 units) from the cell under the pointer.");
-        IsPaletteOn = settings.value(PaletteKey, false).toBool();
+        IsPaletteOn = settings.value(PaletteKey, true).toBool();
         Action(ActionId::Palette)->setChecked(IsPaletteOn);
         Action(ActionId::Palette)
             ->setStatusTip(
