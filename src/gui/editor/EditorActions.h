@@ -73,6 +73,7 @@ enum class ActionId : std::uint8_t {
     ViewTilesets,
     ViewTSAs,
     ViewObjConv,
+    Palette,
     History,
     About,
     ContextEdit,  // the context menu's own items: Edit..., and New and Paste at the menu's cell

@@ -410,10 +410,65 @@ void PanTool::Release(const PointerEvent&) {
     Host.View.EndPan();
 }
 
+void StampTool::Start(PlaceAt place, std::function<void()> ended) {
+    Place = std::move(place);
+    Ended = std::move(ended);
+    Host.View.Canvas()->setCursor(Qt::CrossCursor);
+}
+
+void StampTool::Stop() {
+    if (!IsOn()) return;
+    Place = nullptr;
+    Ended = nullptr;
+    Host.View.Canvas()->unsetCursor();
+}
+
+void StampTool::End() {
+    const std::function<void()> ended = std::move(Ended);
+    Stop();
+    if (ended) ended();
+}
+
+void StampTool::Press(const PointerEvent& event) {
+    if (event.Button == Qt::RightButton) {
+        End();
+        return;
+    }
+    if (event.Button != Qt::LeftButton) return;
+    const std::int16_t zoom = Host.View.Zoom();
+    // A copy: the placing may end the stamp (a refusal's message, a new level).
+    const PlaceAt place = Place;
+    place({static_cast<std::int32_t>(PointerCell(event.Pixel.x(), zoom)),
+           static_cast<std::int32_t>(PointerCell(event.Pixel.y(), zoom))});
+}
+
+bool StampTool::Key(const QKeyEvent& key) {
+    if (!IsOn() || key.key() != Qt::Key_Escape) return false;
+    End();
+    return true;
+}
+
 EditorTools::EditorTools(ToolHost host, QRubberBand& band)
-    : Host(std::move(host)), Select(Host), Resize(Host), Band(Host, band), Pan(Host) {}
+    : Host(std::move(host)), Select(Host), Resize(Host), Band(Host, band), Pan(Host), Stamp(Host) {}
+
+void EditorTools::StartStamp(StampTool::PlaceAt place, std::function<void()> ended) {
+    Cancel();
+    CursorHandle = Handle::None;
+    Stamp.Start(std::move(place), std::move(ended));
+}
+
+void EditorTools::StopStamp() {
+    Stamp.Stop();
+    CursorHandle = Handle::None;
+}
 
 void EditorTools::Press(const PointerEvent& event) {
+    IsEndingRightClick = false;
+    if (Stamp.IsOn()) {
+        IsEndingRightClick = event.Button == Qt::RightButton;
+        Stamp.Press(event);
+        return;
+    }
     if (event.Button != Qt::LeftButton) return;
     // Ctrl+click on a handle still adds the item to the selection or takes it out.
     const Handle handle = Resize.HandleUnder(event.Pixel);
@@ -431,7 +486,8 @@ void EditorTools::Press(const PointerEvent& event) {
 
 void EditorTools::Move(const PointerEvent& event) {
     if (Active != nullptr) Active->Move(event);
-    if (!Resize.Resizing()) ShowCursorOf(Active == nullptr ? Resize.HandleUnder(event.Pixel) : Handle::None);
+    if (!Resize.Resizing() && !Stamp.IsOn())
+        ShowCursorOf(Active == nullptr ? Resize.HandleUnder(event.Pixel) : Handle::None);
 }
 
 void EditorTools::ShowCursorOf(Handle handle) {

@@ -163,7 +163,30 @@ private:
     ToolHost& Host;
 };
 
-// The tools of the view and which one has the gesture under way: a left press on a handle of the
+// A stamp: while it is on, each left press places an item at the cell under the pointer (Place),
+// and a right press or Escape ends it (Ended); the pointer is a cross over the view.
+class StampTool : public EditorTool {
+public:
+    using PlaceAt = std::function<void(std::pair<std::int32_t, std::int32_t> cell)>;
+    explicit StampTool(ToolHost& host) : Host(host) {}
+    void Start(PlaceAt place, std::function<void()> ended);
+    // Ends the stamp without telling its starter.
+    void Stop();
+    bool IsOn() const { return static_cast<bool>(Place); }
+    void Press(const PointerEvent& event) override;
+    void Move(const PointerEvent&) override {}
+    void Release(const PointerEvent&) override {}
+    bool Key(const QKeyEvent& key) override;
+
+private:
+    ToolHost& Host;
+    PlaceAt Place;
+    std::function<void()> Ended;
+    void End();
+};
+
+// The tools of the view and which one has the gesture under way: a stamp takes every left and
+// right press while it is on; otherwise a left press on a handle of the
 // selection goes to the resize tool, on an item to the select tool, on empty space to the band;
 // the middle button pans whatever else goes on. The pointer takes the shape of the handle under
 // it, and keeps it through a resize.
@@ -176,7 +199,7 @@ public:
     void Press(const PointerEvent& event);
     void Move(const PointerEvent& event);
     void Release(const PointerEvent& event);
-    bool Key(const QKeyEvent& key) { return Resize.Key(key) || Select.Key(key); }
+    bool Key(const QKeyEvent& key) { return Stamp.Key(key) || Resize.Key(key) || Select.Key(key); }
     // The middle button's events; whether the event was used.
     bool Middle(QEvent::Type type, const QPointF& global);
     // A drag under way stops following the pointer (an undo, a new level).
@@ -188,6 +211,14 @@ public:
     bool IsDragging() const { return Select.Dragging() || Resize.Resizing(); }
     void Nudge(int dx, int dy, bool isLong, bool isFine = false) { Select.Nudge(dx, dy, isLong, isFine); }
     void ForgetNudges() { Select.ForgetNudges(); }
+    // The stamp: `place` is asked for each cell clicked, `ended` when a right-click or Escape ends
+    // it; StopStamp ends it without asking `ended`.
+    void StartStamp(StampTool::PlaceAt place, std::function<void()> ended);
+    void StopStamp();
+    bool IsStamping() const { return Stamp.IsOn(); }
+    // Whether the last press was the right-click that ended a stamp, whose context menu (which
+    // follows the press, or its release) is not to open; asked once.
+    bool TakeEndingRightClick() { return std::exchange(IsEndingRightClick, false); }
 
 private:
     ToolHost Host;
@@ -195,8 +226,10 @@ private:
     ResizeTool Resize;
     BandTool Band;
     PanTool Pan;
+    StampTool Stamp;
     EditorTool* Active = nullptr;
     bool IsPanning = false;
+    bool IsEndingRightClick = false;
     Handle CursorHandle = Handle::None;
     void ShowCursorOf(Handle handle);
 };

@@ -122,6 +122,7 @@ constexpr LayerRow LayerRows[] = {
 // The settings keys of View → Grid and View → Screen Guides.
 constexpr const char* GridKey = "View/Grid";
 constexpr const char* ScreenGuidesKey = "View/ScreenGuides";
+constexpr const char* PaletteKey = "View/Palette";
 
 std::string UpperHex(std::uint32_t value) {
     char digits[16];
@@ -277,6 +278,14 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
         UpdateStatusText();
     });
 
+    // The palette of the mode's types, left of the view.
+    dockPalette = new PaletteDock(TheSession.Defs, this);
+    addDockWidget(Qt::LeftDockWidgetArea, dockPalette);
+    dockPalette->ShowTypes(CurrentMode);
+    connect(dockPalette, &PaletteDock::TypeChosen, this,
+            [this](const PaletteType& type) { StartStamp(type); });
+    connect(dockPalette, &PaletteDock::ChoiceDropped, this, [this] { EndStamp(); });
+
     DocumentListener =
         TheSession.Document.Subscribe([this](const DocumentChange& change) { DocumentChanged(change); });
     View->LoadSpritePictures(TheSession.DefsFile.Current());
@@ -323,6 +332,12 @@ frmLevelEdit::frmLevelEdit(Session& session, QWidget* parent) : QMainWindow(pare
         Action(ActionId::ScreenGuides)
             ->setStatusTip(
                 "Outlines one screen of the game (16 x 12 units) from the cell under the pointer.");
+        IsPaletteOn = settings.value(PaletteKey, true).toBool();
+        Action(ActionId::Palette)->setChecked(IsPaletteOn);
+        Action(ActionId::Palette)
+            ->setStatusTip(
+                "Shows or hides the palette of types: click one, then click in the view to place it.");
+        dockPalette->setVisible(IsPaletteOn);
     }
     connect(cmdMoveUp, &QPushButton::clicked, this, [this] { MoveObject(-1); });
     connect(cmdMoveDown, &QPushButton::clicked, this, [this] { MoveObject(1); });
@@ -421,7 +436,9 @@ void frmLevelEdit::ChangeZoomLevel(std::int16_t zoom) {
 
 void frmLevelEdit::ChangeEditor(ItemKind kind) {
     Tools->Cancel();
+    EndStamp();
     CurrentMode = kind;
+    dockPalette->ShowTypes(kind);
     for (const ModeRow& mode : ModeRows) {
         Action(mode.Menu)->setChecked(mode.Kind == kind);
         Action(mode.Button)->setChecked(mode.Kind == kind);
@@ -440,6 +457,11 @@ void frmLevelEdit::ChangeEditor(ItemKind kind) {
 // "<name> at offset 0x<hex> - <count> objects" (or " enemies/sprites"); at 16x each sentence of
 // the graphics problems follows after " - ", so that the bar says which graphics file is missing.
 void frmLevelEdit::UpdateStatusText() {
+    if (const std::optional<PaletteType>& stamp = StampType()) {
+        StatusLabel->setText("Placing " + QString::fromStdString(stamp->Name) +
+                             ": click to place, Esc or right-click to stop");
+        return;
+    }
     const Level& level = TheSession.Document.TheLevel();
     const auto& files = TheSession.TheRom.RomFiles;
     std::int32_t startOffset = 0;
@@ -533,6 +555,38 @@ void frmLevelEdit::ShowGrid(bool isShown) {
     Action(ActionId::Grid)->setChecked(isShown);
     QSettings().setValue(GridKey, isShown);
     RedrawLevel();
+}
+
+void frmLevelEdit::ShowPalette(bool isShown) {
+    IsPaletteOn = isShown;
+    Action(ActionId::Palette)->setChecked(isShown);
+    QSettings().setValue(PaletteKey, isShown);
+    dockPalette->setVisible(isShown);
+}
+
+void frmLevelEdit::StartStamp(const PaletteType& type) {
+    if (type.Kind != CurrentMode || !TheSession.Document.IsOpen()) {
+        EndStamp();
+        dockPalette->ClearChoice();
+        return;
+    }
+    dockPalette->Choose(type);
+    Tools->StartStamp([this](std::pair<std::int32_t, std::int32_t> cell) { PlaceStamp(cell); },
+                      [this] { EndStamp(); });
+    UpdateStatusText();
+}
+
+const std::optional<PaletteType>& frmLevelEdit::StampType() const {
+    static const std::optional<PaletteType> none;
+    return Tools->IsStamping() ? dockPalette->Choice() : none;
+}
+
+void frmLevelEdit::EndStamp() {
+    // The tool may have stopped itself already (Escape, a right-click): the choice still tells.
+    const bool wasOn = Tools->IsStamping() || dockPalette->Choice().has_value();
+    Tools->StopStamp();
+    dockPalette->ClearChoice();
+    if (wasOn) UpdateStatusText();
 }
 
 void frmLevelEdit::ShowScreenGuides(bool isShown) {

@@ -23,6 +23,7 @@
 #include "core/level/AreaChecks.h"
 #include "core/view/LevelView.h"
 #include "gui/editor/EditorActions.h"
+#include "gui/editor/PaletteDock.h"
 #include "gui/editor/Session.h"
 
 class QAction;
@@ -83,6 +84,18 @@ public:
     void ShowGrid(bool isShown);
     bool AreScreenGuidesShown() const { return IsScreenGuideOn; }
     void ShowScreenGuides(bool isShown);
+    // View → Palette: the dock of the mode's types beside the view, kept in the settings between
+    // runs.
+    bool IsPaletteShown() const { return IsPaletteOn; }
+    void ShowPalette(bool isShown);
+    // The stamp of a palette type: each left click in the view adds one item of the type at the
+    // clicked cell (an object 1x1, a sprite with its settings all zero), each one history step, the
+    // new item selected; the pointer is a cross and the status text says so. Escape, a right-click,
+    // another mode, a new level and the definitions read again end it. Nothing in the area modes.
+    void StartStamp(const PaletteType& type);
+    void EndStamp();
+    // The type being placed, nothing without a stamp.
+    const std::optional<PaletteType>& StampType() const;
     // Whether a press on an item started a drag that has not ended yet.
     bool DragObject() const;
     // Whether the level differs from what was last loaded or saved: the document's history is
@@ -313,6 +326,10 @@ private:
     std::unique_ptr<EditorTools> Tools;      // select and move, rubber band, pan
 
     // --- Controls, with their names ---
+    PaletteDock* dockPalette = nullptr;  // the types to place, whose choice is the stamp's type
+    bool IsPaletteOn = false;
+    // The stamp's item at a cell.
+    void PlaceStamp(std::pair<std::int32_t, std::int32_t> cell);
     QToolBar* tlbToolbar = nullptr;
     QStatusBar* stbStatus = nullptr;
     QSplitter* splPanels = nullptr;  // the view on the left, the side panel with the lists on the right

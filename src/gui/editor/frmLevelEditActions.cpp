@@ -252,6 +252,7 @@ std::vector<ActionRow> frmLevelEdit::ActionTable() {
          {},
          Checkable,
          [this] { ShowScreenGuides(!IsScreenGuideOn); }},
+        {Palette, "mnuPalette", "Pa&lette", {}, Checkable, [this] { ShowPalette(!IsPaletteOn); }},
         // The viewers are other windows: the program attaches them to these signals.
         {ViewTilesets,
          "mnuViewTilesets",
@@ -392,6 +393,7 @@ std::vector<MenuRow> frmLevelEdit::MenuTable() {
           Item(ViewTSAs),
           Item(ViewObjConv),
           Separator("mnuSepHistory"),
+          Item(Palette),
           Item(History)}},
         {"mnuHelp", "&Help", {Item(About)}},
     };

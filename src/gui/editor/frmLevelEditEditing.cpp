@@ -48,6 +48,7 @@ void FillLines(QListWidget* list, const std::vector<std::string>& captions) {
 }  // namespace
 
 void frmLevelEdit::ShowContextMenu(const QPoint& pos) {
+    if (Tools->TakeEndingRightClick()) return;
     ContextPoint = pos;
     const std::int16_t hit = HitTest(TheSession.Document.TheLevel(), CurrentViewState(), pos.x(), pos.y());
     if (hit != 0 && !Selection->IsSelected(CurrentMode, hit)) Selection->Select(CurrentMode, {hit});
@@ -200,6 +201,18 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
 }
 
 void frmLevelEdit::DefinitionsChanged() {
+    // A stamp goes on with its type as the file now names it; one whose type is gone ends.
+    const std::optional<PaletteType> stamp = StampType();
+    EndStamp();
+    dockPalette->Reload();
+    if (stamp) {
+        for (const PaletteType& type : PaletteTypes(TheSession.Defs, CurrentMode)) {
+            if (type.Kind == stamp->Kind && type.Number == stamp->Number && type.Tile2 == stamp->Tile2) {
+                StartStamp(type);
+                break;
+            }
+        }
+    }
     if (!TheSession.Document.IsOpen()) return;
     TheSession.Document.Recolour();
     // Line by line, so that the selection and the scroll position stay.

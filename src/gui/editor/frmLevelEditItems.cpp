@@ -355,6 +355,29 @@ void frmLevelEdit::NewItem() {
     PendingInsertion = Insertion{kind, TheSession.Document.Position()};
 }
 
+void frmLevelEdit::PlaceStamp(std::pair<std::int32_t, std::int32_t> cell) {
+    const std::optional<PaletteType> type = StampType();
+    if (!type || type->Kind != CurrentMode) return;
+    NewItems items;
+    if (type->Kind == ItemKind::Sprite) {
+        items.Sprites.push_back({static_cast<double>(type->Number),
+                                 static_cast<double>(cell.first),
+                                 static_cast<double>(cell.second),
+                                 {}});
+    } else {
+        items.Objects.push_back({static_cast<double>(type->Number), static_cast<double>(type->Tile2),
+                                 static_cast<double>(cell.first), static_cast<double>(cell.second), 1, 1});
+    }
+    if (!AddAndSelect(items, EditKind::Add)) return;
+    // Insert goes on with the type last placed.
+    if (type->Kind == ItemKind::Sprite) {
+        LastSpriteType.ObjType = type->Number;
+    } else {
+        LastObjectType.Tile1 = type->Number;
+        LastObjectType.Tile2 = type->Tile2;
+    }
+}
+
 void frmLevelEdit::ItemDialogCancelled(ItemKind kind) {
     const std::optional<Insertion> pending = std::exchange(PendingInsertion, std::nullopt);
     if (!pending || pending->Kind != kind) return;

@@ -104,6 +104,8 @@ void ExpectLaidOut(const editor::frmLevelEdit& editor, int hValue, int vValue, i
 
 TEST_F(EditorLayoutTest, TheViewTakesWhatTheSidePanelLeavesAfterEachResize) {
     OpenArea();
+    // The palette dock takes its own share of the smallest sizes; this is about the view and the panel.
+    Editor->ShowPalette(false);
     Child<QScrollBar>(*Editor, "hscScroller")->setValue(30);
     Child<QScrollBar>(*Editor, "vscScroller")->setValue(7);
     const int panelWidth = PanelWidth();

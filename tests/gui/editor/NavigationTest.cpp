@@ -194,6 +194,9 @@ TEST_F(NavigationTest, ZoomInToSixteenAsksTheWarningAndNoKeepsTheZoom) {
 
 TEST_F(NavigationTest, StatusBarNamesTheCellAndTheItemUnderThePointer) {
     OpenArea();
+    // The pixels below are the view's with no palette dock beside it.
+    Editor->ShowPalette(false);
+    QApplication::processEvents();
     const QString statusText = Child<QLabel>(*Editor, "stbStatusText")->text();
     EXPECT_EQ(PointerText(), "");
     // At 4x, unit u begins at pixel 4u + 4: (14, 17) is cell (2, 3), on object 1 (2,3 5x1).

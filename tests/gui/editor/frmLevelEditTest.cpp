@@ -244,6 +244,7 @@ TEST_F(frmLevelEditTest, MenusHoldTheItemsInOrderWithTheirCaptionsAndCheckMarks)
           {"mnuViewTSAs", "View T&SAs", false},
           {"mnuViewObjConv", "View Object &Conversions", false},
           {"mnuSepHistory", nullptr, false},
+          {"mnuPalette", "Pa&lette", true},
           {"mnuHistory", "&History", false}}},
         {"mnuHelp", "&Help", {{"mnuAbout", "&About Tessary Editor", false}}},
     };
