@@ -58,6 +58,7 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
       HeaderEditWindow(TheSession, &LevelEditWindow),
       AreaSettingsWindow(TheSession, &LevelEditWindow),
       CheckAreaWindow(TheSession, &LevelEditWindow),
+      FindWindow(TheSession, &LevelEditWindow),
       TilesetHolderWindow(TheSession, &LevelEditWindow),
       ObjConvWindow(TheSession, &LevelEditWindow) {
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::RomFileChosen, &LoadRomWindow,
@@ -125,6 +126,10 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
                      });
     QObject::connect(&CheckAreaWindow, &dialogs::frmCheckArea::SettingsChosen, &LevelEditWindow,
                      [this] { emit LevelEditWindow.AreaSettingsRequested(); });
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::FindRequested, &FindWindow,
+                     [this] { FindWindow.ShowFind(); });
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ReplaceRequested, &FindWindow,
+                     [this] { FindWindow.ShowReplace(); });
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ViewTilesetsRequested, &TilesetHolderWindow,
                      [this] { ShowModeless(TilesetHolderWindow); });
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ViewTSAsRequested, &LevelEditWindow,
@@ -137,12 +142,19 @@ Program::~Program() {
     // The program ends without hiding its windows: those still shown keep where they stand now.
     for (const auto& window : AreaItemWindows) widgets::SaveWindowPlacement(*window);
     widgets::SaveWindowPlacement(AreaSettingsWindow);
-    QWidget* windows[] = {&LevelEditWindow,     &LoadRomWindow,
-                          &EditTileWindow,      EditTileWindow.TilePicker(),
-                          &EditEnemyWindow,     EditEnemyWindow.EnemyPicker(),
-                          &HeaderEditWindow,    &CheckAreaWindow,
-                          &TilesetHolderWindow, TSAViewerWindow.data(),
-                          &ObjConvWindow,       LevelEditWindow.findChild<QWidget*>("frmHistory")};
+    QWidget* windows[] = {&LevelEditWindow,
+                          &LoadRomWindow,
+                          &EditTileWindow,
+                          EditTileWindow.TilePicker(),
+                          &EditEnemyWindow,
+                          EditEnemyWindow.EnemyPicker(),
+                          &HeaderEditWindow,
+                          &CheckAreaWindow,
+                          &FindWindow,
+                          &TilesetHolderWindow,
+                          TSAViewerWindow.data(),
+                          &ObjConvWindow,
+                          LevelEditWindow.findChild<QWidget*>("frmHistory")};
     for (QWidget* window : windows)
         if (window != nullptr) widgets::SaveWindowPlacement(*window);
     // A block viewer still open has no owner but this program; it goes before the editor it names.

@@ -18,6 +18,7 @@
 #include "gui/dialogs/frmEditAreaItem.h"
 #include "gui/dialogs/frmEditEnemy.h"
 #include "gui/dialogs/frmEditTile.h"
+#include "gui/dialogs/frmFind.h"
 #include "gui/dialogs/frmHeaderEdit.h"
 #include "gui/editor/Session.h"
 #include "gui/editor/frmLevelEdit.h"
@@ -76,6 +77,8 @@ public:
     // Edit → Check Area; a double-clicked line selects its item in the editor (ChangeEditor,
     // SelectItems, ScrollToItem), a settings line opens Area Settings.
     dialogs::frmCheckArea CheckAreaWindow;
+    // Edit → Find... and Edit → Replace... (ShowFind, ShowReplace).
+    dialogs::frmFind FindWindow;
     viewers::frmTilesetHolder TilesetHolderWindow;
     viewers::frmObjConv ObjConvWindow;
     // The block viewer destroys itself when closed; ShowTSAViewer makes a new one when there is

@@ -41,6 +41,10 @@ enum class ActionId : std::uint8_t {
     Delete,
     NewItem,
     SelectAll,
+    Find,
+    FindNext,
+    FindPrevious,
+    Replace,
     EditHeader,
     AreaSettings,
     CheckArea,
@@ -75,6 +79,7 @@ enum class ActionId : std::uint8_t {
     ContextEdit,  // the context menu's own items: Edit..., and New and Paste at the menu's cell
     ContextNew,
     ContextPaste,
+    ContextSelectSameType,
     ButtonOpen,  // the toolbar's buttons
     ButtonReload,
     ButtonSave,

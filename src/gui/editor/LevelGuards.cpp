@@ -10,6 +10,7 @@
 
 #include "Version.h"
 #include "core/level/AreaChecks.h"
+#include "gui/editor/AreaItemPlaces.h"
 #include "gui/editor/Backups.h"
 #include "gui/editor/frmLevelEdit.h"
 #include "gui/widgets/RomFiles.h"
@@ -272,6 +273,25 @@ void frmLevelEdit::closeEvent(QCloseEvent* event) {
     // The editor never closes by itself: the program either ended in ConfirmExit or goes on with
     // the window open.
     event->ignore();
+}
+
+bool frmLevelEdit::OpenAreaWithItem(std::int32_t objectFileIndex, const std::string& name, ItemKind kind,
+                                    std::int16_t number) {
+    if (TheSession.Document.TheLevel().ObjectFileIndex != objectFileIndex || !isVisible()) {
+        if (isVisible() && !ConfirmLeaveLevel(UnsavedBeforeOpenText)) return false;
+        HideAll(TheSession.ItemWindows);
+        if (TheSession.LoadRomWindow) TheSession.LoadRomWindow->hide();
+        show();
+        // A level that did not load has already been reported and the editor left.
+        if (!LoadLevel(objectFileIndex, name)) return false;
+        InitLevel();
+    }
+    if (number < 1 || static_cast<std::size_t>(number) > ItemCount(TheSession.Document.TheLevel(), kind))
+        return false;
+    ChangeEditor(kind);
+    SelectItems(kind, {number});
+    ScrollToItem(kind, number);
+    return true;
 }
 
 }  // namespace tessary::editor

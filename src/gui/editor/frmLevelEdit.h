@@ -16,8 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/edit/FindItems.h"
 #include "core/edit/LevelDocument.h"
 #include "core/edit/LevelEdit.h"
+#include "core/edit/ReplaceItems.h"
 #include "core/level/AreaChecks.h"
 #include "core/view/LevelView.h"
 #include "gui/editor/EditorActions.h"
@@ -245,6 +247,33 @@ public:
     // outside the visible area; an item larger than the area that already shows stays put.
     void ScrollToItem(ItemKind kind, std::int16_t number);
 
+    // --- Finding and replacing (frmLevelEditFind.cpp) ---
+    // Finds `query`'s items in the open area (FindItems with the definitions), keeps them as the
+    // matches F3 and Shift+F3 step through, switches to their mode and selects them all, the view
+    // scrolled to the first; the status bar then says how many ("No matches", "1 match", "3
+    // matches"). Returns the number of matches.
+    std::size_t FindAndSelect(const ItemQuery& query);
+    // The matches of the last find, following the document's renumbering (items that went are
+    // dropped).
+    const std::vector<ItemMatch>& FoundItems() const { return Matches; }
+    // Edit → Find Next / Find Previous: the next (previous) match alone selected and scrolled to,
+    // wrapping around at the ends; the status bar says which ("Match 2 of 3"). No matches: nothing.
+    void FindNext();
+    void FindPrevious();
+    // The context menu's "Select Same Type": every item of the current mode of the selected item's
+    // type (objects: tile 1 and tile 2; sprites: type; entrances: type), kept as the matches.
+    void SelectSameType();
+    // Changes every item `query` finds in the open area as `replacement` says, as one step of the
+    // history (MakeReplaceEdit), the changed items selected as the matches. A refusal (EditError)
+    // gets the core's message and changes nothing. Returns the number of matches changed (0 also
+    // when nothing matched or nothing would change).
+    std::size_t ReplaceItems(const ItemQuery& query, const ItemReplacement& replacement);
+    // Opens another area of the ROM (after the unsaved-changes guard) with item `number` of `kind`
+    // selected and scrolled to; the area already open is not loaded again. Returns whether the
+    // item is now selected.
+    bool OpenAreaWithItem(std::int32_t objectFileIndex, const std::string& name, ItemKind kind,
+                          std::int16_t number);
+
 signals:
     // Where the item dialogs and the header editor attach: EditObject and EditSprite raise these
     // after setting EditingObject / EditingSprite to the number; EditHeader after its warning was
@@ -266,6 +295,9 @@ signals:
     void ViewTilesetsRequested();
     void ViewTSAsRequested();
     void ViewObjConvRequested();
+    // Edit → Find... and Edit → Replace...: the Find window, shown with or without its replace part.
+    void FindRequested();
+    void ReplaceRequested();
     // A ROM to load into the ROM window, after the guard let the editor go (OpenRom, OpenRomFile).
     void RomFileChosen(const QString& path);
 
@@ -405,6 +437,16 @@ private:
     void EndEmulatorRun(QProcess* process);
     // Ends the emulators still running and removes every copy (the window goes).
     void EndEmulators();
+
+    // The matches of the last find or Select Same Type, and the one F3 stands on (none yet: -1).
+    std::vector<ItemMatch> Matches;
+    std::ptrdiff_t MatchAt = -1;
+    // Selects the matches in their mode, scrolls to the first and says how many.
+    void SelectMatches();
+    // One match alone selected and scrolled to.
+    void StepToMatch(std::ptrdiff_t step);
+    // The matches after a change of the document: renumbered, those that went dropped.
+    void FollowMatches(const DocumentChange& change);
 
     // Where the context menu was opened, for its New and Paste.
     std::optional<QPoint> ContextPoint;

@@ -185,6 +185,16 @@ std::vector<ActionRow> frmLevelEdit::ActionTable() {
          }},
         {SelectAll, "mnuSelectAll", "Select &All", Keys(QKeySequence::SelectAll), Plain,
          [this] { this->SelectAll(); }},
+        {Find, "mnuFind", "&Find...", WithKeys(QKeySequence::Find, {QKeySequence(Qt::CTRL | Qt::Key_F)}),
+         Plain, [this] { emit FindRequested(); }},
+        {FindNext, "mnuFindNext", "Find &Next", WithKeys(QKeySequence::FindNext, {QKeySequence(Qt::Key_F3)}),
+         Plain, [this] { this->FindNext(); }, [this] { return !Matches.empty(); }},
+        {FindPrevious, "mnuFindPrevious", "Find Pre&vious",
+         WithKeys(QKeySequence::FindPrevious, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}), Plain,
+         [this] { this->FindPrevious(); }, [this] { return !Matches.empty(); }},
+        {Replace, "mnuReplace", "R&eplace...",
+         WithKeys(QKeySequence::Replace, {QKeySequence(Qt::CTRL | Qt::Key_H)}), Plain,
+         [this] { emit ReplaceRequested(); }},
         {EditHeader, "mnuEditHeader", "Edit &Header...", {}, Plain, [this] { this->EditHeader(); }},
         {AreaSettings,
          "mnuAreaSettings",
@@ -267,6 +277,12 @@ std::vector<ActionRow> frmLevelEdit::ActionTable() {
         {ContextEdit, "mnuContextEdit", "&Edit...", {}, Plain, [this] { EditSelectedItem(); }},
         {ContextNew, "mnuContextNew", "&New Object", {}, Plain, [this] { this->NewItem(); }},
         {ContextPaste, "mnuContextPaste", "&Paste", {}, Plain, [this] { this->Paste(); }},
+        {ContextSelectSameType,
+         "mnuContextSelectSameType",
+         "Select Same &Type",
+         {},
+         Plain,
+         [this] { SelectSameType(); }},
     };
     const QStyle& look = *style();
     rows.push_back(button(
@@ -335,6 +351,11 @@ std::vector<MenuRow> frmLevelEdit::MenuTable() {
           Separator("mnuSepItems"),
           Item(NewItem),
           Item(SelectAll),
+          Separator("mnuSepFind"),
+          Item(Find),
+          Item(FindNext),
+          Item(FindPrevious),
+          Item(Replace),
           Separator("mnuSepSelect"),
           Item(EditHeader),
           Item(AreaSettings),
@@ -390,8 +411,8 @@ std::vector<MenuEntry> frmLevelEdit::ContextTable(std::int16_t hit) {
     using enum ActionId;
     // On an item: what acts on the selection; on empty space: what puts items there.
     if (hit != 0)
-        return {Item(ContextEdit),  Separator(nullptr), Item(Cut),   Item(Copy),
-                Item(ContextPaste), Item(Duplicate),    Item(Delete)};
+        return {Item(ContextEdit), Item(ContextSelectSameType), Separator(nullptr), Item(Cut),
+                Item(Copy),        Item(ContextPaste),          Item(Duplicate),    Item(Delete)};
     return {Item(ContextNew), Item(ContextPaste)};
 }
 

@@ -150,6 +150,7 @@ void frmLevelEdit::DocumentChanged(const DocumentChange& change) {
     const Level& level = TheSession.Document.TheLevel();
     // Any change after a New makes its item the user's: a Cancel then only closes the dialog.
     PendingInsertion.reset();
+    FollowMatches(change);
     switch (change.What) {
         case DocumentChange::Kind::Opened:
             for (const ItemKind kind : AllItemKinds) FillLines(&Selection->List(kind), ListLines(kind));

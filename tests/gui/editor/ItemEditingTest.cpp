@@ -286,8 +286,8 @@ TEST_F(ItemEditingTest, ContextMenuOffersTheItemActionsOnAnItemAndNewAndPasteEls
     RightClick(85, 85);  // object 4
     EXPECT_EQ(Editor->SelectedItems(), Numbers{4});
     EXPECT_TRUE(Child<QMenu>(*Editor, "mnuContext")->isVisible());
-    EXPECT_EQ(ContextMenuTexts(), (std::vector<std::string>{"&Edit...", "-", "Cu&t", "&Copy", "&Paste",
-                                                            "D&uplicate", "&Delete"}));
+    EXPECT_EQ(ContextMenuTexts(), (std::vector<std::string>{"&Edit...", "Select Same &Type", "-", "Cu&t",
+                                                            "&Copy", "&Paste", "D&uplicate", "&Delete"}));
     Action("mnuContextEdit")->trigger();
     EXPECT_EQ(OpenedObjects, Numbers{4});
     Child<QMenu>(*Editor, "mnuContext")->hide();
