@@ -187,7 +187,7 @@ std::vector<ActionRow> frmLevelEdit::ActionTable() {
          [this] { this->SelectAll(); }},
         {Find, "mnuFind", "&Find...", WithKeys(QKeySequence::Find, {QKeySequence(Qt::CTRL | Qt::Key_F)}),
          Plain, [this] { emit FindRequested(); }},
-        {FindNext, "mnuFindNext", "Find &Next", WithKeys(QKeySequence::FindNext, {QKeySequence(Qt::Key_F3)}),
+        {FindNext, "mnuFindNext", "Find Ne&xt", WithKeys(QKeySequence::FindNext, {QKeySequence(Qt::Key_F3)}),
          Plain, [this] { this->FindNext(); }, [this] { return !Matches.empty(); }},
         {FindPrevious, "mnuFindPrevious", "Find Pre&vious",
          WithKeys(QKeySequence::FindPrevious, {QKeySequence(Qt::SHIFT | Qt::Key_F3)}), Plain,

@@ -204,7 +204,7 @@ TEST_F(frmLevelEditTest, MenusHoldTheItemsInOrderWithTheirCaptionsAndCheckMarks)
           {"mnuSelectAll", "Select &All", false},
           {"mnuSepFind", nullptr, false},
           {"mnuFind", "&Find...", false},
-          {"mnuFindNext", "Find &Next", false},
+          {"mnuFindNext", "Find Ne&xt", false},
           {"mnuFindPrevious", "Find Pre&vious", false},
           {"mnuReplace", "R&eplace...", false},
           {"mnuSepSelect", nullptr, false},
