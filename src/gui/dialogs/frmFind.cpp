@@ -18,6 +18,7 @@
 
 #include "core/level/AreaRecords.h"
 #include "gui/editor/frmLevelEdit.h"
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::dialogs {
 
@@ -58,7 +59,7 @@ frmFind::frmFind(editor::Session& session, QWidget* parent)
     cboFindKind = new QComboBox(this);
     cboFindKind->setObjectName("cboFindKind");
     cboFindKind->addItems({"Object type", "Sprite type", "Entrance", "Item number"});
-    form->addRow("&Find:", cboFindKind);
+    form->addRow("&Search by:", cboFindKind);
     layout->addLayout(form);
 
     stkPages = new QStackedWidget(this);
@@ -218,6 +219,31 @@ void frmFind::ShowFind() {
     cmdReplace->hide();
     chkEveryArea->show();
     lstAreaMatches->setVisible(chkEveryArea->isChecked());
+    ShowOverEditor();
+}
+
+void frmFind::ShowOverEditor() {
+    if (!isVisible()) {
+        // A window not shown yet opens on the page of the editor's mode, centred over the editor.
+        if (const editor::frmLevelEdit* editor = TheSession.LevelEditWindow) {
+            switch (editor->CurrentEditor()) {
+                case ItemKind::Object:
+                    cboFindKind->setCurrentIndex(static_cast<int>(FindPage::Object));
+                    break;
+                case ItemKind::Sprite:
+                    cboFindKind->setCurrentIndex(static_cast<int>(FindPage::Sprite));
+                    break;
+                case ItemKind::Entrance:
+                    cboFindKind->setCurrentIndex(static_cast<int>(FindPage::Entrance));
+                    break;
+                default:
+                    cboFindKind->setCurrentIndex(static_cast<int>(FindPage::Number));
+                    break;
+            }
+        }
+        adjustSize();
+        widgets::CentreOver(*this, TheSession.LevelEditWindow);
+    }
     show();
     raise();
     activateWindow();
@@ -230,9 +256,7 @@ void frmFind::ShowReplace() {
     // Replacing changes the open area only.
     chkEveryArea->setChecked(false);
     chkEveryArea->hide();
-    show();
-    raise();
-    activateWindow();
+    ShowOverEditor();
 }
 
 bool frmFind::IsReplacing() const {
@@ -346,6 +370,12 @@ void frmFind::OpenAreaMatch(int line) {
 void frmFind::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         hide();
+        return;
+    }
+    // Return and Enter press Find, as in a dialog (a window of its own has no default button).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        if (cmdFind->isEnabled()) cmdFind->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -57,6 +57,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Shows the window, raised; a window not shown yet first takes the page of the editor's mode and
+    // stands centred over the editor.
+    void ShowOverEditor();
     // The sprite type's fields in the field lists.
     void FillFieldNames();
     // The entrance type chosen or typed: -1 for any, nothing for a text that is neither a listed

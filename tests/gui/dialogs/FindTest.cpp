@@ -166,6 +166,14 @@ TEST_F(FindTest, FindSelectsTheMatchesInTheirModeAndSaysHowMany) {
         EXPECT_EQ(Editor().SelectedItems(), c.Selected);
         EXPECT_EQ(Status(), c.Status);
     }
+
+    // Return in a box finds, as a dialog's default button does.
+    Child<QComboBox>(Find(), "cboFindKind")->setCurrentIndex(static_cast<int>(FindPage::Object));
+    AskForObjects(5);
+    Editor().ChangeEditor(ItemKind::Sprite);
+    QTest::keyClick(Child<QSpinBox>(Find(), "spnTile1"), Qt::Key_Return);
+    EXPECT_EQ(Editor().CurrentEditor(), ItemKind::Object);
+    EXPECT_EQ(Status(), "3 matches");
 }
 
 TEST_F(FindTest, FindNextAndPreviousStepThroughTheMatchesAndWrap) {
