@@ -122,7 +122,7 @@ RecordValues ValuesOf(Script& script, RecordKind kind) {
     RecordValues values;
     const int fields = script.Byte() % 4;
     for (int n = 0; n < fields; ++n) {
-        FieldValue value;
+        RecordFieldValue value;
         const std::uint8_t pick = script.Byte();
         if (layout.Fields.empty() || pick == 255) {
             value.Key = "noSuchField";
