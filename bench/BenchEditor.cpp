@@ -29,6 +29,7 @@
 #include "core/gfx/Graphics.h"
 #include "core/level/AreaRecords.h"
 #include "core/rom/NitroRom.h"
+#include "gui/editor/RecoveryWriter.h"
 #include "gui/editor/Session.h"
 #include "gui/editor/frmLevelEdit.h"
 #include "gui/widgets/CanvasWidget.h"
@@ -320,12 +321,36 @@ void BM_LoadLevelFillsTheLists(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLevelFillsTheLists)->Unit(benchmark::kMillisecond);
 
+// Whether a step is measured with the recovery file kept as the program keeps it: the writer on
+// the document, and the event loop run after each step so that its timer's writes come in.
+enum class Recovering : std::uint8_t { Off, On };
+
+struct RecoveryRun {
+    std::shared_ptr<QTemporaryDir> Folder;
+    std::shared_ptr<editor::RecoveryWriter> Writer;
+};
+
+std::optional<RecoveryRun> StartRecovery(BenchEditor& bench, Recovering recovering) {
+    if (recovering == Recovering::Off) return std::nullopt;
+    RecoveryRun run{std::make_shared<QTemporaryDir>(), nullptr};
+    run.Writer = std::make_shared<editor::RecoveryWriter>(
+        bench.TheSession.Document, std::filesystem::path(run.Folder->path().toStdString()) / "recovery");
+    return run;
+}
+
+// The writer must have written: a run that wrote nothing measured nothing of it.
+void EndRecovery(benchmark::State& state, const RecoveryRun& run) {
+    run.Writer->Flush();
+    if (!run.Writer->LastFault().empty()) state.SkipWithError(run.Writer->LastFault().c_str());
+}
+
 // One drag step that moves the selected object one cell: the mouse move, the model, the list
 // caption, and the visible view repainted at once. The steps go right and back, so the object
 // stays in view; an object of the middle of the table is grabbed in its first unit.
-void BM_DragStep(benchmark::State& state) {
+void DragSteps(benchmark::State& state, Recovering recovering) {
     const auto zoom = static_cast<std::int16_t>(state.range(0));
     BenchEditor& bench = SharedEditor();
+    const std::optional<RecoveryRun> recovery = StartRecovery(bench, recovering);
     editor::frmLevelEdit& editor = *bench.Editor;
     widgets::CanvasWidget& pbxDisplay = Control<widgets::CanvasWidget>(editor, "pbxDisplay");
     editor.InitLevel();
@@ -355,10 +380,15 @@ void BM_DragStep(benchmark::State& state) {
     for (auto _ : state) {
         send(QEvent::MouseMove, x + (step++ % 2 == 0 ? zoom : 0), y, Qt::NoButton);
         pbxDisplay.repaint();
+        if (recovery) QCoreApplication::processEvents();
     }
     if (dragged.X != startX + (step % 2)) state.SkipWithError("the drag did not follow the pointer");
     send(QEvent::MouseButtonRelease, x, y, Qt::LeftButton);
     QApplication::processEvents();
+    if (recovery) EndRecovery(state, *recovery);
+}
+void BM_DragStep(benchmark::State& state) {
+    DragSteps(state, Recovering::Off);
 }
 BENCHMARK(BM_DragStep)
     ->Arg(4)
@@ -369,8 +399,9 @@ BENCHMARK(BM_DragStep)
 
 // Undo or redo of one step (a moved object) in the editor: the model, the list line, and the
 // visible view repainted at once, at 4x.
-void BM_UndoRedoStep(benchmark::State& state) {
+void UndoRedoSteps(benchmark::State& state, Recovering recovering) {
     BenchEditor& bench = SharedEditor();
+    const std::optional<RecoveryRun> recovery = StartRecovery(bench, recovering);
     editor::frmLevelEdit& editor = *bench.Editor;
     widgets::CanvasWidget& pbxDisplay = Control<widgets::CanvasWidget>(editor, "pbxDisplay");
     editor.InitLevel();
@@ -391,12 +422,35 @@ void BM_UndoRedoStep(benchmark::State& state) {
         }
         isUndo = !isUndo;
         pbxDisplay.repaint();
+        if (recovery) QCoreApplication::processEvents();
     }
     if (!isUndo) document.Redo();
     document.Undo();
     QApplication::processEvents();
+    if (recovery) EndRecovery(state, *recovery);
+}
+void BM_UndoRedoStep(benchmark::State& state) {
+    UndoRedoSteps(state, Recovering::Off);
 }
 BENCHMARK(BM_UndoRedoStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same two steps with the recovery file kept (target: the figures above, no step slower).
+void BM_DragStepRecovering(benchmark::State& state) {
+    DragSteps(state, Recovering::On);
+}
+BENCHMARK(BM_DragStepRecovering)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+void BM_UndoRedoStepRecovering(benchmark::State& state) {
+    UndoRedoSteps(state, Recovering::On);
+}
+BENCHMARK(BM_UndoRedoStepRecovering)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The editor on the second area at 4× in View mode, view `number` selected and in sight; the view
 // on the bench level again at the end.
