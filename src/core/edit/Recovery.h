@@ -54,6 +54,10 @@ RecoveryRecord DecodeRecovery(std::span<const std::uint8_t> bytes, const std::fi
 // apply to.
 std::string AreaFilesHash(std::span<const std::uint8_t> objectFile, std::span<const std::uint8_t> headerFile);
 
+// AreaFilesHash of the open area's two files as the document's ROM holds them: as they were
+// opened, or as the last save wrote them. Throws RomError as RomFileBytes does.
+std::string SavedAreaHash(const LevelDocument& document);
+
 // The record of the document's unsaved changes (ProcessId and RomPath filled by the caller), or
 // nothing when it is unmodified.
 std::optional<RecoveryRecord> RecordUnsavedChanges(const LevelDocument& document);
