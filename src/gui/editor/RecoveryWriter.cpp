@@ -69,9 +69,11 @@ RecoveryWriter::~RecoveryWriter() {
 }
 
 void RecoveryWriter::DocumentChanged(const DocumentChange& change) {
-    // A level opened anew (another area, the same one reloaded) starts unmodified: the file of
-    // the edits it replaced goes, as when they were discarded.
-    if (!document_.IsModified() || change.What == DocumentChange::Kind::Opened) {
+    // A level opened anew (another area, the same one reloaded): the file of the edits it
+    // replaced goes, as when they were discarded. One opened with a history of unsaved steps (a
+    // recovery) is written as any other.
+    if (change.What == DocumentChange::Kind::Opened) RemoveCurrent();
+    if (!document_.IsModified()) {
         timer_.stop();
         RemoveCurrent();
         return;

@@ -48,8 +48,8 @@ public:
     RecoveryWriter(const RecoveryWriter&) = delete;
     RecoveryWriter& operator=(const RecoveryWriter&) = delete;
 
-    // The file that holds the present unsaved changes (written or about to be), none while the
-    // document is unmodified.
+    // The file the last write went to (or goes to: the thread may not have finished it), none
+    // before the first write after the document was last unmodified.
     const std::optional<std::filesystem::path>& CurrentFile() const { return current_; }
     // Writes what is waiting for the timer now and returns once the thread has written (or
     // removed) everything handed to it.

@@ -64,6 +64,10 @@ TEST(KillRecoveryTest, KilledAfterEditsTheNextStartRecoversTheSameLevel) {
     testing::WriteRomImage(rom, root);
     const fs::path data = dir / "data";
     const fs::path folder = data / "Tessary" / "tessary" / "recovery";
+    // The definitions file in the user's data folder, where the program finds it when there is
+    // none beside it (and makes none there).
+    fs::create_directories(data / "Tessary" / "tessary");
+    const fs::path defs = testing::WriteDefinitions(data / "Tessary" / "tessary", "");
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -88,7 +92,6 @@ TEST(KillRecoveryTest, KilledAfterEditsTheNextStartRecoversTheSameLevel) {
     EXPECT_EQ(fs::path(left->RomPath), fs::absolute(rom));
 
     // What the edits make, made here on the same area.
-    const fs::path defs = testing::WriteDefinitions(dir.Path(), "");
     testing::ScriptedPrompter prompts;
     std::vector<std::vector<std::uint8_t>> expected;
     Level original;

@@ -55,7 +55,6 @@ TEST_F(RecoveryWriterTest, StepsAreWrittenSoonAfterInAFolderOfTheUsersOwn) {
     Step();
     // Nothing is written while the window handles the step: the write comes after it.
     EXPECT_FALSE(fs::exists(File()));
-    EXPECT_EQ(Writer->CurrentFile(), File());
     QTRY_VERIFY_WITH_TIMEOUT(fs::exists(File()), WaitMilliseconds);
     EXPECT_EQ(fs::status(Folder).permissions() & fs::perms::all, fs::perms::owner_all);
 
