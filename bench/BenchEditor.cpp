@@ -321,9 +321,10 @@ void BM_LoadLevelFillsTheLists(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLevelFillsTheLists)->Unit(benchmark::kMillisecond);
 
-// Whether a step is measured with the recovery file kept as the program keeps it: the writer on
-// the document, and the event loop run after each step so that its timer's writes come in.
-enum class Recovering : std::uint8_t { Off, On };
+// How a step is measured: alone (the figures of old); with the event loop run after each step, as
+// the program runs it; and with the recovery file kept besides (the writer on the document, whose
+// timer's writes come in through that event loop).
+enum class Recovering : std::uint8_t { Off, EventLoop, On };
 
 struct RecoveryRun {
     std::shared_ptr<QTemporaryDir> Folder;
@@ -333,6 +334,7 @@ struct RecoveryRun {
 std::optional<RecoveryRun> StartRecovery(BenchEditor& bench, Recovering recovering) {
     if (recovering == Recovering::Off) return std::nullopt;
     RecoveryRun run{std::make_shared<QTemporaryDir>(), nullptr};
+    if (recovering == Recovering::EventLoop) return run;
     run.Writer = std::make_shared<editor::RecoveryWriter>(
         bench.TheSession.Document, std::filesystem::path(run.Folder->path().toStdString()) / "recovery");
     return run;
@@ -340,6 +342,7 @@ std::optional<RecoveryRun> StartRecovery(BenchEditor& bench, Recovering recoveri
 
 // The writer must have written: a run that wrote nothing measured nothing of it.
 void EndRecovery(benchmark::State& state, const RecoveryRun& run) {
+    if (!run.Writer) return;
     run.Writer->Flush();
     if (!run.Writer->LastFault().empty()) state.SkipWithError(run.Writer->LastFault().c_str());
 }
@@ -434,20 +437,28 @@ void BM_UndoRedoStep(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoRedoStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The same two steps with the recovery file kept (target: the figures above, no step slower).
+// The same two steps with the event loop after each, without (0) and with (1) the recovery file
+// kept (target: no step slower with it).
+Recovering RecoveringArg(std::int64_t arg) {
+    return arg != 0 ? Recovering::On : Recovering::EventLoop;
+}
 void BM_DragStepRecovering(benchmark::State& state) {
-    DragSteps(state, Recovering::On);
+    DragSteps(state, RecoveringArg(state.range(1)));
 }
 BENCHMARK(BM_DragStepRecovering)
-    ->Arg(4)
-    ->Arg(16)
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Args({16, 0})
+    ->Args({16, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 void BM_UndoRedoStepRecovering(benchmark::State& state) {
-    UndoRedoSteps(state, Recovering::On);
+    UndoRedoSteps(state, RecoveringArg(state.range(0)));
 }
 BENCHMARK(BM_UndoRedoStepRecovering)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
