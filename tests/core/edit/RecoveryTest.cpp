@@ -188,7 +188,11 @@ TEST_F(RecoveryTest, RecoveredStepsMakeTheSameLevelAndUndoBackToTheSavedOne) {
     const RecoveryRecord record = DecodeRecovery(EncodeRecovery(Record()), "r.bin");
 
     Open(FreshRom, Fresh);
+    std::vector<DocumentChange::Kind> heard;
+    Fresh.Subscribe([&heard](const DocumentChange& change) { heard.push_back(change.What); });
     RecoverUnsavedChanges(Fresh, record);
+    // The views are told once that everything changed, not step by step.
+    EXPECT_EQ(heard, std::vector<DocumentChange::Kind>{DocumentChange::Kind::Opened});
     EXPECT_EQ(Fresh.TheLevel(), Document.TheLevel());
     EXPECT_EQ(Files(Fresh), Files(Document));
     EXPECT_TRUE(Fresh.IsModified());
