@@ -604,6 +604,7 @@ void RecoverUnsavedChanges(LevelDocument& document, const RecoveryRecord& record
     if (!document.IsOpen() || level.ObjectFileIndex != record.ObjectFileIndex) {
         refuse("the area open is not theirs");
     }
+    if (document.StepCount() != 0 || document.IsModified()) refuse("the area open has changes of its own");
     if (SavedAreaHash(document) != record.AreaHash) {
         refuse("the area's files in the ROM are no longer those they were made on");
     }

@@ -64,7 +64,8 @@ std::optional<RecoveryRecord> RecordUnsavedChanges(const LevelDocument& document
 
 // Applies a record's steps to a document just opened on its area (its files matching AreaHash),
 // each a step of the history as it was, leaving it modified. Throws RecoveryError for a step that
-// does not fit the level (nothing changed then).
+// does not fit the level, for a document on another area, one with steps of its own, or one whose
+// files in the ROM do not match AreaHash (nothing changed then).
 void RecoverUnsavedChanges(LevelDocument& document, const RecoveryRecord& record);
 
 }  // namespace tessary

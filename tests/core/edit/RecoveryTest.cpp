@@ -370,6 +370,13 @@ TEST_F(RecoveryTest, StepsThatDoNotFitTheLevelChangeNothing) {
         EXPECT_EQ(Fresh.StepCount(), 0U);
         EXPECT_FALSE(Fresh.IsModified());
     }
+
+    // A document with steps of its own is no longer the saved state the steps start from.
+    Fresh.MoveItems(ItemKind::Object, {1}, 0, 1);
+    const Level moved = Fresh.TheLevel();
+    EXPECT_THROW(RecoverUnsavedChanges(Fresh, good), RecoveryError);
+    EXPECT_EQ(Fresh.TheLevel(), moved);
+    EXPECT_EQ(Fresh.StepCount(), 1U);
 }
 
 TEST(AreaFilesHashTest, ChangesWithEveryByteAndWhereTheFilesMeet) {
