@@ -316,6 +316,15 @@ std::vector<std::uint8_t> ObjectTableBytes(const std::vector<LevelObject>& objec
     return bytes;
 }
 
+// Every sprite of the step coloured as every sprite is (the objects take theirs from the
+// definitions file when the history is restored).
+void ColourSprites(LevelEdit& edit) {
+    for (SpriteChange& change : edit.Sprites) change.Before.Colour = change.After.Colour = SpriteColour;
+    for (std::vector<SpriteSlot>* slots : {&edit.RemovedSprites, &edit.InsertedSprites}) {
+        for (SpriteSlot& slot : *slots) slot.Item.Colour = SpriteColour;
+    }
+}
+
 // Why a step does not fit.
 struct Misfit {
     std::string Fault;
@@ -595,6 +604,7 @@ void RecoverUnsavedChanges(LevelDocument& document, const RecoveryRecord& record
     if (!document.IsOpen() || level.ObjectFileIndex != record.ObjectFileIndex) {
         refuse("the area open is not theirs");
     }
+    if (document.StepCount() != 0 || document.IsModified()) refuse("the area open has changes of its own");
     if (SavedAreaHash(document) != record.AreaHash) {
         refuse("the area's files in the ROM are no longer those they were made on");
     }
@@ -616,16 +626,17 @@ void RecoverUnsavedChanges(LevelDocument& document, const RecoveryRecord& record
             if (steps.back().IsNoOp()) steps.clear();
         } else {
             const bool isReverted = record.Saved == SavedAt::End;
-            for (std::size_t n = 0; n < record.Steps.size(); ++n) {
-                const std::size_t step = isReverted ? record.Steps.size() - 1 - n : n;
+            steps = record.Steps;
+            for (LevelEdit& step : steps) ColourSprites(step);
+            for (std::size_t n = 0; n < steps.size(); ++n) {
+                const std::size_t step = isReverted ? steps.size() - 1 - n : n;
                 try {
-                    ApplyChecked(trial, record.Steps[step], isReverted);
+                    ApplyChecked(trial, steps[step], isReverted);
                 } catch (const Misfit& misfit) {
-                    throw Misfit{"step " + std::to_string(step + 1) + " (" + record.Steps[step].Text() +
+                    throw Misfit{"step " + std::to_string(step + 1) + " (" + steps[step].Text() +
                                  "): " + misfit.Fault};
                 }
             }
-            steps = record.Steps;
         }
         CheckReadsBack(trial);
     } catch (const Misfit& misfit) {

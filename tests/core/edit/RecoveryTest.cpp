@@ -188,7 +188,11 @@ TEST_F(RecoveryTest, RecoveredStepsMakeTheSameLevelAndUndoBackToTheSavedOne) {
     const RecoveryRecord record = DecodeRecovery(EncodeRecovery(Record()), "r.bin");
 
     Open(FreshRom, Fresh);
+    std::vector<DocumentChange::Kind> heard;
+    Fresh.Subscribe([&heard](const DocumentChange& change) { heard.push_back(change.What); });
     RecoverUnsavedChanges(Fresh, record);
+    // The views are told once that everything changed, not step by step.
+    EXPECT_EQ(heard, std::vector<DocumentChange::Kind>{DocumentChange::Kind::Opened});
     EXPECT_EQ(Fresh.TheLevel(), Document.TheLevel());
     EXPECT_EQ(Files(Fresh), Files(Document));
     EXPECT_TRUE(Fresh.IsModified());
@@ -366,6 +370,13 @@ TEST_F(RecoveryTest, StepsThatDoNotFitTheLevelChangeNothing) {
         EXPECT_EQ(Fresh.StepCount(), 0U);
         EXPECT_FALSE(Fresh.IsModified());
     }
+
+    // A document with steps of its own is no longer the saved state the steps start from.
+    Fresh.MoveItems(ItemKind::Object, {1}, 0, 1);
+    const Level moved = Fresh.TheLevel();
+    EXPECT_THROW(RecoverUnsavedChanges(Fresh, good), RecoveryError);
+    EXPECT_EQ(Fresh.TheLevel(), moved);
+    EXPECT_EQ(Fresh.StepCount(), 1U);
 }
 
 TEST(AreaFilesHashTest, ChangesWithEveryByteAndWhereTheFilesMeet) {
