@@ -284,7 +284,7 @@ bool Program::OfferRecoveryFile(const std::filesystem::path& file) {
     try {
         RecoverUnsavedChanges(TheSession.Document, record);
     } catch (const RecoveryError& error) {
-        KeepAsideOrDiscard(file, area + ": the unsaved changes cannot be applied (" + error.what() + ").");
+        KeepAsideOrDiscard(file, error.what());
         return false;
     }
     // This program's own file holds the changes from now on.

@@ -125,37 +125,48 @@ TEST_F(RecoveryTest, EachAnswerLeavesTheFileAsItSays) {
     const std::string keepAside = "\n\nKeep the recovery file aside, or discard it?";
     enum class Rom { AsLeft, Changed, Gone };
     enum class Left { Gone, Kept, Stays };
+    // The file as the program left it, cut short, or with steps that do not follow one another.
+    enum class File { AsLeft, Damaged, Misfit };
     struct Case {
         const char* Name;
         Rom TheRom;
-        bool IsDamaged;
+        File TheFile;
         std::vector<std::pair<std::string, PromptButton>> Answers;  // texts; the buttons follow
         Left After;
     };
     const Case cases[] = {
-        {"discarded", Rom::AsLeft, false, {{Question, PromptButton::Discard}}, Left::Gone},
-        {"closed without an answer", Rom::AsLeft, false, {{Question, PromptButton::Cancel}}, Left::Stays},
+        {"discarded", Rom::AsLeft, File::AsLeft, {{Question, PromptButton::Discard}}, Left::Gone},
+        {"closed without an answer",
+         Rom::AsLeft,
+         File::AsLeft,
+         {{Question, PromptButton::Cancel}},
+         Left::Stays},
         {"area changed, kept aside",
          Rom::Changed,
-         false,
+         File::AsLeft,
          {{Question, PromptButton::Recover},
           {changed + " (the area's files differ)" + keepAside, PromptButton::KeepAside}},
          Left::Kept},
         {"area changed, discarded",
          Rom::Changed,
-         false,
+         File::AsLeft,
          {{Question, PromptButton::Recover},
           {changed + " (the area's files differ)" + keepAside, PromptButton::Discard}},
          Left::Gone},
         {"ROM gone, kept aside",
          Rom::Gone,
-         false,
+         File::AsLeft,
          {{Question, PromptButton::Recover},
           {changed + " (the ROM " + fs::absolute(rom).string() + " is no longer there)" + keepAside,
            PromptButton::KeepAside}},
          Left::Kept},
-        {"damaged, discarded", Rom::AsLeft, true, {{"", PromptButton::Discard}}, Left::Gone},
-        {"damaged, kept aside", Rom::AsLeft, true, {{"", PromptButton::KeepAside}}, Left::Kept},
+        {"damaged, discarded", Rom::AsLeft, File::Damaged, {{"", PromptButton::Discard}}, Left::Gone},
+        {"damaged, kept aside", Rom::AsLeft, File::Damaged, {{"", PromptButton::KeepAside}}, Left::Kept},
+        {"a step that does not fit, kept aside",
+         Rom::AsLeft,
+         File::Misfit,
+         {{Question, PromptButton::Recover}, {"", PromptButton::KeepAside}},
+         Left::Kept},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -165,7 +176,23 @@ TEST_F(RecoveryTest, EachAnswerLeavesTheFileAsItSays) {
         if (c.TheRom == Rom::Changed) WriteRom({{1, 0, 11, 20, 3, 2}, {5, 0, 2, 3, 5, 1}});
         if (c.TheRom == Rom::Gone) fs::remove(rom);
         std::string damagedText;
-        if (c.IsDamaged) {
+        if (c.TheFile == File::Misfit) {
+            // The first step twice: the second finds the object where the first put it.
+            RecoveryRecord record = DecodeRecovery(tools::ReadFileBytes(left), left);
+            record.Steps = {record.Steps[0], record.Steps[0]};
+            tools::WriteFileBytes(left, EncodeRecovery(record));
+            auto trial = std::make_unique<Program>(
+                defs, prompts, [] {}, dir / "trial");
+            trial->LoadRomWindow.LoadRomFile(QString::fromStdString(rom.string()));
+            trial->LoadRomWindow.OpenLevelNamed(testing::AreaObjectFileName);
+            try {
+                RecoverUnsavedChanges(trial->TheSession.Document, record);
+                ADD_FAILURE() << "a step applied twice fitted";
+            } catch (const RecoveryError& error) {
+                damagedText = error.what() + keepAside;
+            }
+        }
+        if (c.TheFile == File::Damaged) {
             std::vector<std::uint8_t> bytes = tools::ReadFileBytes(left);
             bytes.resize(bytes.size() / 2);
             tools::WriteFileBytes(left, bytes);
@@ -194,7 +221,8 @@ TEST_F(RecoveryTest, EachAnswerLeavesTheFileAsItSays) {
         auto program = NewProgram();
         program->OfferRecovery();
         EXPECT_TRUE(prompts.AllAnswered());
-        EXPECT_FALSE(program->LevelEditWindow.isVisible());
+        // A file that was read opens its area before its steps are tried.
+        EXPECT_EQ(program->LevelEditWindow.isVisible(), c.TheFile == File::Misfit);
         EXPECT_FALSE(program->TheSession.Document.IsModified());
         EXPECT_EQ(fs::exists(left), c.After == Left::Stays);
         EXPECT_EQ(fs::exists(kept), c.After == Left::Kept);
