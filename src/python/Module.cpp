@@ -186,9 +186,15 @@ public:
         const ItemReplacement itemReplacement = ParseItemReplacement(ReplacementWords(replacement));
         SaveOptions options;
         if (!backup) options.BackupsKept = 0;
-        const RomItemsReplaced replaced =
-            ReplaceItemsInRom(rom_->TheRom, rom_->Defs, itemQuery, itemReplacement, {},
-                              dryRun ? ReplaceMode::DryRun : ReplaceMode::Save, options);
+        RomItemsReplaced replaced;
+        try {
+            replaced = ReplaceItemsInRom(rom_->TheRom, rom_->Defs, itemQuery, itemReplacement, {},
+                                         dryRun ? ReplaceMode::DryRun : ReplaceMode::Save, options);
+        } catch (const SafeSaveError& error) {
+            if (error.ErrorKind != SafeSaveError::Kind::BackupFailed) throw;
+            throw SafeSaveError(error.ErrorKind,
+                                std::string(error.what()) + " Give backup=False to save without a backup.");
+        }
         for (const std::string& unreadable : replaced.Unreadable) Warn(unreadable);
         py::list areas;
         for (const AreaReplacement& area : replaced.Areas) {

@@ -137,7 +137,27 @@ public:
     bool Save(bool backup) {
         SaveOptions options;
         if (!backup) options.BackupsKept = 0;
-        return document_.Save(options) == SaveOutcome::Saved;
+        try {
+            return document_.Save(options) == SaveOutcome::Saved;
+        } catch (const LevelSaveError& error) {
+            if (error.ErrorKind != LevelSaveError::Kind::BackupFailed) throw;
+            throw LevelSaveError(error.ErrorKind,
+                                 std::string(error.what()) + " Give backup=False to save without a backup.");
+        }
+    }
+
+    std::vector<std::int16_t> AddRecords(const std::string& kindName, const std::vector<py::dict>& records) {
+        const ItemKind kind = ItemKindArgument(kindName);
+        const std::optional<RecordKind> recordKind = RecordKindOf(kind);
+        if (!recordKind || kind == ItemKind::PathNode || kind == ItemKind::ProgressPathNode) {
+            throw py::value_error("add_records adds entrances, views or zones, not " + kindName);
+        }
+        std::vector<RecordValues> values;
+        for (std::size_t n = 0; n < records.size(); ++n) {
+            const std::string place = "records[" + std::to_string(n) + "]";
+            values.push_back(RecordValuesFromJson(PythonToJson(records[n]), *recordKind, place));
+        }
+        return document_.AddRecords(kind, values);
     }
 
 private:
@@ -228,6 +248,10 @@ void BindDocument(py::module_& module) {
             },
             py::arg("kind"), py::arg("numbers"),
             "Removes the items `numbers` of one kind as one step; the items after them move up.")
+        .def("add_records", &Document::AddRecords, py::arg("kind"), py::arg("records"),
+             "Appends new entrances, views or zones (dicts by the JSON export's keys; the fields not given "
+             "are "
+             "0) at the end of their block as one step; returns their numbers.")
         .def("set_record", &Document::SetRecord, py::arg("kind"), py::arg("number"), py::arg("values"),
              "Sets fields of area record `number` of `kind` (\"entrance\", \"view\", \"zone\", \"path\", "
              "\"path_node\", \"settings\" (number 1), ...) from a dict by the JSON export's keys "

@@ -141,6 +141,9 @@ class EditingTest(SampleCopy):
             ("add_sprites", lambda d: self.assertEqual(d.add_sprites([tessary.Sprite(WALKER, 3, 4)] * 2), [16, 17]),
              lambda d: len(d.sprites), 17),
             ("delete sprites", lambda d: d.delete("sprite", [1, 3]), lambda d: len(d.sprites), 13),
+            ("add_records", lambda d: self.assertEqual(d.add_records("zone", [{"x": 16, "width": 64, "height": 32}]),
+                                                       [len(d.zones)]),
+             lambda d: [(z["x"], z["y"], z["width"], z["height"]) for z in d.zones][-1:], [(16, 0, 64, 32)]),
             ("delete a view", lambda d: d.delete("view", [1]), lambda d: len(d.views), None),
             ("set_record entrance", lambda d: d.set_record("entrance", 2, {"type": "pipe up", "destArea": 2}),
              lambda d: (d.entrances[1]["type"], d.entrances[1]["destArea"]), ("pipe up", 2)),
@@ -242,6 +245,17 @@ class SavingTest(SampleCopy):
                 self.assertEqual(len(backups), 1 if backup else 0)
                 if backup:
                     self.assertEqual(read_bytes(os.path.join(self.backups, backups[0])), self.original)
+
+    def test_a_save_that_cannot_make_its_backup_writes_nothing(self):
+        with open(self.backups, "w") as f:
+            f.write("a file where the backups folder belongs")
+        document = self.rom().open_area(AREA)
+        document.move("sprite", [1], 1, 0)
+        with self.assertRaisesRegex(tessary.LevelSaveError, "Give backup=False to save without a backup."):
+            document.save()
+        self.assertTrue(document.is_modified)
+        self.assertEqual(read_bytes(self.path), self.original)
+        self.assertTrue(document.save(backup=False))
 
     def test_an_unchanged_area_saves_nothing(self):
         document = self.rom().open_area(AREA)
