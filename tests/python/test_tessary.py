@@ -69,6 +69,16 @@ class OpeningTest(SampleCopy):
                 self.assertFalse(document.is_modified)
                 self.assertFalse(document.can_undo)
 
+    def test_a_definitions_file_given_is_read_and_its_problems_warned(self):
+        defs = os.path.join(self.folder, "objdef.ini")
+        with open(defs, "w") as f:
+            f.write("[sprites]\n5=Stroller\n[SpriteFields 5]\nfield1=bogus,12,name=X\n")
+        with self.assertWarnsRegex(UserWarning, r"objdef.ini, line 4: unknown kind \"bogus\""):
+            rom = tessary.open_rom(self.path, definitions=defs)
+        self.assertEqual(rom.definitions, defs)
+        self.assertEqual(rom.open_area(AREA).sprites[0].caption, "(22,23) Stroller (5)")
+        self.assertNotEqual(self.rom().definitions, defs)
+
     def test_what_cannot_be_opened(self):
         not_a_rom = os.path.join(self.folder, "short.nds")
         with open(not_a_rom, "wb") as f:
