@@ -49,10 +49,10 @@ Prompt Asked(std::string text, PromptButtons buttons, PromptIcon icon = PromptIc
     return {std::move(text), widgets::AppTitle, buttons, std::nullopt, icon};
 }
 
-class RecoveryTest : public ::testing::Test {
+class RecoveryAtStartTest : public ::testing::Test {
 protected:
-    RecoveryTest() { WriteRom({{1, 0, 10, 20, 3, 2}, {5, 0, 2, 3, 5, 1}}); }
-    ~RecoveryTest() override { EXPECT_TRUE(prompts.AllAnswered()); }
+    RecoveryAtStartTest() { WriteRom({{1, 0, 10, 20, 3, 2}, {5, 0, 2, 3, 5, 1}}); }
+    ~RecoveryAtStartTest() override { EXPECT_TRUE(prompts.AllAnswered()); }
 
     void WriteRom(const std::vector<testing::ObjectRecord>& objects) {
         tools::RomFolder root;
@@ -93,7 +93,7 @@ protected:
     Level original, edited;
 };
 
-TEST_F(RecoveryTest, RecoverOpensTheAreaWithTheStepsToUndoOneByOne) {
+TEST_F(RecoveryAtStartTest, RecoverOpensTheAreaWithTheStepsToUndoOneByOne) {
     const fs::path left = LeaveRecoveryFile();
     auto program = NewProgram();
     EXPECT_EQ(StaleRecoveryFiles(folder), std::vector<fs::path>{left});
@@ -119,7 +119,7 @@ TEST_F(RecoveryTest, RecoverOpensTheAreaWithTheStepsToUndoOneByOne) {
     EXPECT_FALSE(program->LevelEditWindow.isWindowModified());
 }
 
-TEST_F(RecoveryTest, EachAnswerLeavesTheFileAsItSays) {
+TEST_F(RecoveryAtStartTest, EachAnswerLeavesTheFileAsItSays) {
     const std::string changed =
         "World 1-1 area 1 of game.nds has changed since; the unsaved changes cannot be applied to it.";
     const std::string keepAside = "\n\nKeep the recovery file aside, or discard it?";
@@ -231,7 +231,7 @@ TEST_F(RecoveryTest, EachAnswerLeavesTheFileAsItSays) {
     }
 }
 
-TEST_F(RecoveryTest, FilesOfRunningProgramsAndOfOtherNamesAreLeftAlone) {
+TEST_F(RecoveryAtStartTest, FilesOfRunningProgramsAndOfOtherNamesAreLeftAlone) {
     fs::create_directories(folder);
     // Another program that runs: the id of a program that stopped, used again.
     QProcess other;
