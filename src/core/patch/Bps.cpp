@@ -375,7 +375,9 @@ std::vector<std::uint8_t> CreatePatch(std::span<const std::uint8_t> source,
         }
     }
     WindowIndex targetIndex(indexed ? targetSize / Step : 0);
-    std::size_t targetIndexed = 0;  // target windows before this are in targetIndex
+    // Target windows from here on that end before `pos` are not yet in targetIndex. Only windows
+    // that begin in literal bytes are added: what reads and copies made is in the source already.
+    std::size_t targetIndexed = 0;
 
     std::size_t literalStart = 0;
     std::size_t pos = 0;
@@ -431,6 +433,7 @@ std::vector<std::uint8_t> CreatePatch(std::span<const std::uint8_t> source,
             writer.Copy(bestAction, bestFrom, bestLength);
         pos += bestLength - bestBack;
         literalStart = pos;
+        targetIndexed = std::max(targetIndexed, pos);
     }
     writer.Literal(literalStart, targetSize);
     return writer.Finish();
