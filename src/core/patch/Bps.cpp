@@ -127,17 +127,36 @@ Header ReadHeader(std::span<const std::uint8_t> patch) {
     return header;
 }
 
-// Walks the actions (writing the target when `source` and `target` are given): every one must
-// stay inside the patch and the target, and the reads and copies inside the source and the
-// target written so far; the target must be complete at the end.
-void RunActions(std::span<const std::uint8_t> patch, const Header& header, const std::uint8_t* source,
-                std::uint8_t* target) {
+// The target's bytes are written and their CRC-32 taken in pieces of this size, each while it is
+// still in the cache.
+constexpr std::size_t CrcPiece = 256 << 10;
+
+std::uint32_t ContinueCrc(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) {
+    return static_cast<std::uint32_t>(crc32(crc, bytes, static_cast<uInt>(size)));
+}
+
+// Walks the actions (writing the target when `source` and `target` are given, and returning its
+// CRC-32): every one must stay inside the patch and the target, and the reads and copies inside
+// the source and the target written so far; the target must be complete at the end.
+std::uint32_t RunActions(std::span<const std::uint8_t> patch, const Header& header,
+                         const std::uint8_t* source, std::uint8_t* target) {
     PatchReader reader(patch, patch.size() - FooterSize);
     reader.Pos = header.ActionsStart;
     const std::uint64_t sourceSize = header.Info.SourceSize;
     const std::uint64_t targetSize = header.Info.TargetSize;
     std::uint64_t out = 0;
     std::uint64_t sourceOffset = 0, targetOffset = 0;
+    std::uint32_t crc = 0;
+    // Copies `length` bytes from `from` to the target at `out`, in pieces of at most `most`.
+    const auto put = [&](const std::uint8_t* from, std::uint64_t length, std::uint64_t most = CrcPiece) {
+        std::uint8_t* to = target + out;
+        for (std::uint64_t done = 0; done < length;) {
+            const auto piece = static_cast<std::size_t>(std::min(length - done, most));
+            std::memcpy(to + done, from + done, piece);
+            crc = ContinueCrc(crc, to + done, piece);
+            done += piece;
+        }
+    };
     const auto offsetPastEnd = [](const char* action, const char* what) {
         return PatchError(std::string("A ") + action + " action of the patch reads outside the " + what +
                           ".");
@@ -163,29 +182,26 @@ void RunActions(std::span<const std::uint8_t> patch, const Header& header, const
         switch (action) {
             case Action::SourceRead:
                 if (out + length > sourceSize) throw offsetPastEnd("source-read", "source");
-                if (target) std::memcpy(target + out, source + out, static_cast<std::size_t>(length));
+                if (target) put(source + out, length);
                 break;
             case Action::TargetRead: {
                 const auto bytes = reader.Bytes(length);
-                if (target) std::memcpy(target + out, bytes.data(), bytes.size());
+                if (target) put(bytes.data(), length);
                 break;
             }
             case Action::SourceCopy:
                 relative(sourceOffset, "source-copy", sourceSize, "source");
                 if (length > sourceSize - sourceOffset) throw offsetPastEnd("source-copy", "source");
-                if (target)
-                    std::memcpy(target + out, source + sourceOffset, static_cast<std::size_t>(length));
+                if (target) put(source + sourceOffset, length);
                 sourceOffset += length;
                 break;
             case Action::TargetCopy:
                 relative(targetOffset, "target-copy", out, "target written so far");
                 if (targetOffset >= out) throw offsetPastEnd("target-copy", "target written so far");
-                if (target) {
-                    // Byte by byte: the copy may read what it writes.
-                    std::uint8_t* to = target + out;
-                    const std::uint8_t* from = target + targetOffset;
-                    for (std::uint64_t i = 0; i < length; ++i) to[i] = from[i];
-                }
+                // The copy may read what it writes: in pieces no longer than its distance back, it
+                // gives what a copy byte by byte gives.
+                if (target)
+                    put(target + targetOffset, length, std::min<std::uint64_t>(CrcPiece, out - targetOffset));
                 targetOffset += length;
                 break;
         }
@@ -194,6 +210,7 @@ void RunActions(std::span<const std::uint8_t> patch, const Header& header, const
     if (out != targetSize)
         throw PatchError("The patch's actions make " + std::to_string(out) + " bytes of a target of " +
                          std::to_string(targetSize) + ".");
+    return crc;
 }
 
 // ---- Creating ----
@@ -348,8 +365,7 @@ std::vector<std::uint8_t> ApplyPatch(std::span<const std::uint8_t> source,
     // Checked before the target is made, so that a damaged patch costs no memory for it.
     RunActions(patch, header, source.data(), nullptr);
     std::vector<std::uint8_t> target(static_cast<std::size_t>(info.TargetSize));
-    RunActions(patch, header, source.data(), target.data());
-    const std::uint32_t targetCrc = Crc32(target);
+    const std::uint32_t targetCrc = RunActions(patch, header, source.data(), target.data());
     if (targetCrc != info.TargetCrc)
         throw PatchError("The patched ROM's CRC-32 is " + Hex32(targetCrc) + ", the patch says " +
                          Hex32(info.TargetCrc) + ": the patch is damaged.");
