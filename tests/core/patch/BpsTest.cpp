@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "core/patch/Bps.h"
+#include "core/rom/NitroRom.h"
+#include "core/rom/SafeSave.h"
+#include "rombuilder/RomBuilder.h"
+#include "support/TempDir.h"
 
 namespace tessary {
 namespace {
@@ -231,6 +235,37 @@ TEST(BpsTest, PatchesForMovedAndEditedDataAreSmall) {
         EXPECT_LE(patch.size(), c.MaxSize);
         EXPECT_EQ(ApplyPatch(rom, patch), c.Target);
     }
+}
+
+TEST(BpsTest, APatchOfASaveThatMovesALevelFileIsSmall) {
+    // A ROM of files of varied bytes; the 2 KiB level file saved with bytes added, so that the
+    // ROM writer moves it and changes its FAT entry.
+    std::mt19937 random(3);
+    tools::RomFolder root;
+    for (int n = 0; n < 40; ++n) root.AddFile("F" + std::to_string(n) + ".bin", RandomBytes(random, 20000));
+    const Bytes level = RandomBytes(random, 2048);
+    root.AddFile("A01_1_bgdat.bin", level);
+    for (int n = 40; n < 50; ++n) root.AddFile("F" + std::to_string(n) + ".bin", RandomBytes(random, 20000));
+    tools::RomBuildOptions options;
+    options.WriteHeaderSizes = true;
+    const Bytes base = tools::BuildRom(root, options).Image;
+    testing::TempDir dir;
+    const auto path = dir / "game.nds";
+    tools::WriteFileBytes(path, base);
+    Rom rom;
+    LoadRomFileSystem(rom, path);
+    Bytes grown = level;
+    grown.insert(grown.begin() + 1000, 16, 0xAB);
+    SaveOptions save;
+    save.BackupsKept = 0;
+    save.SyncToDisk = false;
+    ReplaceRomFiles(rom, {{FindRomFile(rom, "A01_1_bgdat.bin").value(), grown, "the level file"}}, save);
+    const Bytes modified = tools::ReadFileBytes(path);
+    ASSERT_NE(modified.size(), base.size());
+
+    const Bytes patch = CreatePatch(base, modified);
+    EXPECT_LE(patch.size(), 200u);
+    EXPECT_EQ(ApplyPatch(base, patch), modified);
 }
 
 TEST(BpsTest, RefusesAWrongBaseAndDamagedPatches) {
