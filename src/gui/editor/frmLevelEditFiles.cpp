@@ -169,6 +169,10 @@ bool frmLevelEdit::SaveRomAs(const QString& path) {
     }
     rom = std::move(written);
     const bool isLoaded = LoadLevel(*found, levelName);
+    // As after a reload: the item windows showed items of the level as it was before.
+    for (const QPointer<QWidget>& window : TheSession.ItemWindows) {
+        if (window) window->hide();
+    }
     if (isLoaded) InitLevel();
     widgets::AddRecentRom(path);
     emit RomSavedAs(path);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/edit/LevelDocument.h"
+#include "core/edit/LevelEdit.h"
 #include "core/edit/LevelJson.h"
 #include "core/level/AreaRecords.h"
 #include "rombuilder/RomBuilder.h"
@@ -96,6 +97,28 @@ TEST_F(LevelJsonTest, ABadAddedItemChangesNothing) {
     }
     EXPECT_EQ(Document.TheLevel(), opened);
     EXPECT_EQ(Document.StepCount(), 0u);
+}
+
+// Applying puts the in-place changes before the removals and inserts: a change made after a table's
+// count changed would land on another item, and is refused.
+TEST_F(LevelJsonTest, EditsJoinOnlyWhileATablesCountChangesAfterItsItems) {
+    const Level& level = Document.TheLevel();
+    const LevelEdit move = MakeMoveEdit(level, ItemKind::Object, {2}, 1, 0);
+    Level moved = level;
+    ApplyEdit(moved, move);
+    const LevelEdit removal = MakeDeleteEdit(moved, ItemKind::Object, {1});
+    Level sequence = moved;
+    ApplyEdit(sequence, removal);
+
+    Level joined = level;
+    ApplyEdit(joined, JoinEdits({move, removal}, EditKind::Import));
+    EXPECT_EQ(joined, sequence);
+    RevertEdit(joined, JoinEdits({move, removal}, EditKind::Import));
+    EXPECT_EQ(joined, level);
+
+    const LevelEdit moveAfter = MakeMoveEdit(sequence, ItemKind::Object, {1}, 1, 0);
+    EXPECT_THROW(JoinEdits({removal, moveAfter}, EditKind::Import), std::logic_error);
+    EXPECT_THROW(JoinEdits({removal, removal}, EditKind::Import), std::logic_error);
 }
 
 // Paths that share nodes and claim more than the node block holds cannot be written back as they
