@@ -55,11 +55,6 @@ nlohmann::ordered_json AreaContent(nlohmann::ordered_json json) {
     return json;
 }
 
-nlohmann::ordered_json ReadJson(const std::filesystem::path& path) {
-    const std::vector<std::uint8_t> bytes = tools::ReadFileBytes(path);
-    return nlohmann::ordered_json::parse(bytes.begin(), bytes.end());
-}
-
 class AreaFilesTest : public EditorFixture {
 protected:
     void SetUp() override {
