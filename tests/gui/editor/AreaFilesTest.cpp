@@ -182,6 +182,15 @@ TEST_F(AreaFilesTest, SaveRomAsWritesTheNewFileAndGoesOnEditingThereLeavingTheOl
     EXPECT_NE(tools::ReadFileBytes(copy), tools::ReadFileBytes(RomPath));
 }
 
+TEST_F(AreaFilesTest, SaveRomAsOfAnUnchangedAreaWritesTheRomAsItIs) {
+    OpenArea(FirstArea());
+    const std::filesystem::path copy = Dir / "same.nds";
+    ASSERT_TRUE(Editor->SaveRomAs(QString::fromStdString(copy.string())));
+    EXPECT_EQ(tools::ReadFileBytes(copy), Built.Image);
+    EXPECT_EQ(tools::ReadFileBytes(RomPath), Built.Image);
+    EXPECT_EQ(TheSession.TheRom.RomPath, copy);
+}
+
 TEST_F(AreaFilesTest, SaveRomAsThatFailsKeepsTheOldRomAndTheEdits) {
     OpenArea(FirstArea());
     Editor->MoveItemBy(ItemKind::Object, 1, 1, 0);
