@@ -116,6 +116,8 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
                          LoadRomWindow.show();
                          LoadRomWindow.LoadRomFile(path);
                      });
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::RomSavedAs, &LoadRomWindow,
+                     [this] { LoadRomWindow.ShowOpenRom(); });
     TheSession.LevelEditWindow = &LevelEditWindow;
     TheSession.LoadRomWindow = &LoadRomWindow;
     for (const ItemKind kind : AllItemKinds) {
