@@ -60,6 +60,8 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
       CheckAreaWindow(TheSession, &LevelEditWindow),
       FindWindow(TheSession, &LevelEditWindow),
       TilesetHolderWindow(TheSession, &LevelEditWindow),
+      ExportPatchWindow(TheSession, &LevelEditWindow),
+      ApplyPatchWindow(TheSession, &LevelEditWindow),
       ObjConvWindow(TheSession, &LevelEditWindow) {
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::RomFileChosen, &LoadRomWindow,
                      [this](const QString& path) {
@@ -130,6 +132,12 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
                      [this] { FindWindow.ShowFind(); });
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ReplaceRequested, &FindWindow,
                      [this] { FindWindow.ShowReplace(); });
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ExportPatchRequested, &ExportPatchWindow,
+                     [this] { ExportPatchWindow.ShowForRom(); });
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ApplyPatchRequested, &ApplyPatchWindow,
+                     [this] { ApplyPatchWindow.ShowDialog(); });
+    QObject::connect(&ApplyPatchWindow, &dialogs::frmApplyPatch::OpenRequested, &LevelEditWindow,
+                     [this](const QString& path) { LevelEditWindow.OpenRomFile(path); });
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ViewTilesetsRequested, &TilesetHolderWindow,
                      [this] { ShowModeless(TilesetHolderWindow); });
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ViewTSAsRequested, &LevelEditWindow,

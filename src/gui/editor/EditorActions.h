@@ -31,6 +31,8 @@ enum class ActionId : std::uint8_t {
     ExportImage,
     ExportLevelImage,
     ExportWithGrid,
+    ExportPatch,
+    ApplyPatch,
     Exit,
     Undo,
     Redo,

@@ -151,6 +151,8 @@ std::vector<ActionRow> frmLevelEdit::ActionTable() {
              IsExportGridOn = !IsExportGridOn;
              Action(ActionId::ExportWithGrid)->setChecked(IsExportGridOn);
          }},
+        {ExportPatch, "mnuExportPatch", "Export &Patch...", {}, Plain, [this] { this->ExportPatch(); }},
+        {ApplyPatch, "mnuApplyPatch", "&Apply Patch...", {}, Plain, [this] { this->ApplyPatch(); }},
         {Exit, "mnuExit", "E&xit", {}, Plain, [this] { ConfirmExit(); }},
         {Undo, "mnuUndo", "&Undo", Keys(QKeySequence::Undo), Plain,
          [this] {
@@ -336,6 +338,9 @@ std::vector<MenuRow> frmLevelEdit::MenuTable() {
           Item(ExportImage),
           Item(ExportLevelImage),
           Item(ExportWithGrid),
+          Separator("mnuSepPatch"),
+          Item(ExportPatch),
+          Item(ApplyPatch),
           Separator("mnuSep1"),
           Item(Exit)}},
         {"mnuEditor",
