@@ -159,6 +159,8 @@ Program::~Program() {
                           &HeaderEditWindow,
                           &CheckAreaWindow,
                           &FindWindow,
+                          &ExportPatchWindow,
+                          &ApplyPatchWindow,
                           &TilesetHolderWindow,
                           TSAViewerWindow.data(),
                           &ObjConvWindow,

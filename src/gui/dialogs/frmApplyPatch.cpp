@@ -11,6 +11,7 @@
 #include "gui/widgets/QtPrompter.h"
 #include "gui/widgets/RomFiles.h"
 #include "gui/widgets/WindowParts.h"
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::dialogs {
 
@@ -42,16 +43,15 @@ frmApplyPatch::frmApplyPatch(editor::Session& session, QWidget* parent)
     const auto pathBox = [this](const char* name) {
         auto* box = new QLineEdit(this);
         box->setObjectName(name);
-        box->setMinimumWidth(40 * fontMetrics().averageCharWidth());
+        box->setMinimumWidth(24 * fontMetrics().averageCharWidth());
         return box;
     };
     txtBaseRom = pathBox("txtBaseRom");
     txtPatchFile = pathBox("txtPatchFile");
     txtOutputRom = pathBox("txtOutputRom");
-    lblBaseCrc = widgets::PlainLabel(QString(), "lblBaseCrc", this);
-    lblPatchInfo = widgets::PlainLabel(QString(), "lblPatchInfo", this);
-    lblBaseMatch = widgets::PlainLabel(QString(), "lblBaseMatch", this);
-    lblBaseMatch->setWordWrap(true);
+    lblBaseCrc = widgets::PlainWrappedLabel(QString(), "lblBaseCrc", 24, this);
+    lblPatchInfo = widgets::PlainWrappedLabel(QString(), "lblPatchInfo", 24, this);
+    lblBaseMatch = widgets::PlainWrappedLabel(QString(), "lblBaseMatch", 24, this);
     QPushButton* cmdBrowseBase = widgets::MakeButton("&Browse...", "cmdBrowseBase", this);
     QPushButton* cmdBrowsePatch = widgets::MakeButton("B&rowse...", "cmdBrowsePatch", this);
     QPushButton* cmdBrowseOutput = widgets::MakeButton("Bro&wse...", "cmdBrowseOutput", this);
@@ -85,6 +85,8 @@ frmApplyPatch::frmApplyPatch(editor::Session& session, QWidget* parent)
     connect(txtPatchFile, &QLineEdit::editingFinished, this, [this] { UpdateInfo(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { ApplyClick(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    widgets::RememberPlacement(*this,
+                               [](QWidget& window) { widgets::CentreOver(window, window.parentWidget()); });
 }
 
 void frmApplyPatch::ShowDialog() {

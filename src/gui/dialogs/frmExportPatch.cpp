@@ -14,6 +14,7 @@
 #include "gui/widgets/QtPrompter.h"
 #include "gui/widgets/RomFiles.h"
 #include "gui/widgets/WindowParts.h"
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::dialogs {
 
@@ -43,9 +44,9 @@ frmExportPatch::frmExportPatch(editor::Session& session, QWidget* parent)
 
     txtBaseRom = new QLineEdit(this);
     txtBaseRom->setObjectName("txtBaseRom");
-    txtBaseRom->setMinimumWidth(40 * fontMetrics().averageCharWidth());
+    txtBaseRom->setMinimumWidth(24 * fontMetrics().averageCharWidth());
     QPushButton* cmdBrowseBase = widgets::MakeButton("&Browse...", "cmdBrowseBase", this);
-    lblBaseCrc = widgets::PlainLabel(QString(), "lblBaseCrc", this);
+    lblBaseCrc = widgets::PlainWrappedLabel(QString(), "lblBaseCrc", 24, this);
     txtPatchFile = new QLineEdit(this);
     txtPatchFile->setObjectName("txtPatchFile");
     QPushButton* cmdBrowsePatch = widgets::MakeButton("B&rowse...", "cmdBrowsePatch", this);
@@ -74,6 +75,8 @@ frmExportPatch::frmExportPatch(editor::Session& session, QWidget* parent)
     connect(txtBaseRom, &QLineEdit::editingFinished, this, [this] { UpdateBaseCrc(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { WritePatch(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    widgets::RememberPlacement(*this,
+                               [](QWidget& window) { widgets::CentreOver(window, window.parentWidget()); });
 }
 
 void frmExportPatch::ShowForRom() {

@@ -23,6 +23,7 @@
 #include "samplegen/SampleGraphics.h"
 #include "support/AreaRecordsBuilder.h"
 #include "support/ExpectedPrompts.h"
+#include "support/LayoutChecks.h"
 #include "support/LevelFiles.h"
 #include "support/RomFixtures.h"
 #include "support/ScriptedPrompter.h"
@@ -243,6 +244,8 @@ TEST_F(ApplyPatchTest, ApplyWritesThePatchedRomAndOpensItAfterTheGuard) {
     EXPECT_EQ(Text(Child<QLabel>(Apply(), "lblBaseMatch")->text()),
               "The base ROM's CRC-32 and size are the patch's.");
     EXPECT_EQ(Child<QLineEdit>(Apply(), "txtOutputRom")->text(), Q(output));
+    QApplication::processEvents();
+    EXPECT_TRUE(testing::NothingClipped(Apply()));
 
     // An edit in the open level: opening the patched ROM asks the ROM guard first.
     Editor().MoveItemBy(ItemKind::Object, 1, 3, 1);
