@@ -1,5 +1,6 @@
 // Benchmarks of the level document: one move step applied, undone and redone on a 1,000-object
-// level, one item added and deleted, and the memory a history of 10,000 separate moves holds.
+// level, one item added and deleted, the memory a history of 10,000 separate moves holds, and the
+// recovery file of a history written and recovered.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -13,6 +14,7 @@
 
 #include "core/edit/ItemJson.h"
 #include "core/edit/LevelDocument.h"
+#include "core/edit/Recovery.h"
 
 namespace {
 
@@ -140,6 +142,43 @@ void BM_HistoryOf10000Moves(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HistoryOf10000Moves)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// `count` separate moves, objects and sprites alternating.
+void MakeMoves(LevelDocument& document, std::int64_t count) {
+    for (std::int64_t step = 0; step < count; ++step) {
+        document.MoveItems(step % 2 == 0 ? ItemKind::Object : ItemKind::Sprite,
+                           {static_cast<std::int16_t>(1 + step % 300)}, 1, 0);
+    }
+}
+
+// What writing the recovery file costs the window after a step: the record of the unsaved steps
+// taken and encoded (the file itself is written in the background).
+void BM_RecordRecovery(benchmark::State& state) {
+    EditBench bench;
+    MakeMoves(bench.Document, state.range(0));
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> bytes = EncodeRecovery(*RecordUnsavedChanges(bench.Document));
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.counters["FileKB"] = static_cast<double>(size) / 1024.0;
+}
+BENCHMARK(BM_RecordRecovery)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A recovery file of `count` steps read and recovered on a level freshly adopted.
+void BM_Recover(benchmark::State& state) {
+    EditBench bench;
+    MakeMoves(bench.Document, state.range(0));
+    const std::vector<std::uint8_t> bytes = EncodeRecovery(*RecordUnsavedChanges(bench.Document));
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench.Document.Adopt(BigLevel());
+        state.ResumeTiming();
+        RecoverUnsavedChanges(bench.Document, DecodeRecovery(bytes, "bench.recovery"));
+    }
+}
+BENCHMARK(BM_Recover)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/rom/NitroRom.h"
+#include "support/AreaRecordsBuilder.h"
 #include "support/LevelFiles.h"
 
 namespace tessary::fuzz {
@@ -27,6 +28,16 @@ using testing::RomOfFiles;
 // The `size` bytes at `data` as a file's bytes.
 inline std::vector<std::uint8_t> FileOf(const std::uint8_t* data, std::size_t size) {
     return std::vector<std::uint8_t>(data, data + size);
+}
+
+// The area FuzzRecovery applies recovery files to, and whose edits the seeds record: two objects,
+// two sprites and a clean area's records, at RomFiles indexes 1 (objects) and 2 (header).
+inline std::vector<testing::NamedRomFile> RecoveryAreaFiles() {
+    testing::AreaRecordsBuilder area = testing::CleanArea();
+    area.Sprites.push_back({94, 30, 10, {1, 2, 3, 4, 5, 6}});
+    area.Sprites.push_back({3, 12, 40, {}});
+    return {{"A01_1_bgdat.bin", testing::ObjectFile({{5, 0, 10, 20, 3, 4}, {6, 1, 30, 7, 1, 1}})},
+            {"A01_1.bin", area.HeaderFile()}};
 }
 
 }  // namespace tessary::fuzz

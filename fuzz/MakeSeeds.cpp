@@ -3,15 +3,21 @@
 // the tests' level file builders), DIR/lz77/* (buffer size + compressed stream), DIR/objdefs/*
 // (object definition files), DIR/blockmap/* (block maps), DIR/defsfile/* (definitions files) and
 // DIR/area/* (object file + header file + the bytes that choose views and edits, for
-// FuzzAreaRecords, the headers made with the tests' area record builder).
+// FuzzAreaRecords, the headers made with the tests' area record builder) and DIR/recovery/* (the
+// records of edits made to FuzzRecovery's area, each also without its checksum).
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "FuzzSupport.h"
+#include "core/edit/LevelDocument.h"
+#include "core/edit/Recovery.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/AreaRecordsBuilder.h"
 #include "support/LevelFiles.h"
@@ -150,6 +156,43 @@ RomFolder LevelFolders() {
     return root;
 }
 
+// The recovery files of edits to FuzzRecovery's area: steps after the save, steps undone past it,
+// and the files as they are when the save is out of reach; each whole and without its checksum.
+void WriteRecoverySeeds(const std::filesystem::path& dir) {
+    using namespace tessary;
+    const Definitions defs = Definitions::Parse("[0]\n5=Ground\n5colour=10\n[sprites]\n94=Koopa\n",
+                                                "/nonexistent-tessary-fuzz/objdef.ini");
+    const auto write = [&dir](const char* name, const LevelDocument& document) {
+        std::optional<RecoveryRecord> record = RecordUnsavedChanges(document);
+        if (!record) throw std::runtime_error(std::string("no recovery record for ") + name);
+        record->ProcessId = 4242;
+        record->RomPath = "/home/user/game.nds";
+        Bytes bytes = EncodeRecovery(*record);
+        WriteFileBytes(dir / name, bytes);
+        bytes.resize(bytes.size() - 8);
+        WriteFileBytes(dir / (std::string(name) + "-unsealed"), bytes);
+    };
+    Rom rom = tessary::fuzz::RomOfFiles(tessary::fuzz::RecoveryAreaFiles());
+    LevelDocument document(rom, defs);
+    document.Open(1, "World 1-1 area 1");
+    const std::uint64_t key = document.NewMergeKey();
+    document.MoveItems(ItemKind::Object, {1, 2}, 1, 2, key);
+    document.MoveItems(ItemKind::Object, {1, 2}, 1, 0, key);
+    document.EndMerge();
+    document.SetSprite(1, {95, 13, 6, {6, 5, 4, 3, 2, 1}});
+    document.AddItems({{{5, 0, 3, 4, 5, 6}}, {{94, 21, 22, {}}}});
+    document.DeleteItems(ItemKind::Sprite, {2});
+    document.Reorder(ItemKind::Object, 1, 1);
+    document.AddRecords(ItemKind::Zone, {{{{"id", 0, 3}}, std::nullopt}});
+    document.DeleteItems(ItemKind::Entrance, {1});
+    write("after-save", document);
+    document.MarkClean();
+    document.GoTo(3);
+    write("undone-past-save", document);
+    document.DeleteItems(ItemKind::Object, {2});
+    write("files-now", document);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,6 +231,9 @@ int main(int argc, char** argv) {
         Bytes unterminated = HeaderFile(1);
         unterminated.resize(unterminated.size() - 2);
         WriteFileBytes(dir / "level" / "no-end", LevelInput(ObjectFile(1), unterminated));
+
+        std::filesystem::create_directories(dir / "recovery");
+        WriteRecoverySeeds(dir / "recovery");
 
         std::filesystem::create_directories(dir / "area");
         const Bytes clean = tessary::testing::CleanArea().HeaderFile();

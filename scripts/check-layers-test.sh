@@ -15,11 +15,13 @@ fail() {
 
 # A tree that keeps to the layers: the core includes the standard library and itself, the command-line
 # tool includes the core, the desktop program includes Qt, the core and the command-line tool's nothing.
-mkdir -p "$tree/src/core/rom" "$tree/src/cli" "$tree/src/gui/app"
+mkdir -p "$tree/src/core/rom" "$tree/src/cli" "$tree/src/gui/app" "$tree/src/python"
 printf '#include <vector>\n#include "core/rom/Rom.h"\n// #include <QString> in a comment\n' \
     >"$tree/src/core/rom/Rom.cpp"
 printf '#include "core/rom/Rom.h"\n#include <CLI/CLI.hpp>\n' >"$tree/src/cli/main.cpp"
 printf '#include <QWidget>\n#include "core/rom/Rom.h"\n#include "cli/Thing.h"\n' >"$tree/src/gui/app/main.cpp"
+printf '#include <pybind11/pybind11.h>\n#include "core/rom/Rom.h"\n#include "python/Bindings.h"\n' \
+    >"$tree/src/python/Module.cpp"
 if ! out=$(bash "$script" "$tree" 2>&1); then
     fail "a tree that keeps to the layers failed: $out"
 fi
@@ -43,6 +45,9 @@ expect_fault src/core/gfx/Palette.cpp 1 '#  include <QtGui/QColor>' '#  include 
 expect_fault src/core/edit/Edit.cpp 2 '#include <qglobal.h>' '#include <qglobal.h>'
 expect_fault src/core/view/View.cpp 4 '#include "gui/widgets/Prompter.h"' '#include "gui/widgets/Prompter.h"'
 expect_fault src/core/defs/Defs.cpp 2 '#include "../../cli/Commands.h"' '#include "../../cli/Commands.h"'
+expect_fault src/python/Values.cpp 2 '#include <QString>' '#include <QString>'
+expect_fault src/python/Document.cpp 3 '#include "gui/editor/Session.h"' '#include "gui/editor/Session.h"'
+expect_fault src/python/Rom.cpp 1 '#include "cli/CliCommon.h"' '#include "cli/CliCommon.h"'
 expect_fault src/cli/DumpCommand.cpp 5 '#include "gui/editor/frmLevelEdit.h"' '#include "gui/editor/frmLevelEdit.h"'
 
 if [ "$failures" -ne 0 ]; then

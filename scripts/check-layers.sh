@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when an include goes against the layers: the core (src/core) includes no Qt header and
-# nothing from src/gui or src/cli; the command-line tool (src/cli) includes nothing from src/gui.
+# nothing from src/gui or src/cli; the command-line tool (src/cli) includes nothing from src/gui; the
+# Python module (src/python) is a client of the core alone: no Qt, nothing from src/gui or src/cli.
 # Usage: check-layers.sh [ROOT] (ROOT defaults to the repository). Prints FILE:LINE: INCLUDE per fault.
 set -euo pipefail
 
@@ -36,6 +37,9 @@ check src/core "$qt" "the core includes no Qt header"
 check src/core "$gui" "the core includes nothing from src/gui"
 check src/core "$cli" "the core includes nothing from src/cli"
 check src/cli "$gui" "the command-line tool includes nothing from src/gui"
+check src/python "$qt" "the Python module includes no Qt header"
+check src/python "$gui" "the Python module includes nothing from src/gui"
+check src/python "$cli" "the Python module includes nothing from src/cli"
 
 if [ "$faults" -ne 0 ]; then
     echo "check-layers: $faults include(s) against the layers" >&2

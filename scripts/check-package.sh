@@ -15,7 +15,7 @@ for field in Package Version Maintainer Description Depends; do
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tessary ] || fail "the package is not named tessary"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 zlib1g; do
+for library in libqt6widgets6 zlib1g python3; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 
@@ -25,4 +25,6 @@ for file in ./usr/bin/tessary ./usr/bin/tessary-cli ./usr/share/tessary/objdef.i
             ./usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/tessary.png; do
   grep -qxF "$file" <<<"$contents" || fail "does not hold $file"
 done
+grep -qE '^\./usr/lib/python3/dist-packages/tessary\.[^/]*\.so$' <<<"$contents" ||
+  fail "does not hold the Python module in /usr/lib/python3/dist-packages"
 echo "$deb: fields and contents as expected"

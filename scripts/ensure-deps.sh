@@ -11,6 +11,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev libpng-dev
   clang libclang-rt-14-dev clang-format
   qt6-base-dev
+  python3-dev pybind11-dev
   dpkg-dev
 )
 

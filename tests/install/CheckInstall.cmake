@@ -1,8 +1,11 @@
 # Installs the build at BUILD_DIR under a fresh prefix STAGE and checks the tree: every file the
 # installation promises is there (the desktop entry naming the program and the ROM type, the icons
 # PNGs of their folders' sizes), nothing of the build's own (tests, tools, the sample ROM) came
-# along, and the installed programs run.
-# cmake -DBUILD_DIR=... -DSTAGE=... -DWITH_GUI=ON|OFF -DWITH_CLI=ON|OFF -P CheckInstall.cmake
+# along, and the installed programs run; the Python module, when built, is imported from the tree
+# and finds the installed definitions file.
+# cmake -DBUILD_DIR=... -DSTAGE=... -DWITH_GUI=ON|OFF -DWITH_CLI=ON|OFF
+#   [-DPYTHON_MODULE=lib/python3/dist-packages/tessary...so -DSAMPLE_ROM=... [-DPYTHON=python3]]
+#   -P CheckInstall.cmake
 file(REMOVE_RECURSE ${STAGE})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${STAGE}
   RESULT_VARIABLE result OUTPUT_QUIET)
@@ -20,6 +23,10 @@ if(WITH_GUI)
   foreach(size ${sizes})
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tessary.png)
   endforeach()
+endif()
+
+if(PYTHON_MODULE)
+  list(APPEND expected ${PYTHON_MODULE})
 endif()
 
 file(GLOB_RECURSE installed RELATIVE ${STAGE} ${STAGE}/*)
@@ -76,4 +83,18 @@ foreach(program ${programs})
     message(FATAL_ERROR "The installed ${program} does not run: ${result}")
   endif()
 endforeach()
+# The installed module imports from the tree and reads the installed definitions file.
+if(PYTHON_MODULE AND PYTHON)
+  get_filename_component(moduleDir ${STAGE}/${PYTHON_MODULE} DIRECTORY)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${moduleDir} PYTHONDONTWRITEBYTECODE=1
+      ${PYTHON} -c "import tessary; print(tessary.__file__); print(tessary.open_rom('${SAMPLE_ROM}').definitions)"
+    RESULT_VARIABLE result OUTPUT_VARIABLE found ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "The installed Python module does not import: ${errors}")
+  endif()
+  if(NOT found STREQUAL "${STAGE}/${PYTHON_MODULE}\n${STAGE}/share/tessary/objdef.ini\n")
+    message(FATAL_ERROR "The installed Python module is not the one imported, or does not read the installed "
+      "definitions file:\n${found}")
+  endif()
+endif()
 file(REMOVE_RECURSE ${STAGE})

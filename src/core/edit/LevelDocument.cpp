@@ -371,6 +371,21 @@ void LevelDocument::GoTo(std::size_t position) {
     while (position_ < position) Redo();
 }
 
+void LevelDocument::RestoreHistory(std::vector<LevelEdit> steps, std::size_t clean, std::size_t position) {
+    clean = std::min(clean, steps.size());
+    position = std::min(position, steps.size());
+    for (LevelEdit& step : steps) step.MergeKey = 0;
+    history_ = std::move(steps);
+    clean_ = clean;
+    isCleanReachable_ = true;
+    isMergeOpen_ = false;
+    position_ = clean;
+    while (position_ > position) RevertEdit(level_, history_[--position_]);
+    while (position_ < position) ApplyEdit(level_, history_[position_++]);
+    Recolour();
+    Notify(DocumentChange::Of(DocumentChange::Kind::Opened));
+}
+
 std::string LevelDocument::UndoText() const {
     return CanUndo() ? history_[position_ - 1].Text() : std::string();
 }

@@ -165,6 +165,20 @@ public:
     std::size_t Position() const { return position_; }
     // Undoes or redoes until `position` steps are applied.
     void GoTo(std::size_t position);
+    // The steps themselves, oldest first (StepCount of them).
+    const std::vector<LevelEdit>& Steps() const { return history_; }
+    // How many steps were applied when the level was last loaded or saved; meaningful only while
+    // IsCleanReachable.
+    std::size_t CleanPosition() const { return clean_; }
+    // Whether the saved state is still in the history: false once a step was made after undoing
+    // past the clean marker (the steps that led to it are gone).
+    bool IsCleanReachable() const { return isCleanReachable_; }
+    // Replaces the history with `steps`, the level as it is now being the state after the first
+    // `clean` of them (the clean marker goes there), then applies or reverts steps until
+    // `position` of them are applied. The steps must fit the level (the caller checked them);
+    // their merge keys are cleared, so that no later edit merges into one, and their objects and
+    // the level's take their colours from the definitions file (Recolour). Listeners hear Opened.
+    void RestoreHistory(std::vector<LevelEdit> steps, std::size_t clean, std::size_t position);
 
     // Whether the level differs from what was last loaded or saved: the history is away from the
     // clean marker.

@@ -54,13 +54,19 @@ RecoveryRecord DecodeRecovery(std::span<const std::uint8_t> bytes, const std::fi
 // apply to.
 std::string AreaFilesHash(std::span<const std::uint8_t> objectFile, std::span<const std::uint8_t> headerFile);
 
+// AreaFilesHash of the open area's two files as the document's ROM holds them: as they were
+// opened, or as the last save wrote them. Throws RomError as RomFileBytes does.
+std::string SavedAreaHash(const LevelDocument& document);
+
 // The record of the document's unsaved changes (ProcessId and RomPath filled by the caller), or
-// nothing when it is unmodified.
+// nothing when it is unmodified. It reads the document and its Rom, so it belongs on the thread
+// that edits; EncodeRecovery of the copy it returns may run on any other.
 std::optional<RecoveryRecord> RecordUnsavedChanges(const LevelDocument& document);
 
 // Applies a record's steps to a document just opened on its area (its files matching AreaHash),
 // each a step of the history as it was, leaving it modified. Throws RecoveryError for a step that
-// does not fit the level (nothing changed then).
+// does not fit the level, for a document on another area, one with steps of its own, or one whose
+// files in the ROM do not match AreaHash (nothing changed then).
 void RecoverUnsavedChanges(LevelDocument& document, const RecoveryRecord& record);
 
 }  // namespace tessary
