@@ -20,7 +20,8 @@ endif
 
 FUZZ_DIR     = build-fuzz
 FUZZ_TARGETS = FuzzRomFileSystem:rom FuzzLoadLevel:level FuzzLz77:lz77 FuzzObjectDefinitions:objdefs \
-               FuzzBlockMap:blockmap FuzzDefinitionsFile:defsfile FuzzAreaRecords:area FuzzRecovery:recovery
+               FuzzBlockMap:blockmap FuzzDefinitionsFile:defsfile FuzzAreaRecords:area FuzzRecovery:recovery \
+               FuzzBpsApply:bps
 
 .PHONY: run cli-demo test deps build package package-test asan-test fuzz-smoke bench format check-format check-layers clean
 

@@ -29,6 +29,7 @@
 #include "core/gfx/Graphics.h"
 #include "core/level/AreaRecords.h"
 #include "core/rom/NitroRom.h"
+#include "gui/editor/RecoveryWriter.h"
 #include "gui/editor/Session.h"
 #include "gui/editor/frmLevelEdit.h"
 #include "gui/widgets/CanvasWidget.h"
@@ -320,12 +321,39 @@ void BM_LoadLevelFillsTheLists(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLevelFillsTheLists)->Unit(benchmark::kMillisecond);
 
+// How a step is measured: alone (the figures of old); with the event loop run after each step, as
+// the program runs it; and with the recovery file kept besides (the writer on the document, whose
+// timer's writes come in through that event loop).
+enum class Recovering : std::uint8_t { Off, EventLoop, On };
+
+struct RecoveryRun {
+    std::shared_ptr<QTemporaryDir> Folder;
+    std::shared_ptr<editor::RecoveryWriter> Writer;
+};
+
+std::optional<RecoveryRun> StartRecovery(BenchEditor& bench, Recovering recovering) {
+    if (recovering == Recovering::Off) return std::nullopt;
+    RecoveryRun run{std::make_shared<QTemporaryDir>(), nullptr};
+    if (recovering == Recovering::EventLoop) return run;
+    run.Writer = std::make_shared<editor::RecoveryWriter>(
+        bench.TheSession.Document, std::filesystem::path(run.Folder->path().toStdString()) / "recovery");
+    return run;
+}
+
+// The writer must have written: a run that wrote nothing measured nothing of it.
+void EndRecovery(benchmark::State& state, const RecoveryRun& run) {
+    if (!run.Writer) return;
+    run.Writer->Flush();
+    if (!run.Writer->LastFault().empty()) state.SkipWithError(run.Writer->LastFault().c_str());
+}
+
 // One drag step that moves the selected object one cell: the mouse move, the model, the list
 // caption, and the visible view repainted at once. The steps go right and back, so the object
 // stays in view; an object of the middle of the table is grabbed in its first unit.
-void BM_DragStep(benchmark::State& state) {
+void DragSteps(benchmark::State& state, Recovering recovering) {
     const auto zoom = static_cast<std::int16_t>(state.range(0));
     BenchEditor& bench = SharedEditor();
+    const std::optional<RecoveryRun> recovery = StartRecovery(bench, recovering);
     editor::frmLevelEdit& editor = *bench.Editor;
     widgets::CanvasWidget& pbxDisplay = Control<widgets::CanvasWidget>(editor, "pbxDisplay");
     editor.InitLevel();
@@ -355,10 +383,15 @@ void BM_DragStep(benchmark::State& state) {
     for (auto _ : state) {
         send(QEvent::MouseMove, x + (step++ % 2 == 0 ? zoom : 0), y, Qt::NoButton);
         pbxDisplay.repaint();
+        if (recovery) QCoreApplication::processEvents();
     }
     if (dragged.X != startX + (step % 2)) state.SkipWithError("the drag did not follow the pointer");
     send(QEvent::MouseButtonRelease, x, y, Qt::LeftButton);
     QApplication::processEvents();
+    if (recovery) EndRecovery(state, *recovery);
+}
+void BM_DragStep(benchmark::State& state) {
+    DragSteps(state, Recovering::Off);
 }
 BENCHMARK(BM_DragStep)
     ->Arg(4)
@@ -369,8 +402,9 @@ BENCHMARK(BM_DragStep)
 
 // Undo or redo of one step (a moved object) in the editor: the model, the list line, and the
 // visible view repainted at once, at 4x.
-void BM_UndoRedoStep(benchmark::State& state) {
+void UndoRedoSteps(benchmark::State& state, Recovering recovering) {
     BenchEditor& bench = SharedEditor();
+    const std::optional<RecoveryRun> recovery = StartRecovery(bench, recovering);
     editor::frmLevelEdit& editor = *bench.Editor;
     widgets::CanvasWidget& pbxDisplay = Control<widgets::CanvasWidget>(editor, "pbxDisplay");
     editor.InitLevel();
@@ -391,12 +425,43 @@ void BM_UndoRedoStep(benchmark::State& state) {
         }
         isUndo = !isUndo;
         pbxDisplay.repaint();
+        if (recovery) QCoreApplication::processEvents();
     }
     if (!isUndo) document.Redo();
     document.Undo();
     QApplication::processEvents();
+    if (recovery) EndRecovery(state, *recovery);
+}
+void BM_UndoRedoStep(benchmark::State& state) {
+    UndoRedoSteps(state, Recovering::Off);
 }
 BENCHMARK(BM_UndoRedoStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same two steps with the event loop after each, without (0) and with (1) the recovery file
+// kept (target: no step slower with it).
+Recovering RecoveringArg(std::int64_t arg) {
+    return arg != 0 ? Recovering::On : Recovering::EventLoop;
+}
+void BM_DragStepRecovering(benchmark::State& state) {
+    DragSteps(state, RecoveringArg(state.range(1)));
+}
+BENCHMARK(BM_DragStepRecovering)
+    ->Args({4, 0})
+    ->Args({4, 1})
+    ->Args({16, 0})
+    ->Args({16, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+void BM_UndoRedoStepRecovering(benchmark::State& state) {
+    UndoRedoSteps(state, RecoveringArg(state.range(0)));
+}
+BENCHMARK(BM_UndoRedoStepRecovering)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The editor on the second area at 4× in View mode, view `number` selected and in sight; the view
 // on the bench level again at the end.

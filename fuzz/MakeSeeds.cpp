@@ -3,8 +3,9 @@
 // the tests' level file builders), DIR/lz77/* (buffer size + compressed stream), DIR/objdefs/*
 // (object definition files), DIR/blockmap/* (block maps), DIR/defsfile/* (definitions files) and
 // DIR/area/* (object file + header file + the bytes that choose views and edits, for
-// FuzzAreaRecords, the headers made with the tests' area record builder) and DIR/recovery/* (the
-// records of edits made to FuzzRecovery's area, each also without its checksum).
+// FuzzAreaRecords, the headers made with the tests' area record builder), DIR/recovery/* (the
+// records of edits made to FuzzRecovery's area, each also without its checksum) and DIR/bps/*
+// (source size, source and BPS patch).
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "FuzzSupport.h"
 #include "core/edit/LevelDocument.h"
 #include "core/edit/Recovery.h"
+#include "core/patch/Bps.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/AreaRecordsBuilder.h"
 #include "support/LevelFiles.h"
@@ -246,6 +248,24 @@ int main(int argc, char** argv) {
                       ScriptBytes(9, 96)));
         WriteFileBytes(dir / "area" / "no-table",
                        AreaInput(ObjectFile(1), HeaderFile(2), ScriptBytes(3, 64)));
+
+        std::filesystem::create_directories(dir / "bps");
+        const Bytes bpsSource = {'0', '1', '2', '3', '4', '5', '6', '7',
+                                 '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
+        const auto bpsInput = [&](const Bytes& target) {
+            Bytes input = {static_cast<std::uint8_t>(bpsSource.size())};
+            input.insert(input.end(), bpsSource.begin(), bpsSource.end());
+            const Bytes patch = tessary::CreatePatch(bpsSource, target, "<m/>");
+            input.insert(input.end(), patch.begin(), patch.end());
+            return input;
+        };
+        WriteFileBytes(dir / "bps" / "copies",
+                       bpsInput({'8', '9', 'A', 'B', 'C', 'D', 'E', 'F', '0', '1', '2', '3',
+                                 '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'}));
+        WriteFileBytes(dir / "bps" / "literals", bpsInput({'x', 'y', 'z', '3', '4', '5', '6'}));
+        Bytes repeated(300, 'r');
+        repeated.insert(repeated.begin(), bpsSource.begin(), bpsSource.end());
+        WriteFileBytes(dir / "bps" / "repeats", bpsInput(repeated));
 
         for (const char* folder : {"lz77", "objdefs", "blockmap", "defsfile"})
             std::filesystem::create_directories(dir / folder);

@@ -50,6 +50,7 @@ Command AddLz77Command(CLI::App& app);
 Command AddCheckCommand(CLI::App& app);
 Command AddFindCommand(CLI::App& app);
 Command AddReplaceCommand(CLI::App& app);
+Command AddPatchCommand(CLI::App& app);
 
 // The message joined into one line: every line break, with the blanks around it, becomes one blank.
 std::string OneLine(std::string_view message);

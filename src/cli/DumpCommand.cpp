@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "cli/CliCommon.h"
-#include "cli/LevelJson.h"
+#include "core/edit/LevelJson.h"
 
 namespace tessary::cli {
 

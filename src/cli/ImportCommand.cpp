@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/CliCommon.h"
-#include "cli/LevelJson.h"
+#include "core/edit/LevelJson.h"
 #include "core/rom/SafeSave.h"
 
 namespace tessary::cli {
@@ -70,7 +70,12 @@ void RunImport(const ImportOptions& options) {
     LevelDocument document(rom, defs);
     const LevelListEntry entry = FindLevel(rom, options.LevelName);
     document.Open(entry.FileIndex, entry.DisplayName);
-    ApplyLevelJson(document, ReadJsonFile(options.JsonPath));
+    const nlohmann::ordered_json json = ReadJsonFile(options.JsonPath);
+    try {
+        ApplyLevelJson(document, json);
+    } catch (const EditError& error) {
+        throw CliError(error.what());
+    }
     SaveOptions saveOptions;
     if (options.NoBackup) saveOptions.BackupsKept = 0;
     saveOptions.HeldLock = &*lock;

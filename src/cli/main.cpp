@@ -27,14 +27,15 @@ int main(int argc, char** argv) {
 
     CLI::App app{
         "Lists, finds, replaces, dumps, imports, renders and checks the level areas of a New Super Mario "
-        "Bros. ROM.",
+        "Bros. ROM, and makes and applies patches of it.",
         "tessary-cli"};
     app.set_version_flag("--version", std::string("tessary-cli ") + tessary::ProgramVersion);
     app.require_subcommand(1);
     const std::vector<Command> commands = {
         AddFilesCommand(app),  AddLevelsCommand(app), AddDumpCommand(app),   AddExportCommand(app),
         AddImportCommand(app), AddRenderCommand(app), AddSheetsCommand(app), AddObjConvCommand(app),
-        AddLz77Command(app),   AddCheckCommand(app),  AddFindCommand(app),   AddReplaceCommand(app)};
+        AddLz77Command(app),   AddCheckCommand(app),  AddFindCommand(app),   AddReplaceCommand(app),
+        AddPatchCommand(app)};
 
     try {
         app.parse(argc, argv);

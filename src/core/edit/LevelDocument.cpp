@@ -267,6 +267,18 @@ void LevelDocument::ApplyAll(const std::vector<std::function<LevelEdit(const Lev
     }
 }
 
+void LevelDocument::ApplyAsOneStep(const std::vector<std::function<LevelEdit(const Level&)>>& make,
+                                   EditKind kind) {
+    Level trial = level_;
+    std::vector<LevelEdit> edits;
+    edits.reserve(make.size());
+    for (const auto& next : make) {
+        edits.push_back(next(trial));
+        ApplyEdit(trial, edits.back());
+    }
+    Apply(JoinEdits(edits, kind));
+}
+
 void LevelDocument::MoveItems(ItemKind items, const std::vector<std::int16_t>& numbers, std::int32_t dx,
                               std::int32_t dy, std::uint64_t mergeKey) {
     LevelEdit edit = IsAreaRecordKind(items) ? MakeAreaMoveEdit(level_, items, numbers, dx, dy)

@@ -109,6 +109,10 @@ public:
     // leaves the level and the history as they were.
     void ApplyAll(const std::vector<std::function<LevelEdit(const Level&)>>& make);
 
+    // Applies several edits, each made on the level as the ones before it left it, as ONE step of
+    // `kind` (JoinEdits), all or none as ApplyAll does; nothing changes when none of them does.
+    void ApplyAsOneStep(const std::vector<std::function<LevelEdit(const Level&)>>& make, EditKind kind);
+
     // Convenience forms of the edits of LevelEdit.h and AreaEdit.h, made against the open level
     // and applied. MoveItems moves objects and sprites by (dx, dy) grid units (MakeMoveEdit), the
     // area kinds' items (entrances, views, zones, nodes) by (dx, dy) PIXELS (MakeAreaMoveEdit).

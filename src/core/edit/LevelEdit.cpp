@@ -269,7 +269,7 @@ std::string EditText(EditKind kind, const std::string& noun, const std::string& 
         case EditKind::EditHeader:
             return "Edit Header";
         case EditKind::Import:
-            return "Import Level";
+            return "Import Area";
         case EditKind::EditSettings:
             return "Edit Area Settings";
         case EditKind::Replace:
@@ -618,6 +618,43 @@ void MergeEdit(LevelEdit& edit, const LevelEdit& next) {
             edit.Header.push_back(change);
         }
     }
+}
+
+LevelEdit JoinEdits(const std::vector<LevelEdit>& edits, EditKind kind) {
+    LevelEdit joined;
+    joined.Kind = kind;
+    // Applying puts the items changed in place first, then takes the removed ones out and puts the
+    // inserted ones in: that is the order of the edits only while each table's count changes once,
+    // after its items were changed in place.
+    bool isObjectCountChanged = false, isSpriteCountChanged = false;
+    const auto check = [](bool isCountChanged, bool changesItems, bool changesCount) {
+        if (isCountChanged && (changesItems || changesCount))
+            throw std::logic_error("edits that change a table after its count changed cannot be joined");
+    };
+    for (const LevelEdit& edit : edits) {
+        if (edit.RenumbersRecords())
+            throw std::logic_error("edits that renumber an area kind's records cannot be joined");
+        const bool changesObjectCount = !edit.RemovedObjects.empty() || !edit.InsertedObjects.empty();
+        const bool changesSpriteCount = !edit.RemovedSprites.empty() || !edit.InsertedSprites.empty();
+        check(isObjectCountChanged, !edit.Objects.empty(), changesObjectCount);
+        check(isSpriteCountChanged, !edit.Sprites.empty(), changesSpriteCount);
+        isObjectCountChanged = isObjectCountChanged || changesObjectCount;
+        isSpriteCountChanged = isSpriteCountChanged || changesSpriteCount;
+        MergeChanges(joined.Objects, edit.Objects);
+        MergeChanges(joined.Sprites, edit.Sprites);
+        joined.Header.insert(joined.Header.end(), edit.Header.begin(), edit.Header.end());
+        const auto append = [](auto& into, const auto& from) {
+            into.insert(into.end(), from.begin(), from.end());
+        };
+        append(joined.RemovedObjects, edit.RemovedObjects);
+        append(joined.InsertedObjects, edit.InsertedObjects);
+        append(joined.RemovedSprites, edit.RemovedSprites);
+        append(joined.InsertedSprites, edit.InsertedSprites);
+    }
+    const bool hasObjects = !joined.Objects.empty() || isObjectCountChanged;
+    const bool hasSprites = !joined.Sprites.empty() || isSpriteCountChanged;
+    joined.Items = !hasObjects && hasSprites ? ItemKind::Sprite : ItemKind::Object;
+    return joined;
 }
 
 std::string HexBytesText(std::span<const std::uint8_t> bytes) {

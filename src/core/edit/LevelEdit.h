@@ -166,7 +166,7 @@ struct LevelEdit {
 
     // "Move Object", "Edit Sprite", "Edit Header", "Move Object Up", "Add Sprite", "Delete Objects"
     // (plural when it adds or removes more than one item), "Paste Objects and Sprites",
-    // "Import Level"...
+    // "Import Area"...
     std::string Text() const;
     // Whether applying it changes nothing.
     bool IsNoOp() const;
@@ -258,6 +258,14 @@ std::int16_t NumberAfter(const LevelEdit& edit, ItemKind items, std::int16_t num
 // Folds `next` into `edit` (the step that follows it): the result has edit's Before values and
 // next's After values.
 void MergeEdit(LevelEdit& edit, const LevelEdit& next);
+
+// The edits, each made on the level as the ones before it left it, as one step of `kind` that
+// applies and reverts exactly as they do in order: the items changed in place (an item changed
+// twice keeps its first Before and its last After), the items removed and inserted, and every
+// header change in order. Each table may have its count changed by one edit at most, after the
+// edits that change its items in place, and no edit may renumber an area kind's records; throws
+// std::logic_error otherwise.
+LevelEdit JoinEdits(const std::vector<LevelEdit>& edits, EditKind kind);
 
 // The six other bytes of a sprite as the Edit Enemy dialog and the JSON show them: "00 0A FF 10 00 01".
 std::string OtherBytesText(const std::array<std::uint8_t, 6>& bytes);

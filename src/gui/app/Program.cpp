@@ -10,10 +10,16 @@
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
+#include "core/edit/Recovery.h"
+#include "core/level/Level.h"
+#include "core/rom/NitroRom.h"
+#include "gui/app/RecoveryAtStart.h"
 #include "gui/dialogs/frmPickEnemy.h"
 #include "gui/dialogs/frmPickTile.h"
 #include "gui/widgets/WindowPlacement.h"
@@ -25,6 +31,48 @@ namespace {
 // Where the block viewer stands in ItemWindows: after the tileset window, before the object
 // conversions window.
 constexpr std::size_t TSAViewerSlot = 6;
+
+constexpr const char* RecoveryQuestionEnd = " had unsaved changes when Tessary Editor stopped. Recover them?";
+constexpr const char* RecoveryChangedEnd = " has changed since; the unsaved changes cannot be applied to it.";
+constexpr const char* KeepAsideQuestion = "Keep the recovery file aside, or discard it?";
+
+widgets::Prompt RecoveryPrompt(std::string text, widgets::PromptButtons buttons, widgets::PromptIcon icon) {
+    return {std::move(text), widgets::AppTitle, buttons, std::nullopt, icon};
+}
+
+std::string PathText(const std::filesystem::path& path) {
+    return QFile::decodeName(path.native().c_str()).toStdString();
+}
+
+// The whole of a file; throws RecoveryError naming it when it cannot be read.
+std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || !in.is_open()) throw RecoveryError(PathText(file) + ": the file cannot be read");
+    return bytes;
+}
+
+// What keeps a record's steps from the ROM as it is now: its fault, empty when its area's two files
+// still hold what the steps were made on.
+std::string RecoveryRomFault(const RecoveryRecord& record) {
+    Rom rom;
+    try {
+        LoadRomFileSystem(rom, record.RomPath);
+    } catch (const RomError& error) {
+        return error.what();
+    }
+    if (!rom.RomLoaded) return "the ROM " + record.RomPath + " is no longer there";
+    const std::optional<std::int32_t> objects = FindRomFile(rom, record.ObjectFileName);
+    const std::optional<std::int32_t> header = FindRomFile(rom, HeaderFileName(record.ObjectFileName));
+    if (!objects || !header) return "the ROM no longer holds the area's files";
+    try {
+        if (AreaFilesHash(RomFileBytes(rom, *objects), RomFileBytes(rom, *header)) == record.AreaHash)
+            return {};
+    } catch (const RomError& error) {
+        return error.what();
+    }
+    return "the area's files differ";
+}
 
 // Shows a modeless window, or brings it to the front when it is already shown.
 void ShowModeless(QWidget& window) {
@@ -48,7 +96,7 @@ void ShowBesideEditor(QWidget& window, editor::DialogFocus focus) {
 }  // namespace
 
 Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter& prompts,
-                 std::function<void()> endProgram)
+                 std::function<void()> endProgram, std::filesystem::path recoveryFolder)
     : Defs(definitionsFile),
       TheSession(Defs, prompts, std::move(endProgram)),
       LevelEditWindow(TheSession),
@@ -62,12 +110,16 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
       TilesetHolderWindow(TheSession, &LevelEditWindow),
       ExportPatchWindow(TheSession, &LevelEditWindow),
       ApplyPatchWindow(TheSession, &LevelEditWindow),
-      ObjConvWindow(TheSession, &LevelEditWindow) {
+      ObjConvWindow(TheSession, &LevelEditWindow),
+      Recovery(TheSession.Document, recoveryFolder),
+      RecoveryFolder(recoveryFolder) {
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::RomFileChosen, &LoadRomWindow,
                      [this](const QString& path) {
                          LoadRomWindow.show();
                          LoadRomWindow.LoadRomFile(path);
                      });
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::RomSavedAs, &LoadRomWindow,
+                     [this] { LoadRomWindow.ShowOpenRom(); });
     TheSession.LevelEditWindow = &LevelEditWindow;
     TheSession.LoadRomWindow = &LoadRomWindow;
     for (const ItemKind kind : AllItemKinds) {
@@ -196,6 +248,83 @@ void Program::Start(const std::optional<QString>& rom, const std::optional<QStri
     QTimer::singleShot(0, &LoadRomWindow, [this, path = *rom, level] {
         if (LoadRomWindow.LoadRomFile(path) && level) LoadRomWindow.OpenLevelNamed(level->toStdString());
     });
+}
+
+void Program::OfferRecovery() {
+    for (const std::filesystem::path& file : StaleRecoveryFiles(RecoveryFolder))
+        if (OfferRecoveryFile(file)) return;
+}
+
+bool Program::OfferRecoveryFile(const std::filesystem::path& file) {
+    using widgets::PromptButton;
+    using widgets::PromptButtons;
+    using widgets::PromptIcon;
+    RecoveryRecord record;
+    try {
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(file);
+        record = DecodeRecovery(bytes, file);
+    } catch (const RecoveryError& error) {
+        KeepAsideOrDiscard(
+            file,
+            std::string("Unsaved changes a stopped Tessary Editor left cannot be read: ") + error.what());
+        return false;
+    }
+    const std::string area =
+        record.AreaName + " of " + PathText(std::filesystem::path(record.RomPath).filename());
+    const PromptButton answer = TheSession.Prompts.Ask(
+        RecoveryPrompt(area + RecoveryQuestionEnd, PromptButtons::RecoverDiscard, PromptIcon::Warning));
+    if (answer == PromptButton::Discard) {
+        std::error_code error;
+        std::filesystem::remove(file, error);
+        return false;
+    }
+    if (answer != PromptButton::Recover) return false;
+    const std::string fault = RecoveryRomFault(record);
+    if (!fault.empty()) {
+        KeepAsideOrDiscard(file, area + RecoveryChangedEnd + " (" + fault + ")");
+        return false;
+    }
+    const QString romPath = QFile::decodeName(record.RomPath.c_str());
+    if (!LoadRomWindow.LoadRomFile(romPath) || !LoadRomWindow.OpenLevelNamed(record.ObjectFileName))
+        return false;
+    const LevelDocument& document = TheSession.Document;
+    const std::int32_t index = document.TheLevel().ObjectFileIndex;
+    if (!document.IsOpen() || index < 0 ||
+        static_cast<std::size_t>(index) >= TheSession.TheRom.RomFiles.size() ||
+        TheSession.TheRom.RomFiles[static_cast<std::size_t>(index)].Name != record.ObjectFileName)
+        return false;  // the level did not load, which the editor has said
+    try {
+        RecoverUnsavedChanges(TheSession.Document, record);
+    } catch (const RecoveryError& error) {
+        KeepAsideOrDiscard(file, error.what());
+        return false;
+    }
+    // This program's own file holds the changes from now on.
+    std::error_code error;
+    std::filesystem::remove(file, error);
+    return true;
+}
+
+void Program::KeepAsideOrDiscard(const std::filesystem::path& file, const std::string& text) {
+    using widgets::PromptButton;
+    using widgets::PromptButtons;
+    using widgets::PromptIcon;
+    const PromptButton answer = TheSession.Prompts.Ask(RecoveryPrompt(
+        text + "\n\n" + KeepAsideQuestion, PromptButtons::KeepAsideDiscard, PromptIcon::Warning));
+    if (answer == PromptButton::Discard) {
+        std::error_code error;
+        std::filesystem::remove(file, error);
+        return;
+    }
+    try {
+        const std::filesystem::path kept = KeepRecoveryFileAside(file);
+        TheSession.Prompts.Ask(RecoveryPrompt("The recovery file was kept aside as " + PathText(kept) + ".",
+                                              PromptButtons::Ok, PromptIcon::Information));
+    } catch (const std::filesystem::filesystem_error& error) {
+        TheSession.Prompts.Ask(RecoveryPrompt(
+            "The recovery file " + PathText(file) + " cannot be kept aside: " + error.code().message() + ".",
+            PromptButtons::Ok, PromptIcon::Error));
+    }
 }
 
 std::vector<std::filesystem::path> DefinitionsFileCandidates(const std::filesystem::path& programFolder) {

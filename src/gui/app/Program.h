@@ -22,6 +22,7 @@
 #include "gui/dialogs/frmExportPatch.h"
 #include "gui/dialogs/frmFind.h"
 #include "gui/dialogs/frmHeaderEdit.h"
+#include "gui/editor/RecoveryWriter.h"
 #include "gui/editor/Session.h"
 #include "gui/editor/frmLevelEdit.h"
 #include "gui/viewers/frmObjConv.h"
@@ -50,8 +51,10 @@ public:
     // their viewers, all modeless and first centred over the editor. Edit Tile, Edit Enemy and the
     // area items' dialogs are windows owned by the editor: they stay above it and are shown without
     // taking the keyboard focus from it.
+    // The recovery files of the open area's unsaved changes are kept in `recoveryFolder`.
     Program(const std::filesystem::path& definitionsFile, widgets::Prompter& prompts,
-            std::function<void()> endProgram);
+            std::function<void()> endProgram,
+            std::filesystem::path recoveryFolder = editor::RecoveryFolder());
     // Saves the placement of the windows still shown: the program ends without hiding them.
     ~Program();
     Program(const Program&) = delete;
@@ -63,6 +66,15 @@ public:
     // the definitions file are warned of once the event loop runs, and again whenever it is read
     // anew with other text (DefinitionsFile::TellProblems).
     void Start(const std::optional<QString>& rom, const std::optional<QString>& level = std::nullopt);
+    // Asks about each recovery file a program that no longer runs left (StaleRecoveryFiles):
+    // "<area> of <ROM file name> had unsaved changes when Tessary Editor stopped. Recover them?"
+    // Recover opens that ROM and area as the ROM window does and applies the steps (the level
+    // modified, each step undoable), the file then replaced by this program's own; Discard removes
+    // it. A ROM that is gone or whose area's files no longer match, a step that does not fit and a
+    // file that cannot be read are said so, with Keep aside (the file renamed to ".kept", its path
+    // told) or Discard. Once one area is recovered, the files left wait for the next start; so do
+    // those whose question was closed without an answer.
+    void OfferRecovery();
 
     // Read again whenever the file changes; the windows follow it.
     editor::DefinitionsFile Defs;
@@ -92,11 +104,21 @@ public:
     // none, so that it starts with its initial choices again.
     QPointer<viewers::frmTSAViewer> TSAViewerWindow;
 
+    // Keeps the open area's unsaved changes in a recovery file while there are any.
+    editor::RecoveryWriter Recovery;
+
     // The "View T&SAs" command: the block viewer shown and brought to the front, made anew (and
     // registered in its place in ItemWindows) when the last one was closed.
     void ShowTSAViewer();
     // The dialog of the items of an area kind (Entrance...ProgressPathNode).
     dialogs::frmEditAreaItem& AreaItemWindow(ItemKind kind);
+
+private:
+    std::filesystem::path RecoveryFolder;
+    // One stale recovery file's question and what its answer does; whether an area was recovered.
+    bool OfferRecoveryFile(const std::filesystem::path& file);
+    // The question after a recovery that cannot be made: `text`, then Keep aside or Discard.
+    void KeepAsideOrDiscard(const std::filesystem::path& file, const std::string& text);
 };
 
 }  // namespace tessary::app

@@ -140,14 +140,7 @@ bool frmLoadROM::LoadRom(const std::filesystem::path& path, const std::string& f
         RemoveStaleTemporaries(std::filesystem::absolute(path).parent_path());
         const std::vector<LevelListEntry> levels = ListLevels(loaded);
         TheSession.TheRom = std::move(loaded);
-        lstLevels->clear();
-        for (const LevelListEntry& level : levels) {
-            auto* item = new QListWidgetItem(QString::fromStdString(level.DisplayName));
-            item->setData(Qt::UserRole, level.FileIndex);
-            lstLevels->addItem(item);
-        }
-        lblStatus->setText(QString::fromStdString(DecimalText(lstLevels->count()) + " levels found"));
-        lblROM->setText(QString::fromStdString(fileName));
+        ShowLevels(levels, fileName);
         widgets::AddRecentRom(QFile::decodeName(path.native().c_str()));
         return true;
     } catch (const RomError& error) {
@@ -158,6 +151,25 @@ bool frmLoadROM::LoadRom(const std::filesystem::path& path, const std::string& f
         ReportLoadError(LoadErrorUnexpected, error.what());
     }
     return false;
+}
+
+void frmLoadROM::ShowLevels(const std::vector<LevelListEntry>& levels, const std::string& fileName) {
+    lstLevels->clear();
+    for (const LevelListEntry& level : levels) {
+        auto* item = new QListWidgetItem(QString::fromStdString(level.DisplayName));
+        item->setData(Qt::UserRole, level.FileIndex);
+        lstLevels->addItem(item);
+    }
+    lblStatus->setText(QString::fromStdString(DecimalText(lstLevels->count()) + " levels found"));
+    lblROM->setText(QString::fromStdString(fileName));
+}
+
+void frmLoadROM::ShowOpenRom() {
+    try {
+        ShowLevels(ListLevels(TheSession.TheRom), TheSession.TheRom.RomPath.filename().string());
+    } catch (const std::exception& error) {
+        ReportLoadError(LoadErrorUnexpected, error.what());
+    }
 }
 
 void frmLoadROM::ReportLoadError(int number, const std::string& description, const std::string& notRomName) {

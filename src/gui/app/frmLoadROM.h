@@ -5,7 +5,9 @@
 #include <QWidget>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "core/level/LevelNames.h"
 #include "gui/editor/Session.h"
 
 class QGroupBox;
@@ -42,6 +44,9 @@ public:
     bool LoadRom(const std::filesystem::path& path, const std::string& fileName);
     // LoadRom for a path as Qt names it (the command line, a drop, the recent list).
     bool LoadRomFile(const QString& path);
+    // Lists the levels of the session's ROM as it is now (another window replaced it: Save ROM As),
+    // its file name in lblROM.
+    void ShowOpenRom();
     // Opens the listed level that `levelName` names (its object file name or display name, as
     // tessary-cli takes it) as a double-click on its entry does. A name that matches no entry, or
     // more than one, gets a message naming it and leaves this window as it is. Returns whether the
@@ -68,6 +73,7 @@ private:
     QPushButton* cmdLoadROM = nullptr;
     QPushButton* cmdRecent = nullptr;  // its menu (objectName "mnuRecentRoms") is the recent-ROMs list
 
+    void ShowLevels(const std::vector<LevelListEntry>& levels, const std::string& fileName);
     void ReportLoadError(int number, const std::string& description, const std::string& notRomName = {});
 };
 

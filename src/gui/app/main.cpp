@@ -2,6 +2,8 @@
 // Qt's message boxes and file dialog, and the program's parts; it ends only through EndProgram.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTimer>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 
@@ -45,5 +47,19 @@ int main(int argc, char** argv) {
         return index < arguments.size() ? std::optional<QString>(arguments[index]) : std::nullopt;
     };
     program.Start(argument(0), argument(1));
+    // After the named ROM and level are open: the unsaved changes of a program that stopped.
+    QTimer::singleShot(0, &program.LoadRomWindow, [&program] { program.OfferRecovery(); });
+    // For the test that kills the program after edits alone: TESSARY_TEST_EDITS=N makes N steps on
+    // the opened level, object 1 and sprite 1 moved by turns.
+    if (const char* edits = std::getenv("TESSARY_TEST_EDITS")) {
+        QTimer::singleShot(0, &program.LoadRomWindow, [&program, count = std::atoi(edits)] {
+            tessary::LevelDocument& document = program.TheSession.Document;
+            for (int step = 0; document.IsOpen() && step < count; ++step) {
+                const bool isObject = step % 2 == 0 || document.TheLevel().SpriteCount() == 0;
+                document.MoveItems(isObject ? tessary::ItemKind::Object : tessary::ItemKind::Sprite, {1},
+                                   isObject ? 1 : 0, isObject ? 0 : 1);
+            }
+        });
+    }
     return app.exec();
 }

@@ -209,6 +209,28 @@ public:
     // an open one is brought to the front.
     frmPreferences* ShowPreferences();
 
+    // --- The area and the ROM as files (frmLevelEditFiles.cpp) ---
+    // File → Export Area...: writes the open area at `path` as tessary-cli export writes it
+    // (JsonText of LevelToJson), through a temporary file and a rename; the status bar says where.
+    // A file that cannot be written gets a message naming it and the reason. Returns whether the
+    // file was written.
+    bool ExportArea(const QString& path);
+    // File → Import Area...: reads the JSON file at `path` and applies it to the open area as one
+    // step of the history, "Import Area" (ApplyLevelJson). A file that cannot be read, is not JSON,
+    // or holds a value of the wrong shape or one that does not fit gets a message naming the file
+    // and the core's fault, and nothing changes. Returns whether the file was applied (a file that
+    // changes nothing makes no step).
+    bool ImportArea(const QString& path);
+    // File → Save ROM As...: writes the ROM with the open area's edits to the new file `path`
+    // (WriteLevelCopy: no backups, the ROM being edited untouched), then goes on there: the
+    // session's ROM is read from the new file, the same area opened again, unmodified, the title
+    // naming the new file, which goes first in the recent-ROMs list; RomSavedAs is raised. `path`
+    // naming the ROM being edited, a copy that cannot be written or read: a message, and the
+    // editor stays on the old ROM with its edits. Returns whether the editor is on the new file.
+    bool SaveRomAs(const QString& path);
+    // Where Export Area suggests writing: "<object file name less .bin>.json" beside the ROM.
+    QString SuggestedAreaFile() const;
+
     // --- Saving and guards (LevelGuards.cpp) ---
     // Runs the area checks first (SaveFindings): when they list anything, asks (Save anyway /
     // Cancel, the findings in the text); Cancel saves nothing. Returns whether the level was written.
@@ -303,6 +325,8 @@ signals:
     // Edit → Find... and Edit → Replace...: the Find window, shown with or without its replace part.
     void FindRequested();
     void ReplaceRequested();
+    // Save ROM As went on to the new file `path`, now the session's ROM (for the ROM window's list).
+    void RomSavedAs(const QString& path);
     // File > Export Patch... after its guard, and File > Apply Patch...
     void ExportPatchRequested();
     void ApplyPatchRequested();
@@ -439,6 +463,11 @@ private:
     void UpdateScreenGuide();
     // File → Export Image: the name from a save dialog, then ExportImage.
     void ExportImageClick(ImageArea area);
+    // The File menu's Export Area..., Import Area... and Save ROM As...: the file chosen in a
+    // dialog (Import's through the prompt seam), then ExportArea, ImportArea or SaveRomAs.
+    void ExportAreaClick();
+    void ImportAreaClick();
+    void SaveRomAsClick();
     // The test of a TestInEmulator that opened Preferences for want of a command.
     void TestAfterPreferences();
     // Removes a finished (or never started) emulator run's copy.

@@ -9,8 +9,10 @@
 namespace tessary::widgets {
 
 // SaveAnywayCancel: "Save anyway" and "Cancel", the question before saving an area with problems.
-enum class PromptButtons { Ok, YesNo, YesNoCancel, SaveAnywayCancel };
-enum class PromptButton { Ok, Yes, No, Cancel, SaveAnyway };
+// RecoverDiscard ("Recover", "Discard") and KeepAsideDiscard ("Keep aside", "Discard"): the
+// questions at start about the unsaved changes a stopped program left.
+enum class PromptButtons { Ok, YesNo, YesNoCancel, SaveAnywayCancel, RecoverDiscard, KeepAsideDiscard };
+enum class PromptButton { Ok, Yes, No, Cancel, SaveAnyway, Recover, Discard, KeepAside };
 enum class PromptIcon { None, Information, Warning, Error };
 
 struct Prompt {
@@ -39,7 +41,9 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
     // Shows the message box and returns the button pressed. Closing the box without a button
-    // answers Cancel where the box has one, No on a Yes/No box and Ok on an Ok box.
+    // answers Cancel where the box has one, No on a Yes/No box, Ok on an Ok box and Keep aside
+    // on a Keep aside/Discard box. A Recover/Discard box has no close box and no Escape; gone
+    // without a button (the program ending) it answers Cancel.
     virtual PromptButton Ask(const Prompt& prompt) = 0;
     // Shows the open-file dialog; nothing when the user cancels.
     virtual std::optional<OpenFileResult> OpenFile(const OpenFileRequest& request) = 0;

@@ -11,6 +11,8 @@
 #include <QSettings>
 #include <QStringList>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 namespace tessary::widgets {
 
@@ -28,6 +30,10 @@ QMessageBox::StandardButton ToQt(PromptButton button) {
             return QMessageBox::Cancel;
         case PromptButton::SaveAnyway:
             return QMessageBox::Save;
+        case PromptButton::Recover:
+        case PromptButton::Discard:
+        case PromptButton::KeepAside:
+            break;  // buttons of their own texts (OwnButtons)
     }
     return QMessageBox::NoButton;
 }
@@ -55,9 +61,32 @@ PromptButton EscapeAnswer(PromptButtons buttons) {
             return PromptButton::No;
         case PromptButtons::YesNoCancel:
         case PromptButtons::SaveAnywayCancel:
+        case PromptButtons::RecoverDiscard:
             return PromptButton::Cancel;
+        case PromptButtons::KeepAsideDiscard:
+            return PromptButton::KeepAside;
     }
     return PromptButton::Cancel;
+}
+
+// The buttons of the boxes whose buttons are none of Qt's standard ones: answer, text and role.
+struct OwnButton {
+    PromptButton Answer;
+    const char* Text;
+    QMessageBox::ButtonRole Role;
+};
+
+std::vector<OwnButton> OwnButtons(PromptButtons buttons) {
+    switch (buttons) {
+        case PromptButtons::RecoverDiscard:
+            return {{PromptButton::Recover, "Recover", QMessageBox::AcceptRole},
+                    {PromptButton::Discard, "Discard", QMessageBox::DestructiveRole}};
+        case PromptButtons::KeepAsideDiscard:
+            return {{PromptButton::KeepAside, "Keep aside", QMessageBox::RejectRole},
+                    {PromptButton::Discard, "Discard", QMessageBox::DestructiveRole}};
+        default:
+            return {};
+    }
 }
 
 // Where the file dialogs' size and state are kept: one for all of them, as the user left the last.
@@ -125,6 +154,22 @@ PromptButton QtPrompter::Ask(const Prompt& prompt) {
             box.setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
             box.button(QMessageBox::Save)->setText("Save anyway");
             break;
+        case PromptButtons::RecoverDiscard:
+        case PromptButtons::KeepAsideDiscard:
+            break;
+    }
+    const std::vector<OwnButton> own = OwnButtons(prompt.Buttons);
+    if (!own.empty()) {
+        std::vector<std::pair<QAbstractButton*, PromptButton>> added;
+        for (const OwnButton& button : own) {
+            QPushButton* pushButton = box.addButton(QString::fromUtf8(button.Text), button.Role);
+            added.emplace_back(pushButton, button.Answer);
+            if (prompt.DefaultButton == button.Answer) box.setDefaultButton(pushButton);
+        }
+        box.exec();
+        for (const auto& [pushButton, answer] : added)
+            if (box.clickedButton() == pushButton) return answer;
+        return EscapeAnswer(prompt.Buttons);
     }
     const PromptButton escape = EscapeAnswer(prompt.Buttons);
     // Escape and the close box then press this button, and a Yes/No box keeps its close box.

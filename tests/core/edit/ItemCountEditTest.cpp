@@ -132,7 +132,7 @@ TEST_F(ItemCountEditTest, EveryKindAppliesAndRevertsExactly) {
          [](const Level& l, Definitions&) {
              return MakeDeleteEdit(l, ItemKind::Sprite, {1, 2, 3}, EditKind::Import);
          },
-         "Import Level", 3, 0},
+         "Import Area", 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

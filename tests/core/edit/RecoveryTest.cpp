@@ -260,7 +260,7 @@ TEST_F(RecoveryTest, ASavedStateNoLongerInTheHistoryIsRecoveredFromTheFilesNow) 
     EXPECT_EQ(Fresh.TheLevel(), Document.TheLevel());
     EXPECT_EQ(Files(Fresh), Files(Document));
     EXPECT_TRUE(Fresh.IsModified());
-    EXPECT_EQ(UndoTexts(Fresh), std::vector<std::string>{"Import Level"});
+    EXPECT_EQ(UndoTexts(Fresh), std::vector<std::string>{"Import Area"});
     EXPECT_EQ(Files(Fresh), saved);
 }
 

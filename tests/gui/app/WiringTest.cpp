@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -347,6 +348,21 @@ TEST_F(WiringTest, OpenAnotherLevelAndReloadHideEveryWindowInOrder) {
         EXPECT_EQ(log.Events, expected);
         EXPECT_TRUE(program.LoadRomWindow.isVisible());
     }
+}
+
+TEST_F(WiringTest, SaveRomAsListsTheNewRomInTheRomWindowAndHidesTheItemWindows) {
+    VisibilityLog log;
+    ShowAllItemWindows(log);
+    Editor().MoveItemBy(ItemKind::Object, 1, 1, 0);
+    ASSERT_TRUE(Editor().SaveRomAs(QString::fromStdString((dir / "release.nds").string())));
+    std::vector<std::string> hidden = log.Events, every = HideOrder;
+    std::sort(hidden.begin(), hidden.end());
+    std::sort(every.begin(), every.end());
+    EXPECT_EQ(hidden, every);
+    EXPECT_TRUE(Editor().isVisible());
+    EXPECT_FALSE(program.LoadRomWindow.isVisible());
+    EXPECT_EQ(Child<QLabel>(program.LoadRomWindow, "lblROM")->text(), "release.nds");
+    EXPECT_EQ(Child<QListWidget>(program.LoadRomWindow, "lstLevels")->count(), 1);
 }
 
 // The file changed on disk, replaced by rename as many editors save, then rewritten in place, then

@@ -130,6 +130,48 @@ TEST(QtPrompterTest, AnswersWithTheButtonPressedOrTheEscapeAnswer) {
     }
 }
 
+TEST(QtPrompterTest, RecoveryQuestionsHaveButtonsOfTheirOwnTexts) {
+    const struct {
+        const char* Name;
+        PromptButtons Buttons;
+        const char* Clicked;  // nullptr: Escape
+        PromptButton Answer;
+    } cases[] = {
+        {"Recover clicked", PromptButtons::RecoverDiscard, "Recover", PromptButton::Recover},
+        {"Discard clicked", PromptButtons::RecoverDiscard, "Discard", PromptButton::Discard},
+        {"Keep aside clicked", PromptButtons::KeepAsideDiscard, "Keep aside", PromptButton::KeepAside},
+        {"Keep aside/Discard discarded", PromptButtons::KeepAsideDiscard, "Discard", PromptButton::Discard},
+        {"Keep aside/Discard escaped", PromptButtons::KeepAsideDiscard, nullptr, PromptButton::KeepAside},
+    };
+    QtPrompter prompter;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QStringList texts;
+        WhenShown<QMessageBox>([&c, &texts](QMessageBox& box) {
+            QAbstractButton* clicked = nullptr;
+            for (QAbstractButton* button : box.buttons()) {
+                texts.push_back(button->text());
+                if (c.Clicked != nullptr && button->text() == c.Clicked) clicked = button;
+            }
+            if (c.Clicked == nullptr) {
+                QTest::keyClick(&box, Qt::Key_Escape);
+            } else if (clicked != nullptr) {
+                clicked->click();
+            } else {
+                box.done(0);
+            }
+        });
+        EXPECT_EQ(prompter.Ask({"Question?", AppTitle, c.Buttons, std::nullopt, PromptIcon::Warning}),
+                  c.Answer);
+        texts.sort();
+        const QStringList expected = c.Buttons == PromptButtons::RecoverDiscard
+                                         ? QStringList{"Discard", "Recover"}
+                                         : QStringList{"Discard", "Keep aside"};
+        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
 TEST(QtPrompterTest, OpenFileGivesThePathAndTheBareName) {
     testing::TempDir dir;
     const auto rom = dir / "Ñame ROM.nds";

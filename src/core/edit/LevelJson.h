@@ -15,7 +15,7 @@
 #include "core/level/Level.h"
 #include "core/rom/NitroRom.h"
 
-namespace tessary::cli {
+namespace tessary {
 
 // The loaded level as one JSON object with the keys, in this order: level, objectFile, headerFile
 // ({index, name, start, end}), spriteBlockOffset, header (the seven fields as the header editor
@@ -31,16 +31,16 @@ nlohmann::ordered_json LevelToJson(const Level& level, const Rom& rom, const Def
 std::string JsonText(const nlohmann::ordered_json& json);
 
 // Reads every value of `json` (a document in LevelToJson's form, its items read by the core's
-// ItemsFromJson) for the document's level, then applies them as the editor's edits, all or none:
-// the items up to the smaller of the two counts edited in place (one step each), the extra ones
-// added or the surplus ones removed (one step per table), the area's records (one step: each
-// of their keys given replaces its block whole, MakeAreaBlocksEdit; a key missing, or given as
-// export writes it, leaves its blocks untouched), and the header (one step: the fields whose
-// values differ from what the header holds, written after the records, which may hold copies of
-// them); unchanged values make no step. The keys level, objectFile, headerFile, spriteBlockOffset,
-// colour and caption are ignored. Throws CliError at the first value of the wrong JSON type, and with the
+// ItemsFromJson) for the document's level, then applies them as ONE step of the history, "Import
+// Area" (EditKind::Import), all or none: the items up to the smaller of the two counts edited in
+// place, the extra ones added or the surplus ones removed, the area's records (each of their keys
+// given replaces its block whole, MakeAreaBlocksEdit; a key missing, or given as export writes it,
+// leaves its blocks untouched), and the header (the fields whose values differ from what the
+// header holds, written after the records, which may hold copies of them); a file that changes
+// nothing makes no step. The keys level, objectFile, headerFile, spriteBlockOffset, colour and
+// caption are ignored. Throws EditError at the first value of the wrong JSON type, and with the
 // level edit's message (naming the item and the field, or the limit) at the first value that does
-// not fit; the level is then unchanged.
+// not fit; the level and the history are then unchanged.
 void ApplyLevelJson(LevelDocument& document, const nlohmann::ordered_json& json);
 
-}  // namespace tessary::cli
+}  // namespace tessary

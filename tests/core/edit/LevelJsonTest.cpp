@@ -1,20 +1,20 @@
-// Tests of import's application of a level's JSON to an open document: items edited in place up to
-// the smaller count, the extra ones added or the surplus removed, all or none.
+// Tests of the application of a level's JSON to an open document: items edited in place up to the
+// smaller count, the extra ones added or the surplus removed, all or none, as one step.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "cli/CliCommon.h"
-#include "cli/LevelJson.h"
 #include "core/edit/LevelDocument.h"
+#include "core/edit/LevelEdit.h"
+#include "core/edit/LevelJson.h"
 #include "core/level/AreaRecords.h"
 #include "rombuilder/RomBuilder.h"
 #include "support/AreaFiles.h"
 #include "support/LevelFiles.h"
 #include "support/TempDir.h"
 
-namespace tessary::cli {
+namespace tessary {
 namespace {
 
 using nlohmann::ordered_json;
@@ -60,8 +60,8 @@ TEST_F(LevelJsonTest, ImportAddsAndRemovesItemsToMatchTheFile) {
     EXPECT_EQ(level.LevelObjects[2].X, -1);
     ASSERT_EQ(level.SpriteCount(), 1);
     EXPECT_EQ(level.LevelSprites[0], opened.LevelSprites[0]);
-    EXPECT_EQ(Document.StepCount(), 3u);
-    EXPECT_EQ(Document.UndoText(), "Import Level");
+    EXPECT_EQ(Document.StepCount(), 1u);
+    EXPECT_EQ(Document.UndoText(), "Import Area");
 
     // What the import made exports as the file that was imported.
     ordered_json again = Exported();
@@ -70,8 +70,11 @@ TEST_F(LevelJsonTest, ImportAddsAndRemovesItemsToMatchTheFile) {
     }
     EXPECT_EQ(again["objects"], json["objects"]);
     EXPECT_EQ(again["sprites"], json["sprites"]);
-    Document.GoTo(0);
+    Document.Undo();
     EXPECT_EQ(Document.TheLevel(), opened);
+    Document.Redo();
+    EXPECT_EQ(Exported()["sprites"], json["sprites"]);
+    Document.Undo();
 
     json = Exported();
     json["sprites"].push_back(json["sprites"][0]);
@@ -89,11 +92,33 @@ TEST_F(LevelJsonTest, ABadAddedItemChangesNothing) {
     try {
         ApplyLevelJson(Document, json);
         ADD_FAILURE() << "no refusal";
-    } catch (const CliError& error) {
+    } catch (const EditError& error) {
         EXPECT_THAT(error.what(), ::testing::StartsWith("Sprite 4: Type must be a whole number"));
     }
     EXPECT_EQ(Document.TheLevel(), opened);
     EXPECT_EQ(Document.StepCount(), 0u);
+}
+
+// Applying puts the in-place changes before the removals and inserts: a change made after a table's
+// count changed would land on another item, and is refused.
+TEST_F(LevelJsonTest, EditsJoinOnlyWhileATablesCountChangesAfterItsItems) {
+    const Level& level = Document.TheLevel();
+    const LevelEdit move = MakeMoveEdit(level, ItemKind::Object, {2}, 1, 0);
+    Level moved = level;
+    ApplyEdit(moved, move);
+    const LevelEdit removal = MakeDeleteEdit(moved, ItemKind::Object, {1});
+    Level sequence = moved;
+    ApplyEdit(sequence, removal);
+
+    Level joined = level;
+    ApplyEdit(joined, JoinEdits({move, removal}, EditKind::Import));
+    EXPECT_EQ(joined, sequence);
+    RevertEdit(joined, JoinEdits({move, removal}, EditKind::Import));
+    EXPECT_EQ(joined, level);
+
+    const LevelEdit moveAfter = MakeMoveEdit(sequence, ItemKind::Object, {1}, 1, 0);
+    EXPECT_THROW(JoinEdits({removal, moveAfter}, EditKind::Import), std::logic_error);
+    EXPECT_THROW(JoinEdits({removal, removal}, EditKind::Import), std::logic_error);
 }
 
 // Paths that share nodes and claim more than the node block holds cannot be written back as they
@@ -125,12 +150,13 @@ TEST(LevelJsonAreaTest, PathsGivenAsExportedStayAsTheyAreWhileOtherBlocksChange)
     ApplyLevelJson(document, json);
     EXPECT_EQ(document.StepCount(), 0u);
 
-    // One entrance fewer and the time limit changed: one step for the records, paths untouched.
+    // One entrance fewer, the time limit changed and the sprite gone: one step, paths untouched.
     json["entrances"].erase(1);
     json["settings"]["timeLimit"] = 123;
+    json["sprites"].clear();
     ApplyLevelJson(document, json);
     EXPECT_EQ(document.StepCount(), 1u);
-    EXPECT_EQ(document.UndoText(), "Import Level");
+    EXPECT_EQ(document.UndoText(), "Import Area");
     const AreaHeader& header = document.TheLevel().HeaderBytes;
     EXPECT_EQ(AreaRecordCount(header, RecordKind::Entrance), 1U);
     EXPECT_EQ(ReadField(AreaRecord(header, RecordKind::Settings, 0), RecordKind::Settings, "timeLimit"), 123);
@@ -141,10 +167,10 @@ TEST(LevelJsonAreaTest, PathsGivenAsExportedStayAsTheyAreWhileOtherBlocksChange)
             EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin(), after.end())) << n;
         }
     }
-    EXPECT_EQ(document.TheLevel().LevelSprites, opened.LevelSprites);
+    EXPECT_EQ(document.TheLevel().SpriteCount(), 0);
     document.Undo();
     EXPECT_EQ(document.TheLevel(), opened);
 }
 
 }  // namespace
-}  // namespace tessary::cli
+}  // namespace tessary

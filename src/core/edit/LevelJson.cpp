@@ -1,6 +1,6 @@
 // The JSON form of one level area: writing it from the loaded level, and checking and applying an
 // edited copy the way the editor's dialogs apply their boxes.
-#include "cli/LevelJson.h"
+#include "core/edit/LevelJson.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "cli/CliCommon.h"
 #include "core/edit/AreaBlocksEdit.h"
 #include "core/edit/ItemJson.h"
 #include "core/edit/LevelEdit.h"
@@ -19,7 +18,7 @@
 #include "core/level/HeaderFields.h"
 #include "core/rom/Codecs.h"
 
-namespace tessary::cli {
+namespace tessary {
 
 using nlohmann::ordered_json;
 
@@ -43,7 +42,7 @@ ordered_json NumberJson(double value) {
 
 const ordered_json& Member(const ordered_json& object, const std::string& key, const std::string& item) {
     const auto it = object.find(key);
-    if (it == object.end()) throw CliError(item + ": " + key + " is missing");
+    if (it == object.end()) throw EditError(item + ": " + key + " is missing");
     return *it;
 }
 
@@ -114,13 +113,13 @@ AreaBlocks ReadAreaBlocks(const AreaHeader& header, const ordered_json& document
 // Every check, before anything in the level changes.
 ImportedValues ReadValues(const Level& level, const ordered_json& document) {
     if (!document.is_object()) {
-        throw CliError("the file must hold a JSON object like the one dump prints, not " +
-                       JsonValueText(document));
+        throw EditError("the file must hold a JSON object like the one dump prints, not " +
+                        JsonValueText(document));
     }
     ImportedValues values;
 
     const ordered_json& header = Member(document, "header", "the file");
-    if (!header.is_object()) throw CliError("header must be an object, not " + JsonValueText(header));
+    if (!header.is_object()) throw EditError("header must be an object, not " + JsonValueText(header));
     for (std::size_t i = 0; i < HeaderFieldDefs.size(); ++i) {
         const HeaderFieldDef& def = HeaderFieldDefs[i];
         const std::string key(def.Key);
@@ -128,14 +127,14 @@ ImportedValues ReadValues(const Level& level, const ordered_json& document) {
         const bool isPresent = ReadHeaderField(level.HeaderBytes, def.Field).has_value();
         if (!isPresent) {
             if (!value.is_null()) {
-                throw CliError("header: " + key +
-                               " must be null, since the level's header is too short to hold it, not " +
-                               JsonValueText(value));
+                throw EditError("header: " + key +
+                                " must be null, since the level's header is too short to hold it, not " +
+                                JsonValueText(value));
             }
             continue;
         }
         if (!value.is_number())
-            throw CliError("header: " + key + " must be a number, not " + JsonValueText(value));
+            throw EditError("header: " + key + " must be a number, not " + JsonValueText(value));
         // A field given as the header holds it is not written: the area's records the file gives
         // may hold its copies (the start entrance's position, the settings' time limit), and they
         // then say what the field becomes.
@@ -147,14 +146,10 @@ ImportedValues ReadValues(const Level& level, const ordered_json& document) {
     for (const char* key : {"objects", "sprites"}) {
         const ordered_json& array = Member(document, key, "the file");
         if (!array.is_array())
-            throw CliError(std::string(key) + " must be an array, not " + JsonValueText(array));
+            throw EditError(std::string(key) + " must be an array, not " + JsonValueText(array));
     }
-    try {
-        values.Items = ItemsFromJson(document);
-        values.Blocks = ReadAreaBlocks(level.HeaderBytes, document);
-    } catch (const EditError& error) {
-        throw CliError(error.what());
-    }
+    values.Items = ItemsFromJson(document);
+    values.Blocks = ReadAreaBlocks(level.HeaderBytes, document);
     return values;
 }
 
@@ -195,7 +190,7 @@ std::string JsonText(const ordered_json& json) {
 namespace {
 
 // The edits that make a table of `count` items hold the `wanted` values: the items up to the smaller
-// count edited in place, then the extra ones added or the surplus removed, as one step.
+// count edited in place, then the extra ones added or the surplus removed.
 template <typename Values, typename EditInPlace>
 void AddTableEdits(std::vector<std::function<LevelEdit(const Level&)>>& edits, const Definitions& defs,
                    ItemKind items, std::int16_t count, const std::vector<Values>& wanted,
@@ -251,11 +246,7 @@ void ApplyLevelJson(LevelDocument& document, const ordered_json& json) {
             [&values](const Level& level) { return MakeAreaBlocksEdit(level, values.Blocks); });
     }
     edits.emplace_back([&values](const Level& level) { return MakeHeaderEdit(level, values.Header); });
-    try {
-        document.ApplyAll(edits);
-    } catch (const EditError& error) {
-        throw CliError(error.what());
-    }
+    document.ApplyAsOneStep(edits, EditKind::Import);
 }
 
-}  // namespace tessary::cli
+}  // namespace tessary
