@@ -4,7 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
 #include <system_error>
+
+#include "gui/widgets/WindowPlacement.h"
 
 namespace tessary::dialogs {
 
@@ -35,6 +40,16 @@ bool IsSameFile(const QString& a, const QString& b) {
     if (std::filesystem::equivalent(ToPath(a), ToPath(b), error)) return true;
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
            QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+void PlaceFirst(QWidget& window) {
+    const QWidget* over = window.parentWidget();
+    if (const QScreen* screen = over != nullptr ? over->screen() : window.screen()) {
+        const int room = screen->availableGeometry().width() * 3 / 4;
+        const int wish = 80 * window.fontMetrics().averageCharWidth();
+        window.resize(std::max(window.width(), std::min(wish, room)), window.height());
+    }
+    widgets::CentreOver(window, over);
 }
 
 BusyCursor::BusyCursor() {

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+class QWidget;
+
 namespace tessary::dialogs {
 
 // A file that cannot be read; what() is the reason ("No such file or directory").
@@ -28,6 +30,10 @@ QString ToQString(const std::filesystem::path& path);
 // Whether `a` and `b` name the same file (through links too); names that do not exist compare
 // by their absolute, cleaned forms.
 bool IsSameFile(const QString& a, const QString& b);
+
+// A patch window's first place: wide enough for a path of about 60 characters where the screen
+// has the room, centred over the window it belongs to.
+void PlaceFirst(QWidget& window);
 
 // The wait cursor while it lives.
 class BusyCursor {

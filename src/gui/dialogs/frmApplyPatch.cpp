@@ -85,8 +85,7 @@ frmApplyPatch::frmApplyPatch(editor::Session& session, QWidget* parent)
     connect(txtPatchFile, &QLineEdit::editingFinished, this, [this] { UpdateInfo(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { ApplyClick(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    widgets::RememberPlacement(*this,
-                               [](QWidget& window) { widgets::CentreOver(window, window.parentWidget()); });
+    widgets::RememberPlacement(*this, PlaceFirst);
 }
 
 void frmApplyPatch::ShowDialog() {

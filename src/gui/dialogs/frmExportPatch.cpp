@@ -75,8 +75,7 @@ frmExportPatch::frmExportPatch(editor::Session& session, QWidget* parent)
     connect(txtBaseRom, &QLineEdit::editingFinished, this, [this] { UpdateBaseCrc(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { WritePatch(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-    widgets::RememberPlacement(*this,
-                               [](QWidget& window) { widgets::CentreOver(window, window.parentWidget()); });
+    widgets::RememberPlacement(*this, PlaceFirst);
 }
 
 void frmExportPatch::ShowForRom() {
