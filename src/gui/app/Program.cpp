@@ -108,6 +108,8 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
       CheckAreaWindow(TheSession, &LevelEditWindow),
       FindWindow(TheSession, &LevelEditWindow),
       TilesetHolderWindow(TheSession, &LevelEditWindow),
+      ExportPatchWindow(TheSession, &LevelEditWindow),
+      ApplyPatchWindow(TheSession, &LevelEditWindow),
       ObjConvWindow(TheSession, &LevelEditWindow),
       Recovery(TheSession.Document, recoveryFolder),
       RecoveryFolder(recoveryFolder) {
@@ -182,6 +184,12 @@ Program::Program(const std::filesystem::path& definitionsFile, widgets::Prompter
                      [this] { FindWindow.ShowFind(); });
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ReplaceRequested, &FindWindow,
                      [this] { FindWindow.ShowReplace(); });
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ExportPatchRequested, &ExportPatchWindow,
+                     [this] { ExportPatchWindow.ShowForRom(); });
+    QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ApplyPatchRequested, &ApplyPatchWindow,
+                     [this] { ApplyPatchWindow.ShowDialog(); });
+    QObject::connect(&ApplyPatchWindow, &dialogs::frmApplyPatch::OpenRequested, &LevelEditWindow,
+                     [this](const QString& path) { LevelEditWindow.OpenRomFile(path); });
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ViewTilesetsRequested, &TilesetHolderWindow,
                      [this] { ShowModeless(TilesetHolderWindow); });
     QObject::connect(&LevelEditWindow, &editor::frmLevelEdit::ViewTSAsRequested, &LevelEditWindow,
@@ -203,6 +211,8 @@ Program::~Program() {
                           &HeaderEditWindow,
                           &CheckAreaWindow,
                           &FindWindow,
+                          &ExportPatchWindow,
+                          &ApplyPatchWindow,
                           &TilesetHolderWindow,
                           TSAViewerWindow.data(),
                           &ObjConvWindow,

@@ -13,11 +13,13 @@
 
 #include "core/defs/Definitions.h"
 #include "gui/app/frmLoadROM.h"
+#include "gui/dialogs/frmApplyPatch.h"
 #include "gui/dialogs/frmAreaSettings.h"
 #include "gui/dialogs/frmCheckArea.h"
 #include "gui/dialogs/frmEditAreaItem.h"
 #include "gui/dialogs/frmEditEnemy.h"
 #include "gui/dialogs/frmEditTile.h"
+#include "gui/dialogs/frmExportPatch.h"
 #include "gui/dialogs/frmFind.h"
 #include "gui/dialogs/frmHeaderEdit.h"
 #include "gui/editor/RecoveryWriter.h"
@@ -92,6 +94,11 @@ public:
     // Edit → Find... and Edit → Replace... (ShowFind, ShowReplace).
     dialogs::frmFind FindWindow;
     viewers::frmTilesetHolder TilesetHolderWindow;
+    // File → Export Patch... (after the editor's guard) and File → Apply Patch..., window-modal
+    // over the editor; a patched ROM the user opens goes to the editor's OpenRomFile (its guard,
+    // then the ROM window loads it).
+    dialogs::frmExportPatch ExportPatchWindow;
+    dialogs::frmApplyPatch ApplyPatchWindow;
     viewers::frmObjConv ObjConvWindow;
     // The block viewer destroys itself when closed; ShowTSAViewer makes a new one when there is
     // none, so that it starts with its initial choices again.

@@ -34,6 +34,8 @@ enum class ActionId : std::uint8_t {
     ExportWithGrid,
     ExportArea,
     ImportArea,
+    ExportPatch,
+    ApplyPatch,
     Exit,
     Undo,
     Redo,

@@ -31,6 +31,9 @@ constexpr const char* UnsavedBeforeOpenText =
 constexpr const char* UnsavedBeforeRomText =
     "Your level contains unsaved changes.\r\n"
     "Would you like to save them before opening another ROM? :)";
+constexpr const char* UnsavedBeforePatchText =
+    "Your level contains unsaved changes.\r\n"
+    "Would you like to save them before exporting a patch of the ROM? :)";
 constexpr const char* UnsavedBeforeReloadText =
     "Your level contains unsaved changes.\r\n"
     "Are you sure you want to discard them?";
@@ -145,6 +148,16 @@ void frmLevelEdit::LeaveForRom(const QString& path) {
     hide();
     HideAll(TheSession.ItemWindows);
     emit RomFileChosen(path);
+}
+
+void frmLevelEdit::ExportPatch() {
+    // No keeps the edits in the editor; the patch is of the ROM as it is on disk.
+    if (!ConfirmLeaveLevel(UnsavedBeforePatchText)) return;
+    emit ExportPatchRequested();
+}
+
+void frmLevelEdit::ApplyPatch() {
+    emit ApplyPatchRequested();
 }
 
 void frmLevelEdit::dragEnterEvent(QDragEnterEvent* event) {

@@ -242,6 +242,11 @@ public:
     // A recent or dropped ROM: the unsaved-changes guard, then the editor and the item windows
     // hidden and RomFileChosen raised, whose receiver shows the ROM window and loads the file.
     void OpenRomFile(const QString& path);
+    // File > Export Patch...: the unsaved-changes guard (Yes saves first, No goes on with the ROM as
+    // it is saved, Cancel stops), then ExportPatchRequested.
+    void ExportPatch();
+    // File > Apply Patch...: ApplyPatchRequested.
+    void ApplyPatch();
     // What Help > About names: the program, its version and the definitions file in use.
     QString AboutText() const;
     // The reload guard, then the ROM's tables and the area's files read afresh from the ROM file
@@ -322,6 +327,9 @@ signals:
     void ReplaceRequested();
     // Save ROM As went on to the new file `path`, now the session's ROM (for the ROM window's list).
     void RomSavedAs(const QString& path);
+    // File > Export Patch... after its guard, and File > Apply Patch...
+    void ExportPatchRequested();
+    void ApplyPatchRequested();
     // A ROM to load into the ROM window, after the guard let the editor go (OpenRom, OpenRomFile).
     void RomFileChosen(const QString& path);
 

@@ -156,6 +156,8 @@ std::vector<ActionRow> frmLevelEdit::ActionTable() {
          }},
         {ExportArea, "mnuExportArea", "Ex&port Area...", {}, Plain, [this] { ExportAreaClick(); }},
         {ImportArea, "mnuImportArea", "I&mport Area...", {}, Plain, [this] { ImportAreaClick(); }},
+        {ExportPatch, "mnuExportPatch", "Export Patc&h...", {}, Plain, [this] { this->ExportPatch(); }},
+        {ApplyPatch, "mnuApplyPatch", "Appl&y Patch...", {}, Plain, [this] { this->ApplyPatch(); }},
         {Exit, "mnuExit", "E&xit", {}, Plain, [this] { ConfirmExit(); }},
         {Undo, "mnuUndo", "&Undo", Keys(QKeySequence::Undo), Plain,
          [this] {
@@ -345,6 +347,9 @@ std::vector<MenuRow> frmLevelEdit::MenuTable() {
           Separator("mnuSepArea"),
           Item(ExportArea),
           Item(ImportArea),
+          Separator("mnuSepPatch"),  // patches of the ROM as saved
+          Item(ExportPatch),
+          Item(ApplyPatch),
           Separator("mnuSep1"),
           Item(Exit)}},
         {"mnuEditor",

@@ -92,6 +92,10 @@ protected:
         windows.emplace_back("frmCheckArea", &program->CheckAreaWindow);
         Child<QAction>(Editor(), "mnuHistory")->trigger();
         windows.emplace_back("frmHistory", Editor().findChild<QWidget*>("frmHistory"));
+        Child<QAction>(Editor(), "mnuExportPatch")->trigger();
+        windows.emplace_back("frmExportPatch", &program->ExportPatchWindow);
+        Child<QAction>(Editor(), "mnuApplyPatch")->trigger();
+        windows.emplace_back("frmApplyPatch", &program->ApplyPatchWindow);
         QApplication::processEvents();
         return windows;
     }
