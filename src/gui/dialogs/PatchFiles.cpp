@@ -27,14 +27,6 @@ QString CrcText(std::uint32_t crc) {
     return QString("%1").arg(crc, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-std::filesystem::path ToPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-QString ToQString(const std::filesystem::path& path) {
-    return QFile::decodeName(path.native().c_str());
-}
-
 bool IsSameFile(const QString& a, const QString& b) {
     std::error_code error;
     if (std::filesystem::equivalent(ToPath(a), ToPath(b), error)) return true;

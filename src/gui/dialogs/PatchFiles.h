@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "gui/widgets/FilePaths.h"
+
 class QWidget;
 
 namespace tessary::dialogs {
@@ -24,8 +26,8 @@ std::vector<std::uint8_t> ReadWholeFile(const QString& path);
 // "1A2B3C4D": eight upper-case hexadecimal digits.
 QString CrcText(std::uint32_t crc);
 
-std::filesystem::path ToPath(const QString& path);
-QString ToQString(const std::filesystem::path& path);
+using widgets::ToPath;
+using widgets::ToQString;
 
 // Whether `a` and `b` name the same file (through links too); names that do not exist compare
 // by their absolute, cleaned forms.

@@ -17,6 +17,7 @@
 #include "core/rom/SafeSave.h"
 #include "gui/editor/EditorTools.h"
 #include "gui/editor/frmLevelEdit.h"
+#include "gui/widgets/FilePaths.h"
 #include "gui/widgets/QtPrompter.h"
 #include "gui/widgets/RomFiles.h"
 
@@ -26,18 +27,9 @@ namespace {
 
 constexpr const char* AreaFileFilter = "Area JSON files (*.json)";
 
-void ShowError(widgets::Prompter& prompts, const std::string& text) {
-    prompts.Ask(
-        {text, widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt, widgets::PromptIcon::Error});
-}
-
-std::filesystem::path ToPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-QString ToQString(const std::filesystem::path& path) {
-    return QFile::decodeName(path.string().c_str());
-}
+using widgets::ShowError;
+using widgets::ToPath;
+using widgets::ToQString;
 
 // The file as messages name it.
 std::string FileText(const QString& path) {

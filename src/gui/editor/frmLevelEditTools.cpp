@@ -20,24 +20,16 @@
 #include "gui/editor/Preferences.h"
 #include "gui/editor/frmLevelEdit.h"
 #include "gui/widgets/CanvasWidget.h"
+#include "gui/widgets/FilePaths.h"
 #include "gui/widgets/QtPrompter.h"
 
 namespace tessary::editor {
 
 namespace {
 
-void ShowError(widgets::Prompter& prompts, const std::string& text) {
-    prompts.Ask(
-        {text, widgets::AppTitle, widgets::PromptButtons::Ok, std::nullopt, widgets::PromptIcon::Error});
-}
-
-std::filesystem::path ToPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-QString ToQString(const std::filesystem::path& path) {
-    return QFile::decodeName(path.string().c_str());
-}
+using widgets::ShowError;
+using widgets::ToPath;
+using widgets::ToQString;
 
 // How long an emulator still running when the window goes gets to end after it was killed.
 constexpr int EmulatorEndWait = 2000;

@@ -49,4 +49,9 @@ public:
     virtual std::optional<OpenFileResult> OpenFile(const OpenFileRequest& request) = 0;
 };
 
+// An error told in a box with one OK button.
+inline void ShowError(Prompter& prompts, const std::string& text) {
+    prompts.Ask({text, AppTitle, PromptButtons::Ok, std::nullopt, PromptIcon::Error});
+}
+
 }  // namespace tessary::widgets
