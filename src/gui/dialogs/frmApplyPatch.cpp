@@ -33,6 +33,13 @@ QString What(const std::exception& error) {
 
 }  // namespace
 
+// The boxes lose the focus while the dialog goes, and would tell a window no longer whole that
+// their editing finished.
+frmApplyPatch::~frmApplyPatch() {
+    txtBaseRom->disconnect(this);
+    txtPatchFile->disconnect(this);
+}
+
 frmApplyPatch::frmApplyPatch(editor::Session& session, QWidget* parent)
     : QDialog(parent), TheSession(session) {
     setObjectName("frmApplyPatch");

@@ -24,6 +24,7 @@ class frmApplyPatch : public QDialog {
     Q_OBJECT
 public:
     frmApplyPatch(editor::Session& session, QWidget* parent = nullptr);
+    ~frmApplyPatch() override;
 
     // Shows the dialog without waiting, its fields as they were left.
     void ShowDialog();

@@ -35,6 +35,12 @@ QString BaseRomKey(const QString& romPath) {
            QString::fromLatin1(QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
+// The boxes lose the focus while the dialog goes, and would tell a window no longer whole that
+// their editing finished.
+frmExportPatch::~frmExportPatch() {
+    txtBaseRom->disconnect(this);
+}
+
 frmExportPatch::frmExportPatch(editor::Session& session, QWidget* parent)
     : QDialog(parent), TheSession(session) {
     setObjectName("frmExportPatch");

@@ -24,6 +24,7 @@ class frmExportPatch : public QDialog {
     Q_OBJECT
 public:
     frmExportPatch(editor::Session& session, QWidget* parent = nullptr);
+    ~frmExportPatch() override;
 
     // Shows the dialog for the session's ROM without waiting: the unmodified ROM last used for it
     // (with its CRC-32), the patch beside the ROM with its name and ".bps".
