@@ -1,5 +1,6 @@
 #include "gui/dialogs/frmFind.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -223,6 +224,13 @@ void frmFind::ShowFind() {
 }
 
 void frmFind::ShowOverEditor() {
+    // F3 and Shift+F3 step through the matches while this window has the focus too (the editor
+    // is known once the program has made both windows).
+    if (actions().isEmpty() && TheSession.LevelEditWindow != nullptr) {
+        for (const char* name : {"mnuFindNext", "mnuFindPrevious"}) {
+            if (auto* action = TheSession.LevelEditWindow->findChild<QAction*>(name)) addAction(action);
+        }
+    }
     if (!isVisible()) {
         // A window not shown yet opens on the page of the editor's mode, centred over the editor.
         if (const editor::frmLevelEdit* editor = TheSession.LevelEditWindow) {

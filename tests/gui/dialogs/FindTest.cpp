@@ -199,6 +199,15 @@ TEST_F(FindTest, FindNextAndPreviousStepThroughTheMatchesAndWrap) {
     Trigger("mnuFindNext");
     ASSERT_EQ(Editor().SelectedItems(), std::vector<std::int16_t>{3});
     EXPECT_GT(horizontal->value(), 0);
+
+    // The keys work in the Find window as well.
+    Trigger("mnuFind");
+    Find().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Find()));
+    QTest::keyClick(&Find(), Qt::Key_F3);
+    EXPECT_EQ(Editor().SelectedItems(), std::vector<std::int16_t>{4});
+    QTest::keyClick(&Find(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(Editor().SelectedItems(), std::vector<std::int16_t>{3});
 }
 
 TEST_F(FindTest, SelectSameTypeSelectsEveryItemOfTheSelectedOnesType) {
