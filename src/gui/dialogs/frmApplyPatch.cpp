@@ -60,7 +60,7 @@ frmApplyPatch::frmApplyPatch(editor::Session& session, QWidget* parent)
     lblPatchInfo = widgets::PlainWrappedLabel(QString(), "lblPatchInfo", 24, this);
     lblBaseMatch = widgets::PlainWrappedLabel(QString(), "lblBaseMatch", 24, this);
     QPushButton* cmdBrowseBase = widgets::MakeButton("&Browse...", "cmdBrowseBase", this);
-    QPushButton* cmdBrowsePatch = widgets::MakeButton("B&rowse...", "cmdBrowsePatch", this);
+    QPushButton* cmdBrowsePatch = widgets::MakeButton("Brow&se...", "cmdBrowsePatch", this);
     QPushButton* cmdBrowseOutput = widgets::MakeButton("Bro&wse...", "cmdBrowseOutput", this);
     QPushButton* cmdOK = widgets::MakeButton("OK", "cmdOK", this);
     QPushButton* cmdCancel = widgets::MakeButton("Cancel", "cmdCancel", this);

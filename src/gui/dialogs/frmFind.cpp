@@ -79,6 +79,8 @@ frmFind::frmFind(editor::Session& session, QWidget* parent)
     spnSpriteType = NewSpin("spnSpriteType", 0, 65535, spritePage);
     cboField = new QComboBox(spritePage);
     cboField->setObjectName("cboField");
+    // As wide as the longest field name of the type.
+    cboField->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txtFieldValue = new QLineEdit(spritePage);
     txtFieldValue->setObjectName("txtFieldValue");
     chkNybble = NewCheck("chkNybble", "&Nybble:", spritePage);
@@ -134,6 +136,7 @@ frmFind::frmFind(editor::Session& session, QWidget* parent)
     spnNewSpriteType = NewSpin("spnNewSpriteType", 0, 65535, grpReplace);
     cboSetField = new QComboBox(grpReplace);
     cboSetField->setObjectName("cboSetField");
+    cboSetField->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txtSetFieldValue = new QLineEdit(grpReplace);
     txtSetFieldValue->setObjectName("txtSetFieldValue");
     chkSetNybble = NewCheck("chkSetNybble", "Set nybble:", grpReplace);
