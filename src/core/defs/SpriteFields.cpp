@@ -80,7 +80,56 @@ std::variant<int, std::string> NybbleNumber(std::string_view text) {
     return *nybble;
 }
 
+// A decimal number, optionally negative: the whole text and nothing else.
+std::optional<std::int64_t> Decimal(std::string_view text) {
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return number;
+}
+
+// Whether `value`, moved up to the mask's lowest bit, lies within the mask.
+bool FitsField(const SpriteField& field, std::uint64_t value) {
+    return field.Mask != 0 && value <= SpriteFieldMaximum(field) &&
+           ((value << std::countr_zero(field.Mask)) & ~field.Mask) == 0;
+}
+
 }  // namespace
+
+std::uint64_t SpriteFieldMaximum(const SpriteField& field) {
+    return field.Mask == 0 ? 0 : field.Mask >> std::countr_zero(field.Mask);
+}
+
+std::optional<std::uint64_t> SpriteFieldValueOfText(const SpriteField& field, std::string_view text) {
+    switch (field.Kind) {
+        case SpriteFieldKind::Check: {
+            const std::string lower = LowerAscii(text);
+            if (lower == "1" || lower == "on") return 1;
+            if (lower == "0" || lower == "off") return 0;
+            return std::nullopt;
+        }
+        case SpriteFieldKind::List: {
+            const std::string lower = LowerAscii(text);
+            for (const auto& [value, name] : field.Values) {
+                if (LowerAscii(name) == lower) return value;
+            }
+            const std::optional<std::int64_t> number = Decimal(text);
+            if (number && *number >= 0 && FitsField(field, static_cast<std::uint64_t>(*number))) {
+                return static_cast<std::uint64_t>(*number);
+            }
+            return std::nullopt;
+        }
+        case SpriteFieldKind::Value: {
+            const std::optional<std::int64_t> number = Decimal(text);
+            const std::int64_t high = static_cast<std::int64_t>(SpriteFieldMaximum(field)) + field.Offset;
+            if (!number || *number < field.Offset || *number > high) return std::nullopt;
+            const auto value = static_cast<std::uint64_t>(*number - field.Offset);
+            if (!FitsField(field, value)) return std::nullopt;
+            return value;
+        }
+    }
+    return std::nullopt;
+}
 
 std::uint8_t SpriteNybble(const SpriteSettings& bytes, int nybble) {
     if (nybble < 1 || nybble > SpriteNybbleCount) return 0;

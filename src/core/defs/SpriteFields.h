@@ -62,6 +62,15 @@ std::uint64_t ReadSpriteField(const SpriteSettings& bytes, const SpriteField& fi
 // `bytes` with the field holding `value` (its bits beyond the mask dropped); no other bit changes.
 SpriteSettings WriteSpriteField(SpriteSettings bytes, const SpriteField& field, std::uint64_t value);
 
+// The largest value the field's bits hold (no offset added).
+std::uint64_t SpriteFieldMaximum(const SpriteField& field);
+
+// The value (no offset added) that `text`, as a user writes it, names for the field: for a value
+// field its decimal number as shown, the offset added; for a list a value's name (any ASCII case;
+// the first entry of that name) or a decimal number the field's bits hold; for a check box 1 or
+// "on", 0 or "off" (any case). Nothing for text that names no value the field holds.
+std::optional<std::uint64_t> SpriteFieldValueOfText(const SpriteField& field, std::string_view text);
+
 // Whether the field is shown for these settings: always, or while its condition holds.
 bool IsSpriteFieldShown(const SpriteSettings& bytes, const SpriteField& field);
 

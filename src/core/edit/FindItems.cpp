@@ -76,38 +76,18 @@ std::string_view TrimBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// A whole decimal number, optionally negative.
-std::optional<std::int64_t> DecimalOf(std::string_view text) {
-    std::int64_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return number;
-}
-
 // Whether the field, as these settings show it, holds `value`: a value field its number with the
 // offset added, a list its value's name (or the number itself), a check box 0/1 or off/on.
 bool FieldHolds(const SpriteSettings& bytes, const SpriteField& field, std::string_view value) {
     const std::uint64_t raw = ReadSpriteField(bytes, field);
-    switch (field.Kind) {
-        case SpriteFieldKind::Value: {
-            const std::optional<std::int64_t> number = DecimalOf(value);
-            return number && static_cast<std::int64_t>(raw) + field.Offset == *number;
-        }
-        case SpriteFieldKind::Check:
-            if (value == "1" || SameAsciiText(value, "on")) return raw != 0;
-            if (value == "0" || SameAsciiText(value, "off")) return raw == 0;
-            return false;
-        case SpriteFieldKind::List: {
-            const auto name = field.Values.find(raw);
-            if (name != field.Values.end() && SameAsciiText(name->second, value)) return true;
-            // A value the list has no name for (or names otherwise) by its number.
-            const std::optional<std::int64_t> number = DecimalOf(value);
-            return number && *number >= 0 && static_cast<std::uint64_t>(*number) == raw &&
-                   std::none_of(field.Values.begin(), field.Values.end(),
-                                [value](const auto& entry) { return SameAsciiText(entry.second, value); });
-        }
+    if (field.Kind == SpriteFieldKind::List) {
+        // A list may give one name to several values: the name of the value held counts.
+        const auto name = field.Values.find(raw);
+        if (name != field.Values.end() && SameAsciiText(name->second, value)) return true;
     }
-    return false;
+    const std::optional<std::uint64_t> wanted = SpriteFieldValueOfText(field, value);
+    if (!wanted) return false;
+    return field.Kind == SpriteFieldKind::Check ? (*wanted != 0) == (raw != 0) : *wanted == raw;
 }
 
 // Whether a field of that name, shown for these settings, holds the value (a type may give one

@@ -68,16 +68,6 @@ const SpriteField* FieldNamed(const std::vector<SpriteField>& fields, std::strin
     return found == fields.end() ? nullptr : &*found;
 }
 
-// The largest value the field's bits hold, moved down to bit 0.
-std::uint64_t MaxFieldValue(const SpriteField& field) {
-    return field.Mask == 0 ? 0 : field.Mask >> std::countr_zero(field.Mask);
-}
-
-bool FitsField(const SpriteField& field, std::uint64_t value) {
-    return field.Mask != 0 && ((value << std::countr_zero(field.Mask)) & ~field.Mask) == 0 &&
-           value <= MaxFieldValue(field);
-}
-
 // The field's value as it is shown: a check box on or off, a list's name (or the number where
 // the list names none), a number with its offset.
 std::string FieldText(const SpriteField& field, std::uint64_t value) {
@@ -97,41 +87,26 @@ std::string FieldText(const SpriteField& field, std::uint64_t value) {
 
 // The stored value (no offset) that `text` gives the field, or EditError naming the item.
 std::uint64_t FieldValueOf(const SpriteField& field, std::string_view text, const std::string& item) {
+    if (const std::optional<std::uint64_t> value = SpriteFieldValueOfText(field, text)) return *value;
     const std::string fault = item + ": the field \"" + field.Name + "\" takes ";
     const std::string given = ", not \"" + std::string(text) + "\".";
+    const auto maximum = static_cast<std::int64_t>(SpriteFieldMaximum(field));
     switch (field.Kind) {
-        case SpriteFieldKind::Check: {
-            const std::string lower = LowerAscii(text);
-            if (lower == "1" || lower == "on") return 1;
-            if (lower == "0" || lower == "off") return 0;
+        case SpriteFieldKind::Check:
             throw EditError(fault + "on or off (1 or 0)" + given, EditField::OtherBytes);
-        }
         case SpriteFieldKind::List: {
-            for (const auto& [value, name] : field.Values)
-                if (SameName(name, text)) return value;
-            if (const auto number = DecimalIn(text, 0, std::numeric_limits<std::int64_t>::max());
-                number && FitsField(field, static_cast<std::uint64_t>(*number))) {
-                return static_cast<std::uint64_t>(*number);
-            }
             std::string names;
             for (const auto& [value, name] : field.Values) names += (names.empty() ? "" : ", ") + name;
-            throw EditError(fault + "one of " + names + " (or a number from 0 to " +
-                                DecimalText(static_cast<std::int64_t>(MaxFieldValue(field))) + ")" + given,
-                            EditField::OtherBytes);
+            throw EditError(
+                fault + "one of " + names + " (or a number from 0 to " + DecimalText(maximum) + ")" + given,
+                EditField::OtherBytes);
         }
         case SpriteFieldKind::Value:
             break;
     }
-    const std::int64_t low = field.Offset;
-    const std::int64_t high = static_cast<std::int64_t>(MaxFieldValue(field)) + field.Offset;
-    const std::optional<std::int64_t> number =
-        DecimalIn(text, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
-    if (!number || *number < low || *number > high ||
-        !FitsField(field, static_cast<std::uint64_t>(*number - field.Offset))) {
-        throw EditError(fault + "a number from " + DecimalText(low) + " to " + DecimalText(high) + given,
-                        EditField::OtherBytes);
-    }
-    return static_cast<std::uint64_t>(*number - field.Offset);
+    throw EditError(fault + "a number from " + DecimalText(field.Offset) + " to " +
+                        DecimalText(maximum + field.Offset) + given,
+                    EditField::OtherBytes);
 }
 
 // The sprite with the replacement's changes made, in order: the type, the nybbles, the fields of
